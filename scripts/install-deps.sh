@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the program need.
+# Only packages that dpkg-query reports missing are installed, so a second
+# run touches no network.
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev
+  libqcustomplot-dev libcminpack-dev libceres-dev libeigen3-dev libboost-dev
+  libxlsxwriter-dev libzip-dev libpugixml-dev libgtest-dev libgmock-dev
+  googletest libbenchmark-dev python3-openpyxl xvfb xauth xdotool imagemagick
+  fonts-dejavu-core)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+# One apt step at a time: both take the dpkg lock.
+"${sudo_cmd[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,146 @@
+#include "properties/mixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "properties/phys_properties.h"
+
+namespace corvane {
+
+namespace c = correlations;
+
+double DeltaP(const BinarySystem& sys, double T, double x, double P) {
+    const auto [g1, g2] = c::wilson(sys.Sys_para, x);
+    const double P1 = c::vapour_pressure(sys.Comp1_para, T);
+    const double P2 = c::vapour_pressure(sys.Comp2_para, T);
+    return P - (P1 * x * g1 + P2 * (1.0 - x) * g2);
+}
+
+double bubble_temperature(const BinarySystem& sys, double x, double P, double T0) {
+    // Stop when a Newton step is within the relative tolerance of a Powell
+    // hybrid solve with default settings; the error left after such a step
+    // is of the order of its square.
+    constexpr double kRelTol = 1.49012e-8;
+    constexpr int kMaxIterations = 100;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+
+    const auto [g1, g2] = c::wilson(sys.Sys_para, x);
+    const double a1 = x * g1;
+    const double a2 = (1.0 - x) * g2;
+    if (!std::isfinite(a1) || !std::isfinite(a2)) return std::numeric_limits<double>::quiet_NaN();
+    const ComponentData& c1 = sys.Comp1_para;
+    const ComponentData& c2 = sys.Comp2_para;
+    // The Antoine equation holds only above T = -C.
+    const double T_floor = -std::min(c1.Pvap[2], c2.Pvap[2]) + 1.0;
+    // With non-negative weights the bubble pressure rises strictly with T and
+    // a sign change brackets the root.
+    const bool monotone = a1 >= 0.0 && a2 >= 0.0;
+
+    double T = std::max(T0, T_floor);
+    double lo = -kInf, hi = kInf;  // f(lo) > 0 > f(hi)
+    for (int it = 0; it < kMaxIterations; ++it) {
+        const double P1 = c::vapour_pressure(c1, T);
+        const double P2 = c::vapour_pressure(c2, T);
+        const double f = P - (a1 * P1 + a2 * P2);
+        if (f == 0.0 || !std::isfinite(f)) return T;
+        const double df = a1 * c::vapour_pressure_slope(c1, T, P1) + a2 * c::vapour_pressure_slope(c2, T, P2);
+        double Tn = T + f / df;
+        if (monotone) {
+            if (f > 0.0) lo = std::max(lo, T);
+            else hi = std::min(hi, T);
+            if (!std::isfinite(Tn) || Tn <= lo || Tn >= hi) {
+                if (std::isfinite(lo) && std::isfinite(hi)) Tn = 0.5 * (lo + hi);
+                else Tn = f > 0.0 ? T + 50.0 : std::max(T - 50.0, 0.5 * (T + T_floor));
+            }
+        } else if (!std::isfinite(Tn)) {
+            return T;
+        }
+        if (Tn < T_floor) Tn = 0.5 * (T + T_floor);
+        const double step = Tn - T;
+        T = Tn;
+        if (std::abs(step) <= kRelTol * std::max(std::abs(T), 1.0)) break;
+        if (monotone && std::isfinite(lo) && std::isfinite(hi) &&
+            hi - lo <= kRelTol * std::max(std::abs(T), 1.0))
+            break;
+    }
+    return T;
+}
+
+double BP(const BinarySystem& sys, double x, double P) { return bubble_temperature(sys, x, P, 85.0); }
+
+double EquilibriumY(const BinarySystem& sys, double x, double T, double P) {
+    const double g1 = c::wilson(sys.Sys_para, x).first;
+    return x * g1 * c::vapour_pressure(sys.Comp1_para, T) / P;
+}
+
+double EquilibriumXY(const BinarySystem& sys, double x, double P) {
+    const double Tb = bubble_temperature(sys, x, P, 84.0);
+    return EquilibriumY(sys, x, Tb, P);
+}
+
+double EQslope_TP(const BinarySystem& sys, double x, double T, double P) {
+    constexpr double h = 1e-4;
+    // The vapour pressure is the same at both points: evaluate it once.
+    const double P1_over_P = c::vapour_pressure(sys.Comp1_para, T) / P;
+    const double up = (x + h) * c::wilson(sys.Sys_para, x + h).first * P1_over_P;
+    const double down = (x - h) * c::wilson(sys.Sys_para, x - h).first * P1_over_P;
+    return (up - down) / (2.0 * h);
+}
+
+double liquid_heat_capacity_integral(const ComponentData& comp, double Tk1, double Tk2) {
+    const auto& p = comp.CpL;
+    const auto antiderivative = [&p](double T) {
+        return T * (p[0] + T * (p[1] / 2.0 + T * (p[2] / 3.0 + T * (p[3] / 4.0 + T * p[4] / 5.0))));
+    };
+    return antiderivative(Tk2) - antiderivative(Tk1);
+}
+
+double LiqStreamEnthalpy(const BinarySystem& sys, double x, double T) {
+    const double Tk = T + kKelvinOffset;
+    const double H1 = liquid_heat_capacity_integral(sys.Comp1_para, kEnthalpyReferenceK, Tk);
+    const double H2 = liquid_heat_capacity_integral(sys.Comp2_para, kEnthalpyReferenceK, Tk);
+    return x * H1 / 1000.0 + (1.0 - x) * H2 / 1000.0;
+}
+
+double VapStreamEnthalpy(const BinarySystem& sys, double y, double T) {
+    const double Tk = T + kKelvinOffset;
+    const double H1 = liquid_heat_capacity_integral(sys.Comp1_para, kEnthalpyReferenceK, Tk);
+    const double H2 = liquid_heat_capacity_integral(sys.Comp2_para, kEnthalpyReferenceK, Tk);
+    const double l1 = c::heat_of_vaporization(sys.Comp1_para, Tk);
+    const double l2 = c::heat_of_vaporization(sys.Comp2_para, Tk);
+    return y * (H1 / 1000.0 + l1) + (1.0 - y) * (H2 / 1000.0 + l2);
+}
+
+double LiqStreamViscosity(const BinarySystem& sys, double x, double T) {
+    const double Tk = T + kKelvinOffset;
+    return c::liquid_viscosity(sys.Comp1_para, Tk) * x + c::liquid_viscosity(sys.Comp2_para, Tk) * (1.0 - x);
+}
+
+double VapStreamViscosity(const BinarySystem& sys, double y, double T) {
+    const double Tk = T + kKelvinOffset;
+    return c::vapour_viscosity(sys.Comp1_para, Tk) * y + c::vapour_viscosity(sys.Comp2_para, Tk) * (1.0 - y);
+}
+
+double calMW(const BinarySystem& sys, double x) {
+    return x * sys.Comp1_para.MW + (1.0 - x) * sys.Comp2_para.MW;
+}
+
+double mol_to_mass(const BinarySystem& sys, double x) {
+    const double m1 = x * sys.Comp1_para.MW;
+    return m1 / (m1 + (1.0 - x) * sys.Comp2_para.MW);
+}
+
+double LiqStreamDensity(const BinarySystem& sys, double x, double T) {
+    const double Tk = T + kKelvinOffset;
+    const double r1 = c::liquid_density(sys.Comp1_para, Tk);
+    const double r2 = c::liquid_density(sys.Comp2_para, Tk);
+    const double w = mol_to_mass(sys, x);
+    return 1.0 / (w / r1 + (1.0 - w) / r2);
+}
+
+double VapStreamDensity(const BinarySystem& sys, double y, double T, double P) {
+    return (P / 760.0) / (kGasConstant * (T + kKelvinOffset)) * calMW(sys, y) / 1000.0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,52 @@
+#pragma once
+// Scalar stream functions of a binary mixture: bubble point, vapour-liquid
+// equilibrium, enthalpies, viscosities, densities and molar masses.
+// Compositions are mole fractions of component 1, temperatures degC,
+// pressures mmHg. None allocates, none reports an error.
+
+#include "properties/component_data.h"
+
+namespace corvane {
+
+// Reference temperature of the enthalpies: pure liquids at 25 degC.
+inline constexpr double kEnthalpyReferenceK = 298.15;
+
+// Residual P - Pcal of the bubble-point equation at trial temperature T.
+double DeltaP(const BinarySystem& sys, double T, double x, double P);
+
+// Root of DeltaP(T; x, P) = 0 from the first guess T0 (degC): Newton on the
+// analytic derivative, safeguarded by bracketing where the bubble pressure
+// rises with T. Returns the last iterate when there is no root.
+double bubble_temperature(const BinarySystem& sys, double x, double P, double T0);
+
+// Bubble-point temperature, first guess 85 degC.
+double BP(const BinarySystem& sys, double x, double P);
+
+// Equilibrium vapour mole fraction at the bubble point of x (first guess 84 degC).
+double EquilibriumXY(const BinarySystem& sys, double x, double P);
+
+// Equilibrium vapour mole fraction at a given temperature (no solve, not normalised).
+double EquilibriumY(const BinarySystem& sys, double x, double T, double P);
+
+// Central-difference slope dy/dx of EquilibriumY at fixed T and P, step 1e-4.
+double EQslope_TP(const BinarySystem& sys, double x, double T, double P);
+
+// Integral of the liquid heat-capacity polynomial from Tk1 to Tk2 (kelvin), J/mol.
+double liquid_heat_capacity_integral(const ComponentData& c, double Tk1, double Tk2);
+
+// Liquid molar enthalpy, kJ/mol (zero for the pure liquids at 25 degC).
+double LiqStreamEnthalpy(const BinarySystem& sys, double x, double T);
+
+// Vapour molar enthalpy: liquid heated to T, then vaporized at T; kJ/mol.
+double VapStreamEnthalpy(const BinarySystem& sys, double y, double T);
+
+double LiqStreamViscosity(const BinarySystem& sys, double x, double T);  // cP
+double VapStreamViscosity(const BinarySystem& sys, double y, double T);  // cP
+
+double calMW(const BinarySystem& sys, double x);        // g/mol
+double mol_to_mass(const BinarySystem& sys, double x);  // mass fraction of component 1
+
+double LiqStreamDensity(const BinarySystem& sys, double x, double T);                // kg/m3
+double VapStreamDensity(const BinarySystem& sys, double y, double T, double P = 760.0);  // kg/m3
+
+}  // namespace corvane
