@@ -1,0 +1,18 @@
+#pragma once
+// Where the solver's progress lines go. Tests and the batch program capture
+// or silence them; the default writes each line to standard output.
+
+#include <functional>
+#include <string_view>
+
+namespace corvane {
+
+using ConsoleSink = std::function<void(std::string_view line)>;
+
+// Writes the line and a newline to standard output.
+ConsoleSink stdout_console();
+
+// Drops every line.
+ConsoleSink silent_console();
+
+}  // namespace corvane
