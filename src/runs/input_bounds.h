@@ -1,0 +1,44 @@
+#pragma once
+// The bounds of every run input by simulation mode and system, and each
+// system's default operating point. One table for the page and the batch
+// program alike.
+
+#include <string_view>
+
+#include "properties/component_data.h"
+
+namespace corvane {
+
+struct Range {
+    double min;
+    double max;
+    double clamp(double v) const { return v < min ? min : (v > max ? max : v); }
+    bool contains(double v) const { return v >= min && v <= max; }
+};
+
+struct InputBounds {
+    Range Ns;            // number of stages
+    Range R;             // reflux ratio
+    Range RP;            // reboiler power, kW
+    Range zF;            // feed mole fraction
+    Range F_Lh;          // feed flow, L/h
+    Range TF;            // feed temperature, degC
+    Range Qreb_eff_set;  // reboiler efficiency, %
+    Range tt;            // simulated time, min
+    // Feed tray: 2 .. Ns-1 for the stage count in force.
+    static Range feed_tray(int Ns) { return {2.0, static_cast<double>(Ns - 1)}; }
+};
+
+// Bounds for "Lab Simulation" or "Design Simulation" (any other text counts
+// as Lab) and the given system.
+InputBounds input_bounds(std::string_view sim_mode, const BinarySystem& sys);
+
+struct SystemDefaults {
+    double R, RP, zF, F_Lh, TF;
+    int Ns, feed_tray;
+    double Qreb_eff_set;
+};
+
+const SystemDefaults& system_defaults(const BinarySystem& sys);
+
+}  // namespace corvane
