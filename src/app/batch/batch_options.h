@@ -1,0 +1,50 @@
+#pragma once
+// Command-line options and scenario files of the batch program.
+
+#include <optional>
+#include <variant>
+#include <string>
+#include <vector>
+
+#include "runs/run_settings.h"
+
+namespace corvane::batch {
+
+// One run as the options describe it, already held to the input bounds.
+struct BatchRun {
+    RunSettings settings;
+    std::optional<InterventionSettings> intervention;
+};
+
+struct BatchOptions {
+    std::vector<BatchRun> runs;
+    std::string base = ".";        // folder under which "Results/" is written
+    std::string json_path;         // machine-readable summary, when set
+    std::string series_path;       // CSV of the last run's series, when set
+    bool quiet = false;            // silence the solver's console lines
+    bool write_files = true;       // figures and workbook
+    bool overwrite = false;        // answer to "Folder Already Exists, Overwrite?"
+    bool help = false;
+};
+
+// A bad argument or scenario: the message names the option or key.
+struct OptionError {
+    std::string message;
+};
+
+// Parses argv (without the program name). Clamping notes go to `notes`.
+// Returns the options or an error.
+std::variant<BatchOptions, OptionError> parse_options(const std::vector<std::string>& args,
+                                                      std::vector<std::string>& notes);
+
+// One key/value pair of a run, as from "--key value" or a scenario object.
+// Applies it to the run; returns an error text or empty on success.
+std::string apply_run_option(const std::string& key, const std::string& value, BatchRun& run, bool& has_intervention);
+
+// Holds every value of the run to the bounds of its simulation mode and
+// system, as the page holds its inputs, with a note for each clamped value.
+void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes);
+
+std::string usage();
+
+}  // namespace corvane::batch

@@ -1,0 +1,46 @@
+#pragma once
+// Runs the batch program's runs one after the other in one session, the way
+// the simulation page would make them, and writes the summaries.
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "batch/batch_options.h"
+#include "runs/run_report.h"
+#include "runs/run_session.h"
+#include "runs/run_tables.h"
+
+namespace corvane::batch {
+
+// Saves a finished run's figures and workbook block; returns the run's
+// information-line text (the run summary, or the yellow message of a failed
+// save). Not called with --no-files.
+using SaveResults = std::function<std::string(const RunReport& report, const std::vector<RunTable>& tables,
+                                              const std::string& folder, int runcounter)>;
+
+struct BatchOutcome {
+    int exit_code = 0;
+    std::vector<RunReport> reports;
+};
+
+// Makes a run's settings fit the session, as the page's operation-mode
+// selector does: "Transient" after a completed run continues with the last
+// run's system, simulation mode and stage count; a run from the built-in
+// profile has 7 stages.
+void align_with_session(BatchRun& run, const RunSession& session, std::vector<std::string>& notes);
+
+BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err,
+                       const SaveResults& save = {});
+
+// The machine-readable summary of the runs.
+std::string summary_json(const std::vector<RunReport>& reports);
+
+// The whole series of a run as CSV: one row per output time.
+std::string series_csv(const ResultSeries& s);
+
+// "Run #%d  Simulation Time: %ds  Runtime: %ds"
+std::string run_summary_text(const RunReport& r);
+
+}  // namespace corvane::batch

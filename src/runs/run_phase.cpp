@@ -1,0 +1,112 @@
+#include "runs/run_phase.h"
+
+#include <cmath>
+
+#include "model/profile_evaluation.h"
+#include "model/profile_record.h"
+#include "model/state_equations.h"
+#include "properties/mixture.h"
+#include "properties/phys_properties.h"
+
+namespace corvane {
+
+std::size_t kept_output_count(std::size_t outputs, long first_negative) {
+    if (first_negative < 0) return outputs;
+    if (first_negative <= 3) return outputs == 0 ? 0 : 1;
+    return static_cast<std::size_t>(first_negative - 3);
+}
+
+long first_negative_position(const std::vector<std::vector<double>>& states) {
+    for (std::size_t i = 0; i < states.size(); ++i)
+        for (double v : states[i])
+            if (v < 0.0) return static_cast<long>(i);
+    return -1;
+}
+
+void append_record(ResultSeries& s, double t, const std::vector<double>& state, const std::vector<double>& record) {
+    const ProfileRecord layout{s.Ns};
+    const std::span<const double> r(record);
+    const int Ns = s.Ns;
+    const auto row = [](std::span<const double> v) { return std::vector<double>(v.begin(), v.end()); };
+    s.t_val.push_back(t);
+    s.M_val_org.emplace_back(state.begin() + (Ns - 1), state.end());
+    s.x_val.push_back(row(layout.x(r)));
+    s.y_val.push_back(row(layout.y(r)));
+    s.T_val.push_back(row(layout.T(r)));
+    s.P_val.push_back(row(layout.P(r)));
+    s.L_val.push_back(row(layout.Lin(r)));
+    s.V_val.push_back(row(layout.V(r)));
+    s.hcl_val.push_back(row(layout.hcl(r)));
+    s.hFe_val.push_back(row(layout.hFe(r)));
+    s.D_val.push_back(layout.D(r));
+    s.B_val.push_back(layout.B(r));
+    s.EmV_val.push_back(row(layout.EmV(r)));
+    s.phiE_val.push_back(row(layout.phiE(r)));
+}
+
+PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSink& console,
+                      const OdeProgress& progress) {
+    const ColumnParameters& p = *in.params;
+    PhaseOutput out;
+    out.series.Ns = p.Ns;
+
+    StateEquations equations(p, in.mode, in.steady, mem, in.window, console);
+    const OdeRhs rhs = [&equations](double t, const double* y, double* dy) { equations(t, y, dy); };
+    const OdeStopFlag stop = [&equations] { return equations.stop_criteria(); };
+    IntegrationResult integ =
+        integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, output_times(in.t0, in.t_end), {}, progress);
+    out.reason = integ.reason;
+    out.rhs_evaluations = equations.evaluations();
+
+    const long negative_at = first_negative_position(integ.y);
+    out.negative = negative_at >= 0;
+    const std::size_t kept = kept_output_count(integ.t.size(), negative_at);
+    integ.t.resize(kept);
+    integ.y.resize(kept);
+
+    ProfileEvaluator evaluator(p, in.mode, in.steady, mem, in.window, console);
+    std::vector<double> record;
+    for (std::size_t i = 0; i < kept; ++i) {
+        mem.Pcal_old = in.P_eval;
+        evaluator.eval_values(integ.t[i], integ.y[i].data(), record);
+        append_record(out.series, integ.t[i], integ.y[i], record);
+    }
+    out.states = std::move(integ.y);
+    return out;
+}
+
+McCabeThiele mccabe_thiele(const BinarySystem& sys, double xD, double xB, double zF, double TF, double R,
+                           double* TFs_out) {
+    McCabeThiele m;
+    m.xD = xD;
+    m.xB = xB;
+    m.zF = zF;
+    const double TFs = BP(sys, zF, 760.0);
+    if (TFs_out) *TFs_out = TFs;
+    const double Hf1 = liquid_heat_capacity_integral(sys.Comp1_para, TF + kKelvinOffset, TFs + kKelvinOffset);
+    const double Hf2 = liquid_heat_capacity_integral(sys.Comp2_para, TF + kKelvinOffset, TFs + kKelvinOffset);
+    const auto [l1, l2] = Phys_properties(TF, sys).HeatVaporization();
+    const double lambdaF = zF * l1 + (1.0 - zF) * l2;
+    m.q = 1.0 + (zF * Hf1 + (1.0 - zF) * Hf2) / (lambdaF * 1000.0);
+
+    // Rectifying line y = a1 x - b1 and q-line y = a2 x - b2.
+    const double a1 = R / (R + 1.0), b1 = -xD / (R + 1.0);
+    const double det_guard = 1e-12;
+    if (std::abs(m.q - 1.0) < det_guard) {
+        // A feed at its bubble point: the q-line is the vertical x = zF.
+        m.xint[0] = zF;
+        m.xint[1] = a1 * zF - b1;
+        return m;
+    }
+    const double a2 = m.q / (m.q - 1.0), b2 = zF / (m.q - 1.0);
+    if (std::abs(a1 - a2) < det_guard) {
+        m.xint[0] = zF;
+        m.xint[1] = a1 * zF - b1;
+        return m;
+    }
+    m.xint[0] = (b1 - b2) / (a1 - a2);
+    m.xint[1] = a1 * m.xint[0] - b1;
+    return m;
+}
+
+}  // namespace corvane

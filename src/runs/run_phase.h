@@ -1,0 +1,57 @@
+#pragma once
+// One integration phase of a run: integrate the column from a state, cut the
+// output at the first negative value, and evaluate every kept output time.
+
+#include <vector>
+
+#include "model/column_parameters.h"
+#include "model/console.h"
+#include "model/intervention_window.h"
+#include "model/operation_mode.h"
+#include "model/solver_memory.h"
+#include "model/steady_profile.h"
+#include "properties/component_data.h"
+#include "runs/integrator.h"
+#include "runs/result_series.h"
+
+namespace corvane {
+
+struct PhaseInputs {
+    const ColumnParameters* params = nullptr;
+    OperationMode mode = OperationMode::Startup;
+    const SteadyProfile* steady = nullptr;  // read at t = 0 in the Transient modes
+    InterventionWindow window;
+    std::vector<double> y0;        // initial column state
+    double t0 = 0.0;               // start time, s
+    double t_end = 0.0;            // end of the time span, s
+    std::vector<double> P_eval;    // pressure profile every evaluation starts from
+};
+
+struct PhaseOutput {
+    ResultSeries series;                      // evaluated kept output times
+    std::vector<std::vector<double>> states;  // integrated state at each kept time
+    bool negative = false;                    // negative values were cut off
+    StopReason reason = StopReason::End;
+    long rhs_evaluations = 0;
+};
+
+// Positions kept when the first negative value lies at output position k:
+// 0..k-4; when that keeps nothing, the first output time alone. No negative
+// value (k = -1): everything.
+std::size_t kept_output_count(std::size_t outputs, long first_negative);
+
+// The first output position whose state holds a negative value, or -1.
+long first_negative_position(const std::vector<std::vector<double>>& states);
+
+PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSink& console,
+                      const OdeProgress& progress = {});
+
+// Appends one evaluated record (and the integrated holdups) as a row.
+void append_record(ResultSeries& s, double t, const std::vector<double>& state, const std::vector<double>& record);
+
+// Feed bubble point, q and the intersection of the rectifying line and the
+// q-line for the given end compositions.
+McCabeThiele mccabe_thiele(const BinarySystem& sys, double xD, double xB, double zF, double TF, double R,
+                           double* TFs = nullptr);
+
+}  // namespace corvane

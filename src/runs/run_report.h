@@ -1,0 +1,47 @@
+#pragma once
+// What a finished computation hands to everything after it: the series, the
+// product compositions and McCabe-Thiele quantities, the timing and warnings.
+
+#include <optional>
+#include <string>
+
+#include "properties/component_data.h"
+#include "runs/integrator.h"
+#include "runs/result_series.h"
+#include "runs/run_settings.h"
+
+namespace corvane {
+
+inline constexpr const char* kYes = "Yes";
+inline constexpr const char* kNone = "None";
+
+struct InterventionReport {
+    InterventionSettings settings;  // after-intervention values and requested time
+    double t2 = 0.0;                // actual start of the second phase, s
+    double F_after = 0.0;           // after-intervention feed molar flow, mol/s
+    std::string Warning_cond_2 = kNone;
+    std::size_t phase1_last_row = 0;  // row of the joined series where the first phase ended
+    ResultSeries phase1;            // the first phase's kept rows
+    StopReason phase1_stop = StopReason::End;
+};
+
+struct RunReport {
+    RunSettings settings;  // as read from the page (before any intervention)
+    const BinarySystem* system = &ethanol_water_system;
+    int run_number = 1;    // runcounter + 1
+    ResultSeries series;   // the whole run (both phases joined)
+    McCabeThiele mt;       // end state; feed and reflux after any intervention
+    double TFs = 0.0;      // feed bubble point at 760 mmHg, degC
+    double F = 0.0;        // feed molar flow of the run (of the run's start), mol/s
+    double time_int = 0.0; // runtime, s
+    std::string Warning_cond = kNone;
+    std::string Int_cond = kNone;
+    StopReason stop_reason = StopReason::End;
+    long rhs_evaluations = 0;
+    std::optional<InterventionReport> intervention;
+
+    std::string_view MVC() const { return system->Sys_para.MVC; }
+    double last_time() const { return series.t_val.empty() ? 0.0 : series.t_val.back(); }
+};
+
+}  // namespace corvane

@@ -1,0 +1,250 @@
+#include "runs/run_session.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "runs/run_phase.h"
+#include "runs/run_setup.h"
+
+namespace corvane {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void print_time(const RunHooks& hooks, double seconds) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Time: %.3fs", seconds);
+    if (hooks.console) hooks.console(line);
+}
+
+McCabeThiele end_state(const BinarySystem& sys, const ResultSeries& s, const OperatingPoint& op, double* TFs) {
+    const std::size_t last = s.size() - 1;
+    return mccabe_thiele(sys, s.y_val[last][0], s.x_val[last][s.Ns - 1], op.zF, op.TF, op.R, TFs);
+}
+
+void append_rows(ResultSeries& to, const ResultSeries& from, std::size_t first) {
+    const auto tail = [first](auto& dst, const auto& src) {
+        dst.insert(dst.end(), src.begin() + static_cast<std::ptrdiff_t>(first), src.end());
+    };
+    tail(to.t_val, from.t_val);
+    tail(to.M_val_org, from.M_val_org);
+    tail(to.x_val, from.x_val);
+    tail(to.y_val, from.y_val);
+    tail(to.T_val, from.T_val);
+    tail(to.P_val, from.P_val);
+    tail(to.L_val, from.L_val);
+    tail(to.V_val, from.V_val);
+    tail(to.hcl_val, from.hcl_val);
+    tail(to.hFe_val, from.hFe_val);
+    tail(to.D_val, from.D_val);
+    tail(to.B_val, from.B_val);
+    tail(to.EmV_val, from.EmV_val);
+    tail(to.phiE_val, from.phiE_val);
+}
+
+}  // namespace
+
+void RunSession::check_settings(const RunSettings& s) const {
+    if (!find_system(s.system)) throw RunSettingsError("unknown binary system \"" + s.system + "\"");
+    if (s.Ns < 3) throw RunSettingsError("the column needs at least 3 stages");
+    if (s.feed_tray < 1 || s.feed_tray > s.Ns - 1)
+        throw RunSettingsError("the feed tray must lie between 1 and " + std::to_string(s.Ns - 1));
+    if (!(s.tt > 0)) throw RunSettingsError("the simulated time must be positive");
+    if (s.mode == OperationMode::Transient && app.runcounter != 0) {
+        if (!steady_profile || !steady_profile->is_stored_layout())
+            throw RunSettingsError("a Transient run needs the profile of a completed run");
+        if (steady_profile->Ns != s.Ns)
+            throw RunSettingsError("a Transient run continues with the last run's " + std::to_string(steady_profile->Ns) +
+                                   " stages");
+    } else if (is_transient(s.mode) && s.Ns != 7) {
+        throw RunSettingsError("a run from the built-in steady profile has 7 stages");
+    }
+}
+
+RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
+    check_settings(s);
+    const Clock::time_point start = Clock::now();
+    memory.t_count = 0;
+    // A plain run is made with the intervention panel hidden.
+    app.Int_cond = kNone;
+    app.int_time_cond.reset();
+
+    const BinarySystem& sys = system_by_name(s.system);
+    const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
+    const InitialState init = initial_state(sys, s.mode, app.runcounter, s.Ns, s.zF, params.geometry, steady_profile);
+    reset_solver_memory(memory, init.Po);
+
+    PhaseInputs in;
+    in.params = &params;
+    in.mode = s.mode;
+    in.steady = steady_profile ? &*steady_profile : nullptr;
+    in.y0 = init.state;
+    in.t0 = 0.0;
+    in.t_end = 60.0 * s.tt + 1.0;
+    in.P_eval = init.Po;
+    PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
+
+    RunReport r;
+    r.settings = s;
+    r.system = &sys;
+    r.run_number = app.runcounter + 1;
+    r.F = params.F;
+    r.stop_reason = phase.reason;
+    r.rhs_evaluations = phase.rhs_evaluations;
+    app.Warning_cond = phase.negative ? kYes : kNone;
+    r.Warning_cond = app.Warning_cond;
+    r.Int_cond = kNone;
+    r.series = std::move(phase.series);
+    if (!r.series.empty()) r.mt = end_state(sys, r.series, s.operating_point(), &r.TFs);
+
+    r.time_int = seconds_since(start);
+    print_time(hooks, r.time_int);
+    return r;
+}
+
+RunReport RunSession::compute_intervention_run(const RunSettings& s, const InterventionSettings& iv,
+                                               const RunHooks& hooks) {
+    check_settings(s);
+    const double t_I = iv.t_I;
+    if (!(t_I >= 10.0 && t_I <= 60.0 * s.tt)) {
+        char msg[160];
+        std::snprintf(msg, sizeof msg, "the intervention time must lie between 10 s and %g s (the end of the run)",
+                      60.0 * s.tt);
+        throw RunSettingsError(msg);
+    }
+    const Clock::time_point start = Clock::now();
+    memory.t_count = 0;
+
+    const BinarySystem& sys = system_by_name(s.system);
+    const ColumnParameters params1 = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
+    const ColumnParameters params2 = column_parameters(sys, s.Ns, s.feed_tray, iv.after);
+    app.Int_cond = kYes;
+    app.int_time_cond = t_I;
+    const InitialState init = initial_state(sys, s.mode, app.runcounter, s.Ns, s.zF, params1.geometry, steady_profile);
+    reset_solver_memory(memory, init.Po);
+    const SteadyProfile* steady = steady_profile ? &*steady_profile : nullptr;
+
+    // First phase: the page's settings up to the intervention time.
+    PhaseInputs in1;
+    in1.params = &params1;
+    in1.mode = s.mode;
+    in1.steady = steady;
+    in1.window = {true, t_I};
+    in1.y0 = init.state;
+    in1.t_end = t_I + 1.0;
+    in1.P_eval = init.Po;
+    PhaseOutput p1 = run_phase(in1, memory, hooks.console, hooks.progress);
+
+    RunReport r;
+    r.settings = s;
+    r.system = &sys;
+    r.run_number = app.runcounter + 1;
+    r.F = params2.F;
+    r.Int_cond = kYes;
+    InterventionReport ir;
+    ir.settings = iv;
+    ir.F_after = params2.F;
+    ir.phase1_stop = p1.reason;
+
+    const bool cancelled = p1.reason == StopReason::Cancelled;
+    const ResultSeries& s1 = p1.series;
+    const std::size_t last1 = s1.size() - 1;  // at least the initial state is kept
+    const double t_e = s1.t_val[last1];
+    if (t_e < t_I) {
+        ir.t2 = t_e;
+        app.int_time_cond = t_e;
+        app.Warning_cond = kYes;
+    } else {
+        ir.t2 = t_I;
+        app.Warning_cond = kNone;
+    }
+
+    // Carry-over: warm starts, pressures and the state of the last kept point.
+    const int Ns = s.Ns;
+    std::vector<double> L_leaving(s1.L_val[last1].begin() + 1, s1.L_val[last1].end());
+    L_leaving.push_back(s1.B_val[last1]);
+    memory.L_old = memory.Lcal_old = L_leaving;
+    memory.V_old = memory.Vcal_old = s1.V_val[last1];
+    memory.y_old = memory.ycal_old = s1.y_val[last1];
+    memory.xB_old = memory.xBcal_old = s1.x_val[last1][Ns - 1];
+    memory.D_old = memory.Dcal_old = s1.D_val[last1];
+    memory.P_old = s1.P_val[last1];
+    std::vector<double> y2(2 * static_cast<std::size_t>(Ns - 1));
+    for (int k = 0; k < Ns - 1; ++k) {
+        y2[k] = s1.x_val[last1][k];
+        y2[Ns - 1 + k] = clear_liquid_holdup(sys, s1.x_val[last1][k], s1.T_val[last1][k], s1.hcl_val[last1][k],
+                                             params2.geometry.Aactive);
+    }
+
+    // Second phase: the after-intervention settings to the end of the run.
+    PhaseOutput p2;
+    p2.series.Ns = Ns;
+    if (!cancelled) {
+        memory.reset_monitor();
+        PhaseInputs in2;
+        in2.params = &params2;
+        in2.mode = s.mode;
+        in2.steady = steady;
+        in2.window = {true, *app.int_time_cond};
+        in2.y0 = std::move(y2);
+        in2.t0 = ir.t2;
+        in2.t_end = 60.0 * s.tt + 1.0;
+        in2.P_eval = s1.P_val[last1];
+        p2 = run_phase(in2, memory, hooks.console, hooks.progress);
+    }
+    app.Warning_cond_2 = p2.negative ? kYes : kNone;
+    ir.Warning_cond_2 = app.Warning_cond_2;
+
+    // Join: the first phase in full, the second from its second point on.
+    r.series = s1;
+    if (p2.series.size() > 1) append_rows(r.series, p2.series, 1);
+    ir.phase1_last_row = last1;
+    ir.phase1 = std::move(p1.series);
+    r.stop_reason = cancelled ? StopReason::Cancelled : p2.reason;
+    r.rhs_evaluations = p1.rhs_evaluations + p2.rhs_evaluations;
+    r.Warning_cond = app.Warning_cond;
+    r.mt = end_state(sys, r.series, iv.after, &r.TFs);
+    r.intervention = std::move(ir);
+
+    r.time_int = seconds_since(start);
+    print_time(hooks, r.time_int);
+    return r;
+}
+
+SteadyProfile stored_steady_profile(const ResultSeries& s, double R) {
+    const std::size_t last = s.size() - 1;
+    const int Ns = s.Ns;
+    SteadyProfile p;
+    p.Ns = Ns;
+    auto& v = p.values;
+    v.reserve(SteadyProfile::stored_size(Ns));
+    v.insert(v.end(), s.x_val[last].begin(), s.x_val[last].end());
+    v.insert(v.end(), s.y_val[last].begin(), s.y_val[last].end());
+    v.insert(v.end(), s.L_val[last].begin() + 1, s.L_val[last].end());
+    v.push_back(s.B_val[last]);
+    v.insert(v.end(), s.V_val[last].begin(), s.V_val[last].end());
+    v.push_back(R * s.D_val[last]);
+    v.push_back(s.D_val[last]);
+    v.insert(v.end(), s.T_val[last].begin(), s.T_val[last].end());
+    v.insert(v.end(), s.P_val[last].begin(), s.P_val[last].end());
+    v.insert(v.end(), s.hcl_val[last].begin(), s.hcl_val[last].end());
+    v.push_back(0.0);
+    return p;
+}
+
+void RunSession::complete_run(const RunReport& r) {
+    if (!r.series.empty()) {
+        const double R = r.intervention ? r.intervention->settings.after.R : r.settings.R;
+        steady_profile = stored_steady_profile(r.series, R);
+    }
+    const RunSettings& s = r.settings;
+    last_run = LastRunSettings{s.Ns, s.system, s.F_Lh, s.zF, s.TF, s.RP, s.Qreb_eff_set, s.R, s.feed_tray, s.mode, s.Sim_Mode};
+    ++app.runcounter;
+}
+
+}  // namespace corvane

@@ -1,0 +1,81 @@
+#pragma once
+// What lives from one run to the next while the program runs: the run
+// counter and warnings, the stored steady profile, the last run's settings
+// and the solver memory. Runs made through one session behave like runs
+// made one after the other on the simulation page.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "model/console.h"
+#include "model/solver_memory.h"
+#include "model/steady_profile.h"
+#include "runs/integrator.h"
+#include "runs/run_report.h"
+#include "runs/run_settings.h"
+
+namespace corvane {
+
+struct AppState {
+    int runcounter = 0;                   // completed runs
+    std::string Warning_cond = kNone;     // negative values / first phase ended early
+    std::string Warning_cond_2 = kNone;   // negative values in the second phase
+    std::string Int_cond = kNone;         // "Yes" while the intervention panel is shown
+    std::optional<double> int_time_cond;  // intervention time once an intervention run started
+    bool restore_settings_switch = false;
+    bool change_system_switch = false;
+    bool transient_option_switch = false;
+};
+
+struct LastRunSettings {
+    int Ns_old;
+    std::string system_old;
+    double F_Lh_old, zF_old, TF_old, RP_old, Qreb_eff_set_old, R_old;
+    int feed_tray_old;
+    OperationMode mode_old;
+    std::string Sim_Mode_old;
+};
+
+// Settings a run cannot be made with (bad system name, a feed tray outside
+// the column, an intervention time outside 10 s .. end of the run, a
+// Transient continuation with another stage count). Thrown before anything runs.
+class RunSettingsError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+struct RunHooks {
+    ConsoleSink console = stdout_console();
+    OdeProgress progress;  // simulated time reached; false stops the integration
+};
+
+class RunSession {
+public:
+    AppState app;
+    std::optional<SteadyProfile> steady_profile;
+    std::optional<LastRunSettings> last_run;
+    SolverMemory memory;
+
+    // Steps 2 to 10 of a plain run: settings to result series, products,
+    // McCabe-Thiele quantities and runtime. Sets Warning_cond. Prints
+    // "Time: %.3fs" through the hooks' console.
+    RunReport compute_run(const RunSettings& settings, const RunHooks& hooks = {});
+
+    // The same for a run with an intervention: both phases, the carry-over
+    // and the join. Sets Warning_cond, Warning_cond_2 and int_time_cond.
+    RunReport compute_intervention_run(const RunSettings& settings, const InterventionSettings& after,
+                                       const RunHooks& hooks = {});
+
+    // Bookkeeping at the end of every completed run: the stored steady
+    // profile of the last kept time, the last run's settings and the counter.
+    void complete_run(const RunReport& report);
+
+    // Checks a run can be made with these settings; throws RunSettingsError.
+    void check_settings(const RunSettings& settings) const;
+};
+
+// The stored 7Ns+2 steady profile of a series' last row, with reflux R * D.
+SteadyProfile stored_steady_profile(const ResultSeries& s, double R);
+
+}  // namespace corvane

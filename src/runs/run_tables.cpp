@@ -1,0 +1,129 @@
+#include "runs/run_tables.h"
+
+namespace corvane {
+
+namespace {
+
+std::string mvc_heading(std::string_view prefix, std::string_view MVC) {
+    return std::string(prefix) + " (" + std::string(MVC) + ")";
+}
+
+ResultTable column_settings_plain(const RunReport& r) {
+    const RunSettings& s = r.settings;
+    ResultTable t;
+    t.column_headings = {"Column Settings"};
+    t.row_labels = {"R", "RP (kW)", "RP_eff (%)", "F (L/h)", mvc_heading("zF", r.MVC()), "nF", "TF (°C)", "NS"};
+    for (double v : {s.R, s.RP, s.Qreb_eff_set, s.F_Lh, s.zF, double(s.feed_tray), s.TF, double(s.Ns)})
+        t.cells.push_back({round3(v)});
+    return t;
+}
+
+ResultTable column_settings_intervention(const RunReport& r) {
+    const RunSettings& s = r.settings;
+    const OperatingPoint& a = r.intervention->settings.after;
+    ResultTable t;
+    t.column_headings = {"Column Settings", "Column Settings"};
+    t.row_labels = {"Type", "R", "RP (kW)", "RP_eff (%)", "F (L/h)", mvc_heading("zF", r.MVC()), "nF", "TF (°C)", "NS", "Warning"};
+    t.cells = {
+        {std::string("Before Intervention"), std::string("After Intervention")},
+        {s.R, a.R},
+        {s.RP, a.RP},
+        {s.Qreb_eff_set, a.Qreb_eff_set},
+        {s.F_Lh, a.F_Lh},
+        {s.zF, a.zF},
+        {(long long)s.feed_tray, (long long)s.feed_tray},
+        {s.TF, a.TF},
+        {(long long)s.Ns, (long long)s.Ns},
+        {r.Warning_cond, r.intervention->Warning_cond_2},
+    };
+    return t;
+}
+
+ResultTable run_info(const RunReport& r) {
+    const RunSettings& s = r.settings;
+    ResultTable t;
+    t.column_headings = {"Run Info"};
+    const auto add = [&t](const char* label, TableValue v) {
+        t.row_labels.emplace_back(label);
+        t.cells.push_back({std::move(v)});
+    };
+    add("Simulation Mode", s.Sim_Mode);
+    add("System", s.system);
+    add("Run #", (long long)r.run_number);
+    add("Mode", std::string(to_string(s.mode)));
+    add("Intervention", r.Int_cond);
+    if (r.intervention) {
+        add("Intervention Time (s)", r.intervention->settings.t_I);
+        add("Actual Intervention Time (s)", round3(r.intervention->t2));
+    }
+    add("Simulation Time (min)", round3(s.tt));
+    add("Actual Simulation Time (s)", round3(r.last_time()));
+    add("Runtime (s)", round3(r.time_int));
+    if (!r.intervention) add("Warning", r.Warning_cond);
+    return t;
+}
+
+ResultTable product_table(const char* label, const char* composition, const char* flow, double x, double f) {
+    ResultTable t;
+    t.column_headings = {composition, flow};
+    t.row_labels = {label};
+    t.cells = {{round3(x), round3(f)}};
+    return t;
+}
+
+}  // namespace
+
+ResultTable tray_table(const ResultSeries& s, std::size_t row, std::string_view MVC) {
+    ResultTable t;
+    t.column_headings = {mvc_heading("x", MVC), mvc_heading("y", MVC), "T (°C)", "P (mmHg)", "L (mol/s)", "V (mol/s)", "EmV"};
+    for (int k = 0; k < s.Ns; ++k) {
+        t.row_labels.push_back(k == s.Ns - 1 ? "Tray# " + std::to_string(k + 1) + " (Reboiler)"
+                                             : "Tray# " + std::to_string(k + 1));
+        t.cells.push_back({round3(s.x_val[row][k]), round3(s.y_val[row][k]), round3(s.T_val[row][k]),
+                           round3(s.P_val[row][k]), round3(s.L_val[row][k]), round3(s.V_val[row][k]),
+                           round3(s.EmV_val[row][k])});
+    }
+    return t;
+}
+
+ResultTable hydraulics_table(const ResultSeries& s, std::size_t row) {
+    ResultTable t;
+    t.column_headings = {"M (mol)", "hcl (mm)", "hFe (mm)", "phiE"};
+    for (int k = 0; k < s.Ns - 1; ++k) {
+        t.row_labels.push_back("Tray# " + std::to_string(k + 1));
+        t.cells.push_back({round3(s.M_val_org[row][k]), round3(s.hcl_val[row][k]), round3(s.hFe_val[row][k]),
+                           round3(s.phiE_val[row][k])});
+    }
+    return t;
+}
+
+std::vector<RunTable> build_run_tables(const RunReport& r) {
+    std::vector<RunTable> tables;
+    const ResultSeries& s = r.series;
+    if (s.empty()) return tables;
+    const std::size_t last = s.size() - 1;
+    tables.push_back({TableKind::Tray, tray_table(s, last, r.MVC())});
+    tables.push_back({TableKind::Hydraulics, hydraulics_table(s, last)});
+    if (r.intervention && !r.intervention->phase1.empty()) {
+        const ResultSeries& p1 = r.intervention->phase1;
+        tables.push_back({TableKind::Phase1Tray, tray_table(p1, p1.size() - 1, r.MVC())});
+        tables.push_back({TableKind::Phase1Hydraulics, hydraulics_table(p1, p1.size() - 1)});
+    }
+    tables.push_back({TableKind::ColumnSettings, r.intervention ? column_settings_intervention(r) : column_settings_plain(r)});
+    tables.push_back({TableKind::RunInfo, run_info(r)});
+    tables.push_back({TableKind::Distillate, product_table("Distillate", "xD", "D (mol/s)", s.y_val[last][0], s.D_val[last])});
+    tables.push_back({TableKind::BottomProduct,
+                      product_table("Bottom Product", "xB", "B (mol/s)", s.x_val[last][s.Ns - 1], s.B_val[last])});
+    return tables;
+}
+
+std::string format_run_tables(const std::vector<RunTable>& tables) {
+    std::string out;
+    for (const RunTable& t : tables) {
+        out += format_table(t.table);
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace corvane

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "batch/batch_options.h"
+
+namespace corvane::batch {
+namespace {
+
+std::variant<BatchOptions, OptionError> parse(std::vector<std::string> args, std::vector<std::string>* notes_out = nullptr) {
+    std::vector<std::string> notes;
+    auto r = parse_options(args, notes);
+    if (notes_out) *notes_out = notes;
+    return r;
+}
+
+TEST(BatchOptionsParsing, BadArgumentsGiveOneLineErrorsNamingTheOption) {
+    const struct { std::vector<std::string> args; const char* fragment; } cases[] = {
+        {{"--bogus", "1"}, "--bogus"},
+        {{"--zf", "abc"}, "--zf"},
+        {{"--zf", "0.2x"}, "--zf"},
+        {{"--feed-flow", "nan"}, "--feed-flow"},
+        {{"--time"}, "--time needs a value"},
+        {{"--system", "benzene-toluene"}, "--system"},
+        {{"--mode", "steady"}, "--mode"},
+        {{"--sim-mode", "pilot"}, "--sim-mode"},
+        {{"stray"}, "stray"},
+        {{"--scenario", "/nonexistent/file.json"}, "--scenario"},
+    };
+    for (const auto& c : cases) {
+        const auto r = parse(c.args);
+        const OptionError* e = std::get_if<OptionError>(&r);
+        ASSERT_NE(e, nullptr) << c.fragment;
+        EXPECT_NE(e->message.find(c.fragment), std::string::npos) << e->message;
+        EXPECT_EQ(e->message.find('\n'), std::string::npos) << e->message;
+    }
+}
+
+TEST(BatchOptionsParsing, DefaultsAreThePageStartValues) {
+    const auto r = parse({});
+    const BatchOptions& o = std::get<BatchOptions>(r);
+    ASSERT_EQ(o.runs.size(), 1u);
+    const RunSettings& s = o.runs[0].settings;
+    EXPECT_EQ(s.system, "Ethanol-Water System");
+    EXPECT_EQ(s.Sim_Mode, "Lab Simulation");
+    EXPECT_EQ(s.mode, OperationMode::Startup);
+    EXPECT_EQ(s.F_Lh, 45);
+    EXPECT_EQ(s.R, 1);
+    EXPECT_EQ(s.RP, 25);
+    EXPECT_EQ(s.tt, 10);
+    EXPECT_EQ(s.Sim_Name, "Data");
+    EXPECT_FALSE(o.runs[0].intervention.has_value());
+}
+
+TEST(BatchOptionsParsing, ValuesAreHeldToTheBoundsOfModeAndSystem) {
+    std::vector<std::string> notes;
+    const auto r = parse({"--system", "methanol-isopropanol", "--feed-flow", "20", "--stages", "30", "--feed-tray",
+                          "12", "--reflux=9", "--name", "bad name!"},
+                         &notes);
+    const RunSettings& s = std::get<BatchOptions>(r).runs[0].settings;
+    EXPECT_EQ(s.F_Lh, 28);
+    EXPECT_EQ(s.Ns, 10);
+    EXPECT_EQ(s.feed_tray, 9);
+    EXPECT_EQ(s.R, 4);
+    EXPECT_EQ(s.Sim_Name, "Data");
+    EXPECT_EQ(notes.size(), 5u);
+
+    const auto d = parse({"--sim-mode", "design", "--feed-flow", "30", "--stages", "30", "--feed-tray", "20"});
+    const RunSettings& ds = std::get<BatchOptions>(d).runs[0].settings;
+    EXPECT_EQ(ds.F_Lh, 40);
+    EXPECT_EQ(ds.Ns, 30);
+    EXPECT_EQ(ds.feed_tray, 20);
+}
+
+TEST(BatchOptionsParsing, InterventionTakesSystemDefaultsAndIsHeldToTheRunTime) {
+    const auto r = parse({"--time", "2", "--intervene-at", "500", "--after-reflux", "3.5"});
+    const BatchRun& run = std::get<BatchOptions>(r).runs[0];
+    ASSERT_TRUE(run.intervention.has_value());
+    EXPECT_EQ(run.intervention->t_I, 120);
+    EXPECT_EQ(run.intervention->after.R, 3.5);
+    EXPECT_EQ(run.intervention->after.RP, 21.1);
+    EXPECT_EQ(run.intervention->after.zF, 0.15);
+}
+
+TEST(BatchOptionsParsing, ScenarioFiles) {
+    const auto dir = std::filesystem::temp_directory_path() / "corvane_scenario_test";
+    std::filesystem::create_directories(dir);
+    const auto write = [&](const char* name, const char* text) {
+        const auto p = dir / name;
+        std::ofstream(p) << text;
+        return p.string();
+    };
+    const std::string good = write("good.json", R"([{"mode": "startup", "time": 2, "reflux": "2.87"},
+                                                     {"mode": "transient", "time": 1, "intervene-at": 30}])");
+    const auto r = parse({"--scenario", good, "--zf", "0.2"});
+    const BatchOptions& o = std::get<BatchOptions>(r);
+    ASSERT_EQ(o.runs.size(), 2u);
+    EXPECT_EQ(o.runs[0].settings.tt, 2);
+    EXPECT_EQ(o.runs[0].settings.R, 2.87);
+    EXPECT_EQ(o.runs[0].settings.zF, 0.2);  // the command line is every run's base
+    EXPECT_EQ(o.runs[1].settings.mode, OperationMode::Transient);
+    EXPECT_FALSE(o.runs[0].intervention.has_value());
+    ASSERT_TRUE(o.runs[1].intervention.has_value());
+    EXPECT_EQ(o.runs[1].intervention->t_I, 30);
+
+    const struct { const char* text; const char* fragment; } bad[] = {
+        {"[{\"mode\": \"startup\"", "not valid JSON"},
+        {"{\"mode\": \"startup\"}", "array of runs"},
+        {"[{\"time\": \"long\"}]", "run 1"},
+        {"[{\"colour\": 1}]", "unknown option --colour"},
+        {"[]", "holds no run"},
+        {"[1, 2]", "not an object"},
+    };
+    for (const auto& b : bad) {
+        const auto e = parse({"--scenario", write("bad.json", b.text)});
+        const OptionError* err = std::get_if<OptionError>(&e);
+        ASSERT_NE(err, nullptr) << b.text;
+        EXPECT_NE(err->message.find(b.fragment), std::string::npos) << err->message;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace corvane::batch

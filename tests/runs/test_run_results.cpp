@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "properties/mixture.h"
+#include "runs/run_phase.h"
+#include "runs/run_session.h"
+#include "runs/run_tables.h"
+
+namespace corvane {
+namespace {
+
+TEST(NegativeCut, KeptOutputPositions) {
+    const struct { std::size_t outputs; long first_negative; std::size_t kept; } cases[] = {
+        {601, -1, 601},  // no negative value
+        {601, 50, 47},   // keeps 0..46
+        {601, 4, 1},     // keeps position 0 alone
+        {601, 3, 1},     // would keep nothing: the initial state stays
+        {601, 0, 1},
+        {0, -1, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kept_output_count(c.outputs, c.first_negative), c.kept) << c.first_negative;
+
+    const std::vector<std::vector<double>> states{{0.1, 1.0}, {0.1, 0.5}, {-1e-9, 0.4}, {-0.1, -0.2}};
+    EXPECT_EQ(first_negative_position(states), 2);
+    EXPECT_EQ(first_negative_position({{0.0, 0.0}}), -1);
+}
+
+TEST(McCabeThieleQuantities, FeedConditionAndIntersection) {
+    double TFs = 0;
+    const McCabeThiele ew = mccabe_thiele(ethanol_water_system, 0.6, 0.02, 0.15, 25, 2.87, &TFs);
+    EXPECT_NEAR(TFs, 84.36, 0.01);
+    EXPECT_NEAR(ew.q, 1.114, 0.001);
+    EXPECT_NEAR(ew.xint[0], 0.1628, 2e-4);
+    EXPECT_NEAR(ew.xint[1], 0.2758, 2e-4);
+    // Both operating lines and the q-line pass through the intersection.
+    EXPECT_NEAR(ew.xint[1], 2.87 / 3.87 * ew.xint[0] + 0.6 / 3.87, 1e-12);
+    EXPECT_NEAR(ew.xint[1], ew.q / (ew.q - 1) * ew.xint[0] - 0.15 / (ew.q - 1), 1e-9);
+
+    const McCabeThiele mi = mccabe_thiele(methanol_isopropanol_system, 0.8, 0.1, 0.44, 25, 1.5, &TFs);
+    EXPECT_NEAR(TFs, 73.98, 0.01);
+    EXPECT_NEAR(mi.q, 1.160, 0.001);
+
+    // A feed at its bubble point: the q-line is vertical through zF.
+    const double Tb = BP(ethanol_water_system, 0.15, 760);
+    const McCabeThiele sat = mccabe_thiele(ethanol_water_system, 0.6, 0.02, 0.15, Tb, 2.87);
+    EXPECT_NEAR(sat.q, 1.0, 1e-9);
+    EXPECT_DOUBLE_EQ(sat.xint[0], 0.15);
+    EXPECT_NEAR(sat.xint[1], 2.87 / 3.87 * 0.15 + 0.6 / 3.87, 1e-12);
+}
+
+// A series with recognisable values: quantity code * 100 + stage + time row / 1000.
+ResultSeries synthetic_series(int Ns, int rows) {
+    ResultSeries s;
+    s.Ns = Ns;
+    const auto block = [&](SeriesRows& m, int code, int width) {
+        for (int i = 0; i < rows; ++i) {
+            m.emplace_back();
+            for (int k = 0; k < width; ++k) m.back().push_back(code * 100 + k + 1 + i / 1000.0);
+        }
+    };
+    for (int i = 0; i < rows; ++i) {
+        s.t_val.push_back(i);
+        s.D_val.push_back(0.07 + i * 1e-4);
+        s.B_val.push_back(0.45 + i * 1e-4);
+    }
+    block(s.M_val_org, 1, Ns - 1);
+    block(s.x_val, 2, Ns);
+    block(s.y_val, 3, Ns);
+    block(s.T_val, 4, Ns);
+    block(s.P_val, 5, Ns);
+    block(s.L_val, 6, Ns);
+    block(s.V_val, 7, Ns);
+    block(s.hcl_val, 8, Ns - 1);
+    block(s.hFe_val, 9, Ns - 1);
+    block(s.EmV_val, 10, Ns);
+    block(s.phiE_val, 11, Ns - 1);
+    return s;
+}
+
+TEST(StoredProfile, LayoutOfTheLastRow) {
+    const ResultSeries s = synthetic_series(7, 3);
+    const SteadyProfile p = stored_steady_profile(s, 2.0);
+    ASSERT_EQ(p.values.size(), 51u);
+    EXPECT_TRUE(p.is_stored_layout());
+    EXPECT_DOUBLE_EQ(p.values[0], 201.002);   // x of stage 1, last row
+    EXPECT_DOUBLE_EQ(p.values[14], 602.002);  // outflow of tray 1 = liquid entering stage 2
+    EXPECT_DOUBLE_EQ(p.values[19], 607.002);  // outflow of tray 6
+    EXPECT_DOUBLE_EQ(p.values[20], s.B_val[2]);
+    EXPECT_DOUBLE_EQ(p.Lo(), 2.0 * s.D_val[2]);
+    EXPECT_DOUBLE_EQ(p.D(), s.D_val[2]);
+    EXPECT_DOUBLE_EQ(p.T()[6], 407.002);
+    EXPECT_DOUBLE_EQ(p.P()[0], 501.002);
+    EXPECT_DOUBLE_EQ(p.hcl()[5], 806.002);
+    EXPECT_DOUBLE_EQ(p.values[50], 0.0);
+}
+
+TEST(RunTables, PlainRunLabelsHeadingsAndRounding) {
+    RunReport r;
+    r.series = synthetic_series(10, 2);
+    r.settings.Ns = 10;
+    r.settings.R = 2.87;
+    r.settings.tt = 2.5;
+    r.run_number = 3;
+    r.time_int = 1.23456;
+    const std::vector<RunTable> t = build_run_tables(r);
+    ASSERT_EQ(t.size(), 6u);
+    const ResultTable& tray = t[0].table;
+    EXPECT_EQ(tray.column_headings.front(), "x (EtOH)");
+    EXPECT_EQ(tray.column_headings[2], "T (°C)");
+    ASSERT_EQ(tray.row_labels.size(), 10u);
+    EXPECT_EQ(tray.row_labels[0], "Tray# 1");
+    EXPECT_EQ(tray.row_labels[9], "Tray# 10 (Reboiler)");
+    EXPECT_EQ(std::get<double>(tray.cells[0][0]), 201.001);  // last row, rounded to 3 decimals
+    EXPECT_EQ(t[1].table.row_labels.size(), 9u);
+    EXPECT_EQ(t[1].table.column_headings, (std::vector<std::string>{"M (mol)", "hcl (mm)", "hFe (mm)", "phiE"}));
+
+    const ResultTable& settings = t[2].table;
+    EXPECT_EQ(settings.row_labels, (std::vector<std::string>{"R", "RP (kW)", "RP_eff (%)", "F (L/h)", "zF (EtOH)", "nF",
+                                                             "TF (°C)", "NS"}));
+    EXPECT_EQ(std::get<double>(settings.cells[7][0]), 10.0);
+    const ResultTable& info = t[3].table;
+    ASSERT_EQ(info.row_labels.size(), 9u);
+    EXPECT_EQ(info.row_labels[2], "Run #");
+    EXPECT_EQ(std::get<long long>(info.cells[2][0]), 3);
+    EXPECT_EQ(std::get<double>(info.cells[7][0]), 1.235);
+    EXPECT_EQ(std::get<double>(info.cells[6][0]), 1.0);
+    EXPECT_EQ(std::get<std::string>(info.cells[8][0]), "None");
+    EXPECT_EQ(t[4].table.row_labels, std::vector<std::string>{"Distillate"});
+    EXPECT_EQ(std::get<double>(t[4].table.cells[0][0]), 301.001);
+    EXPECT_EQ(std::get<double>(t[5].table.cells[0][0]), 210.001);  // x of stage Ns
+
+    const std::string text = format_run_tables(t);
+    EXPECT_NE(text.find("Tray# 10 (Reboiler)"), std::string::npos);
+    EXPECT_NE(text.find("Run Info"), std::string::npos);
+}
+
+TEST(RunTables, InterventionRunHasEightTables) {
+    RunReport r;
+    r.series = synthetic_series(7, 4);
+    r.settings.R = 2.87;
+    r.Int_cond = kYes;
+    InterventionReport iv;
+    iv.settings.after = {50, 0.2, 30, 3.0, 22, 56};
+    iv.settings.t_I = 100.5;
+    iv.t2 = 100.5;
+    iv.phase1 = synthetic_series(7, 2);
+    iv.Warning_cond_2 = kNone;
+    r.intervention = iv;
+    const std::vector<RunTable> t = build_run_tables(r);
+    ASSERT_EQ(t.size(), 8u);
+    EXPECT_EQ(t[2].kind, TableKind::Phase1Tray);
+    EXPECT_EQ(std::get<double>(t[2].table.cells[0][0]), 201.001);  // phase-1 last row
+    const ResultTable& settings = t[4].table;
+    EXPECT_EQ(settings.column_headings, (std::vector<std::string>{"Column Settings", "Column Settings"}));
+    ASSERT_EQ(settings.row_labels.size(), 10u);
+    EXPECT_EQ(std::get<std::string>(settings.cells[0][1]), "After Intervention");
+    EXPECT_EQ(std::get<double>(settings.cells[1][1]), 3.0);
+    EXPECT_EQ(std::get<long long>(settings.cells[6][0]), 3);
+    const ResultTable& info = t[5].table;
+    ASSERT_EQ(info.row_labels.size(), 10u);
+    EXPECT_EQ(info.row_labels[5], "Intervention Time (s)");
+    EXPECT_EQ(info.row_labels[6], "Actual Intervention Time (s)");
+    EXPECT_EQ(info.row_labels.back(), "Runtime (s)");
+}
+
+TEST(Formatting, ShortestRealForm) {
+    EXPECT_EQ(format_real(2.87), "2.87");
+    EXPECT_EQ(format_real(45), "45.0");
+    EXPECT_EQ(format_real(0.15), "0.15");
+    EXPECT_EQ(format_real(1.0), "1.0");
+    EXPECT_EQ(round3(2.34567), 2.346);
+}
+
+}  // namespace
+}  // namespace corvane
