@@ -1,0 +1,52 @@
+#pragma once
+// The three result figures of a run, built from its result series without any
+// window (the offscreen platform is enough), ready to be put into a window or
+// saved as PNG.
+//
+//   1  flows, compositions and holdups against time (three panels)
+//   2  froth and clear-liquid heights, pressures and temperatures (three panels)
+//   3  the McCabe-Thiele diagram of the end state
+//
+// A figure is a QCustomPlot of 1200 x 600 logical pixels (12 x 6 in at 100 dpi).
+// The figures are built once and never updated. A QApplication must exist.
+
+#include "properties/component_data.h"
+#include "runs/result_series.h"
+
+#include <qcustomplot.h>
+
+#include <memory>
+#include <string>
+
+namespace corvane {
+
+struct FigureInputs {
+    const ResultSeries* series = nullptr;  // needed by figures 1 and 2
+    McCabeThiele mt;                       // needed by figure 3
+    const BinarySystem* system = nullptr;  // MVC label; equilibrium curve of figure 3
+    bool after_intervention = false;       // figure 3 title of an intervention run
+};
+
+inline constexpr int kFigureWidthPx = 1200;
+inline constexpr int kFigureHeightPx = 600;
+inline constexpr double kPngScale = 3.0;  // 100 dpi layout saved at 300 dpi
+inline constexpr int kPngDpi = 300;
+
+// Horizontal gap between the panels of figures 1 and 2, as a fraction of the
+// mean width of a panel's data area.
+inline constexpr double kPanelGapFraction = 0.3;
+
+std::unique_ptr<QCustomPlot> build_flows_figure(const FigureInputs& in);           // figure 1
+std::unique_ptr<QCustomPlot> build_profiles_figure(const FigureInputs& in);        // figure 2
+std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in);   // figure 3
+
+// Figure 1, 2 or 3; nullptr for any other number or when an input the figure
+// needs (the series, or the system) is missing.
+std::unique_ptr<QCustomPlot> build_figure(int number, const FigureInputs& in);
+
+// Saves a figure as PNG at 300 dpi: the 1200 x 600 layout drawn at three times
+// its scale, 3600 x 1800 pixels. Returns false when the file cannot be written
+// (missing or unwritable folder, ...); never throws.
+bool save_figure_png(QCustomPlot& plot, const std::string& path);
+
+}  // namespace corvane

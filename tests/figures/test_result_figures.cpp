@@ -1,0 +1,432 @@
+#include "figures/figure_style.h"
+#include "figures/result_figures.h"
+#include "properties/mixture.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+// A made-up but plausible run: every profile relaxes from its start value
+// towards a steady profile with a 150 s time constant.
+ResultSeries make_series(int Ns, int rows, double t_end) {
+    ResultSeries s;
+    s.Ns = Ns;
+    for (int r = 0; r < rows; ++r) {
+        const double t = t_end * r / (rows - 1);
+        const double f = 1.0 - std::exp(-t / 150.0);
+        s.t_val.push_back(t);
+        std::vector<double> x, y, T, P, L, V, EmV, M, hcl, hFe, phiE;
+        for (int k = 1; k <= Ns; ++k) {
+            const double frac = (k - 1.0) / (Ns - 1.0);
+            const double xk = 0.12 + (0.80 - 0.75 * frac - 0.12) * f;
+            x.push_back(xk);
+            y.push_back(2.5 * xk / (1.0 + 1.5 * xk));
+            T.push_back(78.5 + 20.0 * frac + 3.0 * (1.0 - f));
+            P.push_back(760.0 + 2.0 * k + f);
+            L.push_back(k == 1 ? 0.010 * f : 0.012 + 0.02 * f + (frac > 0.5 ? 0.01 : 0.0));
+            V.push_back(0.014 + 0.012 * f);
+            EmV.push_back(k == Ns ? 1.0 : 0.6);
+            if (k < Ns) {
+                M.push_back(2.0 + 0.15 * k + 0.4 * f);
+                const double clear = 18.0 + 0.5 * k + 6.0 * f;
+                hcl.push_back(clear);
+                hFe.push_back(clear * (1.8 + 0.6 * f));
+                phiE.push_back(1.0 / (1.8 + 0.6 * f));
+            }
+        }
+        s.x_val.push_back(x);
+        s.y_val.push_back(y);
+        s.T_val.push_back(T);
+        s.P_val.push_back(P);
+        s.L_val.push_back(L);
+        s.V_val.push_back(V);
+        s.EmV_val.push_back(EmV);
+        s.M_val_org.push_back(M);
+        s.hcl_val.push_back(hcl);
+        s.hFe_val.push_back(hFe);
+        s.phiE_val.push_back(phiE);
+        s.D_val.push_back(0.004 * f);
+        s.B_val.push_back(0.02 - 0.004 * f);
+    }
+    return s;
+}
+
+QCPLegend* legend_of(QCPAxisRect* rect) {
+    QCPLayoutInset* inset = rect->insetLayout();
+    for (int i = 0; i < inset->elementCount(); ++i) {
+        if (auto* legend = qobject_cast<QCPLegend*>(inset->elementAt(i))) return legend;
+    }
+    return nullptr;
+}
+
+int legend_index(QCPAxisRect* rect) {
+    QCPLayoutInset* inset = rect->insetLayout();
+    for (int i = 0; i < inset->elementCount(); ++i) {
+        if (qobject_cast<QCPLegend*>(inset->elementAt(i))) return i;
+    }
+    return -1;
+}
+
+QStringList legend_labels(const QCPLegend* legend) {
+    QStringList labels;
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(i));
+        labels << (item ? item->plottable()->name() : QStringLiteral("<not a series>"));
+    }
+    return labels;
+}
+
+// The title elements of a figure, left to right.
+std::vector<QCPTextElement*> titles_of(QCustomPlot& plot) {
+    std::vector<QCPTextElement*> titles;
+    for (QCPLayoutElement* el : plot.plotLayout()->elements(true)) {
+        if (auto* text = qobject_cast<QCPTextElement*>(el)) titles.push_back(text);
+    }
+    return titles;
+}
+
+// One family of a time panel as a reader sees it.
+struct FamilyCase {
+    const char* prefix;
+    bool per_tray;  // trays 1..Ns-1, else stages 1..Ns
+    Qt::PenStyle style;
+    SeriesRows ResultSeries::*rows;
+};
+
+struct PanelCase {
+    int figure;
+    int panel;
+    const char* title;
+    const char* y_label;
+    std::vector<FamilyCase> families;
+};
+
+const std::vector<PanelCase>& time_panel_cases() {
+    static const std::vector<PanelCase> cases{
+        {1, 0, "Molar Flow Rate vs. Time", "Molar Flow Rate (mol/s)",
+         {{"L", false, Qt::SolidLine, &ResultSeries::L_val},
+          {"V", false, Qt::DashLine, &ResultSeries::V_val}}},
+        {1, 1, "EtOH Molar Composition vs. Time", "EtOH Molar Composition",
+         {{"x", false, Qt::SolidLine, &ResultSeries::x_val},
+          {"y", false, Qt::DashLine, &ResultSeries::y_val}}},
+        {1, 2, "Liquid Molar Holdup vs. Time", "Liquid Molar Holdup (mol)",
+         {{"tray#", true, Qt::SolidLine, &ResultSeries::M_val_org}}},
+        {2, 0, "Froth Height and Clear Liquid Height vs. Time", "Height (mm)",
+         {{"hFe", true, Qt::SolidLine, &ResultSeries::hFe_val},
+          {"hcl", true, Qt::DashLine, &ResultSeries::hcl_val}}},
+        {2, 1, "Pressure vs. Time", "Pressure (mmHg)",
+         {{"tray#", false, Qt::SolidLine, &ResultSeries::P_val}}},
+        {2, 2, "Temperature vs. Time", "Temperature (\u00B0C)",
+         {{"tray#", false, Qt::SolidLine, &ResultSeries::T_val}}},
+    };
+    return cases;
+}
+
+// The colour a reader should see for stage or tray n, written out in full.
+QColor expected_colour(int n) {
+    static const char* const fixed[] = {"#E69F00", "#56B4E9", "#009E73", "#F0E442",
+                                        "#0072B2", "#D55E00", "#CC79A7", "#000000"};
+    if (n <= 8) return QColor(fixed[n - 1]);
+    static const char* const cycle[] = {"#E24A33", "#348ABD", "#988ED5"};
+    return QColor(cycle[n - 9]);
+}
+
+class TimeFigures : public ::testing::TestWithParam<int> {};
+
+TEST_P(TimeFigures, PanelsHoldTheTabledSeriesLabelsStylesAndColours) {
+    const int Ns = GetParam();
+    const ResultSeries s = make_series(Ns, 6, 300.0);
+    const FigureInputs in{&s, {}, &ethanol_water_system, false};
+    std::unique_ptr<QCustomPlot> figures[] = {build_figure(1, in), build_figure(2, in)};
+    ASSERT_TRUE(figures[0] && figures[1]);
+
+    for (const PanelCase& pc : time_panel_cases()) {
+        SCOPED_TRACE(testing::Message() << "Ns " << Ns << ", figure " << pc.figure << ", panel "
+                                        << pc.panel + 1);
+        QCustomPlot& plot = *figures[pc.figure - 1];
+        const QList<QCPAxisRect*> rects = plot.axisRects();
+        ASSERT_EQ(rects.size(), 3);
+        QCPAxisRect* rect = rects[pc.panel];
+
+        const auto titles = titles_of(plot);
+        ASSERT_EQ(titles.size(), 3u);
+        EXPECT_EQ(titles[pc.panel]->text().toStdString(), pc.title);
+        EXPECT_EQ(titles[pc.panel]->font().pixelSize(), figure_style::kPanelTitlePx);
+        EXPECT_EQ(rect->axis(QCPAxis::atBottom)->label().toStdString(), "Time (s)");
+        EXPECT_EQ(rect->axis(QCPAxis::atLeft)->label().toStdString(), pc.y_label);
+
+        QCPLegend* legend = legend_of(rect);
+        ASSERT_NE(legend, nullptr);
+        EXPECT_EQ(rect->insetLayout()->insetAlignment(legend_index(rect)),
+                  Qt::AlignTop | Qt::AlignRight);
+
+        QStringList want_labels;
+        const QList<QCPGraph*> graphs = rect->graphs();
+        int g = 0;
+        for (const FamilyCase& fc : pc.families) {
+            const int count = fc.per_tray ? Ns - 1 : Ns;
+            for (int n = 1; n <= count; ++n, ++g) {
+                want_labels << QStringLiteral("%1%2").arg(QLatin1String(fc.prefix)).arg(n);
+                ASSERT_LT(g, graphs.size());
+                const QCPGraph* graph = graphs[g];
+                EXPECT_EQ(graph->pen().style(), fc.style) << want_labels.back().toStdString();
+                EXPECT_EQ(graph->pen().color(), expected_colour(n)) << want_labels.back().toStdString();
+                // The series follows its own stage column at every time.
+                const auto& rows = s.*fc.rows;
+                ASSERT_EQ(graph->data()->size(), static_cast<int>(s.t_val.size()));
+                for (std::size_t r = 0; r < s.t_val.size(); ++r) {
+                    const auto point = graph->data()->at(static_cast<int>(r));
+                    EXPECT_DOUBLE_EQ(point->key, s.t_val[r]);
+                    EXPECT_DOUBLE_EQ(point->value, rows[r][n - 1]);
+                }
+            }
+        }
+        EXPECT_EQ(graphs.size(), g);
+        EXPECT_EQ(legend_labels(legend), want_labels);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SevenAndTenStages, TimeFigures, ::testing::Values(7, 10));
+
+TEST(TimeFigureRanges, FollowTheTabledQuantitiesAndEndAtTheLastKeptTime) {
+    // A run cut short at 237.5 s, with planted extremes. The planted values
+    // that must NOT count (vapour above every liquid flow, froth below every
+    // clear-liquid height, clear liquid above every froth height) sit outside
+    // the ranges on purpose.
+    ResultSeries s = make_series(7, 5, 237.5);
+    s.L_val[3][2] = 0.5;
+    s.V_val[1][4] = 0.9;
+    s.M_val_org[1][4] = 0.25;
+    s.M_val_org[2][0] = 9.5;
+    s.hcl_val[0][1] = 3.0;
+    s.hFe_val[0][0] = 1.0;
+    s.hFe_val[4][2] = 150.0;
+    s.hcl_val[3][3] = 200.0;
+    s.P_val[0][0] = 700.0;
+    s.P_val[4][6] = 800.0;
+    s.T_val[2][1] = 20.0;
+    s.T_val[3][6] = 110.0;
+    const FigureInputs in{&s, {}, &ethanol_water_system, false};
+    auto fig1 = build_figure(1, in);
+    auto fig2 = build_figure(2, in);
+    ASSERT_TRUE(fig1 && fig2);
+
+    struct RangeCase {
+        QCustomPlot* plot;
+        int panel;
+        double lo, hi;
+    };
+    const RangeCase cases[] = {
+        {fig1.get(), 0, 0.0, 0.5},      {fig1.get(), 1, 0.0, 1.0},
+        {fig1.get(), 2, -0.75, 10.5},   {fig2.get(), 0, 2.0, 151.0},
+        {fig2.get(), 1, 699.0, 801.0},  {fig2.get(), 2, 19.0, 111.0},
+    };
+    for (const RangeCase& rc : cases) {
+        SCOPED_TRACE(testing::Message() << "figure " << (rc.plot == fig1.get() ? 1 : 2) << ", panel "
+                                        << rc.panel + 1);
+        QCPAxisRect* rect = rc.plot->axisRects()[rc.panel];
+        const QCPRange x = rect->axis(QCPAxis::atBottom)->range();
+        const QCPRange y = rect->axis(QCPAxis::atLeft)->range();
+        EXPECT_DOUBLE_EQ(x.lower, 0.0);
+        EXPECT_DOUBLE_EQ(x.upper, 237.5);
+        EXPECT_DOUBLE_EQ(y.lower, rc.lo);
+        EXPECT_DOUBLE_EQ(y.upper, rc.hi);
+    }
+}
+
+TEST(TimeFigureLayout, PanelsAreEqualWithGapsOfThreeTenthsAndTitlesCentredOverThem) {
+    const ResultSeries s = make_series(7, 6, 300.0);
+    const FigureInputs in{&s, {}, &ethanol_water_system, false};
+    for (int number : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "figure " << number);
+        auto plot = build_figure(number, in);
+        ASSERT_TRUE(plot);
+        const QList<QCPAxisRect*> rects = plot->axisRects();
+        ASSERT_EQ(rects.size(), 3);
+        const auto titles = titles_of(*plot);
+        double mean_width = 0.0;
+        for (QCPAxisRect* r : rects) mean_width += r->rect().width() / 3.0;
+        ASSERT_GT(mean_width, 200.0);  // laid out at the figure's size, not collapsed
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(rects[i]->rect().width(), mean_width, 1.0);
+            EXPECT_EQ(rects[i]->rect().top(), rects[0]->rect().top());
+            EXPECT_NEAR(titles[i]->rect().center().x(), rects[i]->rect().center().x(), 1.5);
+            EXPECT_LT(titles[i]->outerRect().bottom(), rects[i]->rect().top());
+            // The legend sits inside its panel, against the top right corner.
+            const QRect legend = legend_of(rects[i])->outerRect();
+            EXPECT_TRUE(rects[i]->rect().contains(legend));
+            EXPECT_LT(rects[i]->rect().right() - legend.right(), 20);
+            EXPECT_LT(legend.top() - rects[i]->rect().top(), 20);
+        }
+        for (int i = 0; i < 2; ++i) {
+            const int gap = rects[i + 1]->rect().left() - rects[i]->rect().right();
+            EXPECT_NEAR(gap, 0.3 * mean_width, 2.0);
+        }
+        // Nothing leaves the figure.
+        EXPECT_GE(rects[0]->outerRect().left(), 0);
+        EXPECT_LE(rects[2]->outerRect().right(), kFigureWidthPx);
+    }
+}
+
+TEST(TimeFigureLabels, NameTheMoreVolatileComponentOfTheSystem) {
+    const ResultSeries s = make_series(7, 4, 120.0);
+    const FigureInputs in{&s, {}, &methanol_isopropanol_system, false};
+    auto plot = build_figure(1, in);
+    ASSERT_TRUE(plot);
+    EXPECT_EQ(titles_of(*plot)[1]->text(), QStringLiteral("MeOH Molar Composition vs. Time"));
+    EXPECT_EQ(plot->axisRects()[1]->axis(QCPAxis::atLeft)->label(),
+              QStringLiteral("MeOH Molar Composition"));
+}
+
+struct DiagramCase {
+    const char* name;
+    const BinarySystem* system;
+    bool after_intervention;
+    McCabeThiele mt;
+    const char* title;
+    const char* x_label;
+    const char* y_label;
+};
+
+void PrintTo(const DiagramCase& c, std::ostream* os) { *os << c.name; }
+
+class McCabeThieleFigure : public ::testing::TestWithParam<DiagramCase> {};
+
+TEST_P(McCabeThieleFigure, DrawsFiveUnlabelledLinesThroughTheRunsPoints) {
+    const DiagramCase& dc = GetParam();
+    const FigureInputs in{nullptr, dc.mt, dc.system, dc.after_intervention};
+    auto plot = build_figure(3, in);
+    ASSERT_TRUE(plot);
+
+    const auto titles = titles_of(*plot);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0]->text().toStdString(), dc.title);
+    EXPECT_EQ(titles[0]->font().pixelSize(), figure_style::kTitlePx);
+
+    ASSERT_EQ(plot->axisRects().size(), 1);
+    QCPAxisRect* rect = plot->axisRect();
+    EXPECT_EQ(rect->axis(QCPAxis::atBottom)->label().toStdString(), dc.x_label);
+    EXPECT_EQ(rect->axis(QCPAxis::atLeft)->label().toStdString(), dc.y_label);
+    for (auto side : {QCPAxis::atBottom, QCPAxis::atLeft}) {
+        EXPECT_DOUBLE_EQ(rect->axis(side)->range().lower, 0.0);
+        EXPECT_DOUBLE_EQ(rect->axis(side)->range().upper, 1.0);
+    }
+    EXPECT_EQ(legend_of(rect), nullptr);
+    EXPECT_EQ(plot->legend, nullptr);
+    EXPECT_EQ(plot->graphCount(), 0);
+
+    const McCabeThiele& mt = dc.mt;
+    std::vector<std::vector<std::pair<double, double>>> want{
+        {{mt.zF, mt.zF}, {mt.xint[0], mt.xint[1]}},
+        {{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}},
+        {},
+        {{mt.xB, mt.xB}, {mt.xint[0], mt.xint[1]}},
+        {{mt.xD, mt.xD}, {mt.xint[0], mt.xint[1]}},
+    };
+    for (int j = 0; j <= 100; ++j) {
+        const double x = j * 0.01;
+        want[2].push_back({x, EquilibriumXY(*dc.system, x, 760.0)});
+    }
+    const char* colours[] = {"#000000", "#D55E00", "#0072B2", "#CC79A7", "#009E73"};
+    const char* names[] = {"q-line", "diagonal", "equilibrium", "stripping", "rectifying"};
+
+    ASSERT_EQ(plot->plottableCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(names[i]);
+        auto* curve = qobject_cast<QCPCurve*>(plot->plottable(i));
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(curve->pen().color(), QColor(colours[i]));
+        EXPECT_EQ(curve->pen().style(), Qt::SolidLine);
+        EXPECT_TRUE(curve->name().isEmpty());
+        ASSERT_EQ(curve->data()->size(), static_cast<int>(want[i].size()));
+        for (int p = 0; p < curve->data()->size(); ++p) {
+            EXPECT_NEAR(curve->data()->at(p)->key, want[i][p].first, 1e-12);
+            EXPECT_NEAR(curve->data()->at(p)->value, want[i][p].second, 1e-12);
+        }
+    }
+    // The equilibrium curve runs from the pure heavy to the pure light component.
+    auto* eq = qobject_cast<QCPCurve*>(plot->plottable(2));
+    EXPECT_NEAR(eq->data()->at(0)->value, 0.0, 1e-6);
+    EXPECT_NEAR(eq->data()->at(100)->value, 1.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, McCabeThieleFigure,
+    ::testing::Values(
+        // Subcooled feed: the q-line leans right of x = zF.
+        DiagramCase{"SubcooledFeed", &ethanol_water_system, false, {0.78, 0.02, 0.10, 1.2, {0.115, 0.19}},
+                    "McCabe-Thiele Diagram", "x (EtOH)", "y (EtOH)"},
+        // Superheated feed after an intervention: the q-line leans left and
+        // must keep its point order.
+        DiagramCase{"SuperheatedFeedAfterIntervention", &methanol_isopropanol_system, true, {0.92, 0.15, 0.40, 0.6, {0.33, 0.505}},
+                    "McCabe-Thiele Diagram (after Intervention)", "x (MeOH)", "y (MeOH)"}),
+    [](const ::testing::TestParamInfo<DiagramCase>& info) { return std::string(info.param.name); });
+
+TEST(BuildFigure, RefusesUnknownNumbersAndMissingInputs) {
+    const ResultSeries s = make_series(7, 3, 60.0);
+    EXPECT_EQ(build_figure(0, {&s, {}, &ethanol_water_system, false}), nullptr);
+    EXPECT_EQ(build_figure(4, {&s, {}, &ethanol_water_system, false}), nullptr);
+    EXPECT_EQ(build_figure(1, {nullptr, {}, &ethanol_water_system, false}), nullptr);
+    EXPECT_EQ(build_figure(2, {nullptr, {}, &ethanol_water_system, false}), nullptr);
+    EXPECT_EQ(build_figure(3, {&s, {}, nullptr, false}), nullptr);
+}
+
+TEST(SaveFigurePng, WritesEachFigureAt3600By1800And300Dpi) {
+    // CORVANE_KEEP_FIGURES=<folder> keeps the images there for a look.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString keep = qEnvironmentVariable("CORVANE_KEEP_FIGURES");
+    const QString folder = keep.isEmpty() ? tmp.path() : keep;
+
+    const ResultSeries s = make_series(10, 61, 600.0);
+    const FigureInputs in{&s, {0.78, 0.02, 0.10, 1.2, {0.115, 0.19}}, &ethanol_water_system, false};
+    for (int number = 1; number <= 3; ++number) {
+        SCOPED_TRACE(number);
+        auto plot = build_figure(number, in);
+        ASSERT_TRUE(plot);
+        const QString path = QStringLiteral("%1/corvane-fig%2.png").arg(folder).arg(number);
+        ASSERT_TRUE(save_figure_png(*plot, path.toStdString()));
+        const QImage image(path);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.width(), 3600);
+        EXPECT_EQ(image.height(), 1800);
+        EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 300.0, 0.5);
+    }
+}
+
+TEST(SaveFigurePng, ReturnsFalseWhenTheFileCannotBeWritten) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    // A regular file where a folder should be: fails even for root.
+    const QString blocker = tmp.filePath(QStringLiteral("not-a-folder"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const ResultSeries s = make_series(7, 3, 60.0);
+    auto plot = build_figure(3, {&s, {0.78, 0.02, 0.10, 1.0, {0.1, 0.2}}, &ethanol_water_system, false});
+    ASSERT_TRUE(plot);
+    const QString bad[] = {blocker + QStringLiteral("/fig.png"),
+                           tmp.filePath(QStringLiteral("missing/folder/fig.png")), QString()};
+    for (const QString& path : bad) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(save_figure_png(*plot, path.toStdString()));
+        if (!path.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(path));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvane
