@@ -95,7 +95,8 @@ WorkbookResult write_new(const std::string& path, const std::string& sheet, cons
     CNumericLocale c_locale;
     lxw_workbook* book = workbook_new(temp.c_str());
     if (!book) return fail("cannot start a workbook");
-    lxw_worksheet* ws = workbook_add_worksheet(book, sheet.c_str());
+    const lxw_error name_error = workbook_validate_sheet_name(book, sheet.c_str());
+    lxw_worksheet* ws = name_error == LXW_NO_ERROR ? workbook_add_worksheet(book, sheet.c_str()) : nullptr;
     lxw_format* heading = workbook_add_format(book);
     format_set_bold(heading);
     format_set_border(heading, LXW_BORDER_THIN);
@@ -115,6 +116,7 @@ WorkbookResult write_new(const std::string& path, const std::string& sheet, cons
       }
     }
     const lxw_error closed = workbook_close(book);
+    if (name_error != LXW_NO_ERROR) return fail("bad sheet name \"" + sheet + "\": " + lxw_strerror(name_error));
     if (!ws) return fail("cannot add a sheet named \"" + sheet + "\"");
     if (err != LXW_NO_ERROR) return fail(std::string("cannot write a cell: ") + lxw_strerror(err));
     if (closed != LXW_NO_ERROR) return fail("cannot write " + path + ": " + lxw_strerror(closed));

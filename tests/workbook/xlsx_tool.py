@@ -19,6 +19,7 @@ import openpyxl
 from openpyxl.styles import Font
 
 NS = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+XML_SPACE = "{http://www.w3.org/XML/1998/namespace}space"
 
 
 def hexed(text):
@@ -63,6 +64,10 @@ def check_raw(path):
                         problems.append(f"{part}: cell {c.get('r')} in row {r}")
                     if int(c.get("s", "0")) >= xf_count:
                         problems.append(f"{part}: cell {c.get('r')} has unknown style {c.get('s')}")
+                    for t in c.iter(NS + "t"):
+                        # Without xml:space="preserve" a reader may trim the text.
+                        if t.text and t.text != t.text.strip() and t.get(XML_SPACE) != "preserve":
+                            problems.append(f"{part}: cell {c.get('r')} text whitespace not preserved")
                     cols.append(cc)
                     cells.append((cr, cc))
                 if cols != sorted(set(cols)):
