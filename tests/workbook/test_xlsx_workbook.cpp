@@ -1,0 +1,459 @@
+// Workbook writer tests. Files are read back with openpyxl (through
+// xlsx_tool.py), an .xlsx reader independent of the writer.
+
+#include "workbook/xlsx_workbook.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- reading a workbook back ---------------------------------------------
+
+struct SeenCell {
+  std::string kind;  // "n" number, "s" text, "b" blank, "f" formula
+  bool bold = false;
+  bool border = false;
+  std::string text;   // text or formula
+  double number = 0;  // when kind == "n"
+
+  bool operator==(const SeenCell&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const SeenCell& c) {
+  os << c.kind << (c.bold ? " bold" : "") << (c.border ? " border" : "") << " ";
+  if (c.kind == "n") {
+    char buf[40];
+    auto end = std::to_chars(buf, buf + sizeof buf, c.number).ptr;
+    return os << std::string(buf, end);
+  }
+  return os << '"' << c.text << '"';
+}
+
+using SheetCells = std::map<std::string, SeenCell>;  // by cell reference
+
+struct SeenBook {
+  std::vector<std::string> sheets;            // in workbook order
+  std::map<std::string, SheetCells> cells;    // by sheet name
+  std::vector<std::string> problems;          // raw XML findings
+  int cell_formats = 0;
+};
+
+std::string unhex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+std::vector<std::string> split_tabs(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+    out.push_back(line.substr(start, tab - start));
+  }
+  out.push_back(line.substr(start));
+  return out;
+}
+
+// Output of the python tool; fails the test when the tool does not succeed.
+std::string run_tool(const std::string& command, const fs::path& file) {
+  const std::string cmd = std::string(CORVANE_PYTHON) + " '" + CORVANE_XLSX_TOOL + "' " + command + " '" +
+                          file.string() + "' 2>&1";
+  std::string out;
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << cmd;
+    return out;
+  }
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd << "\n" << out;
+  return out;
+}
+
+SeenBook read_back(const fs::path& file) {
+  SeenBook book;
+  std::istringstream lines(run_tool("dump", file));
+  for (std::string line; std::getline(lines, line);) {
+    const auto f = split_tabs(line);
+    if (f[0] == "problem") {
+      book.problems.push_back(unhex(f[1]));
+    } else if (f[0] == "xfs") {
+      book.cell_formats = std::stoi(f[1]);
+    } else if (f[0] == "sheet") {
+      book.sheets.push_back(unhex(f[1]));
+      book.cells[book.sheets.back()];
+    } else if (f[0] == "cell" && f.size() == 7) {
+      SeenCell c{f[3], f[4] == "1", f[5] == "1", {}, 0};
+      if (c.kind == "n") {
+        std::from_chars(f[6].data(), f[6].data() + f[6].size(), c.number);
+      } else {
+        c.text = unhex(f[6]);
+      }
+      book.cells[unhex(f[1])][f[2]] = c;
+    } else {
+      ADD_FAILURE() << "unexpected reader output: " << line;
+    }
+  }
+  return book;
+}
+
+std::map<std::string, std::string> entry_hashes(const fs::path& file) {
+  std::map<std::string, std::string> out;
+  std::istringstream lines(run_tool("entries", file));
+  for (std::string line; std::getline(lines, line);) {
+    const auto f = split_tabs(line);
+    if (f.size() == 2) out[f[0]] = f[1];
+  }
+  return out;
+}
+
+// What a reader should see after `cells` were written over `into`.
+void expect_written(SheetCells& into, const std::vector<Cell>& cells) {
+  for (const Cell& c : cells) {
+    SeenCell s;
+    s.bold = s.border = c.heading;
+    if (c.value.is_number()) {
+      s.kind = "n";
+      s.number = c.value.number();
+    } else if (c.value.text().empty()) {
+      s.kind = "b";
+    } else {
+      s.kind = "s";
+      s.text = c.value.text();
+    }
+    if (s.kind == "b" && !c.heading) {
+      into.erase(cell_reference(c.row, c.col));
+    } else {
+      into[cell_reference(c.row, c.col)] = s;
+    }
+  }
+}
+
+void expect_sheet(const SeenBook& book, const std::string& sheet, const SheetCells& want) {
+  ASSERT_TRUE(book.cells.count(sheet)) << "no sheet " << sheet;
+  const SheetCells& got = book.cells.at(sheet);
+  for (const auto& [ref, cell] : want) {
+    auto it = got.find(ref);
+    if (it == got.end()) {
+      ADD_FAILURE() << sheet << "!" << ref << " missing, expected " << cell;
+    } else {
+      EXPECT_EQ(it->second, cell) << sheet << "!" << ref;
+    }
+  }
+  for (const auto& [ref, cell] : got) {
+    EXPECT_TRUE(want.count(ref)) << sheet << "!" << ref << " unexpected: " << cell;
+  }
+}
+
+std::string file_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// ---- test data ------------------------------------------------------------
+
+// A block shaped like a run's results (seven stages) at first column c0, with
+// texts and numbers that are easy to get wrong.
+std::vector<Cell> result_block(int c0, int run) {
+  std::vector<Cell> cells;
+  const char* tray_headings[] = {"x (EtOH)", "y (EtOH)", "T (°C)", "P (mmHg)", "L (mol/s)", "V (mol/s)", "EmV"};
+  for (int j = 0; j < 7; ++j) cells.push_back({0, c0 + 1 + j, tray_headings[j], true});
+  for (int s = 1; s <= 7; ++s) {
+    const std::string label = s < 7 ? "Tray# " + std::to_string(s) : "Tray# 7 (Reboiler)";
+    cells.push_back({s, c0, label, true});
+    for (int j = 0; j < 7; ++j) {
+      const double value = std::round((run * 10.0 + s + j * 0.137) * 1000) / 1000;  // three decimals
+      cells.push_back({s, c0 + 1 + j, value});
+    }
+  }
+  cells.push_back({9, c0 + 1, "Run Info", true});
+  cells.push_back({10, c0, "Simulation Mode", true});
+  cells.push_back({10, c0 + 1, run == 0 ? "Startup" : "Transient from Default"});
+  cells.push_back({11, c0, "Run #", true});
+  cells.push_back({11, c0 + 1, run + 1});
+  // Texts a careless writer breaks.
+  cells.push_back({12, c0, "Markup", true});
+  cells.push_back({12, c0 + 1, "<&> \"quoted\" 'single' ]]>"});
+  cells.push_back({13, c0, "Whitespace", true});
+  cells.push_back({13, c0 + 1, "  padded\tand\nsplit  "});
+  cells.push_back({14, c0, "Unicode", true});
+  cells.push_back({14, c0 + 1, "°C · µmol · ∑ · 😀"});
+  // Numbers that need every digit, and extremes.
+  cells.push_back({15, c0 + 1, 0.1 + 0.2});
+  cells.push_back({16, c0 + 1, 1.0 / 3.0 + run});
+  cells.push_back({17, c0 + 1, -1.2345678901234567e-300});
+  cells.push_back({18, c0 + 1, 1.7976931348623157e308});
+  cells.push_back({18, c0 + 2, 0.0});
+  // A heading cell without text keeps its format.
+  cells.push_back({9, c0 + 5, "", true});
+  return cells;
+}
+
+class WorkbookFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("corvane_workbook_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  // Names in the folder, to see that a failure leaves no temporary file.
+  std::set<std::string> folder_listing() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  }
+  fs::path dir_;
+};
+
+// ---- tests ----------------------------------------------------------------
+
+TEST(WorkbookNaming, ColumnLettersAndReferences) {
+  const std::pair<int, const char*> table[] = {{0, "A"},   {13, "N"},  {14, "O"},   {25, "Z"},       {26, "AA"},
+                                               {42, "AQ"}, {51, "AZ"}, {52, "BA"},  {701, "ZZ"},     {702, "AAA"},
+                                               {16383, "XFD"}};
+  for (const auto& [col, letters] : table) EXPECT_EQ(column_letters(col), letters) << col;
+  EXPECT_EQ(cell_reference(0, 0), "A1");
+  EXPECT_EQ(cell_reference(9, 28), "AC10");
+}
+
+// Run 1 creates the workbook, runs 2 and 3 add their blocks beside it.
+TEST_F(WorkbookFiles, BlocksOfThreeRunsReadBackCellByCell) {
+  const fs::path file = dir_ / "results.xlsx";
+  SheetCells want;
+  int formats_after_first = 0;
+  for (int run = 0; run < 3; ++run) {
+    const auto block = result_block(14 * run, run);
+    const WorkbookResult r = run == 0 ? create_workbook(file.string(), "Result", block)
+                                      : extend_workbook(file.string(), "Result", block);
+    ASSERT_TRUE(r.ok) << r.error;
+    expect_written(want, block);
+    const SeenBook book = read_back(file);
+    EXPECT_EQ(book.sheets, std::vector<std::string>{"Result"});
+    EXPECT_EQ(book.problems, std::vector<std::string>{}) << "run " << run;
+    expect_sheet(book, "Result", want);
+    // The heading format made at creation serves every later run.
+    if (run == 0) formats_after_first = book.cell_formats;
+    EXPECT_EQ(book.cell_formats, formats_after_first) << "run " << run;
+  }
+  EXPECT_EQ(folder_listing(), std::set<std::string>{"results.xlsx"});
+}
+
+// Cells handed over in any order land in sheet order, between existing ones.
+TEST_F(WorkbookFiles, CellsInterleaveWithExistingRowsAndCells) {
+  const fs::path file = dir_ / "order.xlsx";
+  const std::vector<Cell> first = {{1, 1, 1.5}, {1, 5, "e"}, {4, 2, 2.5}, {8, 0, "last row"}};
+  const std::vector<Cell> second = {{8, 3, "after"}, {1, 3, "between", true}, {0, 0, "new first row"},
+                                    {1, 0, "row start"}, {6, 4, 6.25}, {1, 7, 7.0}, {4, 2, "replaced twice"},
+                                    {4, 2, "replaced"}};
+  ASSERT_TRUE(create_workbook(file.string(), "Result", first).ok);
+  const WorkbookResult r = extend_workbook(file.string(), "Result", second);
+  ASSERT_TRUE(r.ok) << r.error;
+  SheetCells want;
+  expect_written(want, first);
+  expect_written(want, second);
+  const SeenBook book = read_back(file);
+  EXPECT_EQ(book.problems, std::vector<std::string>{});
+  expect_sheet(book, "Result", want);
+}
+
+TEST_F(WorkbookFiles, ExistingCellsAreOverwrittenWithValueAndFormat) {
+  const fs::path file = dir_ / "overwrite.xlsx";
+  const std::vector<Cell> before = {{0, 0, "text to number", true}, {0, 1, 42.0}, {1, 0, "plain"},
+                                    {1, 1, 3.0, true}, {2, 0, "cleared"}};
+  const std::vector<Cell> after = {{0, 0, 12.5}, {0, 1, "number to text", true}, {1, 0, "now heading", true},
+                                   {1, 1, "now plain"}, {2, 0, ""}};
+  ASSERT_TRUE(create_workbook(file.string(), "Result", before).ok);
+  const WorkbookResult r = extend_workbook(file.string(), "Result", after);
+  ASSERT_TRUE(r.ok) << r.error;
+  SheetCells want;
+  expect_written(want, before);
+  expect_written(want, after);
+  EXPECT_FALSE(want.count("A3"));
+  const SeenBook book = read_back(file);
+  EXPECT_EQ(book.problems, std::vector<std::string>{});
+  expect_sheet(book, "Result", want);
+}
+
+// Another program saves the workbook between two runs, adding a sheet and a
+// cell (it rewrites the whole package in its own layout).
+TEST_F(WorkbookFiles, ChangesByAnotherProgramSurviveTheNextRun) {
+  const fs::path file = dir_ / "shared.xlsx";
+  const auto block0 = result_block(0, 0);
+  ASSERT_TRUE(create_workbook(file.string(), "Result", block0).ok);
+  run_tool("annotate", file);
+  const SeenBook annotated = read_back(file);
+  ASSERT_EQ(annotated.sheets, (std::vector<std::string>{"Result", "Notes"}));
+  const auto hashes_before = entry_hashes(file);
+
+  const auto block1 = result_block(14, 1);
+  const WorkbookResult r = extend_workbook(file.string(), "Result", block1);
+  ASSERT_TRUE(r.ok) << r.error;
+
+  const SeenBook book = read_back(file);
+  EXPECT_EQ(book.sheets, (std::vector<std::string>{"Result", "Notes"}));
+  EXPECT_EQ(book.problems, std::vector<std::string>{});
+  expect_sheet(book, "Notes", annotated.cells.at("Notes"));
+  SheetCells want = annotated.cells.at("Result");
+  EXPECT_EQ(want.at("Z50"), (SeenCell{"s", false, false, "foreign", 0}));
+  EXPECT_EQ(want.at("AA50"), (SeenCell{"f", false, false, "=SUM(B2:B3)", 0}));
+  expect_written(want, block1);
+  expect_sheet(book, "Result", want);
+
+  // Only the extended sheet and the styles may differ inside the package.
+  const auto hashes_after = entry_hashes(file);
+  ASSERT_EQ(hashes_after.size(), hashes_before.size());
+  std::set<std::string> changed;
+  for (const auto& [name, hash] : hashes_before) {
+    ASSERT_TRUE(hashes_after.count(name)) << name;
+    if (hashes_after.at(name) != hash) changed.insert(name);
+  }
+  EXPECT_TRUE(changed.count("xl/worksheets/sheet1.xml"));
+  changed.erase("xl/worksheets/sheet1.xml");
+  changed.erase("xl/styles.xml");
+  EXPECT_EQ(changed, std::set<std::string>{});
+}
+
+// Every refused write leaves the existing file byte for byte and no
+// temporary file behind.
+TEST_F(WorkbookFiles, RefusedWritesLeaveTheWorkbookUntouched) {
+  const fs::path file = dir_ / "keep.xlsx";
+  ASSERT_TRUE(create_workbook(file.string(), "Result", result_block(0, 0)).ok);
+  const std::string original = file_bytes(file);
+  const fs::path not_a_workbook = dir_ / "notes.txt";
+  std::ofstream(not_a_workbook) << "plain text";
+
+  struct Case {
+    const char* what;
+    fs::path path;
+    std::string sheet;
+    std::vector<Cell> cells;
+  };
+  const std::vector<Case> cases = {
+      {"sheet missing", file, "Results", {{0, 0, 1.0}}},
+      {"row before the sheet", file, "Result", {{0, 30, "ok"}, {-1, 0, 1.0}}},
+      {"column past the sheet", file, "Result", {{0, 16384, 1.0}}},
+      {"row past the sheet", file, "Result", {{1048576, 0, 1.0}}},
+      {"not a number", file, "Result", {{0, 30, std::numeric_limits<double>::quiet_NaN()}}},
+      {"infinite", file, "Result", {{0, 30, -std::numeric_limits<double>::infinity()}}},
+      {"broken UTF-8", file, "Result", {{0, 30, std::string("a\xC3")}}},
+      {"text too long", file, "Result", {{0, 30, std::string(32768, 'x')}}},
+      {"no such file", dir_ / "absent.xlsx", "Result", {{0, 0, 1.0}}},
+      {"not a package", not_a_workbook, "Result", {{0, 0, 1.0}}},
+  };
+  for (const Case& c : cases) {
+    const auto listing = folder_listing();
+    const WorkbookResult r = extend_workbook(c.path.string(), c.sheet, c.cells);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_FALSE(r.error.empty()) << c.what;
+    EXPECT_EQ(file_bytes(file), original) << c.what;
+    EXPECT_EQ(folder_listing(), listing) << c.what;
+  }
+  EXPECT_EQ(file_bytes(not_a_workbook), "plain text");
+
+  // The same cell checks guard a new workbook: the old file stays.
+  const WorkbookResult bad_create = create_workbook(file.string(), "Result", {{0, 0, 1.0}, {-1, 0, 1.0}});
+  EXPECT_FALSE(bad_create.ok);
+  EXPECT_EQ(file_bytes(file), original);
+  const WorkbookResult bad_sheet = create_workbook(file.string(), "Bad/Name", {{0, 0, 1.0}});
+  EXPECT_FALSE(bad_sheet.ok);
+  EXPECT_FALSE(bad_sheet.error.empty());
+  EXPECT_EQ(file_bytes(file), original);
+  EXPECT_EQ(folder_listing(), (std::set<std::string>{"keep.xlsx", "notes.txt"}));
+}
+
+// A folder that cannot exist: its parent is a regular file. Holds for root too.
+TEST_F(WorkbookFiles, UnreachableFolderFails) {
+  const fs::path blocker = dir_ / "blocker";
+  std::ofstream(blocker) << "x";
+  const fs::path file = blocker / "results.xlsx";
+  const WorkbookResult created = create_workbook(file.string(), "Result", {{0, 0, 1.0}});
+  EXPECT_FALSE(created.ok);
+  EXPECT_NE(created.error.find("blocker"), std::string::npos) << created.error;
+  const WorkbookResult extended = extend_workbook(file.string(), "Result", {{0, 0, 1.0}});
+  EXPECT_FALSE(extended.ok);
+  EXPECT_FALSE(extended.error.empty());
+}
+
+// Writing stops part way (the file size limit makes every larger write fail,
+// for root as well): the old workbook must survive whole.
+TEST_F(WorkbookFiles, WriteFailingPartWayKeepsTheOldWorkbook) {
+  const fs::path file = dir_ / "big.xlsx";
+  std::vector<Cell> cells;
+  for (int run = 0; run < 4; ++run) {
+    const auto block = result_block(14 * run, run);
+    cells.insert(cells.end(), block.begin(), block.end());
+  }
+  ASSERT_TRUE(create_workbook(file.string(), "Result", cells).ok);
+  const std::string original = file_bytes(file);
+  // Half the old size: the new package cannot be written whole.
+  const auto max_bytes = static_cast<rlim_t>(original.size() / 2);
+
+  const auto limited = [max_bytes](auto write) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{max_bytes, max_bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const WorkbookResult r = write();
+    std::_Exit(r.ok ? 1 : r.error.empty() ? 2 : 0);
+  };
+  const std::string path = file.string();
+  const auto block = result_block(56, 4);
+  EXPECT_EXIT(limited([&] { return extend_workbook(path, "Result", block); }), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(file_bytes(file), original);
+  EXPECT_EQ(folder_listing(), std::set<std::string>{"big.xlsx"});
+  EXPECT_EXIT(limited([&] { return create_workbook(path, "Result", cells); }), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(file_bytes(file), original);
+  EXPECT_EQ(folder_listing(), std::set<std::string>{"big.xlsx"});
+}
+
+// Permission bits do not stop root, so this runs for other users only.
+TEST_F(WorkbookFiles, ReadOnlyFileOrFolderIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not apply to root";
+  const fs::path file = dir_ / "locked.xlsx";
+  ASSERT_TRUE(create_workbook(file.string(), "Result", {{0, 0, "first", true}}).ok);
+  const std::string original = file_bytes(file);
+
+  fs::permissions(file, fs::perms::owner_read);
+  EXPECT_FALSE(extend_workbook(file.string(), "Result", {{0, 14, 1.0}}).ok);
+  EXPECT_FALSE(create_workbook(file.string(), "Result", {{0, 0, 1.0}}).ok);
+  EXPECT_EQ(file_bytes(file), original);
+
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  const WorkbookResult extended = extend_workbook(file.string(), "Result", {{0, 14, 1.0}});
+  EXPECT_FALSE(extended.ok);
+  EXPECT_FALSE(extended.error.empty());
+  const WorkbookResult created = create_workbook(file.string(), "Result", {{0, 0, 1.0}});
+  EXPECT_FALSE(created.ok);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(file_bytes(file), original);
+  EXPECT_EQ(folder_listing(), std::set<std::string>{"locked.xlsx"});
+}
+
+}  // namespace
+}  // namespace corvane
