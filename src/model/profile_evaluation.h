@@ -21,7 +21,10 @@ namespace corvane {
 
 class ProfileEvaluator {
 public:
-    // As StateEquations; the feed composition by tray is not used.
+    // As StateEquations; the feed composition by tray is not used. The
+    // intervention window changes nothing here: it only suspends the
+    // integration monitor's holdup-jump stop, and the flow solve's fallback
+    // runs inside it as outside.
     ProfileEvaluator(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady,
                      SolverMemory& mem, InterventionWindow window, ConsoleSink console);
 
