@@ -1,0 +1,135 @@
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "model/column_parameters.h"
+#include "model/flow_system.h"
+#include "model/profile_evaluation.h"
+#include "model/solver_memory.h"
+#include "model/state_equations.h"
+#include "properties/mixture.h"
+
+namespace {
+
+using namespace corvane;
+
+// The laboratory column at its default operating point with Ns stages, feed
+// on tray 3 (tray Ns/2 for taller columns).
+ColumnParameters column(int Ns) {
+    const BinarySystem& sys = ethanol_water_system;
+    ColumnParameters p;
+    p.system = &sys;
+    p.Ns = Ns;
+    p.nF = Ns <= 7 ? 3 : Ns / 2;
+    const double F_mL = 45.0 * 1000.0 / 3600.0;
+    p.F = F_mL / 1e6 * LiqStreamDensity(sys, p.zF, p.TF) / (calMW(sys, p.zF) / 1000.0);
+    p.Qreb = 0.55 * 21.1;
+    p.zFm.assign(Ns - 1, 0.0);
+    p.Fm.assign(Ns - 1, 0.0);
+    p.hLF.assign(Ns - 1, 0.0);
+    p.zFm[p.nF - 1] = p.zF;
+    p.Fm[p.nF - 1] = p.F;
+    p.hLF[p.nF - 1] = LiqStreamEnthalpy(sys, p.zF, p.TF);
+    return p;
+}
+
+std::vector<double> startup_pressures(int Ns) {
+    std::vector<double> P(Ns);
+    for (int k = 0; k < Ns; ++k) P[k] = 760.0 + k * 0.7500616827041697;
+    return P;
+}
+
+// Feed liquid on every tray, 10.95 mm of clear liquid.
+std::vector<double> startup_state(const ColumnParameters& p) {
+    const BinarySystem& sys = *p.system;
+    const auto P = startup_pressures(p.Ns);
+    std::vector<double> Var(2 * (p.Ns - 1));
+    for (int k = 0; k < p.Ns - 1; ++k) {
+        const double T = BP(sys, p.zF, P[k]);
+        Var[k] = p.zF;
+        Var[p.Ns - 1 + k] =
+            p.geometry.Aactive * (10.95 / 1000.0) * LiqStreamDensity(sys, p.zF, T) / (calMW(sys, p.zF) / 1000.0);
+    }
+    return Var;
+}
+
+SolverMemory memory(int Ns) {
+    SolverMemory mem;
+    mem.P_old = startup_pressures(Ns);
+    mem.Pcal_old = mem.P_old;
+    return mem;
+}
+
+// One flow solve warm-started from the solution of the same instant.
+void BM_FlowSolveWarm(benchmark::State& state) {
+    const int Ns = static_cast<int>(state.range(0));
+    const ColumnParameters p = column(Ns);
+    const std::vector<double> Var = startup_state(p);
+    SolverMemory mem = memory(Ns);
+    StateEquations f(p, OperationMode::Startup, nullptr, mem, {}, silent_console());
+    std::vector<double> d(Var.size());
+    f(0.0, Var.data(), d.data());
+    const std::vector<double> solution = f.flow_solution();
+
+    FlowSolver solver(p, silent_console());
+    FlowSystem& S = solver.system();
+    const auto P = startup_pressures(Ns);
+    for (int k = 0; k < Ns - 1; ++k) {
+        S.x[k] = Var[k];
+        S.M[k] = Var[Ns - 1 + k];
+        S.P[k] = P[k];
+        S.T[k] = BP(*p.system, S.x[k], P[k]);
+        S.yeq[k] = EquilibriumY(*p.system, S.x[k], S.T[k], P[k]);
+    }
+    S.P[Ns - 1] = P[Ns - 1];
+    std::vector<double> A(solution.size());
+    bool passed = true;
+    for (auto _ : state) {
+        A = solution;
+        passed = solver.solve(1.0, A.data()).passed && passed;
+        benchmark::DoNotOptimize(A.data());
+    }
+    state.SetLabel(passed ? "solves passed" : "some solves failed");
+}
+BENCHMARK(BM_FlowSolveWarm)->Arg(7)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// One evaluation of the state equations, warm-started from the previous one.
+void BM_SysODEs(benchmark::State& state) {
+    const int Ns = static_cast<int>(state.range(0));
+    const ColumnParameters p = column(Ns);
+    const std::vector<double> Var = startup_state(p);
+    SolverMemory mem = memory(Ns);
+    StateEquations f(p, OperationMode::Startup, nullptr, mem, {}, silent_console());
+    std::vector<double> d(Var.size());
+    f(0.0, Var.data(), d.data());
+    double t = 0.0;
+    for (auto _ : state) {
+        t += 0.1;
+        f(t, Var.data(), d.data());
+        benchmark::DoNotOptimize(d.data());
+    }
+    state.SetLabel(f.last_solve().passed ? "last solve passed" : "last solve failed");
+}
+BENCHMARK(BM_SysODEs)->Arg(7)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// One profile evaluation at a later output time.
+void BM_EvalValues(benchmark::State& state) {
+    const int Ns = static_cast<int>(state.range(0));
+    const ColumnParameters p = column(Ns);
+    const std::vector<double> Var = startup_state(p);
+    const std::vector<double> Po = startup_pressures(Ns);
+    SolverMemory mem = memory(Ns);
+    ProfileEvaluator ev(p, OperationMode::Startup, nullptr, mem, {}, silent_console());
+    std::vector<double> out;
+    ev.eval_values(0.0, Var.data(), out);
+    double t = 0.0;
+    for (auto _ : state) {
+        t += 1.0;
+        std::copy(Po.begin(), Po.end(), mem.Pcal_old.begin());
+        ev.eval_values(t, Var.data(), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_EvalValues)->Arg(7)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "model/flow_system.h"
+
+#include <cminpack.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "model/bounded_least_squares.h"
+#include "properties/mixture.h"
+
+namespace corvane {
+
+namespace {
+constexpr double kHybrdXtol = 1e-4;
+constexpr double kFallbackResidual = 1e-3;
+constexpr double kFinalResidual = 1e-2;
+constexpr double kFlowUpperBound = 20.0;        // mol/s, every L, V and D
+constexpr double kCompositionUpperBound = 1.0;  // every y and xB
+constexpr double kCondenserPressure = 760.0;    // mmHg
+}  // namespace
+
+double round2(double t) { return std::round(t * 100.0) / 100.0; }
+
+// ---------------------------------------------------------------------------
+// FlowSystem
+
+FlowSystem::FlowSystem(const ColumnParameters& p)
+    : x(static_cast<std::size_t>(p.Ns), 0.0),
+      T(static_cast<std::size_t>(p.Ns), 0.0),
+      yeq(static_cast<std::size_t>(p.Ns), 0.0),
+      M(static_cast<std::size_t>(p.Ns - 1), 0.0),
+      P(static_cast<std::size_t>(p.Ns), kCondenserPressure),
+      p_(p),
+      Ns_(p.Ns),
+      hyd_(*p.system, p.geometry),
+      hL_(static_cast<std::size_t>(p.Ns)),
+      HV_(static_cast<std::size_t>(p.Ns)),
+      Lcal_(static_cast<std::size_t>(p.Ns - 1)),
+      EmV_(static_cast<std::size_t>(p.Ns - 1)) {
+    p_.zFm.resize(static_cast<std::size_t>(Ns_ - 1), 0.0);
+    p_.Fm.resize(static_cast<std::size_t>(Ns_ - 1), 0.0);
+    p_.hLF.resize(static_cast<std::size_t>(Ns_ - 1), 0.0);
+}
+
+void FlowSystem::MLV_Equations(const double* A, double* r) {
+    const BinarySystem& sys = *p_.system;
+    const int N = Ns_;
+    const FlowSolution fs{N};
+    const double* L = A + fs.L();
+    const double* V = A + fs.V();
+    const double* y = A + fs.y();
+    const double xB = A[fs.xB()];
+    const double D = A[fs.D()];
+    const double Lo = p_.R * D;
+
+    // Reboiler stage from the iterate.
+    x[N - 1] = xB;
+    T[N - 1] = BP(sys, xB, P[N - 1]);
+    yeq[N - 1] = EquilibriumY(sys, xB, T[N - 1], P[N - 1]);
+
+    for (int s = 0; s < N; ++s) {
+        hL_[s] = LiqStreamEnthalpy(sys, x[s], T[s]);
+        HV_[s] = VapStreamEnthalpy(sys, y[s], T[s]);
+    }
+
+    // Total condenser: the reflux is liquid of the distillate composition at
+    // its bubble point at the condenser pressure.
+    const double Tcond = bubble_temperature(sys, y[0], kCondenserPressure, T[0]);
+    const double hLo = LiqStreamEnthalpy(sys, y[0], Tcond);
+
+    for (int n = 0; n < N - 1; ++n) {
+        EmV_[n] = hyd_.efficiency(x[n], y[n], T[n], P[n], V[n], L[n]).EmV;
+        Lcal_[n] = hyd_.weir_outflow(hyd_.froth(M[n], x[n], T[n], P[n], V[n], y[n])).Lcal;
+    }
+
+    const double* Fm = p_.Fm.data();
+    const double* hLF = p_.hLF.data();
+
+    for (int n = 0; n < N - 1; ++n) r[n] = L[n] - Lcal_[n];
+
+    r[N - 1] = Lo * (hLo - hL_[0]) + V[1] * (HV_[1] - hL_[0]) - V[0] * (HV_[0] - hL_[0]) +
+               Fm[0] * (hLF[0] - hL_[0]);
+    for (int i = 1; i < N - 1; ++i) {  // trays 2..Ns-1
+        r[N + i - 1] = L[i - 1] * (hL_[i - 1] - hL_[i]) + V[i + 1] * (HV_[i + 1] - hL_[i]) -
+                       V[i] * (HV_[i] - hL_[i]) + Fm[i] * (hLF[i] - hL_[i]);
+    }
+    for (int i = 0; i < N - 1; ++i) {
+        r[2 * N - 2 + i] = y[i] + (EmV_[i] - 1.0) * y[i + 1] - EmV_[i] * yeq[i];
+    }
+    const double Lin = Lcal_[N - 2];  // the reboiler receives the weir outflow of the last tray
+    r[3 * N - 3] = V[0] - Lo - D;
+    r[3 * N - 2] = Lin - L[N - 1] - V[N - 1];
+    r[3 * N - 1] = Lin * x[N - 2] - L[N - 1] * xB - V[N - 1] * y[N - 1];
+    r[3 * N] = Lin * hL_[N - 2] - L[N - 1] * hL_[N - 1] - V[N - 1] * HV_[N - 1] + p_.Qreb;
+    r[3 * N + 1] = y[N - 1] - yeq[N - 1];
+}
+
+// ---------------------------------------------------------------------------
+// FlowSolver
+
+FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
+    : sys_(p), console_(std::move(console)), n_(sys_.size()) {
+    const auto n = static_cast<std::size_t>(n_);
+    guess_.resize(n);
+    fvec_.resize(n);
+    diag_.resize(n);
+    fjac_.resize(n * n);
+    rwork_.resize(n * (n + 1) / 2);
+    qtf_.resize(n);
+    wa1_.resize(n);
+    wa2_.resize(n);
+    wa3_.resize(n);
+    wa4_.resize(n);
+    r_.resize(n);
+
+    const FlowSolution fs{sys_.Ns()};
+    lower_.assign(n, 0.0);
+    upper_.assign(n, kFlowUpperBound);
+    for (std::size_t i = fs.y(); i <= fs.xB(); ++i) upper_[i] = kCompositionUpperBound;
+    lsq_ = std::make_unique<BoundedLeastSquares>(n_, lower_, upper_, &FlowSolver::lsq_callback, this);
+}
+
+FlowSolver::~FlowSolver() = default;
+
+std::string_view FlowSolver::least_squares_name() { return BoundedLeastSquares::kRoutineName; }
+
+int FlowSolver::hybrd_callback(void* self, int, const double* x, double* fvec, int) {
+    static_cast<FlowSolver*>(self)->sys_.MLV_Equations(x, fvec);
+    return 0;
+}
+
+void FlowSolver::lsq_callback(void* self, const double* A, double* r) {
+    static_cast<FlowSolver*>(self)->sys_.MLV_Equations(A, r);
+}
+
+double FlowSolver::max_abs_residual(const double* A) {
+    sys_.MLV_Equations(A, r_.data());
+    double m = 0.0;
+    for (double v : r_) {
+        if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
+        m = std::max(m, std::abs(v));
+    }
+    return m;
+}
+
+void FlowSolver::clamp_to_bounds(double* A) const {
+    for (int i = 0; i < n_; ++i) {
+        const double v = A[i];
+        A[i] = v >= lower_[i] ? std::min(v, upper_[i]) : lower_[i];
+    }
+}
+
+void FlowSolver::print(Line kind, std::string_view name, double t) {
+    if (!console_) return;
+    char buf[160];
+    const int nl = static_cast<int>(name.size());
+    const double tr = round2(t);
+    int len = 0;
+    switch (kind) {
+        case Line::Activated: len = std::snprintf(buf, sizeof buf, "at t=%f %.*s activated", tr, nl, name.data()); break;
+        case Line::Failed: len = std::snprintf(buf, sizeof buf, "at t=%f %.*s failed", tr, nl, name.data()); break;
+        case Line::Success: len = std::snprintf(buf, sizeof buf, "%.*s t=%f success", nl, name.data(), tr); break;
+    }
+    if (len <= 0) return;
+    console_(std::string_view(buf, std::min(static_cast<std::size_t>(len), sizeof buf - 1)));
+}
+
+FlowSolveResult FlowSolver::solve(double t, double* A) {
+    FlowSolveResult result;
+    const int n = n_;
+    std::copy(A, A + n, guess_.begin());
+
+    // 1. Powell hybrid method, forward-difference Jacobian.
+    int nfev = 0;
+    __cminpack_func__(hybrd)(&FlowSolver::hybrd_callback, this, n, A, fvec_.data(), kHybrdXtol,
+                             200 * (n + 1), n - 1, n - 1, 0.0, diag_.data(), 1, 100.0, 0, &nfev,
+                             fjac_.data(), n, rwork_.data(), static_cast<int>(rwork_.size()), qtf_.data(),
+                             wa1_.data(), wa2_.data(), wa3_.data(), wa4_.data());
+
+    // 2.-3. Judge the result; anything not finite is a reason for the fallback.
+    const double r1 = max_abs_residual(A);
+    bool suspicious = !(r1 <= kFallbackResidual);
+    for (int i = 0; i < n && !suspicious; ++i) suspicious = !(A[i] >= 0.0);
+
+    if (suspicious) {
+        // 4. Bounded least squares from the first guess clamped into the
+        // bounds; a non-finite guess entry starts at its lower bound.
+        clamp_to_bounds(guess_.data());
+        result.fallback_ran = true;
+        print(Line::Activated, least_squares_name(), t);
+        if (std::isfinite(max_abs_residual(guess_.data())) && lsq_->solve(guess_.data())) {
+            std::copy(guess_.begin(), guess_.end(), A);
+        }
+    }
+
+    // 6. Final check (also sets the reboiler composition and temperature
+    // from the solution's xB).
+    result.max_residual = max_abs_residual(A);
+    result.passed = result.max_residual <= kFinalResidual;  // false for NaN
+    print(result.passed ? Line::Success : Line::Failed, kEquationSolverName, t);
+    return result;
+}
+
+}  // namespace corvane

@@ -1,0 +1,149 @@
+#pragma once
+// The algebraic flow-composition system of the column and the one procedure
+// that solves it, shared by the state equations and the profile evaluation.
+//
+// FlowSolution, 3Ns+2 values: L_1..L_Ns (liquid leaving each stage, L_Ns the
+// bottoms flow), V_1..V_Ns, y_1..y_Ns, xB, D. The reflux is Lo = R*D.
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "model/column_parameters.h"
+#include "model/console.h"
+#include "model/hydraulics.h"
+
+namespace corvane {
+
+class BoundedLeastSquares;
+
+// Offsets of the FlowSolution vector.
+struct FlowSolution {
+    int Ns;
+    constexpr std::size_t size() const { return 3 * static_cast<std::size_t>(Ns) + 2; }
+    constexpr std::size_t L() const { return 0; }
+    constexpr std::size_t V() const { return static_cast<std::size_t>(Ns); }
+    constexpr std::size_t y() const { return 2 * static_cast<std::size_t>(Ns); }
+    constexpr std::size_t xB() const { return 3 * static_cast<std::size_t>(Ns); }
+    constexpr std::size_t D() const { return 3 * static_cast<std::size_t>(Ns) + 1; }
+};
+
+// The residuals of the column at one instant. The instant's data (tray
+// compositions, temperatures, equilibrium compositions, holdups, pressures)
+// are public arrays that the caller fills before solving; every residual
+// evaluation overwrites the reboiler entries (stage Ns) of x, T and yeq from
+// the iterate.
+class FlowSystem {
+public:
+    explicit FlowSystem(const ColumnParameters& p);
+
+    int Ns() const { return Ns_; }
+    int size() const { return 3 * Ns_ + 2; }
+    const ColumnParameters& parameters() const { return p_; }
+    const TrayHydraulics& hydraulics() const { return hyd_; }
+
+    std::vector<double> x;    // Ns
+    std::vector<double> T;    // Ns, degC
+    std::vector<double> yeq;  // Ns
+    std::vector<double> M;    // Ns-1, mol
+    std::vector<double> P;    // Ns, mmHg
+
+    // Residuals r (3Ns+2) at the iterate A (3Ns+2):
+    //   0..Ns-2      L_n - Lcal_n                 weir outflow of trays 1..Ns-1
+    //   Ns-1         energy balance of tray 1 (reflux of the distillate
+    //                composition at its 760 mmHg bubble point)
+    //   Ns..2Ns-3    energy balances of trays 2..Ns-1
+    //   2Ns-2..3Ns-4 Murphree relations of trays 1..Ns-1
+    //   3Ns-3        total balance of the condenser
+    //   3Ns-2..3Ns   total, component and energy balances of the reboiler
+    //   3Ns+1        y_Ns - yeq_Ns (the reboiler is an equilibrium stage)
+    // The tray energy balances are written relative to the tray liquid's own
+    // enthalpy (each equals M_n dhL_n/dt, set to zero). The reboiler receives
+    // the weir outflow of tray Ns-1.
+    void MLV_Equations(const double* A, double* r);
+
+    // Weir outflows and efficiencies of trays 1..Ns-1 at the last evaluation.
+    std::span<const double> Lcal() const { return Lcal_; }
+    std::span<const double> EmV() const { return EmV_; }
+
+private:
+    ColumnParameters p_;
+    int Ns_;
+    TrayHydraulics hyd_;
+    std::vector<double> hL_, HV_, Lcal_, EmV_;
+};
+
+// Outcome of one flow solve.
+struct FlowSolveResult {
+    bool passed = false;        // final check: every residual finite and |r| <= 0.01
+    bool fallback_ran = false;  // the bounded least-squares fallback was activated
+    double max_residual = 0.0;  // max |r| at the returned solution (NaN if any residual is)
+};
+
+// The flow solve procedure:
+//  1. Powell hybrid solve (MINPACK hybrd) from the first guess, relative
+//     tolerance 1e-4 between iterates.
+//  2. When the result has a negative or non-finite entry, or a residual that
+//     is not finite or exceeds 0.001 in magnitude, the bounded least-squares
+//     fallback runs from the first guess clamped into the bounds (flows and D
+//     in [0, 20] mol/s, compositions in [0, 1]); its result replaces the
+//     hybrid solver's. If it cannot start (non-finite residuals at the
+//     clamped guess) or fails, the hybrid solver's result stands.
+//     The fallback runs the same way inside the 100 s after an intervention:
+//     a new operating point right after a step change is exactly when a flow
+//     solve may end negative or undefined, and such a solution must not drive
+//     the holdups.
+//  3. Final check of the residuals at the result; any non-finite residual
+//     fails it.
+// Console lines: "at t=<t> <least-squares routine> activated" when the
+// fallback runs, then either "at t=<t> hybrd failed" or "hybrd t=<t> success",
+// t rounded to two decimals and printed with six. Nothing is thrown.
+class FlowSolver {
+public:
+    FlowSolver(const ColumnParameters& p, ConsoleSink console);
+    ~FlowSolver();
+    FlowSolver(const FlowSolver&) = delete;
+    FlowSolver& operator=(const FlowSolver&) = delete;
+
+    static constexpr std::string_view kEquationSolverName = "hybrd";
+    static std::string_view least_squares_name();
+
+    FlowSystem& system() { return sys_; }
+    const FlowSystem& system() const { return sys_; }
+
+    // Solves at time t (s). A holds the first guess (3Ns+2 values) on entry
+    // and the solution on return; x_Ns and T_Ns of the system are set from
+    // the solution's xB.
+    FlowSolveResult solve(double t, double* A);
+
+    // Clamps a first guess into the fallback's bounds: below 0 (or not
+    // finite) to 0, flows and D above 20 to 20, compositions above 1 to 1.
+    void clamp_to_bounds(double* A) const;
+
+    // Residuals at A into the solver's residual buffer; returns max |r|, or
+    // NaN when any residual is not finite.
+    double max_abs_residual(const double* A);
+    std::span<const double> residuals() const { return r_; }
+
+private:
+    static int hybrd_callback(void* self, int n, const double* x, double* fvec, int iflag);
+    static void lsq_callback(void* self, const double* A, double* r);
+    enum class Line { Activated, Failed, Success };
+    void print(Line kind, std::string_view name, double t);
+
+    FlowSystem sys_;
+    ConsoleSink console_;
+    int n_;
+    // Hybrid solver work arrays.
+    std::vector<double> guess_, fvec_, diag_, fjac_, rwork_, qtf_, wa1_, wa2_, wa3_, wa4_;
+    std::vector<double> r_;
+    std::vector<double> lower_, upper_;
+    std::unique_ptr<BoundedLeastSquares> lsq_;
+};
+
+// t rounded to two decimals (to the nearest, halves away from zero).
+double round2(double t);
+
+}  // namespace corvane

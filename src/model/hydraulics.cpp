@@ -1,0 +1,106 @@
+#include "model/hydraulics.h"
+
+#include <cmath>
+
+#include "properties/mixture.h"
+
+namespace corvane {
+
+namespace {
+constexpr double kSlotDepth = 1.6;              // mm, enters the slot coefficient
+constexpr double kStartupWeirExponent = 1.0 / 0.704;
+constexpr double kGravity = 9.81;
+constexpr double kPaPerAtm = 101325.0;
+constexpr double kMmHgPerAtm = 760.0;
+}  // namespace
+
+TrayHydraulics::TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geometry)
+    : sys_(sys), g_(geometry) {
+    geometry_factor_ = std::pow(g_.FOA / 0.08, -0.2) * std::pow(g_.Dhole / 12.0, -0.1) *
+                       std::pow((g_.Hweir + 5.0) / 55.0, 0.05);
+    C_ = 501.0 + 439.0 * std::exp(-0.1378 * g_.Hweir);
+    Cv_ = 0.74 * (g_.Aslot / g_.Aactive) + std::exp(0.29 * kSlotDepth / g_.Dhole - 0.56);
+}
+
+TrayEfficiency TrayHydraulics::efficiency(double visL, double visG, double x, double T, double P,
+                                          double V, double L) const {
+    TrayEfficiency e;
+    e.Ng = 1.3 * std::pow(visG / 0.01, -0.3) * std::pow(visL / 0.2, -0.1) * geometry_factor_;
+    e.NL = 5.0 * std::pow(visL / 0.2, -0.6) * geometry_factor_;
+    e.m = EQslope_TP(sys_, x, T, P);
+    e.S = e.m * V / L;
+    e.Nog = 1.0 / (e.S / e.NL + 1.0 / e.Ng);
+    e.EmV = 1.0 - std::exp(-e.Nog);
+    return e;
+}
+
+TrayEfficiency TrayHydraulics::efficiency(double x, double y, double T, double P, double V,
+                                          double L) const {
+    return efficiency(LiqStreamViscosity(sys_, x, T), VapStreamViscosity(sys_, y, T), x, T, P, V, L);
+}
+
+TrayFroth TrayHydraulics::froth(double M, double x, double T, double P, double V, double y) const {
+    TrayFroth f;
+    f.rouL = LiqStreamDensity(sys_, x, T);
+    f.rouG = VapStreamDensity(sys_, y, T, P);
+    f.MWL = calMW(sys_, x) / 1000.0;
+    f.MWG = calMW(sys_, y) / 1000.0;
+    f.QV = V * f.MWG / f.rouG;
+    f.hcl = M * f.MWL / f.rouL / g_.Aactive * 1000.0;
+    f.uA = f.QV / g_.Aactive;
+    f.Ks = f.rouG / (f.rouL - f.rouG);
+    f.phiE = std::exp(-12.55 * std::pow(f.uA * std::sqrt(f.Ks), 0.91));
+    f.hFe = f.hcl / f.phiE;
+    return f;
+}
+
+WeirOutflow TrayHydraulics::weir_outflow(double hcl, double phiE, double rouL, double MWL) const {
+    WeirOutflow w;
+    w.how = hcl / phiE - g_.Hweir;
+    // A froth below the crest gives no outflow; a NaN height stays NaN.
+    if (w.how < 0.0) {
+        w.Lcal = 0.0;
+    } else {
+        const double QL = std::pow(w.how / C_, 1.5) * (g_.Lw / 1000.0 * phiE);  // m3/s
+        w.Lcal = QL * rouL / MWL;
+    }
+    return w;
+}
+
+double TrayHydraulics::startup_weir_outflow(double M, double x, double T) const {
+    const double rouL = LiqStreamDensity(sys_, x, T);
+    const double MWL = calMW(sys_, x) / 1000.0;
+    const double hclo = M * MWL / g_.Aactive / rouL;  // m
+    const double howo = 1000.0 * hclo - g_.Hweir;     // mm
+    if (!(howo > 0.0)) return 0.0;
+    return std::pow(howo / 44300.0, kStartupWeirExponent) * rouL / MWL * g_.Lw;
+}
+
+TrayPressureDrop TrayHydraulics::pressure_drop(double V, double y, double M, double x, double T,
+                                               double P) const {
+    const double rouL = LiqStreamDensity(sys_, x, T);
+    const double rouG = VapStreamDensity(sys_, y, T, P);
+    const double MWL = calMW(sys_, x) / 1000.0;
+    const double MWG = calMW(sys_, y) / 1000.0;
+    TrayPressureDrop d;
+    d.QV = V * MWG / rouG;
+    d.uH = d.QV / g_.Aslot;
+    const double r = rouG / rouL;
+    const double u = d.uH / Cv_;
+    d.hH = 50.86 * r * u * u * (1.0 + 15.0 * std::sqrt(r));
+    d.hcl = M * MWL / rouL / g_.Aactive * 1000.0;
+    d.ht = d.hH + d.hcl;
+    d.delP = d.ht / 1000.0 * kGravity * rouL / kPaPerAtm * kMmHgPerAtm;
+    return d;
+}
+
+void TrayHydraulics::pressure_profile(int Ns, const double* V, const double* y, const double* M,
+                                      const double* x, const double* T, const double* P,
+                                      double* P_new) const {
+    P_new[0] = kTopPressure;
+    for (int n = 0; n < Ns - 1; ++n) {
+        P_new[n + 1] = P_new[n] + pressure_drop(V[n], y[n], M[n], x[n], T[n], P[n]).delP;
+    }
+}
+
+}  // namespace corvane

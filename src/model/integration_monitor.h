@@ -1,0 +1,40 @@
+#pragma once
+// The integration monitor: after each flow solve of the state equations it
+// counts consecutive failures, watches the holdups for a jump after a
+// failure, counts evaluations at a stalled time and sets the stop flag.
+// Everything lives in SolverMemory.
+
+#include <span>
+
+#include "model/solver_memory.h"
+
+namespace corvane {
+
+inline constexpr int kMaxConsecutiveFailures = 10;
+inline constexpr int kMaxStalledEvaluations = 10;
+inline constexpr double kWatchArmTime = 100.0;    // s; earlier failures never arm the watch
+inline constexpr double kHoldupJumpPercent = 10.0;
+inline constexpr double kHoldupJumpWindow = 2.0;  // s
+inline constexpr double kStallStep = 0.02;        // s
+
+// Failure counter and divergence watch after one flow solve at time t with
+// the state's holdups M (compared with mem.M_old of the previous
+// evaluation). The holdup-jump stop is suspended while the intervention
+// window is open; ten consecutive failures stop the run always.
+void monitor_flow_solve(SolverMemory& mem, double t, bool passed, std::span<const double> M,
+                        bool window_open);
+
+// Stall counter: ten consecutive evaluations, each at most 0.02 s (rounded to
+// two decimals) after the previous one, at times not rounding to 0, stop the
+// run.
+void monitor_step_time(SolverMemory& mem, double t);
+
+// Largest relative holdup change, in percent, against mem.M_old. A tray whose
+// holdup is zero now and was zero before has not changed; one that reached
+// zero from elsewhere has changed infinitely.
+double holdup_change_percent(const SolverMemory& mem, std::span<const double> M);
+
+// Remembers the evaluation's time and holdups for the next one.
+void remember_evaluation(SolverMemory& mem, double t, std::span<const double> M);
+
+}  // namespace corvane

@@ -1,0 +1,51 @@
+#pragma once
+// Evaluation of every profile of the column at one output time into a
+// ProfileRecord. Repeats one evaluation of the state equations (bubble
+// points, flow solve, hydraulics, pressure profile) with its own pressure
+// profile and warm start (the ...cal members of SolverMemory) and no
+// integration monitor, so evaluating the outputs never disturbs the
+// integration's memory or stop flag.
+
+#include <vector>
+
+#include "model/column_parameters.h"
+#include "model/console.h"
+#include "model/flow_system.h"
+#include "model/intervention_window.h"
+#include "model/operation_mode.h"
+#include "model/profile_record.h"
+#include "model/solver_memory.h"
+#include "model/steady_profile.h"
+
+namespace corvane {
+
+class ProfileEvaluator {
+public:
+    // As StateEquations; the feed composition by tray is not used. The
+    // intervention window changes nothing here: it only suspends the
+    // integration monitor's holdup-jump stop, and the flow solve's fallback
+    // runs inside it as outside.
+    ProfileEvaluator(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady,
+                     SolverMemory& mem, InterventionWindow window, ConsoleSink console);
+
+    // Fills `out` with the 10Ns-1 values of the record at output time ts for
+    // the ColumnState Var. Reads mem.Pcal_old (the caller sets it before
+    // every call) and the warm start; writes only the ...cal members.
+    // At ts = 0 in the Transient modes the stored steady profile is the
+    // solution (no flow solve, no console line, pressures unchanged).
+    void eval_values(double ts, const double* Var, std::vector<double>& out);
+
+    const ProfileRecord& layout() const { return layout_; }
+
+private:
+    ColumnParameters p_;
+    OperationMode mode_;
+    const SteadyProfile* steady_;
+    SolverMemory& mem_;
+    ProfileRecord layout_;
+    FlowSolver solver_;
+    std::vector<double> A_;
+    std::vector<double> Pnew_;
+};
+
+}  // namespace corvane

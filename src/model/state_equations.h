@@ -1,0 +1,59 @@
+#pragma once
+// Right-hand side of the column's differential equations (sys_ODEs) with
+// the integration monitor around it.
+//
+// ColumnState, 2(Ns-1) values: x_1..x_(Ns-1), then M_1..M_(Ns-1) (mol). The
+// derivative vector has the same layout. The reboiler has no state.
+
+#include <vector>
+
+#include "model/column_parameters.h"
+#include "model/console.h"
+#include "model/flow_system.h"
+#include "model/intervention_window.h"
+#include "model/operation_mode.h"
+#include "model/solver_memory.h"
+#include "model/steady_profile.h"
+
+namespace corvane {
+
+class StateEquations {
+public:
+    // `steady` is read only in the Transient modes at t = 0 and must then
+    // hold at least 5Ns+2 values of a column with p.Ns stages (otherwise
+    // std::invalid_argument). `mem` is the run's memory: its pressure
+    // profile P_old must hold Ns values; the warm start, the holdups and
+    // time of the previous evaluation and the monitor fields are read and
+    // written here.
+    StateEquations(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady,
+                   SolverMemory& mem, InterventionWindow window, ConsoleSink console);
+
+    // sys_ODEs: derivatives dVar/dt at time t (s). Never throws.
+    //
+    // A tray whose holdup is at or below zero has run dry: its composition
+    // derivative is 0 (there is no liquid whose composition could change),
+    // its holdup derivative stays the balance of its flows.
+    void operator()(double t, const double* Var, double* dVar);
+
+    int stop_criteria() const { return mem_.sc; }
+    long evaluations() const { return evaluations_; }
+
+    // The flow solution of the last evaluation (3Ns+2 values).
+    const std::vector<double>& flow_solution() const { return A_; }
+    // Outcome of the last flow solve (default when the stored profile was used).
+    const FlowSolveResult& last_solve() const { return last_solve_; }
+
+private:
+    ColumnParameters p_;
+    OperationMode mode_;
+    const SteadyProfile* steady_;
+    SolverMemory& mem_;
+    InterventionWindow window_;
+    FlowSolver solver_;
+    long evaluations_ = 0;
+    std::vector<double> A_;   // flow solution of the current evaluation
+    std::vector<double> xd_;  // compositions of stages 1..Ns used in the derivatives
+    FlowSolveResult last_solve_;
+};
+
+}  // namespace corvane

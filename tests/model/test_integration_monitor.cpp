@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "model/integration_monitor.h"
+#include "model/intervention_window.h"
+
+namespace corvane {
+namespace {
+
+struct Step {
+    double t;
+    bool passed;
+    double M;  // holdup of both trays
+};
+
+struct MonitorCase {
+    std::string name;
+    InterventionWindow window;
+    std::vector<Step> steps;
+    int stop_at;  // index of the step that sets sc = 0, -1 for none
+    bool cond_at_end;
+    int t_count_at_end;
+};
+
+// Steps 1 s apart with equal holdups, starting at t0.
+std::vector<Step> repeat(double t0, int n, bool passed, double M = 5.0) {
+    std::vector<Step> s;
+    for (int i = 0; i < n; ++i) s.push_back({t0 + i, passed, M});
+    return s;
+}
+
+std::vector<Step> concat(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(IntegrationMonitor, FailurePassAndTimeSequences) {
+    const InterventionWindow none{};
+    const InterventionWindow at300{true, 300.0};
+    // A failure at 350 arms the watch; the second passed solve after it sees
+    // the holdups 20 % up within 0.5 s.
+    const auto jump_after_failure_at = [](double t) {
+        return std::vector<Step>{{t - 1.0, true, 5.0}, {t, false, 5.0}, {t + 0.5, true, 5.0}, {t + 1.0, true, 6.0}};
+    };
+    const MonitorCase cases[] = {
+        {"nine failures continue", none, repeat(10.0, 9, false), -1, false, 0},
+        {"tenth failure stops", none, repeat(10.0, 10, false), 9, false, 0},
+        {"tenth failure stops inside the window", at300, repeat(300.0, 10, false), 9, true, 0},
+        {"a pass resets the failure count", none,
+         concat(concat(repeat(10.0, 9, false), repeat(19.0, 1, true)), repeat(20.0, 9, false)), -1, false, 0},
+        {"failure before 100 s never arms the watch", none,
+         {{99.0, false, 5.0}, {99.5, true, 5.0}, {100.0, true, 9.0}, {100.5, true, 2.0}}, -1, false, 0},
+        {"holdup jump after a failure stops", none, jump_after_failure_at(350.0), 3, true, 0},
+        {"holdup jump suppressed inside the window", at300, jump_after_failure_at(350.0), -1, true, 0},
+        {"holdup jump stops once the window has closed", at300, jump_after_failure_at(400.0), 3, true, 0},
+        {"first pass after the failure is not compared", none,
+         {{200.0, false, 5.0}, {200.5, true, 9.0}, {201.0, true, 9.0}}, -1, true, 0},
+        {"a jump more than 2 s after the previous evaluation is no divergence", none,
+         {{200.0, false, 5.0}, {200.5, true, 5.0}, {203.0, true, 6.0}}, -1, true, 0},
+        {"a 10 % change is tolerated", none,
+         {{200.0, false, 5.0}, {200.5, true, 5.0}, {201.0, true, 5.0 / 0.9 * 0.9999}}, -1, true, 0},
+        {"the fifth pass disarms the watch", none,
+         concat(concat(repeat(200.0, 1, false), repeat(201.0, 5, true)), {{202.0 + 5, true, 9.0}}), -1, false, 0},
+        {"the count restarts at a re-arming failure and runs out at its fifth pass", none,
+         {{200.0, false, 5.0}, {201.0, true, 5.0}, {202.0, true, 5.0}, {203.0, true, 5.0}, {204.0, false, 5.0},
+          {205.0, true, 5.0}, {206.0, true, 5.0}, {207.0, true, 5.0}, {208.0, true, 5.0}, {208.5, true, 9.0}},
+         -1, false, 0},
+        {"a re-armed watch compares again", none,
+         {{200.0, false, 5.0}, {201.0, true, 5.0}, {202.0, true, 5.0}, {203.0, true, 5.0}, {204.0, false, 5.0},
+          {205.0, true, 5.0}, {205.5, true, 9.0}},
+         6, true, 0},
+        {"ten stalled evaluations stop", none,
+         {{1.0, true, 5.0}, {1.01, true, 5.0}, {1.02, true, 5.0}, {1.03, true, 5.0}, {1.04, true, 5.0},
+          {1.05, true, 5.0}, {1.06, true, 5.0}, {1.07, true, 5.0}, {1.08, true, 5.0}, {1.09, true, 5.0},
+          {1.10, true, 5.0}},
+         10, false, 10},
+        {"a time rounding to 0 resets the stall count", none,
+         {{0.0, true, 5.0}, {0.004, true, 5.0}, {0.01, true, 5.0}, {0.02, true, 5.0}, {0.03, true, 5.0}, {0.004, true, 5.0},
+          {0.01, true, 5.0}},
+         -1, false, 1},
+        {"a step above 0.02 s resets the stall count", none,
+         {{1.0, true, 5.0}, {1.01, true, 5.0}, {1.02, true, 5.0}, {1.05, true, 5.0}}, -1, false, 0},
+    };
+    for (const auto& c : cases) {
+        SolverMemory mem;
+        mem.reset_monitor();
+        int stopped = -1;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            const std::vector<double> M{s.M, s.M};
+            monitor_flow_solve(mem, s.t, s.passed, M, c.window.is_open(s.t));
+            monitor_step_time(mem, s.t);
+            remember_evaluation(mem, s.t, M);
+            if (mem.sc == 0 && stopped < 0) stopped = static_cast<int>(i);
+        }
+        EXPECT_EQ(stopped, c.stop_at) << c.name;
+        EXPECT_EQ(mem.cond, c.cond_at_end) << c.name;
+        EXPECT_EQ(mem.t_count, c.t_count_at_end) << c.name;
+    }
+}
+
+TEST(IntegrationMonitor, DryTrayHoldupChange) {
+    SolverMemory mem;
+    mem.M_old = {0.0, 4.0};
+    EXPECT_EQ(holdup_change_percent(mem, std::vector<double>{0.0, 4.0}), 0.0);
+    EXPECT_DOUBLE_EQ(holdup_change_percent(mem, std::vector<double>{0.0, 5.0}), 20.0);
+    EXPECT_EQ(holdup_change_percent(mem, std::vector<double>{0.1, 4.0}), 100.0 * 0.1 / 0.1);
+    mem.M_old = {1.0, 4.0};
+    EXPECT_EQ(holdup_change_percent(mem, std::vector<double>{0.0, 4.0}),
+              std::numeric_limits<double>::infinity());
+}
+
+}  // namespace
+}  // namespace corvane
