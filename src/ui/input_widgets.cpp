@@ -1,0 +1,350 @@
+#include "ui/input_widgets.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ui/theme.h"
+
+namespace corvane::ui {
+
+namespace {
+
+// Delays of the checks after a key press: long enough that the key has been
+// applied to the text, in the order the timers were started.
+constexpr int kNumberCheckDelayMs = 1;
+constexpr int kFilenameCheckDelayMs = 2;
+
+QVBoxLayout* stacked_layout(QWidget* panel) {
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    return layout;
+}
+
+// The error line keeps one line of height while empty, so the panel does not
+// jump when a message appears.
+QLabel* make_error_line(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("errorLine"));
+    label->setStyleSheet(QStringLiteral("color: red;"));
+    label->setAlignment(Qt::AlignHCenter);
+    label->setMinimumHeight(QFontMetrics(label->font()).height());
+    return label;
+}
+
+QString bounds_message(const QString& first_line, const QString& value, const QString& bounds) {
+    return first_line + QStringLiteral("\n") + value + QStringLiteral("\n") + bounds;
+}
+
+}  // namespace
+
+int entry_width_for_chars(const QWidget* w, int chars) {
+    const QFontMetrics fm(w->font());
+    // Frame (1 px) and padding (4 px) of the theme on each side, plus the
+    // line edit's own 2 px text margin on each side.
+    constexpr int kChrome = 2 * (1 + 4 + 2);
+    return fm.horizontalAdvance(QLatin1Char('0')) * chars + kChrome;
+}
+
+// ---------------------------------------------------------------- Dropdown
+
+Dropdown::Dropdown(QWidget* parent, const QStringList& choices, const QString& caption, int width,
+                   ChangeHandler change_handler)
+    : QWidget(parent), change_handler_(std::move(change_handler)) {
+    auto* layout = stacked_layout(this);
+    if (!caption.isEmpty()) {
+        caption_ = new QLabel(caption, this);
+        layout->addWidget(caption_, 0, Qt::AlignHCenter);
+    }
+    combo_ = new QComboBox(this);
+    combo_->addItems(choices);
+    combo_->setCurrentIndex(choices.isEmpty() ? -1 : 0);
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo_->setMinimumContentsLength(width);
+    combo_->installEventFilter(this);
+    layout->addWidget(combo_, 0, Qt::AlignHCenter);
+
+    // activated is emitted for every pick from the list, also of the entry
+    // already shown; programmatic changes do not emit it.
+    connect(combo_, &QComboBox::activated, this, [this](int index) {
+        if (change_handler_) change_handler_(combo_->itemText(index));
+    });
+}
+
+QString Dropdown::get() const { return combo_->currentText(); }
+
+void Dropdown::set(const QString& text) {
+    const int index = combo_->findText(text, Qt::MatchExactly);
+    if (index < 0) {
+        qWarning().noquote() << "Dropdown: not a choice:" << text;
+        return;
+    }
+    combo_->setCurrentIndex(index);
+}
+
+void Dropdown::enable() { combo_->setEnabled(true); }
+void Dropdown::disable() { combo_->setEnabled(false); }
+
+bool Dropdown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == combo_ && event->type() == QEvent::KeyPress) {
+        const auto key = static_cast<QKeyEvent*>(event)->key();
+        // Return opens the list as Space does.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            combo_->setFocus(Qt::OtherFocusReason);
+            combo_->showPopup();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------- NumberInput
+
+NumberInput::NumberInput(QWidget* parent, Number default_value, Number minimum, Number maximum,
+                         const QString& caption, int width, bool show_bounds,
+                         ChangeHandler change_handler, const QString& unit)
+    : QWidget(parent),
+      caption_text_(caption),
+      unit_(unit),
+      default_(default_value),
+      minimum_(minimum),
+      maximum_(maximum),
+      show_bounds_(show_bounds),
+      change_handler_(std::move(change_handler)) {
+    auto* layout = stacked_layout(this);
+    caption_ = new QLabel(this);
+    entry_ = new QLineEdit(number_text(default_), this);
+    entry_->setFixedWidth(entry_width_for_chars(entry_, width));
+    entry_->installEventFilter(this);
+    error_ = make_error_line(this);
+    layout->addWidget(caption_, 0, Qt::AlignHCenter);
+    layout->addWidget(entry_, 0, Qt::AlignHCenter);
+    layout->addWidget(error_, 0, Qt::AlignHCenter);
+    rebuild_caption();
+}
+
+QString NumberInput::text() const { return entry_->text(); }
+QString NumberInput::caption_line() const { return caption_->text(); }
+QString NumberInput::error_text() const { return error_->text(); }
+bool NumberInput::is_invalid() const { return has_invalid_mark(entry_); }
+
+QString NumberInput::bounds_text() const {
+    return number_text(minimum_) + QLatin1Char('-') + number_text(maximum_);
+}
+
+void NumberInput::rebuild_caption() {
+    if (show_bounds_) {
+        caption_->setText(caption_text_ + QStringLiteral(" (") + bounds_text() + unit_ +
+                          QLatin1Char(')'));
+    } else {
+        caption_->setText(caption_text_);
+    }
+}
+
+void NumberInput::set_error(const QString& message) {
+    set_invalid_mark(entry_, !message.isEmpty());
+    error_->setText(message);
+}
+
+bool NumberInput::check() {
+    const QString t = entry_->text();
+    const std::optional<double> v = t.isEmpty() ? std::optional<double>(0.0) : parse_number(t);
+    if (!v) {
+        set_error(QStringLiteral("Invalid Number"));
+        return false;
+    }
+    if (*v > maximum_.value || *v < minimum_.value) {
+        set_error(QStringLiteral("Range: ") + bounds_text());
+        return false;
+    }
+    // The focus look follows the real keyboard focus in Qt, so there is no
+    // separate highlight to clear here.
+    set_error({});
+    return true;
+}
+
+void NumberInput::check_and_notify() {
+    if (!check()) return;
+    const QString t = entry_->text();
+    change_handler_(t.isEmpty() ? 0.0 : parse_number(t).value_or(0.0));
+}
+
+void NumberInput::replace_bad_text() {
+    const std::optional<double> v = parse_number(entry_->text());
+    if (!v) {
+        entry_->setText(number_text(default_));
+    } else if (*v < minimum_.value) {
+        entry_->setText(number_text(minimum_));
+    } else if (*v > maximum_.value) {
+        entry_->setText(number_text(maximum_));
+    }
+}
+
+void NumberInput::normalise() {
+    replace_bad_text();
+    set_error({});
+}
+
+void NumberInput::correct_on_leaving() {
+    has_focus_ = false;
+    normalise();
+}
+
+double NumberInput::get() {
+    normalise();
+    // After normalising the text reads as a number unless the default itself
+    // is unreadable, which a Number never is.
+    return parse_number(entry_->text()).value_or(default_.value);
+}
+
+bool NumberInput::set(Number value) {
+    if (value.value < minimum_.value || value.value > maximum_.value) {
+        qWarning().noquote() << bounds_message(
+            QStringLiteral("New Value is outside of currently set bounds"),
+            QStringLiteral("New Value:") + number_text(value),
+            QStringLiteral("Bounds: ") + bounds_text());
+        return false;
+    }
+    entry_->setText(number_text(value));
+    normalise();
+    return true;
+}
+
+void NumberInput::update_bounds(Number minimum, Number maximum) {
+    minimum_ = minimum;
+    maximum_ = maximum;
+    normalise();
+    rebuild_caption();
+}
+
+void NumberInput::update_label(const QString& caption) {
+    caption_text_ = caption;
+    rebuild_caption();
+}
+
+bool NumberInput::update_default(double value) {
+    const Number real = Number::real(value);
+    if (real.value < minimum_.value || real.value > maximum_.value) {
+        qWarning().noquote() << bounds_message(
+            QStringLiteral("New Default is outside of currently set bounds"),
+            QStringLiteral("New Default:") + number_text(real),
+            QStringLiteral("Bounds: ") + bounds_text());
+        return false;
+    }
+    default_ = real;
+    return set(default_);
+}
+
+void NumberInput::enable() { entry_->setEnabled(true); }
+void NumberInput::disable() { entry_->setEnabled(false); }
+
+bool NumberInput::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == entry_) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            // Whatever the key: the change handler's call first, then the
+            // check; both see the text after the key took effect.
+            if (change_handler_) {
+                QTimer::singleShot(kNumberCheckDelayMs, this, &NumberInput::check_and_notify);
+            }
+            QTimer::singleShot(kNumberCheckDelayMs, this, &NumberInput::check);
+            break;
+        case QEvent::FocusIn:
+            has_focus_ = true;
+            break;
+        case QEvent::FocusOut:
+            correct_on_leaving();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ----------------------------------------------------------- FilenameInput
+
+FilenameInput::FilenameInput(QWidget* parent, const QString& caption, const QString& default_name,
+                             int character_limit, int width)
+    : QWidget(parent), default_(default_name), character_limit_(character_limit) {
+    auto* layout = stacked_layout(this);
+    caption_ = new QLabel(caption, this);
+    entry_ = new QLineEdit(default_name, this);
+    entry_->setFixedWidth(entry_width_for_chars(entry_, width));
+    entry_->installEventFilter(this);
+    error_ = make_error_line(this);
+    layout->addWidget(caption_, 0, Qt::AlignHCenter);
+    layout->addWidget(entry_, 0, Qt::AlignHCenter);
+    layout->addWidget(error_, 0, Qt::AlignHCenter);
+}
+
+QString FilenameInput::text() const { return entry_->text(); }
+QString FilenameInput::error_text() const { return error_->text(); }
+bool FilenameInput::is_invalid() const { return has_invalid_mark(entry_); }
+
+void FilenameInput::set_error(const QString& message) {
+    set_invalid_mark(entry_, !message.isEmpty());
+    error_->setText(message);
+}
+
+bool FilenameInput::check() {
+    // Work on code points, so a character outside the basic plane counts once.
+    const QList<uint> chars = entry_->text().toLower().toUcs4();
+    for (const uint c : chars) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) {
+            set_error(QStringLiteral("Use only (A-Z), (0-9), (-), (_)"));
+            return false;
+        }
+    }
+    if (chars.size() > character_limit_) {
+        set_error(QStringLiteral("Exceeds %1 Character Limit").arg(character_limit_));
+        return false;
+    }
+    if (chars.isEmpty()) {
+        set_error(QStringLiteral("Empty Filename"));
+        return false;
+    }
+    set_error({});
+    return true;
+}
+
+QString FilenameInput::get() {
+    check();
+    return entry_->text();
+}
+
+void FilenameInput::set(const QString& text) { entry_->setText(text); }
+
+void FilenameInput::disable() { entry_->setEnabled(false); }
+
+bool FilenameInput::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == entry_) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            QTimer::singleShot(kFilenameCheckDelayMs, this, &FilenameInput::check);
+            break;
+        case QEvent::FocusIn:
+            has_focus_ = true;
+            break;
+        case QEvent::FocusOut:
+            has_focus_ = false;
+            if (!check()) entry_->setText(default_);
+            set_error({});
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace corvane::ui

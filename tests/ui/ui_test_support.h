@@ -1,0 +1,83 @@
+#pragma once
+// Helpers for driving the widgets as a user would: a shown, active window
+// holding the widget under test and a second entry to move the focus to, and
+// typing that goes through real key events.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace corvane::ui::testing {
+
+class Host {
+public:
+    Host() : layout_(new QVBoxLayout(&window_)), other_(new QLineEdit(&window_)) {}
+
+    template <class W>
+    W* add(W* w) {
+        layout_->addWidget(w);
+        return w;
+    }
+    QWidget* window() { return &window_; }
+
+    // Shows the window and makes it active so that focus changes arrive.
+    bool show() {
+        layout_->addWidget(other_);
+        window_.show();
+        QApplication::setActiveWindow(&window_);
+        window_.activateWindow();
+        return QTest::qWaitForWindowActive(&window_);
+    }
+
+    // Focuses entry, selects its text and types text over it (an empty text
+    // deletes the selection with Backspace), then lets the delayed checks run.
+    void type_over(QLineEdit* entry, const QString& text) {
+        entry->setFocus(Qt::TabFocusReason);
+        entry->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(entry, Qt::Key_Backspace);
+        } else {
+            QTest::keyClicks(entry, text);
+        }
+        settle();
+    }
+
+    // Moves the focus away from the widget under test.
+    void leave() {
+        other_->setFocus(Qt::TabFocusReason);
+        settle();
+    }
+
+    // Runs the event loop long enough for the 1 ms and 2 ms timers.
+    static void settle() { QTest::qWait(20); }
+
+private:
+    QWidget window_;
+    QVBoxLayout* layout_;
+    QLineEdit* other_;
+};
+
+// Collects the warnings written while it lives.
+class WarningCapture {
+public:
+    WarningCapture() { previous_ = qInstallMessageHandler(&WarningCapture::handler); messages().clear(); }
+    ~WarningCapture() { qInstallMessageHandler(previous_); }
+    QStringList lines() const { return messages(); }
+
+private:
+    static QStringList& messages() {
+        static QStringList m;
+        return m;
+    }
+    static void handler(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtWarningMsg) messages().append(msg);
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+}  // namespace corvane::ui::testing
