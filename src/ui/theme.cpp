@@ -1,7 +1,9 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStyle>
 #include <QWidget>
 
@@ -10,6 +12,8 @@ namespace corvane::ui {
 bool load_theme(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    // The sheet names its images as "theme:<file>", found next to it.
+    QDir::setSearchPaths(QStringLiteral("theme"), {QFileInfo(path).absolutePath()});
     qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
     return true;
 }

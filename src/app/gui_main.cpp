@@ -1,0 +1,26 @@
+// The Corvane window: display scaling from the monitors, the light theme, and
+// the main window with its two pages.
+#include <QApplication>
+#include <QIcon>
+#include <QTextStream>
+
+#include "ui/application_window.h"
+#include "ui/display.h"
+#include "ui/theme.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+
+    using namespace corvane::ui;
+    const AppDisplay& display = init_display();
+    apply_font_scaling();
+    QApplication::setWindowIcon(QIcon(asset_path(QString::fromLatin1(kIconFile))));
+    if (!load_theme(asset_path(QString::fromLatin1(kLightThemeFile)))) {
+        QTextStream(stderr) << "Theme not found in " << display.asset_folder << "\n";
+    }
+
+    ApplicationWindow window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,129 @@
+#include "ui/application_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStackedWidget>
+
+#include "ui/d_canvas.h"
+#include "ui/display.h"
+
+namespace corvane::ui {
+
+namespace {
+
+// Stand-in for a page not yet supplied: an empty panel with the page's
+// object name; the simulation page's stand-in shows the column picture.
+QWidget* placeholder_page(QWidget* container, PageKind kind) {
+    auto* page = new QWidget(container);
+    if (kind == PageKind::LegalInformationPage) {
+        page->setObjectName(QStringLiteral("LegalInformationPage"));
+        return page;
+    }
+    page->setObjectName(QStringLiteral("SimulationPage"));
+    const double picture_scaling = app_display().scaling.picture_scaling_factor;
+    auto* canvas = new D_canvas(page, picture_scaling);
+    canvas->add_image(
+        load_column_picture(asset_path(QString::fromLatin1(kColumnPictureFile)), picture_scaling));
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->addWidget(canvas, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    return page;
+}
+
+QIcon program_icon() {
+    const QIcon app_icon = QApplication::windowIcon();
+    if (!app_icon.isNull()) return app_icon;
+    return QIcon(asset_path(QString::fromLatin1(kIconFile)));
+}
+
+}  // namespace
+
+ApplicationWindow::ApplicationWindow(PageFactory simulation_page,
+                                     PageFactory legal_information_page, QWidget* parent)
+    : QMainWindow(parent) {
+    setObjectName(QStringLiteral("ApplicationWindow"));
+
+    // The container fills the window; its one grid cell takes all the space
+    // and holds both pages, one above the other.
+    auto* container = new QWidget(this);
+    container->setObjectName(QStringLiteral("container"));
+    auto* grid = new QGridLayout(container);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
+    stack_ = new QStackedWidget(container);
+    grid->addWidget(stack_, 0, 0);
+    setCentralWidget(container);
+
+    // Menu bar: one entry per menu; the key works anywhere in the window.
+    auto add_menu = [this](const QString& title, const QKeySequence& key, PageKind kind) {
+        QMenu* menu = menuBar()->addMenu(title);
+        menu->setTearOffEnabled(false);
+        QAction* action = menu->addAction(title);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, kind] { show_frame(kind); });
+    };
+    add_menu(QStringLiteral("Simulator"), QKeySequence(Qt::Key_F1), PageKind::SimulationPage);
+    add_menu(QStringLiteral("Legal Information"), QKeySequence(Qt::Key_F2),
+             PageKind::LegalInformationPage);
+
+    const std::array<std::pair<PageFactory*, PageKind>, 2> factories{{
+        {&simulation_page, PageKind::SimulationPage},
+        {&legal_information_page, PageKind::LegalInformationPage},
+    }};
+    for (std::size_t i = 0; i < factories.size(); ++i) {
+        const auto& [factory, kind] = factories[i];
+        QWidget* page = *factory ? (*factory)(stack_, this) : placeholder_page(stack_, kind);
+        pages_[i] = page;
+        stack_->addWidget(page);
+    }
+
+    setWindowTitle(QStringLiteral("Corvane"));
+    setWindowIcon(program_icon());
+    setStyleSheet(QStringLiteral("QMainWindow { background: white; }"));
+    container->setAutoFillBackground(true);
+    QPalette pal = container->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    container->setPalette(pal);
+
+    show_frame(PageKind::SimulationPage);
+}
+
+void ApplicationWindow::show_frame(PageKind kind) { stack_->setCurrentWidget(page(kind)); }
+
+QWidget* ApplicationWindow::current_page() const { return stack_->currentWidget(); }
+
+QSize parse_window_size(const QString& size) {
+    static const QRegularExpression pattern(QStringLiteral(R"(^\s*(\d+)x(\d+)\s*$)"));
+    const auto m = pattern.match(size);
+    if (!m.hasMatch()) return {};
+    return {m.captured(1).toInt(), m.captured(2).toInt()};
+}
+
+NewWindow::NewWindow(const QString& title, const QString& size, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowTitle(title);
+    setWindowIcon(program_icon());
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setRowStretch(0, 1);
+    grid_->setColumnStretch(0, 1);
+    const QSize s = parse_window_size(size);
+    if (s.isValid()) resize(s);
+}
+
+void NewWindow::set_content(QWidget* content) {
+    content->setParent(this);
+    grid_->addWidget(content, 0, 0);
+}
+
+}  // namespace corvane::ui

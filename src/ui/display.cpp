@@ -1,0 +1,101 @@
+#include "ui/display.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace corvane::ui {
+
+const QList<ResolutionRow>& resolution_options_dict() {
+    static const QList<ResolutionRow> rows{
+        {1280, 0.7, 30},
+        {1366, 0.7, 30},
+        {1600, 0.8333333333333334, 30},
+    };
+    return rows;
+}
+
+DisplayScaling display_scaling_for_width(std::optional<int> widest_width) {
+    DisplayScaling d;
+    if (widest_width && *widest_width >= 1920) return d;
+
+    const auto& rows = resolution_options_dict();
+    const ResolutionRow* row = &rows.front();
+    if (widest_width) {
+        for (const auto& r : rows) {
+            if (r.key <= *widest_width) row = &r;
+        }
+    }
+    d.scaling_factor *= row->scaling_adjustment_factor;
+    d.entry_widget_width = row->entry_widget_width;
+    return d;
+}
+
+std::optional<int> widest_width(const QList<int>& widths) {
+    if (widths.isEmpty()) return std::nullopt;
+    return *std::max_element(widths.begin(), widths.end());
+}
+
+QList<int> screen_widths() {
+    QList<int> widths;
+    for (const QScreen* s : QGuiApplication::screens()) widths.append(s->geometry().width());
+    return widths;
+}
+
+QString base_path_for(const QString& executable_dir) {
+    static const QString bundle = QStringLiteral("Corvane.app");
+    const qsizetype at = executable_dir.indexOf(bundle);
+    if (at >= 0) return executable_dir.left(at);
+    return executable_dir;
+}
+
+QString asset_folder_for(const QString& executable_dir) {
+    QString folder = QDir::cleanPath(QDir(executable_dir).absoluteFilePath(QStringLiteral("assets")));
+    if (!folder.endsWith('/')) folder += '/';
+    return folder;
+}
+
+namespace {
+AppDisplay g_display;
+}
+
+const AppDisplay& init_display() {
+    g_display.scaling = display_scaling_for_width(widest_width(screen_widths()));
+    QString exe_dir = QCoreApplication::applicationDirPath();
+    const QString resolved = QFileInfo(exe_dir).canonicalFilePath();
+    if (!resolved.isEmpty()) exe_dir = resolved;
+    g_display.main_path = base_path_for(exe_dir);
+    g_display.asset_folder = asset_folder_for(exe_dir);
+    return g_display;
+}
+
+const AppDisplay& app_display() { return g_display; }
+
+void set_display_scaling(const DisplayScaling& scaling) { g_display.scaling = scaling; }
+
+QString asset_path(const QString& file_name) { return g_display.asset_folder + file_name; }
+
+int points_to_pixels(double points) {
+    return std::max(1, static_cast<int>(std::lround(points * g_display.scaling.scaling_factor)));
+}
+
+QFont scaled_font(const QString& family, double points, bool italic) {
+    QFont f(family);
+    f.setPixelSize(points_to_pixels(points));
+    f.setItalic(italic);
+    return f;
+}
+
+void apply_font_scaling(double default_points) {
+    QFont f = QApplication::font();
+    f.setPixelSize(points_to_pixels(default_points));
+    QApplication::setFont(f);
+}
+
+}  // namespace corvane::ui

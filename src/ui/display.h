@@ -1,0 +1,80 @@
+#pragma once
+// Display values and program paths, fixed once at start before any window
+// exists: the toolkit scaling (pixels per point) and entry width derived from
+// the widest monitor, the base path for results and the asset folder.
+
+#include <optional>
+
+#include <QFont>
+#include <QList>
+#include <QString>
+
+namespace corvane::ui {
+
+struct DisplayScaling {
+    double scaling_factor = 1.35;         // pixels per typographic point
+    int entry_widget_width = 32;          // characters, entries and system selector
+    double picture_scaling_factor = 1.0;  // column diagram sizes and coordinates
+};
+
+// One row of the resolution table for monitors narrower than 1920 pixels.
+struct ResolutionRow {
+    int key;                           // monitor width, pixels
+    double scaling_adjustment_factor;  // multiplies the start scaling_factor
+    int entry_widget_width;
+};
+
+// The rows keyed 1280, 1366 and 1600.
+const QList<ResolutionRow>& resolution_options_dict();
+
+// Display values for the widest monitor width. 1920 or more keeps the start
+// values; narrower widths take the row with the largest key not above the
+// width. Narrower than 1280, or no monitor at all (nullopt), takes the 1280
+// row: the smallest scaling the table knows.
+DisplayScaling display_scaling_for_width(std::optional<int> widest_width);
+
+// The largest of the widths, nullopt for an empty list.
+std::optional<int> widest_width(const QList<int>& widths);
+
+// The widths of the connected screens in device-independent pixels, the unit
+// in which the window is laid out.
+QList<int> screen_widths();
+
+// Base path for results from the folder of the running executable: the text
+// before the first "Corvane.app" (separator kept) inside an application
+// bundle, the folder itself otherwise.
+QString base_path_for(const QString& executable_dir);
+
+// The absolute asset folder inside the executable's folder, with a trailing
+// separator.
+QString asset_folder_for(const QString& executable_dir);
+
+// Module-wide values; read them after init_display() has run.
+struct AppDisplay {
+    DisplayScaling scaling;
+    QString main_path;     // base path for results
+    QString asset_folder;  // ends with '/'
+};
+
+// Measures the screens of the running QGuiApplication and the executable's
+// folder (symbolic links resolved) and stores the module-wide values.
+const AppDisplay& init_display();
+const AppDisplay& app_display();
+// Replaces the scaling alone (tools and tests that draw at a chosen scaling).
+void set_display_scaling(const DisplayScaling& scaling);
+
+// Path of a file in the asset folder.
+QString asset_path(const QString& file_name);
+
+// A font of the given family and size in points at the display scaling: its
+// pixel size is the point size times scaling_factor, rounded.
+QFont scaled_font(const QString& family, double points, bool italic = false);
+
+// Whole pixels for a size in points at the display scaling.
+int points_to_pixels(double points);
+
+// Sets the application's default font: the platform's family at
+// default_points, sized by the display scaling.
+void apply_font_scaling(double default_points = 10.0);
+
+}  // namespace corvane::ui

@@ -1,0 +1,102 @@
+#include <algorithm>
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ui/application_window.h"
+#include "ui/theme.h"
+#include "ui_test_support.h"
+
+using namespace corvane::ui;
+
+namespace {
+const QString kAssets = QStringLiteral(CORVANE_ASSET_DIR "/");
+}
+
+TEST(ApplicationWindow, MenusAndKeysRaiseThePagesWhichKeepTheirValues) {
+    QLineEdit* field = nullptr;
+    ApplicationWindow window([&field](QWidget* container, ApplicationWindow*) {
+        auto* page = new QWidget(container);
+        page->setObjectName("SimulationPage");
+        field = new QLineEdit("45", page);
+        return page;
+    });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    EXPECT_EQ(window.windowTitle(), "Corvane");
+    QStringList menus;
+    for (QAction* a : window.menuBar()->actions()) menus.append(a->text());
+    EXPECT_EQ(menus, (QStringList{"Simulator", "Legal Information"}));
+
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(window.current_page(), window.page(PageKind::SimulationPage));
+    EXPECT_EQ(window.page(PageKind::LegalInformationPage)->objectName(), "LegalInformationPage");
+    field->setText("60");
+
+    QTest::keyClick(&window, Qt::Key_F2);
+    EXPECT_EQ(window.current_page(), window.page(PageKind::LegalInformationPage));
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(window.current_page(), window.page(PageKind::SimulationPage));
+    EXPECT_EQ(field->text(), "60");
+}
+
+TEST(NewWindow, TitleSizeAndStretchedContent) {
+    EXPECT_EQ(parse_window_size("1200x600"), QSize(1200, 600));
+    EXPECT_FALSE(parse_window_size("1200*600").isValid());
+
+    QPointer<NewWindow> w = new NewWindow("Distillation Plots # 1", "1200x600");
+    auto* content = new QWidget;
+    w->set_content(content);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_EQ(w->windowTitle(), "Distillation Plots # 1");
+    EXPECT_EQ(w->size(), QSize(1200, 600));
+    EXPECT_EQ(content->size(), QSize(1200, 600));
+    w->resize(800, 500);
+    QTest::qWait(10);
+    EXPECT_EQ(content->size(), QSize(800, 500));
+
+    // A closed window is gone, so the next run can skip it.
+    w->close();
+    QTest::qWait(10);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST(Theme, AssetsLoadAndInvalidEntriesLookRed) {
+    EXPECT_FALSE(QIcon(kAssets + kIconFile).pixmap(32, 32).isNull());
+    const QString saved = qApp->styleSheet();
+    ASSERT_TRUE(load_theme(kAssets + kLightThemeFile));
+    EXPECT_FALSE(load_theme(kAssets + "missing.qss"));
+
+    corvane::ui::testing::Host host;
+    auto* entry = host.add(new QLineEdit("150"));
+    ASSERT_TRUE(host.show());
+    auto reddest_pixel = [entry] {
+        const QImage img = entry->grab().toImage();
+        int best = -255;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                best = std::max(best, c.red() - std::max(c.green(), c.blue()));
+            }
+        }
+        return best;
+    };
+    EXPECT_LT(reddest_pixel(), 100);
+    set_invalid_mark(entry, true);
+    EXPECT_TRUE(has_invalid_mark(entry));
+    EXPECT_GT(reddest_pixel(), 150);
+    set_invalid_mark(entry, false);
+    EXPECT_LT(reddest_pixel(), 100);
+    qApp->setStyleSheet(saved);
+}
