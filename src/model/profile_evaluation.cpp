@@ -5,6 +5,7 @@
 
 #include "model/startup_guess.h"
 #include "properties/mixture.h"
+#include "model/vector_state.h"
 
 namespace corvane {
 
@@ -30,6 +31,7 @@ ProfileEvaluator::ProfileEvaluator(const ColumnParameters& p, OperationMode mode
 }
 
 void ProfileEvaluator::eval_values(double ts, const double* Var, std::vector<double>& out) {
+    clear_upper_vector_state();
     const BinarySystem& sys = *p_.system;
     const int N = p_.Ns;
     const FlowSolution fs{N};

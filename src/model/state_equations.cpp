@@ -7,6 +7,7 @@
 #include "model/integration_monitor.h"
 #include "model/startup_guess.h"
 #include "properties/mixture.h"
+#include "model/vector_state.h"
 
 namespace corvane {
 
@@ -38,6 +39,7 @@ StateEquations::StateEquations(const ColumnParameters& p, OperationMode mode, co
 }
 
 void StateEquations::operator()(double t, const double* Var, double* dVar) {
+    clear_upper_vector_state();
     ++evaluations_;
     const BinarySystem& sys = *p_.system;
     const int N = p_.Ns;
