@@ -58,9 +58,17 @@ int main(int argc, char** argv) {
         }
         D_canvas canvas;
         canvas.add_image(picture);
-        const DiagramValues sample{7, 3, 0.074, "EtOH", 0.15, 0.653, 0.074, 0.012, 0.123,
-                                   2.87, 21.1, 55};
-        draw_diagram_texts(canvas, diagram_texts(sample));
+        // A run of the Ethanol-Water defaults.
+        corvane::RunReport run;
+        run.settings.R = 2.87;
+        run.settings.RP = 21.1;
+        run.series.t_val = {600.0};
+        run.series.D_val = {0.074};
+        run.series.B_val = {0.123};
+        run.F = 0.074;
+        run.mt.xD = 0.653;
+        run.mt.xB = 0.012;
+        draw_diagram_texts(canvas, corvane::diagram_texts(run));
         if (!canvas.render_to_image().save(args[3])) {
             err << "cannot write " << args[3] << "\n";
             return 1;

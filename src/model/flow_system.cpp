@@ -203,4 +203,19 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     return result;
 }
 
+void FlowSystem::load_state(const double* Var, std::span<const double> pressures) {
+    const int N = Ns_;
+    std::copy(Var, Var + (N - 1), x.begin());
+    x[N - 1] = 0.0;
+    std::copy(Var + (N - 1), Var + 2 * (N - 1), M.begin());
+    std::copy(pressures.begin(), pressures.end(), P.begin());
+    const BinarySystem& sys = *p_.system;
+    for (int n = 0; n < N - 1; ++n) {
+        T[n] = BP(sys, x[n], P[n]);
+        yeq[n] = EquilibriumY(sys, x[n], T[n], P[n]);
+    }
+    T[N - 1] = 0.0;
+    yeq[N - 1] = 0.0;
+}
+
 }  // namespace corvane

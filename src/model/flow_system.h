@@ -5,6 +5,7 @@
 // FlowSolution, 3Ns+2 values: L_1..L_Ns (liquid leaving each stage, L_Ns the
 // bottoms flow), V_1..V_Ns, y_1..y_Ns, xB, D. The reflux is Lo = R*D.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -28,6 +29,24 @@ struct FlowSolution {
     constexpr std::size_t y() const { return 2 * static_cast<std::size_t>(Ns); }
     constexpr std::size_t xB() const { return 3 * static_cast<std::size_t>(Ns); }
     constexpr std::size_t D() const { return 3 * static_cast<std::size_t>(Ns) + 1; }
+
+    // Writes the liquid, vapour and vapour-composition blocks (Ns values
+    // each), xB and D into A.
+    template <class Range>
+    void pack(const Range& L, const Range& V, const Range& y, double xB, double D, double* A) const {
+        std::copy(L.begin(), L.end(), A + this->L());
+        std::copy(V.begin(), V.end(), A + this->V());
+        std::copy(y.begin(), y.end(), A + this->y());
+        A[this->xB()] = xB;
+        A[this->D()] = D;
+    }
+
+    // Copies the liquid, vapour and vapour-composition blocks of A out.
+    void unpack_flows(const double* A, std::vector<double>& L, std::vector<double>& V, std::vector<double>& y) const {
+        L.assign(A + this->L(), A + this->L() + Ns);
+        V.assign(A + this->V(), A + this->V() + Ns);
+        y.assign(A + this->y(), A + this->y() + Ns);
+    }
 };
 
 // The residuals of the column at one instant. The instant's data (tray
@@ -63,6 +82,12 @@ public:
     // enthalpy (each equals M_n dhL_n/dt, set to zero). The reboiler receives
     // the weir outflow of tray Ns-1.
     void MLV_Equations(const double* A, double* r);
+
+    // Loads the column state (compositions, then holdups, of trays 1..Ns-1)
+    // and the pressure profile, and sets each tray's bubble temperature and
+    // equilibrium vapour at its pressure. Stage Ns stays open (zero) until a
+    // flow solve fills it.
+    void load_state(const double* Var, std::span<const double> pressures);
 
     // Weir outflows and efficiencies of trays 1..Ns-1 at the last evaluation.
     std::span<const double> Lcal() const { return Lcal_; }

@@ -5,6 +5,7 @@
 
 #include "model/startup_guess.h"
 #include "properties/mixture.h"
+#include "model/vector_state.h"
 
 namespace corvane {
 
@@ -30,7 +31,7 @@ ProfileEvaluator::ProfileEvaluator(const ColumnParameters& p, OperationMode mode
 }
 
 void ProfileEvaluator::eval_values(double ts, const double* Var, std::vector<double>& out) {
-    const BinarySystem& sys = *p_.system;
+    clear_upper_vector_state();
     const int N = p_.Ns;
     const FlowSolution fs{N};
     const ProfileRecord& R = layout_;
@@ -40,27 +41,14 @@ void ProfileEvaluator::eval_values(double ts, const double* Var, std::vector<dou
     double* rec = out.data();
 
     // 1.-2. State, pressures, tray bubble points and equilibria.
-    std::copy(Var, Var + (N - 1), S.x.begin());
-    S.x[N - 1] = 0.0;
-    std::copy(Var + (N - 1), Var + 2 * (N - 1), S.M.begin());
-    std::copy(mem_.Pcal_old.begin(), mem_.Pcal_old.end(), S.P.begin());
-    for (int n = 0; n < N - 1; ++n) {
-        S.T[n] = BP(sys, S.x[n], S.P[n]);
-        S.yeq[n] = EquilibriumY(sys, S.x[n], S.T[n], S.P[n]);
-    }
-    S.T[N - 1] = 0.0;
-    S.yeq[N - 1] = 0.0;
+    S.load_state(Var, mem_.Pcal_old);
 
     double Lo = 0.0;
     const double* P_record = nullptr;
     if (ts == 0.0 && is_transient(mode_)) {
         // A. The stored steady profile, temperatures included.
         const SteadyProfile& sp = *steady_;
-        std::copy(sp.L().begin(), sp.L().end(), A_.begin() + fs.L());
-        std::copy(sp.V().begin(), sp.V().end(), A_.begin() + fs.V());
-        std::copy(sp.y().begin(), sp.y().end(), A_.begin() + fs.y());
-        A_[fs.xB()] = sp.x()[N - 1];
-        A_[fs.D()] = sp.D();
+        fs.pack(sp.L(), sp.V(), sp.y(), sp.x()[N - 1], sp.D(), A_.data());
         Lo = sp.Lo();
         std::copy(sp.x().begin(), sp.x().end(), S.x.begin());
         std::copy(sp.T().begin(), sp.T().end(), S.T.begin());
@@ -71,11 +59,7 @@ void ProfileEvaluator::eval_values(double ts, const double* Var, std::vector<dou
             startup_first_guess(p_, hyd, S.x.data(), S.M.data(), S.T.data(), S.yeq.data(), S.P.data(),
                                 A_.data());
         } else {
-            std::copy(mem_.Lcal_old.begin(), mem_.Lcal_old.end(), A_.begin() + fs.L());
-            std::copy(mem_.Vcal_old.begin(), mem_.Vcal_old.end(), A_.begin() + fs.V());
-            std::copy(mem_.ycal_old.begin(), mem_.ycal_old.end(), A_.begin() + fs.y());
-            A_[fs.xB()] = mem_.xBcal_old;
-            A_[fs.D()] = mem_.Dcal_old;
+            fs.pack(mem_.Lcal_old, mem_.Vcal_old, mem_.ycal_old, mem_.xBcal_old, mem_.Dcal_old, A_.data());
         }
         solver_.solve(ts, A_.data());  // the check's outcome is reported on the console only
         Lo = p_.R * A_[fs.D()];
@@ -102,9 +86,7 @@ void ProfileEvaluator::eval_values(double ts, const double* Var, std::vector<dou
     rec[R.EmV_offset() + (N - 1)] = 1.0;
 
     // Memory.
-    std::copy(L, L + N, mem_.Lcal_old.begin());
-    std::copy(V, V + N, mem_.Vcal_old.begin());
-    std::copy(y, y + N, mem_.ycal_old.begin());
+    fs.unpack_flows(A_.data(), mem_.Lcal_old, mem_.Vcal_old, mem_.ycal_old);
     mem_.xBcal_old = S.x[N - 1];
     mem_.Dcal_old = D;
 

@@ -7,6 +7,7 @@
 #include "model/integration_monitor.h"
 #include "model/startup_guess.h"
 #include "properties/mixture.h"
+#include "model/vector_state.h"
 
 namespace corvane {
 
@@ -38,33 +39,20 @@ StateEquations::StateEquations(const ColumnParameters& p, OperationMode mode, co
 }
 
 void StateEquations::operator()(double t, const double* Var, double* dVar) {
+    clear_upper_vector_state();
     ++evaluations_;
-    const BinarySystem& sys = *p_.system;
     const int N = p_.Ns;
     const FlowSolution fs{N};
     FlowSystem& S = solver_.system();
 
     // 1.-3. State, pressures, tray bubble points and equilibria.
-    std::copy(Var, Var + (N - 1), S.x.begin());
-    S.x[N - 1] = 0.0;
-    std::copy(Var + (N - 1), Var + 2 * (N - 1), S.M.begin());
-    std::copy(mem_.P_old.begin(), mem_.P_old.end(), S.P.begin());
-    for (int n = 0; n < N - 1; ++n) {
-        S.T[n] = BP(sys, S.x[n], S.P[n]);
-        S.yeq[n] = EquilibriumY(sys, S.x[n], S.T[n], S.P[n]);
-    }
-    S.T[N - 1] = 0.0;
-    S.yeq[N - 1] = 0.0;
+    S.load_state(Var, mem_.P_old);
 
     double Lo = 0.0;
     if (t == 0.0 && is_transient(mode_)) {
         // A. The stored steady profile is the solution at the start.
         const SteadyProfile& sp = *steady_;
-        std::copy(sp.L().begin(), sp.L().end(), A_.begin() + fs.L());
-        std::copy(sp.V().begin(), sp.V().end(), A_.begin() + fs.V());
-        std::copy(sp.y().begin(), sp.y().end(), A_.begin() + fs.y());
-        A_[fs.xB()] = sp.x()[N - 1];
-        A_[fs.D()] = sp.D();
+        fs.pack(sp.L(), sp.V(), sp.y(), sp.x()[N - 1], sp.D(), A_.data());
         Lo = sp.Lo();
         std::copy(sp.x().begin(), sp.x().end(), xd_.begin());
         last_solve_ = FlowSolveResult{};
@@ -74,11 +62,7 @@ void StateEquations::operator()(double t, const double* Var, double* dVar) {
             startup_first_guess(p_, S.hydraulics(), S.x.data(), S.M.data(), S.T.data(), S.yeq.data(),
                                 S.P.data(), A_.data());
         } else {
-            std::copy(mem_.L_old.begin(), mem_.L_old.end(), A_.begin() + fs.L());
-            std::copy(mem_.V_old.begin(), mem_.V_old.end(), A_.begin() + fs.V());
-            std::copy(mem_.y_old.begin(), mem_.y_old.end(), A_.begin() + fs.y());
-            A_[fs.xB()] = mem_.xB_old;
-            A_[fs.D()] = mem_.D_old;
+            fs.pack(mem_.L_old, mem_.V_old, mem_.y_old, mem_.xB_old, mem_.D_old, A_.data());
         }
         last_solve_ = solver_.solve(t, A_.data());
         monitor_flow_solve(mem_, t, last_solve_.passed, S.M, window_.is_open(t));
@@ -95,9 +79,7 @@ void StateEquations::operator()(double t, const double* Var, double* dVar) {
     const double* y = A_.data() + fs.y();
 
     // 9. Memory.
-    std::copy(L, L + N, mem_.L_old.begin());
-    std::copy(V, V + N, mem_.V_old.begin());
-    std::copy(y, y + N, mem_.y_old.begin());
+    fs.unpack_flows(A_.data(), mem_.L_old, mem_.V_old, mem_.y_old);
     mem_.xB_old = xd_[N - 1];
     mem_.D_old = A_[fs.D()];
     remember_evaluation(mem_, t, S.M);

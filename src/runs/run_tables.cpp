@@ -1,5 +1,7 @@
 #include "runs/run_tables.h"
 
+#include <cstdio>
+
 namespace corvane {
 
 namespace {
@@ -115,6 +117,13 @@ std::vector<RunTable> build_run_tables(const RunReport& r) {
     tables.push_back({TableKind::BottomProduct,
                       product_table("Bottom Product", "xB", "B (mol/s)", s.x_val[last][s.Ns - 1], s.B_val[last])});
     return tables;
+}
+
+std::string run_summary_text(const RunReport& r) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "Run #%d  Simulation Time: %ds  Runtime: %ds", r.run_number,
+                  static_cast<int>(r.last_time()), static_cast<int>(r.time_int));
+    return buf;
 }
 
 std::string format_run_tables(const std::vector<RunTable>& tables) {

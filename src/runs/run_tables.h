@@ -24,6 +24,10 @@ ResultTable hydraulics_table(const ResultSeries& s, std::size_t row);
 // phase-1 hydraulics,) column settings, run info, distillate, bottom product.
 std::vector<RunTable> build_run_tables(const RunReport& report);
 
+// The run summary of the information line:
+// "Run #%d  Simulation Time: %ds  Runtime: %ds", whole seconds, fraction dropped.
+std::string run_summary_text(const RunReport& report);
+
 // The tables as console text, one after the other.
 std::string format_run_tables(const std::vector<RunTable>& tables);
 

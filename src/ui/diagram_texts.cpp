@@ -2,41 +2,12 @@
 
 #include <cmath>
 
+#include <QString>
+
 #include "ui/d_canvas.h"
 #include "ui/display.h"
-#include "ui/number_text.h"
 
 namespace corvane::ui {
-
-namespace {
-QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
-}  // namespace
-
-QList<DiagramText> diagram_texts(const DiagramValues& v) {
-    const QString frac = v.MVC + QStringLiteral(" Frac: ");
-    return {
-        {"Inp", "Blue: Input", 49, 450, false},
-        {"Outp", "Purple: Output", 60, 465, true},
-        {"NS", QStringLiteral("Number of Stages: %1").arg(v.Ns), 275, 170, false},
-        {"FT", QStringLiteral("Feed Tray: %1").arg(v.feed_tray), 275, 186, false},
-        {"F", QStringLiteral("Feed Flow: %1 mol/s").arg(fixed(v.F, 3)), 275, 201, false},
-        {"feed", frac + fixed(v.zF, 2), 275, 216, false},
-        {"dist", frac + fixed(v.xD, 3), 325, 65, true},
-        {"D", QStringLiteral("Dist. Flow: %1 mol/s").arg(fixed(v.D, 3)), 325, 77, true},
-        {"bot", frac + fixed(v.xB, 3), 292, 455, true},
-        {"B", QStringLiteral("Bot. Flow: %1 mol/s").arg(fixed(v.B, 3)), 292, 467, true},
-        {"RR", QStringLiteral("Reflux Ratio: ") + number_text(Number::real(v.R)), 205, 120, false},
-        {"RPL", QStringLiteral("Reboiler Power: %1 kW").arg(fixed(v.RP, 1)), 310, 390, false},
-        {"RPEFF", QStringLiteral("Reboiler Efficiency: %1%").arg(fixed(v.Qreb_eff_set, 0)), 310,
-         405, false},
-        {"NS", QStringLiteral("Tray %1").arg(v.Ns - 1), 27, 330, false},
-        {"NS", QString::number(v.Ns), 190, 358, false},
-    };
-}
-
-QStringList diagram_text_tags() {
-    return {"NS", "FT", "F", "feed", "dist", "D", "bot", "B", "RR", "RPL", "RPEFF", "Inp", "Outp"};
-}
 
 QColor diagram_text_colour(bool output) {
     return output ? QColor(QStringLiteral("purple")) : QColor(QStringLiteral("blue"));
@@ -51,13 +22,19 @@ QFont diagram_text_font(bool output) {
     return f;
 }
 
-void draw_diagram_texts(D_canvas& canvas, const QList<DiagramText>& texts,
+void draw_diagram_texts(D_canvas& canvas, const std::vector<DiagramText>& texts,
                         double picture_scaling_factor) {
     for (const DiagramText& t : texts) {
+        // nearbyint: halves to even, as the rounding of the positions asks.
         canvas.add_text(std::nearbyint(t.x * picture_scaling_factor),
-                        std::nearbyint(t.y * picture_scaling_factor), t.text,
-                        diagram_text_colour(t.output), diagram_text_font(t.output), t.tag);
+                        std::nearbyint(t.y * picture_scaling_factor),
+                        QString::fromStdString(t.text), diagram_text_colour(t.output),
+                        diagram_text_font(t.output), QString::fromStdString(t.tag));
     }
+}
+
+void remove_diagram_texts(D_canvas& canvas) {
+    for (const std::string& tag : diagram_tags()) canvas.remove_tag(QString::fromStdString(tag));
 }
 
 }  // namespace corvane::ui

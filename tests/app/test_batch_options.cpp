@@ -64,8 +64,9 @@ TEST(BatchOptionsParsing, ValuesAreHeldToTheBoundsOfModeAndSystem) {
     EXPECT_EQ(s.Ns, 10);
     EXPECT_EQ(s.feed_tray, 9);
     EXPECT_EQ(s.R, 4);
+    EXPECT_EQ(s.zF, 0.2);  // the page's start value 0.15 lies below this system's range
     EXPECT_EQ(s.Sim_Name, "Data");
-    EXPECT_EQ(notes.size(), 5u);
+    EXPECT_EQ(notes.size(), 6u);
 
     const auto d = parse({"--sim-mode", "design", "--feed-flow", "30", "--stages", "30", "--feed-tray", "20"});
     const RunSettings& ds = std::get<BatchOptions>(d).runs[0].settings;

@@ -4,6 +4,7 @@
 #include "runs/run_phase.h"
 #include "runs/run_session.h"
 #include "runs/run_tables.h"
+#include "runs/diagram_texts.h"
 
 namespace corvane {
 namespace {
@@ -168,6 +169,56 @@ TEST(Formatting, ShortestRealForm) {
     EXPECT_EQ(format_real(0.15), "0.15");
     EXPECT_EQ(format_real(1.0), "1.0");
     EXPECT_EQ(round3(2.34567), 2.346);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(DiagramTextsOfARun, InputsAndOutputsAtTheirPlaces) {
+    RunReport r;
+    r.series = synthetic_series(7, 2);
+    r.settings.R = 2.87;
+    r.settings.RP = 25;
+    r.F = 0.52335;
+    r.mt.xD = 0.66512;
+    r.mt.xB = 0.08599;
+    const std::vector<DiagramText> t = diagram_texts(r);
+    ASSERT_EQ(t.size(), 15u);
+    const struct { std::size_t i; const char* tag; const char* text; int x, y; bool output; } want[] = {
+        {0, "Inp", "Blue: Input", 49, 450, false},
+        {2, "NS", "Number of Stages: 7", 275, 170, false},
+        {3, "FT", "Feed Tray: 3", 275, 186, false},
+        {4, "F", "Feed Flow: 0.523 mol/s", 275, 201, false},
+        {5, "feed", "EtOH Frac: 0.15", 275, 216, false},
+        {6, "dist", "EtOH Frac: 0.665", 325, 65, true},
+        {8, "bot", "EtOH Frac: 0.086", 292, 455, true},
+        {10, "RR", "Reflux Ratio: 2.87", 205, 120, false},
+        {11, "RPL", "Reboiler Power: 25.0 kW", 310, 390, false},
+        {12, "RPEFF", "Reboiler Efficiency: 55%", 310, 405, false},
+        {13, "NS", "Tray 6", 27, 330, false},
+        {14, "NS", "7", 190, 358, false},
+    };
+    for (const auto& w : want) {
+        EXPECT_EQ(t[w.i].tag, w.tag) << w.i;
+        EXPECT_EQ(t[w.i].text, w.text) << w.i;
+        EXPECT_EQ(t[w.i].x, w.x) << w.i;
+        EXPECT_EQ(t[w.i].y, w.y) << w.i;
+        EXPECT_EQ(t[w.i].output, w.output) << w.i;
+    }
+    r.settings.R = 1;
+    EXPECT_EQ(diagram_texts(r)[10].text, "Reflux Ratio: 1.0");
+    // An intervention run shows the after-intervention settings.
+    InterventionReport iv;
+    iv.settings.after = {50, 0.2, 30, 3.5, 22, 56};
+    r.intervention = iv;
+    const std::vector<DiagramText> after = diagram_texts(r);
+    EXPECT_EQ(after[5].text, "EtOH Frac: 0.20");
+    EXPECT_EQ(after[10].text, "Reflux Ratio: 3.5");
+    EXPECT_EQ(after[12].text, "Reboiler Efficiency: 56%");
+    EXPECT_EQ(after[2].text, "Number of Stages: 7");
 }
 
 }  // namespace

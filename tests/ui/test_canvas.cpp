@@ -15,7 +15,27 @@ using namespace corvane::ui;
 namespace {
 const QString kPicture = QStringLiteral(CORVANE_ASSET_DIR "/") + kColumnPictureFile;
 
-const DiagramValues kSample{7, 3, 0.074, "EtOH", 0.15, 0.653, 0.074, 0.012, 0.123, 2.87, 21.1, 55};
+// A finished run with the given end values; only what the texts show is set.
+corvane::RunReport run_report(const corvane::BinarySystem& system, int Ns, int feed_tray,
+                              double R, double RP, double F, double xD, double D, double xB,
+                              double B) {
+    corvane::RunReport r;
+    r.system = &system;
+    r.settings.Ns = Ns;
+    r.settings.feed_tray = feed_tray;
+    r.settings.R = R;
+    r.settings.RP = RP;
+    r.series.t_val = {600.0};
+    r.series.D_val = {D};
+    r.series.B_val = {B};
+    r.F = F;
+    r.mt.xD = xD;
+    r.mt.xB = xB;
+    return r;
+}
+
+const corvane::RunReport kSample =
+    run_report(corvane::ethanol_water_system, 7, 3, 2.87, 21.1, 0.074, 0.653, 0.074, 0.012, 0.123);
 }  // namespace
 
 TEST(D_canvas, TextsAreCentredAndRemovedByTag) {
@@ -42,44 +62,11 @@ TEST(D_canvas, TextsAreCentredAndRemovedByTag) {
     ASSERT_EQ(canvas.items_with_tag(kDiagramTag).size(), 1);
 
     // Removing every text tag leaves the picture alone.
-    draw_diagram_texts(canvas, diagram_texts(kSample));
+    draw_diagram_texts(canvas, corvane::diagram_texts(kSample));
     EXPECT_EQ(canvas.scene()->items().size(), 1 + 1 + 15);
-    for (const QString& tag : diagram_text_tags()) canvas.remove_tag(tag);
+    remove_diagram_texts(canvas);
     EXPECT_EQ(canvas.scene()->items().size(), 1);
     EXPECT_EQ(D_canvas::tag_of(canvas.scene()->items().front()), kDiagramTag);
-}
-
-TEST(DiagramTexts, FormatsAndPlacesTheFifteenTexts) {
-    const auto texts = diagram_texts(kSample);
-    ASSERT_EQ(texts.size(), 15);
-    QStringList lines;
-    for (const auto& t : texts) {
-        lines.append(QStringLiteral("%1|%2|%3|%4|%5")
-                         .arg(t.tag, t.text)
-                         .arg(t.x)
-                         .arg(t.y)
-                         .arg(t.output ? "out" : "in"));
-    }
-    EXPECT_EQ(lines, (QStringList{
-                         "Inp|Blue: Input|49|450|in",
-                         "Outp|Purple: Output|60|465|out",
-                         "NS|Number of Stages: 7|275|170|in",
-                         "FT|Feed Tray: 3|275|186|in",
-                         "F|Feed Flow: 0.074 mol/s|275|201|in",
-                         "feed|EtOH Frac: 0.15|275|216|in",
-                         "dist|EtOH Frac: 0.653|325|65|out",
-                         "D|Dist. Flow: 0.074 mol/s|325|77|out",
-                         "bot|EtOH Frac: 0.012|292|455|out",
-                         "B|Bot. Flow: 0.123 mol/s|292|467|out",
-                         "RR|Reflux Ratio: 2.87|205|120|in",
-                         "RPL|Reboiler Power: 21.1 kW|310|390|in",
-                         "RPEFF|Reboiler Efficiency: 55%|310|405|in",
-                         "NS|Tray 6|27|330|in",
-                         "NS|7|190|358|in",
-                     }));
-    DiagramValues whole_ratio = kSample;
-    whole_ratio.R = 1;
-    EXPECT_EQ(diagram_texts(whole_ratio)[10].text, "Reflux Ratio: 1.0");
 }
 
 // Every diagram text, at the largest display scaling, lies on blank picture:
@@ -94,12 +81,12 @@ TEST(ColumnPicture, TextsSitOnBlankPicture) {
     largest.scaling_factor = 1.35;
     set_display_scaling(largest);
 
-    // Long but plausible values of both systems.
-    const DiagramValues long_values{10, 8, 0.123, "MeOH", 0.44, 0.953, 0.123, 0.012, 0.123,
-                                    2.875, 59.5, 55};
-    for (const DiagramValues& v : {kSample, long_values}) {
+    // Long but plausible values, two-digit stage counts included.
+    const corvane::RunReport long_values = run_report(
+        corvane::methanol_isopropanol_system, 10, 8, 2.875, 59.5, 0.123, 0.953, 0.123, 0.012, 0.123);
+    for (const corvane::RunReport& r : {kSample, long_values}) {
         D_canvas canvas;
-        draw_diagram_texts(canvas, diagram_texts(v));
+        draw_diagram_texts(canvas, corvane::diagram_texts(r));
         for (QGraphicsItem* item : canvas.scene()->items()) {
             const QRect box = item->sceneBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) &
                               QRect(QPoint(0, 0), picture.size());

@@ -13,13 +13,6 @@ namespace corvane::batch {
 
 namespace fs = std::filesystem;
 
-std::string run_summary_text(const RunReport& r) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "Run #%d  Simulation Time: %ds  Runtime: %ds", r.run_number,
-                  static_cast<int>(r.last_time()), static_cast<int>(r.time_int));
-    return buf;
-}
-
 void align_with_session(BatchRun& run, const RunSession& session, std::vector<std::string>& notes) {
     RunSettings& s = run.settings;
     if (s.mode == OperationMode::Transient && session.app.runcounter != 0 && session.last_run) {

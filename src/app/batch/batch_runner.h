@@ -40,7 +40,4 @@ std::string summary_json(const std::vector<RunReport>& reports);
 // The whole series of a run as CSV: one row per output time.
 std::string series_csv(const ResultSeries& s);
 
-// "Run #%d  Simulation Time: %ds  Runtime: %ds"
-std::string run_summary_text(const RunReport& r);
-
 }  // namespace corvane::batch

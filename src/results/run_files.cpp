@@ -1,0 +1,76 @@
+#include "results/run_files.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "figures/result_figures.h"
+#include "results/workbook_block.h"
+#include "runs/results_paths.h"
+#include "workbook/xlsx_workbook.h"
+
+namespace corvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string with_run(const char* pattern, int run) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, pattern, run);
+    return buf;
+}
+
+}  // namespace
+
+SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
+                           int runcounter, const std::array<QCustomPlot*, 3>& figures) {
+    SaveOutcome out;
+    const int k = report.run_number;
+    const std::string& name = report.settings.Sim_Name;
+
+    std::error_code ec;
+    fs::create_directories(fs::path(folder), ec);
+    const bool folder_ok = fs::is_directory(fs::path(folder));
+    if (!folder_ok) out.detail = "cannot create the results folder \"" + folder + "\": " + ec.message();
+
+    // Figures, in order; the first failure skips the rest.
+    out.images_saved = folder_ok;
+    for (int f = 0; f < 3 && out.images_saved; ++f) {
+        const std::string path = figure_file(folder, name, k, report.settings.mode, f + 1);
+        if (!figures[f] || !save_figure_png(*figures[f], path)) {
+            out.images_saved = false;
+            out.detail = "cannot save \"" + path + "\"";
+        }
+    }
+    if (!out.images_saved) {
+        out.info = with_run("Permission Denied, Graphical Result for Run %d Not Saved!", k);
+        out.info_yellow = true;
+    }
+
+    // Workbook: created by the first run, extended by later ones. A workbook
+    // that has gone missing since (its folder was deleted) is created anew,
+    // with this run's block at its own place.
+    const std::string book = workbook_file(folder, name);
+    const std::vector<Cell> cells =
+        workbook_block(tables, report.settings.Ns, runcounter, report.intervention.has_value());
+    WorkbookResult written;
+    if (!folder_ok) {
+        written = {false, out.detail};
+    } else if (runcounter == 0 || !fs::exists(fs::path(book), ec)) {
+        written = create_workbook(book, kResultSheet, cells);
+    } else {
+        written = extend_workbook(book, kResultSheet, cells);
+    }
+    out.workbook_saved = written.ok;
+    if (written.ok) {
+        out.info = run_summary_text(report);
+        out.info_yellow = false;
+    } else {
+        out.info = with_run("Permission Denied, Numerical Result for Run %d Not Saved!\nPlease Close the Excel File Before Running!", k);
+        out.info_yellow = true;
+        if (!written.error.empty()) out.detail = written.error;
+    }
+    return out;
+}
+
+}  // namespace corvane

@@ -1,0 +1,31 @@
+#pragma once
+// Saving a finished run: the results folder, the three figure files and the
+// run's block of the results workbook, with the information line the page
+// shows afterwards. File-system failures are reported, never thrown.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "runs/run_report.h"
+#include "runs/run_tables.h"
+
+class QCustomPlot;
+
+namespace corvane {
+
+struct SaveOutcome {
+    bool images_saved = false;
+    bool workbook_saved = false;
+    std::string info;          // the information line at the end of the run
+    bool info_yellow = false;  // shown on yellow (a save failed) or white
+    std::string detail;        // why a save failed, for the console
+};
+
+// Creates the folder when missing, saves figures 1..3 (a failed save skips
+// the rest), then creates the workbook (first run, or when it has gone
+// missing since) or adds the run's block to it.
+SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
+                           int runcounter, const std::array<QCustomPlot*, 3>& figures);
+
+}  // namespace corvane

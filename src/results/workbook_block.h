@@ -1,0 +1,19 @@
+#pragma once
+// Where a run's tables stand in the sheet "Result": one block of columns
+// per run, starting at column 14 * runcounter.
+
+#include <vector>
+
+#include "runs/run_tables.h"
+#include "workbook/xlsx_workbook.h"
+
+namespace corvane {
+
+inline constexpr const char* kResultSheet = "Result";
+inline constexpr int kBlockWidth = 14;
+
+// The cells of one run's block. Headings and row labels are heading cells
+// (bold, thin border); a number that is not finite is left out.
+std::vector<Cell> workbook_block(const std::vector<RunTable>& tables, int Ns, int runcounter, bool intervention);
+
+}  // namespace corvane

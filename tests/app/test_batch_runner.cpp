@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "batch/batch_runner.h"
+#include "runs/results_paths.h"
+
+namespace corvane::batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+BatchRun short_run(OperationMode mode) {
+    BatchRun r;
+    r.settings.mode = mode;
+    r.settings.tt = 1;
+    r.settings.R = 2.87;
+    r.settings.RP = 21.1;
+    return r;
+}
+
+TEST(BatchRunner, TwoRunScenarioContinuesFromTheFirstRunsEnd) {
+    BatchOptions o;
+    o.write_files = false;
+    o.quiet = true;
+    o.runs = {short_run(OperationMode::TransientFromDefault), short_run(OperationMode::Transient)};
+    o.runs[1].settings.Ns = 9;  // the page would lock the stage count to the last run's
+    std::ostringstream out, err;
+    const BatchOutcome r = run_batch(o, out, err);
+    ASSERT_EQ(r.exit_code, 0) << err.str();
+    ASSERT_EQ(r.reports.size(), 2u);
+    EXPECT_EQ(r.reports[1].run_number, 2);
+    EXPECT_EQ(r.reports[1].settings.Ns, 7);
+    EXPECT_NE(err.str().find("Transient continues the last run"), std::string::npos);
+    const ResultSeries& a = r.reports[0].series;
+    const ResultSeries& b = r.reports[1].series;
+    for (int k = 0; k < 7; ++k) EXPECT_DOUBLE_EQ(b.x_val[0][k], a.x_val.back()[k]);
+    // The tables, the "Time:" line and the run summary are printed; the solver's lines are not.
+    const std::string text = out.str();
+    EXPECT_NE(text.find("Tray# 7 (Reboiler)"), std::string::npos);
+    EXPECT_NE(text.find("Time: "), std::string::npos);
+    EXPECT_NE(text.find("Run #2  Simulation Time: 60s"), std::string::npos);
+    EXPECT_EQ(text.find("success"), std::string::npos);
+}
+
+TEST(BatchRunner, SummaryJsonAndSeriesCsv) {
+    BatchOptions o;
+    o.write_files = false;
+    o.quiet = true;
+    o.runs = {short_run(OperationMode::TransientFromDefault)};
+    o.runs[0].intervention = InterventionSettings{{45, 0.15, 25, 3.0, 21.1, 55}, 30};
+    std::ostringstream out, err;
+    const BatchOutcome r = run_batch(o, out, err);
+    ASSERT_EQ(r.exit_code, 0) << err.str();
+    const std::string json = summary_json(r.reports);
+    for (const char* key : {"\"runs\"", "\"run\"", "\"system\"", "\"mode\"", "\"t_last\"", "\"xD\"", "\"D\"", "\"xB\"",
+                            "\"B\"", "\"TFs\"", "\"q\"", "\"xint\"", "\"warning\"", "\"warning_2\"",
+                            "\"t_intervention_actual\"", "\"runtime_s\"", "\"rhs_evaluations\"", "\"stop_reason\"",
+                            "\"trays\"", "\"hydraulics\"", "\"EmV\"", "\"phiE\"", "\"hcl\""})
+        EXPECT_NE(json.find(key), std::string::npos) << key;
+    EXPECT_NE(json.find("\"stop_reason\": \"end\""), std::string::npos);
+
+    const std::string csv = series_csv(r.reports[0].series);
+    const std::string header = csv.substr(0, csv.find('\n'));
+    for (const char* col : {"t,", ",x1,", ",V3,", ",hcl2,", ",M6,", ",EmV7,", ",D,B"})
+        EXPECT_NE(header.find(col), std::string::npos) << col;
+    // One row per output time, the header first.
+    EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')), r.reports[0].series.size() + 1);
+}
+
+TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven) {
+    const fs::path base = fs::temp_directory_path() / "corvane_batch_folder_test";
+    fs::remove_all(base);
+    const std::string folder = results_folder(base, "Data");
+    fs::create_directories(folder);
+    std::ofstream(folder + "old.txt") << "old";
+    int saves = 0;
+    const SaveResults save = [&saves](const RunReport& rep, const std::vector<RunTable>&, const std::string&, int) {
+        ++saves;
+        return std::string("saved run ") + std::to_string(rep.run_number);
+    };
+    BatchOptions o;
+    o.base = base.string();
+    o.quiet = true;
+    o.runs = {short_run(OperationMode::Startup)};
+    std::ostringstream out, err;
+    EXPECT_EQ(run_batch(o, out, err, save).exit_code, 3);
+    EXPECT_NE(err.str().find("Folder Already Exists!\n Please Re-enter Simulation File Name!"), std::string::npos);
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(fs::exists(folder + "old.txt"));
+
+    o.overwrite = true;
+    std::ostringstream out2, err2;
+    EXPECT_EQ(run_batch(o, out2, err2, save).exit_code, 0) << err2.str();
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(fs::exists(folder + "old.txt"));
+    EXPECT_NE(out2.str().find("saved run 1"), std::string::npos);
+    fs::remove_all(base);
+}
+
+}  // namespace
+}  // namespace corvane::batch

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "../support/xlsx_reader.h"
+#include "figures/result_figures.h"
+#include "results/run_files.h"
+#include "results/workbook_block.h"
+#include "runs/results_paths.h"
+#include "runs/run_session.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_xlsx;
+
+class RunFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base_ = fs::temp_directory_path() / ("corvane_run_files_" + std::to_string(::getpid()));
+        fs::remove_all(base_);
+        fs::create_directories(base_);
+        folder_ = results_folder(base_, "Demo");
+    }
+    void TearDown() override { fs::remove_all(base_); }
+
+    RunSettings settings(OperationMode mode) const {
+        RunSettings s;
+        s.Sim_Name = "Demo";
+        s.mode = mode;
+        s.tt = 1;
+        s.R = 2.87;
+        s.RP = 21.1;
+        return s;
+    }
+
+    // One completed run: computed, tables built, files saved, booked.
+    SaveOutcome run(const RunSettings& s, const std::optional<InterventionSettings>& iv = {},
+                    const std::string& folder = {}) {
+        RunHooks hooks;
+        hooks.console = silent_console();
+        const RunReport r = iv ? session_.compute_intervention_run(s, *iv, hooks) : session_.compute_run(s, hooks);
+        const std::vector<RunTable> tables = build_run_tables(r);
+        FigureInputs in{&r.series, r.mt, r.system, iv.has_value()};
+        std::unique_ptr<QCustomPlot> f[3];
+        for (int i = 0; i < 3; ++i) f[i] = build_figure(i + 1, in);
+        const SaveOutcome out = save_run_files(r, tables, folder.empty() ? folder_ : folder, session_.app.runcounter,
+                                               {f[0].get(), f[1].get(), f[2].get()});
+        expected_.push_back(workbook_block(tables, r.settings.Ns, session_.app.runcounter, iv.has_value()));
+        session_.complete_run(r);
+        return out;
+    }
+
+    fs::path base_;
+    std::string folder_;
+    RunSession session_;
+    std::vector<std::vector<Cell>> expected_;
+};
+
+TEST_F(RunFiles, PlainInterventionAndPlainRunsFillBlocksZeroOneAndTwo) {
+    const SaveOutcome first = run(settings(OperationMode::Startup));
+    EXPECT_TRUE(first.images_saved && first.workbook_saved) << first.detail;
+    EXPECT_FALSE(first.info_yellow);
+    EXPECT_EQ(first.info.rfind("Run #1  Simulation Time: 60s  Runtime: ", 0), 0u) << first.info;
+
+    const std::string book = workbook_file(folder_, "Demo");
+    // Another program adds a sheet and cells between two runs: they must survive.
+    run_tool("annotate", book);
+    SheetCells want = read_back(book).cells.at("Result");
+
+    const SaveOutcome second = run(settings(OperationMode::Transient), InterventionSettings{{45, 0.15, 25, 4.0, 21.1, 55}, 30});
+    EXPECT_TRUE(second.images_saved && second.workbook_saved) << second.detail;
+    const SaveOutcome third = run(settings(OperationMode::TransientFromDefault));
+    EXPECT_TRUE(third.images_saved && third.workbook_saved) << third.detail;
+
+    for (const char* f : {"Varn_Distillation_Demo_Run1_Startup_F1.PNG", "Varn_Distillation_Demo_Run2_Transient_F3.PNG",
+                          "Varn_Distillation_Demo_Run3_Transient from Default_F2.PNG"})
+        EXPECT_TRUE(fs::exists(fs::path(folder_) / f)) << f;
+    const QImage png(QString::fromStdString(folder_ + "Varn_Distillation_Demo_Run1_Startup_F1.PNG"));
+    EXPECT_EQ(png.width(), 3600);
+    EXPECT_EQ(png.height(), 1800);
+
+    const SeenBook seen = read_back(book);
+    EXPECT_TRUE(seen.problems.empty());
+    ASSERT_EQ(seen.sheets, (std::vector<std::string>{"Result", "Notes"}));
+    expect_written(want, expected_[1]);
+    expect_written(want, expected_[2]);
+    expect_sheet(seen, "Result", want);
+    const SheetCells& got = seen.cells.at("Result");
+    // Run 1 starts in A1, run 2 in O1, run 3 in AC1 (7 stages).
+    EXPECT_EQ(got.at("B1").text, "x (EtOH)");
+    EXPECT_EQ(got.at("P1").text, "x (EtOH)");
+    EXPECT_EQ(got.at("AD1").text, "x (EtOH)");
+    EXPECT_EQ(got.at("A8").text, "Tray# 7 (Reboiler)");
+    EXPECT_EQ(got.at("B10").text, "Run Info");
+    EXPECT_EQ(got.at("I10").text, "xD");
+    EXPECT_EQ(got.at("I12").text, "xB");
+    EXPECT_EQ(got.at("B13").number, 1.0);  // Run #
+    // The intervention block: two settings columns, products one column right,
+    // the first phase's tables from row 22 (Ns + 14, 0-based 21).
+    EXPECT_EQ(got.at("T10").text, "Column Settings");
+    EXPECT_EQ(got.at("U10").text, "Column Settings");
+    EXPECT_EQ(got.at("X10").text, "xD");
+    EXPECT_EQ(got.at("O16").text, "Intervention Time (s)");
+    EXPECT_EQ(got.at("P22").text, "x (EtOH)");
+    EXPECT_EQ(got.at("O29").text, "Tray# 7 (Reboiler)");
+    EXPECT_EQ(got.at("W22").text, "M (mol)");
+    EXPECT_EQ(got.at("P13").number, 2.0);
+    EXPECT_EQ(seen.cells.at("Notes").at("A1").text, "kept by another program");
+}
+
+TEST_F(RunFiles, AnUnwritableFolderGivesBothYellowMessagesAndTheRunStillCounts) {
+    // A folder below a regular file cannot be made, not even by root.
+    std::ofstream(base_ / "blocker") << "x";
+    const std::string folder = results_folder(base_ / "blocker", "Demo");
+    const SaveOutcome out = run(settings(OperationMode::Startup), {}, folder);
+    EXPECT_FALSE(out.images_saved);
+    EXPECT_FALSE(out.workbook_saved);
+    EXPECT_TRUE(out.info_yellow);
+    EXPECT_EQ(out.info, "Permission Denied, Numerical Result for Run 1 Not Saved!\nPlease Close the Excel File Before Running!");
+    EXPECT_EQ(session_.app.runcounter, 1);
+}
+
+TEST_F(RunFiles, AWorkbookDeletedBetweenRunsIsMadeAnewWithTheBlockInItsPlace) {
+    EXPECT_TRUE(run(settings(OperationMode::Startup)).workbook_saved);
+    fs::remove_all(folder_);
+    const SaveOutcome second = run(settings(OperationMode::Startup));
+    EXPECT_TRUE(second.images_saved && second.workbook_saved) << second.detail;
+    EXPECT_FALSE(second.info_yellow);
+    const SeenBook seen = read_back(workbook_file(folder_, "Demo"));
+    SheetCells want;
+    expect_written(want, expected_[1]);
+    expect_sheet(seen, "Result", want);
+    EXPECT_EQ(seen.cells.at("Result").count("B1"), 0u);
+    EXPECT_EQ(seen.cells.at("Result").at("P1").text, "x (EtOH)");
+}
+
+}  // namespace
+}  // namespace corvane
