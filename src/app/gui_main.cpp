@@ -6,6 +6,7 @@
 
 #include "ui/application_window.h"
 #include "ui/display.h"
+#include "ui/legal_information_page.h"
 #include "ui/theme.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "Theme not found in " << display.asset_folder << "\n";
     }
 
-    ApplicationWindow window;
+    ApplicationWindow window(
+        {}, [](QWidget* c, ApplicationWindow* w) { return new LegalInformationPage(c, w); });
     window.show();
     return app.exec();
 }
