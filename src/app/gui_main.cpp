@@ -6,6 +6,7 @@
 
 #include "ui/application_window.h"
 #include "ui/display.h"
+#include "ui/simulation_page.h"
 #include "ui/theme.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "Theme not found in " << display.asset_folder << "\n";
     }
 
-    ApplicationWindow window;
+    ApplicationWindow window(make_simulation_page);
     window.show();
     return app.exec();
 }
