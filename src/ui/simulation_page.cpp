@@ -36,6 +36,7 @@ const QString kTransientFromDefault = QStringLiteral("Transient from Default");
 const QString kPlainRunCaption = QStringLiteral("Run Simulation");
 
 constexpr int kDefaultStages = 7;
+constexpr int kCanvasRightPadding = 10;
 
 QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -113,8 +114,14 @@ void SimulationPage::build() {
     grid_->setSpacing(0);
 
     // 1. Diagram canvas, white page.
+    // The canvas sits beside the settings block (rows 2 to 6; row 7 stays
+    // free for the intervention panel's note line, and a canvas spanning it
+    // would leave an empty band under the block). Its view reaches into its
+    // right padding, so a text centred near the right edge is not clipped in
+    // a font a little wider than Arial; the scene stays 390 x 480.
     D_canvas_ = new D_canvas(this, scaling.picture_scaling_factor);
-    grid_->addWidget(padded(D_canvas_, 10, 10, 10, 10), 2, 0, 6, 1, Qt::AlignLeft | Qt::AlignTop);
+    D_canvas_->setFixedWidth(D_canvas_->width() + kCanvasRightPadding);
+    grid_->addWidget(padded(D_canvas_, 10, 10, 0, 10), 2, 0, 5, 1, Qt::AlignLeft | Qt::AlignTop);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -251,7 +258,9 @@ void SimulationPage::build() {
                        static_cast<QWidget*>(c_int_), static_cast<QWidget*>(stop_button_)})
         w->installEventFilter(this);
 
-    grid_->setRowStretch(7, 1);
+    // Spare room goes below and right of everything (a stretch inside a
+    // spanned row would take the spanning widgets' height as well).
+    grid_->setRowStretch(8, 1);
     grid_->setColumnStretch(5, 1);
 }
 
