@@ -7,6 +7,7 @@
 #include "ui/application_window.h"
 #include "ui/display.h"
 #include "ui/legal_information_page.h"
+#include "ui/simulation_page.h"
 #include "ui/theme.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     }
 
     ApplicationWindow window(
-        {}, [](QWidget* c, ApplicationWindow* w) { return new LegalInformationPage(c, w); });
+        make_simulation_page, [](QWidget* c, ApplicationWindow* w) { return new LegalInformationPage(c, w); });
     window.show();
     return app.exec();
 }

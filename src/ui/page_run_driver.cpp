@@ -1,0 +1,255 @@
+#include "ui/page_run_driver.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "figures/result_figures.h"
+#include "results/run_files.h"
+#include "runs/diagram_texts.h"
+#include "runs/results_paths.h"
+#include "runs/run_tables.h"
+#include "ui/application_window.h"
+#include "ui/d_canvas.h"
+#include "ui/diagram_texts.h"
+#include "ui/display.h"
+#include "ui/input_widgets.h"
+#include "ui/simulation_page.h"
+
+namespace corvane::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kProgressIntervalMs = 100;
+
+void show_plain_warning(SimulationPage& page, const RunReport& report) {
+    if (report.Warning_cond == kYes)
+        SimulationPage::show_line(page.Warn_Label_1(),
+                                  QStringLiteral("Warning: Possible Error at the End of the Simulation Time."), true);
+    else
+        SimulationPage::show_line(page.Warn_Label_1(), QStringLiteral("Warning: None"), false);
+}
+
+}  // namespace
+
+PageRunDriver::Flow PageRunDriver::plain_flow() {
+    Flow flow;
+    flow.prepare = [](const RunSettings&) -> Compute {
+        return [](RunSession& session, const RunSettings& settings, const RunHooks& hooks) {
+            return session.compute_run(settings, hooks);
+        };
+    };
+    return flow;
+}
+
+PageRunDriver::PageRunDriver(SimulationPage& page) : page_(page), progress_timer_(new QTimer(this)) {
+    progress_timer_->setInterval(kProgressIntervalMs);
+    connect(progress_timer_, &QTimer::timeout, this, &PageRunDriver::update_progress);
+    connect(page_.stop_button(), &QPushButton::clicked, this, &PageRunDriver::request_stop);
+}
+
+PageRunDriver::~PageRunDriver() {
+    shutdown();
+    for (auto& w : windows_) delete w.data();
+}
+
+std::string PageRunDriver::folder_for(const std::string& sim_name) const {
+    const QByteArray base = QFile::encodeName(page_.base_path());
+    return results_folder(fs::path(base.toStdString()), sim_name);
+}
+
+bool PageRunDriver::start(Flow flow) {
+    if (busy_ || closing_) return false;
+    RunSession& session = page_.session();
+
+    // Step 1: the simulation name and the results folder.
+    QString name = page_.var_sim_name()->get();
+    if (name.isEmpty()) {
+        name = QStringLiteral("1");
+        page_.var_sim_name()->set(name);
+    }
+    std::string sim_name = name.toStdString();
+    if (!is_valid_simulation_name(sim_name)) {
+        // Only a checked name goes into a path.
+        if (console_)
+            console_("The simulation name \"" + sim_name + "\" is not a valid file name; the run uses \"" +
+                     std::string(kDefaultSimulationName) + "\".");
+        sim_name = std::string(kDefaultSimulationName);
+        page_.var_sim_name()->set(QString::fromStdString(sim_name));
+    }
+    const std::string folder = folder_for(sim_name);
+    if (session.app.runcounter == 0) {
+        std::error_code ec;
+        if (fs::exists(fs::path(folder), ec)) {
+            if (!page_.ask(QStringLiteral("Warning"), QStringLiteral("Folder Already Exists, Overwrite?"))) {
+                SimulationPage::show_line(page_.Info_Label(),
+                                          QStringLiteral("Folder Already Exists!\n Please Re-enter Simulation File Name!"),
+                                          true);
+                return false;
+            }
+            fs::remove_all(fs::path(folder), ec);
+            if (ec) {
+                SimulationPage::show_line(page_.Info_Label(),
+                                          QStringLiteral("Permission Denied!\n Please Close Relevant Files!"), true);
+                return false;
+            }
+        }
+    }
+
+    // Step 3: the settings, and whatever else the run reads.
+    RunSettings settings = page_.read_settings();
+    settings.Sim_Name = sim_name;
+    Compute compute = flow.prepare ? flow.prepare(settings) : plain_flow().prepare(settings);
+    try {
+        session.check_settings(settings);
+    } catch (const RunSettingsError& e) {
+        SimulationPage::show_line(page_.Info_Label(), QString::fromStdString(e.what()), true);
+        return false;
+    }
+
+    // Steps 2 to 10 on the worker; the page waits with its inputs disabled.
+    flow_ = std::move(flow);
+    folder_ = folder;
+    busy_ = true;
+    stop_.store(false);
+    reached_.store(0.0);
+    total_time_ = 60.0 * settings.tt;
+    show_running(true);
+    page_.apply_input_locks();
+
+    RunHooks hooks;
+    hooks.console = console_;
+    hooks.progress = [this](double t) {
+        reached_.store(t);
+        return !stop_.load();
+    };
+    worker_ = std::thread([this, &session, compute = std::move(compute), settings, hooks] {
+        auto result = std::make_shared<Result>();
+        try {
+            result->report = compute(session, settings, hooks);
+        } catch (const RunSettingsError& e) {
+            result->error = e.what();
+        } catch (const std::exception& e) {
+            result->error = std::string("The run failed: ") + e.what();
+        }
+        QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void PageRunDriver::request_stop() {
+    if (!busy_) return;
+    stop_.store(true);
+    page_.stop_button()->setEnabled(false);
+    page_.run_progress()->setFormat(QStringLiteral("Stopping at %1 s ...").arg(static_cast<int>(reached_.load())));
+}
+
+void PageRunDriver::shutdown() {
+    closing_ = true;
+    stop_.store(true);
+    if (worker_.joinable()) worker_.join();
+    progress_timer_->stop();
+}
+
+void PageRunDriver::show_running(bool running) {
+    page_.start_button()->parentWidget()->setVisible(!running);
+    page_.run_progress()->parentWidget()->setVisible(running);
+    page_.stop_button()->parentWidget()->setVisible(running);
+    page_.stop_button()->setEnabled(running);
+    if (running) {
+        page_.run_progress()->setRange(0, static_cast<int>(total_time_));
+        page_.run_progress()->setValue(0);
+        update_progress();
+        progress_timer_->start();
+    } else {
+        progress_timer_->stop();
+    }
+}
+
+void PageRunDriver::update_progress() {
+    if (stop_.load()) return;
+    const double t = std::min(reached_.load(), total_time_);
+    page_.run_progress()->setValue(static_cast<int>(t));
+    if (reached_.load() >= total_time_)
+        page_.run_progress()->setFormat(QStringLiteral("Evaluating the results ..."));
+    else
+        page_.run_progress()->setFormat(QStringLiteral("Simulated time: %1 s of %2 s")
+                                            .arg(static_cast<int>(t))
+                                            .arg(static_cast<int>(total_time_)));
+}
+
+void PageRunDriver::finish(const std::shared_ptr<Result>& result) {
+    if (closing_) return;
+    if (worker_.joinable()) worker_.join();
+    busy_ = false;
+    show_running(false);
+    if (result->report) {
+        complete(*result->report);
+    } else {
+        // Refused by its settings: the message, and nothing else changes.
+        SimulationPage::show_line(page_.Info_Label(), QString::fromStdString(result->error), true);
+    }
+    page_.apply_input_locks();
+    emit finished();
+    emit page_.run_finished();
+}
+
+void PageRunDriver::complete(const RunReport& report) {
+    RunSession& session = page_.session();
+    const int runcounter = session.app.runcounter;
+
+    // Step 7 (the warning line of the computation), steps 11 and 12.
+    if (flow_.show_warnings) flow_.show_warnings(report);
+    else show_plain_warning(page_, report);
+    FigureInputs inputs;
+    inputs.series = &report.series;
+    inputs.mt = report.mt;
+    inputs.system = report.system;
+    inputs.after_intervention = report.intervention.has_value();
+    std::array<std::unique_ptr<QCustomPlot>, 3> figures;
+    for (int n = 0; n < 3; ++n) figures[n] = build_figure(n + 1, inputs);
+    const std::vector<RunTable> tables = build_run_tables(report);
+    std::string printed = format_run_tables(tables);
+    if (!printed.empty() && printed.back() == '\n') printed.pop_back();
+    if (console_) console_(printed);
+
+    // Step 13: the previous run's texts and windows go.
+    D_canvas& canvas = *page_.canvas();
+    remove_diagram_texts(canvas);
+    for (auto& w : windows_) {
+        if (w) w->close();
+    }
+
+    // Step 14: one window per figure; the window owns its figure.
+    std::array<QCustomPlot*, 3> plots{};
+    for (int n = 0; n < 3; ++n) {
+        auto* window = new NewWindow(QStringLiteral("Distillation Plots # %1").arg(n + 1), QStringLiteral("1200x600"));
+        plots[n] = figures[n].get();
+        if (figures[n]) window->set_content(figures[n].release());
+        window->show();
+        windows_[n] = window;
+    }
+
+    // Step 15: the run's texts on the column picture.
+    draw_diagram_texts(canvas, diagram_texts(report), app_display().scaling.picture_scaling_factor);
+
+    // Steps 16 to 18: files and the information line.
+    const SaveOutcome saved = save_run_files(report, tables, folder_, runcounter, plots);
+    if (!saved.detail.empty()) std::cerr << saved.detail << std::endl;
+    SimulationPage::show_line(page_.Info_Label(), QString::fromStdString(saved.info), saved.info_yellow);
+    if (flow_.after_info) flow_.after_info(report);
+
+    // Step 19: bookkeeping for the next run.
+    session.complete_run(report);
+    page_.var_sim_name()->disable();
+    page_.restore_button()->setEnabled(true);
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,113 @@
+#pragma once
+// A run started from the simulation page, from the button press to the
+// bookkeeping: the results-folder question, the settings read from the page,
+// the computation on a worker thread (the window keeps repainting, a progress
+// bar shows the simulated time reached, "Stop" ends the integration there),
+// and back on the GUI thread the tables, figures and figure windows, the
+// diagram texts, the saved files, the information and warning lines and the
+// bookkeeping for the next run.
+//
+// The plain run and the run with an intervention share this flow; they differ
+// in the computation and in the lines they write (Flow).
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "runs/run_report.h"
+#include "runs/run_session.h"
+
+class QTimer;
+
+namespace corvane::ui {
+
+class NewWindow;
+class SimulationPage;
+
+class PageRunDriver : public QObject {
+    Q_OBJECT
+public:
+    // Runs on the worker thread; may throw RunSettingsError before it computes.
+    using Compute = std::function<RunReport(RunSession&, const RunSettings&, const RunHooks&)>;
+
+    struct Flow {
+        // On the GUI thread once the page's settings are read: reads whatever
+        // else the run needs (the intervention panel) and returns the
+        // computation. Unset: the plain computation.
+        std::function<Compute(const RunSettings&)> prepare;
+        // On the GUI thread after the computation: writes the warning lines.
+        // Unset: the plain run's warning line.
+        std::function<void(const RunReport&)> show_warnings;
+        // On the GUI thread right after the information line is written.
+        std::function<void(const RunReport&)> after_info;
+    };
+
+    // The plain run: compute_run and the one warning line.
+    static Flow plain_flow();
+
+    explicit PageRunDriver(SimulationPage& page);
+    // Stops and joins a computing worker; closes the figure windows.
+    ~PageRunDriver() override;
+
+    // Starts a run. Returns false when it stopped before computing: at the
+    // results-folder question or refused by its settings (the information
+    // line tells why), or while another run computes.
+    bool start(Flow flow);
+    // Ends the integration at the simulated time reached; the run then
+    // finishes with what it has.
+    void request_stop();
+    // Stops and waits for the worker; its result is dropped.
+    void shutdown();
+
+    // Where the solver's lines, the "Time:" line and the result tables go;
+    // standard output unless replaced.
+    void set_console(ConsoleSink console) { console_ = std::move(console); }
+
+    bool busy() const { return busy_; }
+    double total_time() const { return total_time_; }     // s, of the running run
+    double reached_time() const { return reached_.load(); }
+
+    // The results folder the page's runs write into, for a simulation name.
+    std::string folder_for(const std::string& sim_name) const;
+
+    // The figure windows of the last completed run; null once closed.
+    const std::array<QPointer<NewWindow>, 3>& windows() const { return windows_; }
+
+signals:
+    // A computation that was started has ended (completed or refused).
+    void finished();
+
+private:
+    struct Result {
+        std::optional<RunReport> report;
+        std::string error;
+    };
+
+    void finish(const std::shared_ptr<Result>& result);
+    void complete(const RunReport& report);
+    void show_running(bool running);
+    void update_progress();
+
+    SimulationPage& page_;
+    Flow flow_;
+    std::string folder_;
+    std::thread worker_;
+    std::atomic<bool> stop_{false};
+    std::atomic<double> reached_{0.0};
+    double total_time_ = 0.0;
+    bool busy_ = false;
+    bool closing_ = false;
+    QTimer* progress_timer_ = nullptr;
+    ConsoleSink console_ = stdout_console();
+    std::array<QPointer<NewWindow>, 3> windows_;
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,479 @@
+#include "ui/simulation_page.h"
+
+#include <cmath>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "properties/component_data.h"
+#include "runs/results_paths.h"
+#include "ui/application_window.h"
+#include "ui/d_canvas.h"
+#include "ui/display.h"
+#include "ui/input_widgets.h"
+#include "ui/page_run_driver.h"
+
+namespace corvane::ui {
+
+namespace {
+
+const QString kLab = QString::fromLatin1(kLabSimulation.data(), kLabSimulation.size());
+const QString kDesign = QString::fromLatin1(kDesignSimulation.data(), kDesignSimulation.size());
+const QString kStartup = QStringLiteral("Startup");
+const QString kTransient = QStringLiteral("Transient");
+const QString kTransientFromDefault = QStringLiteral("Transient from Default");
+const QString kPlainRunCaption = QStringLiteral("Run Simulation");
+
+constexpr int kDefaultStages = 7;
+constexpr int kCanvasRightPadding = 10;
+
+QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// A bound as the caption shows it: whole numbers without a point.
+Number bound_number(double v) { return std::trunc(v) == v ? Number::whole(v) : Number::real(v); }
+
+const BinarySystem& system_named(const QString& name) {
+    const BinarySystem* sys = find_system(name.toStdString());
+    return sys ? *sys : ethanol_water_system;
+}
+
+QString composition_caption(const BinarySystem& sys) {
+    return QStringLiteral("Feed %1 mole fraction").arg(qstr(sys.Sys_para.MVC));
+}
+
+void set_bounds(NumberInput* input, const Range& r) {
+    input->update_bounds(bound_number(r.min), bound_number(r.max));
+}
+
+// A widget with padding around it (left, top, right, bottom), for grid cells
+// whose content should keep a distance from its neighbours.
+QWidget* padded(QWidget* content, int left, int top, int right, int bottom) {
+    auto* box = new QWidget(content->parentWidget());
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(left, top, right, bottom);
+    layout->setSpacing(0);
+    layout->addWidget(content);
+    return box;
+}
+
+QFrame* bordered_frame(QWidget* parent, const QString& name) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    // The same colour with and without focus.
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #CCCCCC; }").arg(name));
+    return frame;
+}
+
+QGridLayout* grid_of(QWidget* w, int margin = 0) {
+    auto* grid = new QGridLayout(w);
+    grid->setContentsMargins(margin, margin, margin, margin);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(0);
+    return grid;
+}
+
+}  // namespace
+
+QString SimulationPage::ownership_text() { return QStringLiteral("\u00A9 Corvane contributors"); }
+
+SimulationPage::SimulationPage(QWidget* parent, ApplicationWindow* /*controller*/, RunSession* session)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("SimulationPage"));
+    if (!session) {
+        own_session_ = std::make_unique<RunSession>();
+        session = own_session_.get();
+    }
+    session_ = session;
+    build();
+    driver_ = std::make_unique<PageRunDriver>(*this);
+    set_plain_start_action();
+}
+
+SimulationPage::~SimulationPage() {
+    // The worker uses the session; it must end before the session does.
+    if (driver_) driver_->shutdown();
+}
+
+void SimulationPage::build() {
+    const DisplayScaling& scaling = app_display().scaling;
+    const int entry_width = scaling.entry_widget_width;
+
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setSpacing(0);
+
+    // 1. Diagram canvas, white page.
+    // The canvas sits beside the settings block (rows 2 to 6; row 7 stays
+    // free for the intervention panel's note line, and a canvas spanning it
+    // would leave an empty band under the block). Its view reaches into its
+    // right padding, so a text centred near the right edge is not clipped in
+    // a font a little wider than Arial; the scene stays 390 x 480.
+    D_canvas_ = new D_canvas(this, scaling.picture_scaling_factor);
+    D_canvas_->setFixedWidth(D_canvas_->width() + kCanvasRightPadding);
+    grid_->addWidget(padded(D_canvas_, 10, 10, 0, 10), 2, 0, 5, 1, Qt::AlignLeft | Qt::AlignTop);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    // 2. The column picture, held by the canvas for the page's life.
+    D_canvas_->add_image(load_column_picture(asset_path(QString::fromLatin1(kColumnPictureFile)),
+                                             scaling.picture_scaling_factor),
+                         QString::fromLatin1(kDiagramTag));
+
+    // 3. Simulation mode, information and warning lines.
+    chosen_Sim_Mode_ = kLab;
+    sim_mode_select_ = new Dropdown(this, {kLab, kDesign}, QStringLiteral("Simulation Mode"), 15,
+                                    [this](const QString& choice) { Change_Sim_Mode(choice); });
+    grid_->addWidget(sim_mode_select_, 0, 0);
+    Info_Label_ = new QLabel(this);
+    Info_Label_->setObjectName(QStringLiteral("Info_Label"));
+    Info_Label_->setAlignment(Qt::AlignCenter);
+    show_line(Info_Label_, QStringLiteral("Run #1  Simulation Time: 0s  Runtime: 0s"), false);
+    grid_->addWidget(Info_Label_, 0, 1, 1, 2);
+    Warn_Label_1_ = new QLabel(this);
+    Warn_Label_1_->setObjectName(QStringLiteral("Warn_Label_1"));
+    Warn_Label_1_->setAlignment(Qt::AlignCenter);
+    show_line(Warn_Label_1_, QStringLiteral("Warning: None"), false);
+    grid_->addWidget(Warn_Label_1_, 1, 1, 1, 2);
+
+    // 4. Settings block with its frames.
+    settings_block_ = bordered_frame(this, QStringLiteral("settingsBlock"));
+    grid_->addWidget(padded(settings_block_, 10, 10, 10, 10), 2, 1, 5, 2);
+    auto* block = grid_of(settings_block_, 1);
+    auto* header = bordered_frame(settings_block_, QStringLiteral("headerFrame"));
+    block->addWidget(padded(header, 5, 5, 5, 2), 0, 0);
+    auto* feed_box = new QGroupBox(QStringLiteral("Feed Settings"), settings_block_);
+    auto* column_box = new QGroupBox(QStringLiteral("Column Settings"), settings_block_);
+    auto* sim_box = new QGroupBox(QStringLiteral("Simulation Settings"), settings_block_);
+    block->addWidget(padded(feed_box, 5, 2, 5, 2), 1, 0);
+    block->addWidget(padded(column_box, 5, 2, 5, 2), 2, 0);
+    block->addWidget(padded(sim_box, 5, 2, 5, 2), 3, 0);
+    auto* run_frame = bordered_frame(settings_block_, QStringLiteral("runButtonFrame"));
+    block->addWidget(padded(run_frame, 5, 5, 5, 5), 6, 0);
+    block->setRowStretch(4, 1);
+
+    // 5. Ownership line, system selector and the restore button.
+    ownership_line_ = new QLabel(ownership_text(), this);
+    grid_->addWidget(ownership_line_, 6, 0, 1, 2, Qt::AlignLeft | Qt::AlignBottom);
+    chosen_system_old_ = qstr(kEthanolWaterSystem);
+    auto* header_grid = grid_of(header);
+    sys_select_ = new Dropdown(header, {qstr(kSystemNames[0]), qstr(kSystemNames[1])},
+                               QStringLiteral("Binary Distillation System"), entry_width,
+                               [this](const QString& system) { Change_System(system); });
+    header_grid->addWidget(padded(sys_select_, 10, 10, 0, 10), 0, 0, Qt::AlignBottom);
+    restore_button_ = new QPushButton(QStringLiteral("Restore Settings"), header);
+    header_grid->addWidget(padded(restore_button_, 10, 10, 10, 10), 0, 1, Qt::AlignBottom);
+    connect(restore_button_, &QPushButton::clicked, this, [this] { Restore_Last_Settings(); });
+    restore_button_->setEnabled(false);
+
+    // 6. Numeric inputs of the feed and column frames, in table order.
+    auto* feed_grid = grid_of(feed_box);
+    auto* column_grid = grid_of(column_box);
+    const auto place = [](QGridLayout* g, QWidget* w, int row, int column) {
+        // Column 0: 10 px either side; column 1: none left, 10 right.
+        w->setContentsMargins(column == 0 ? 10 : 0, 0, 10, 0);
+        g->addWidget(w, row, column);
+    };
+    QF_slide_ = new NumberInput(feed_box, 45, 15, 100, QStringLiteral("Feed Flow Rate"), entry_width, true, {},
+                                QStringLiteral(" L/h"));
+    place(feed_grid, QF_slide_, 0, 0);
+    FComp_slide_ = new NumberInput(feed_box, 0.15, 0.1, 0.6, composition_caption(ethanol_water_system),
+                                   entry_width, true);
+    place(feed_grid, FComp_slide_, 0, 1);
+    TF_slide_ = new NumberInput(feed_box, 25, 20, 90, QStringLiteral("Feed Temperature"), entry_width, true, {},
+                                QStringLiteral("\u00B0C"));
+    place(feed_grid, TF_slide_, 1, 0);
+    feed_tray_slide_ = new NumberInput(feed_box, 3, 2, 6, QStringLiteral("Feed Tray"), entry_width, true);
+    place(feed_grid, feed_tray_slide_, 1, 1);
+    RP_slide_ = new NumberInput(column_box, 25, 10, 60, QStringLiteral("Reboiler Power"), entry_width, true, {},
+                                QStringLiteral(" kW"));
+    place(column_grid, RP_slide_, 0, 0);
+    R_slide_ = new NumberInput(column_box, 1, 0.5, 4.5, QStringLiteral("Reflux Ratio"), entry_width, true);
+    place(column_grid, R_slide_, 0, 1);
+    Qreb_eff_slide_ = new NumberInput(column_box, 55, 50, 60, QStringLiteral("Reboiler Efficiency"), entry_width,
+                                      true, {}, QStringLiteral("%"));
+    place(column_grid, Qreb_eff_slide_, 1, 0);
+    stages_slide_ = new NumberInput(column_box, kDefaultStages, 5, 10, QStringLiteral("Number of Stages"),
+                                    entry_width, true, [this](double stages) { Change_Feed_Tray_Slide(stages); });
+    place(column_grid, stages_slide_, 1, 1);
+
+    // 7. Operation mode.
+    mode_ = kStartup;
+    mode_sel_ = new Dropdown(column_box, {kStartup, kTransient, kTransientFromDefault},
+                             QStringLiteral("Operation Mode"), entry_width - 7,
+                             [this](const QString& choice) { mode_sel_func(choice); });
+    column_grid->addWidget(padded(mode_sel_, 0, 0, 0, 10), 3, 0);
+
+    // 8. Simulation time, intervention check button, file name, run button.
+    auto* sim_grid = grid_of(sim_box);
+    tt_slide_ = new NumberInput(sim_box, 10, 1, 25, QStringLiteral("Simulation Time (min)"), entry_width, false,
+                                [this](double tt) {
+                                    if (hooks_) hooks_->simulation_time_changed(tt);
+                                });
+    place(sim_grid, tt_slide_, 0, 0);
+    c_int_ = new QCheckBox(QStringLiteral("Intervention Options"), sim_box);
+    c_int_->setChecked(false);
+    sim_grid->addWidget(c_int_, 0, 1, Qt::AlignCenter);
+    connect(c_int_, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (hooks_) hooks_->intervene_option(ticked);
+    });
+    var_sim_name_ = new FilenameInput(sim_box, QStringLiteral("Enter Simulation File Name"),
+                                      QString::fromLatin1(kDefaultSimulationName.data(),
+                                                          kDefaultSimulationName.size()),
+                                      static_cast<int>(kSimulationNameLimit), entry_width);
+    var_sim_name_->setContentsMargins(10, 0, 10, 0);
+    sim_grid->addWidget(var_sim_name_, 2, 0);
+
+    auto* run_grid = grid_of(run_frame);
+    start_button_ = new QPushButton(kPlainRunCaption, run_frame);
+    run_grid->addWidget(padded(start_button_, 10, 10, 10, 10), 0, 0, 1, 2);
+    connect(start_button_, &QPushButton::clicked, this, [this] {
+        if (start_action_) start_action_();
+    });
+    // Shown instead of the run button while a run computes.
+    run_progress_ = new QProgressBar(run_frame);
+    run_progress_->setObjectName(QStringLiteral("runProgress"));
+    run_progress_->setTextVisible(true);
+    run_grid->addWidget(padded(run_progress_, 10, 10, 5, 10), 1, 0);
+    stop_button_ = new QPushButton(QStringLiteral("Stop"), run_frame);
+    run_grid->addWidget(padded(stop_button_, 0, 10, 10, 10), 1, 1);
+    run_grid->setColumnStretch(0, 1);
+    run_progress_->parentWidget()->hide();
+    stop_button_->parentWidget()->hide();
+
+    // Return on a focused button does what a click does.
+    for (QWidget* w : {static_cast<QWidget*>(restore_button_), static_cast<QWidget*>(start_button_),
+                       static_cast<QWidget*>(c_int_), static_cast<QWidget*>(stop_button_)})
+        w->installEventFilter(this);
+
+    // Spare room goes below and right of everything (a stretch inside a
+    // spanned row would take the spanning widgets' height as well).
+    grid_->setRowStretch(8, 1);
+    grid_->setColumnStretch(5, 1);
+}
+
+bool SimulationPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (auto* button = qobject_cast<QAbstractButton*>(watched); button && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SimulationPage::show_line(QLabel* line, const QString& text, bool yellow) {
+    const QString colour = yellow ? QStringLiteral("yellow") : QStringLiteral("white");
+    line->setText(text);
+    line->setStyleSheet(QStringLiteral("QLabel { background-color: %1; }").arg(colour));
+    line->setProperty("background", colour);
+}
+
+QString SimulationPage::base_path() const {
+    return base_path_.isEmpty() ? app_display().main_path : base_path_;
+}
+
+bool SimulationPage::ask(const QString& title, const QString& message) const {
+    if (question_) return question_(title, message);
+    return QMessageBox::question(const_cast<SimulationPage*>(this), title, message,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool SimulationPage::intervention_ticked() const { return c_int_->isChecked(); }
+
+bool SimulationPage::any_switch() const {
+    const AppState& app = session_->app;
+    return app.restore_settings_switch || app.transient_option_switch || app.change_system_switch;
+}
+
+// ------------------------------------------------------------ behaviours
+
+void SimulationPage::Change_Feed_Tray_Slide(double stages) {
+    const int Ns = static_cast<int>(std::trunc(stages));
+    feed_tray_slide_->update_bounds(feed_tray_slide_->minimum(),
+                                    Number::whole(InputBounds::feed_tray(Ns).max));
+}
+
+void SimulationPage::Change_Sim_Mode(const QString& choice) {
+    if (choice == kLab) Lab_Simulation();
+    else if (choice == kDesign) Design_Simulation();
+}
+
+void SimulationPage::Lab_Simulation() { rebound_for(kLab); }
+void SimulationPage::Design_Simulation() { rebound_for(kDesign); }
+
+void SimulationPage::rebound_for(const QString& sim_mode) {
+    if (chosen_Sim_Mode_ == sim_mode && !any_switch()) return;
+
+    const AppState& app = session_->app;
+    const bool from_last_run =
+        (app.restore_settings_switch || app.transient_option_switch) && session_->last_run.has_value();
+    const BinarySystem& sys =
+        system_named(from_last_run ? qstr(session_->last_run->system_old) : sys_select_->get());
+    const InputBounds b = input_bounds(sim_mode.toStdString(), sys);
+
+    set_bounds(stages_slide_, b.Ns);
+    Change_Feed_Tray_Slide(from_last_run ? session_->last_run->Ns_old : stages_slide_->get());
+    set_bounds(R_slide_, b.R);
+    set_bounds(RP_slide_, b.RP);
+    set_bounds(FComp_slide_, b.zF);
+    FComp_slide_->update_label(composition_caption(sys));
+    set_bounds(QF_slide_, b.F_Lh);
+    set_bounds(TF_slide_, b.TF);
+    if (hooks_ && intervention_ticked()) hooks_->apply_bounds(b, composition_caption(sys));
+
+    chosen_Sim_Mode_ = sim_mode;
+}
+
+void SimulationPage::Change_System(const QString& system) {
+    AppState& app = session_->app;
+    const bool from_last_run = app.restore_settings_switch || app.transient_option_switch;
+    if (system == chosen_system_old_ && !from_last_run) return;
+
+    app.change_system_switch = true;
+    if (!from_last_run) {
+        // The user picked another system: its bounds, then its defaults.
+        Change_Sim_Mode(sim_mode_select_->get());
+        const SystemDefaults& d = system_defaults(system_named(system));
+        R_slide_->update_default(d.R);
+        RP_slide_->update_default(d.RP);
+        FComp_slide_->update_default(d.zF);
+        QF_slide_->set(Number::whole(d.F_Lh));
+        TF_slide_->set(Number::real(d.TF));
+        stages_slide_->set(d.Ns);
+        Change_Feed_Tray_Slide(d.Ns);
+        feed_tray_slide_->set(d.feed_tray);
+        Qreb_eff_slide_->set(Number::whole(d.Qreb_eff_set));
+        if (hooks_ && intervention_ticked()) hooks_->apply_system_defaults(d);
+    } else if (session_->last_run) {
+        // Restore or Transient: the last run's bounds, no value replaced.
+        Change_Sim_Mode(qstr(session_->last_run->Sim_Mode_old));
+    }
+    app.change_system_switch = false;
+    chosen_system_old_ = system;
+}
+
+void SimulationPage::mode_sel_func(const QString& choice) {
+    mode_ = choice;
+    AppState& app = session_->app;
+    locks_ = {};
+    if (choice == kTransient && app.runcounter != 0 && session_->last_run) {
+        // Continue from the last run's profile: its system and stage count.
+        const LastRunSettings& last = *session_->last_run;
+        app.transient_option_switch = true;
+        sys_select_->set(qstr(last.system_old));
+        Change_System(qstr(last.system_old));
+        sim_mode_select_->set(qstr(last.Sim_Mode_old));
+        stages_slide_->set(last.Ns_old);
+        app.transient_option_switch = false;
+        // The simulation mode is locked too: its bounds could otherwise clamp
+        // the stage count away from the stored profile's.
+        locks_ = {true, true, true};
+    } else if (choice == kTransient || choice == kTransientFromDefault) {
+        // From the built-in 7-stage profile.
+        stages_slide_->set(kDefaultStages);
+        Change_Feed_Tray_Slide(kDefaultStages);
+        locks_.stages = true;
+    }
+    apply_input_locks();
+}
+
+void SimulationPage::Restore_Last_Settings() {
+    if (!session_->last_run) return;
+    if (!ask(QStringLiteral("Restore Option"),
+             QStringLiteral("Restore Settings From Last Run?\n"
+                            "Simulation Mode, System, Feed Settings, and Column Settings Will ALL be Restored!\n"
+                            "Settings after Intervention Will NOT be Restored!")))
+        return;
+
+    const LastRunSettings last = *session_->last_run;
+    AppState& app = session_->app;
+    app.restore_settings_switch = true;
+    const QString mode_old = qstr(to_string(last.mode_old));
+    mode_sel_->set(mode_old);
+    mode_sel_func(mode_old);
+    sys_select_->set(qstr(last.system_old));
+    Change_System(qstr(last.system_old));
+    sim_mode_select_->set(qstr(last.Sim_Mode_old));
+    QF_slide_->set(Number::real(last.F_Lh_old));
+    FComp_slide_->set(Number::real(last.zF_old));
+    TF_slide_->set(Number::real(last.TF_old));
+    RP_slide_->set(Number::real(last.RP_old));
+    Qreb_eff_slide_->set(Number::real(last.Qreb_eff_set_old));
+    R_slide_->set(Number::real(last.R_old));
+    stages_slide_->set(last.Ns_old);
+    Change_Feed_Tray_Slide(last.Ns_old);
+    feed_tray_slide_->set(last.feed_tray_old);
+    app.restore_settings_switch = false;
+}
+
+// ------------------------------------------------------------ runs
+
+void SimulationPage::runsim() { driver_->start(PageRunDriver::plain_flow()); }
+
+void SimulationPage::set_start_action(const QString& caption, std::function<void()> action) {
+    start_button_->setText(caption);
+    start_action_ = std::move(action);
+}
+
+void SimulationPage::set_plain_start_action() {
+    set_start_action(kPlainRunCaption, [this] { runsim(); });
+}
+
+bool SimulationPage::run_in_progress() const { return driver_ && driver_->busy(); }
+
+RunSettings SimulationPage::read_settings() {
+    RunSettings s;
+    s.system = sys_select_->get().toStdString();
+    s.Sim_Mode = sim_mode_select_->get().toStdString();
+    s.F_Lh = QF_slide_->get();
+    s.zF = FComp_slide_->get();
+    s.TF = TF_slide_->get();
+    s.feed_tray = static_cast<int>(std::trunc(feed_tray_slide_->get()));
+    s.R = R_slide_->get();
+    s.Ns = static_cast<int>(std::trunc(stages_slide_->get()));
+    s.tt = tt_slide_->get();
+    s.RP = RP_slide_->get();
+    s.Qreb_eff_set = Qreb_eff_slide_->get();
+    s.mode = parse_operation_mode(mode_.toStdString()).value_or(OperationMode::Startup);
+    return s;
+}
+
+void SimulationPage::apply_input_locks() {
+    const bool idle = !run_in_progress();
+    for (NumberInput* input : {QF_slide_, FComp_slide_, TF_slide_, feed_tray_slide_, RP_slide_, R_slide_,
+                               Qreb_eff_slide_, tt_slide_}) {
+        idle ? input->enable() : input->disable();
+    }
+    idle && !locks_.stages ? stages_slide_->enable() : stages_slide_->disable();
+    idle && !locks_.sim_mode ? sim_mode_select_->enable() : sim_mode_select_->disable();
+    idle && !locks_.system ? sys_select_->enable() : sys_select_->disable();
+    idle ? mode_sel_->enable() : mode_sel_->disable();
+    // The name is locked for good after the first completed run.
+    var_sim_name_->entry()->setEnabled(idle && session_->app.runcounter == 0);
+    c_int_->setEnabled(idle);
+    restore_button_->setEnabled(idle && session_->last_run.has_value());
+    start_button_->setEnabled(idle);
+    if (hooks_) hooks_->set_inputs_enabled(idle);
+}
+
+QWidget* make_simulation_page(QWidget* container, ApplicationWindow* controller) {
+    return new SimulationPage(container, controller);
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,517 @@
+// The simulation page: its start state, the behaviours that keep the inputs
+// inside their bounds and lock what an operation mode fixes, and runs made
+// through the page (with real computations, short ones).
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsSimpleTextItem>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "runs/diagram_texts.h"
+#include "ui/application_window.h"
+#include "ui/d_canvas.h"
+#include "ui/input_widgets.h"
+#include "ui/page_run_driver.h"
+#include "ui/simulation_page.h"
+#include "ui_test_support.h"
+
+using namespace corvane;
+using namespace corvane::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kEW = "Ethanol-Water System";
+const QString kMI = "Methanol-Isopropanol System";
+
+// A pick from a selector's list, as the user makes it.
+void pick(Dropdown* d, const QString& choice) {
+    QComboBox* combo = d->combo_box();
+    const int index = combo->findText(choice);
+    ASSERT_GE(index, 0) << choice.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+void press_return(QWidget* w) {
+    w->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w, Qt::Key_Return);
+}
+
+QString background(QLabel* line) { return line->property("background").toString(); }
+
+// The texts written on the column picture: tag and text of every item but the picture.
+std::vector<std::pair<QString, QString>> canvas_texts(D_canvas* canvas) {
+    std::vector<std::pair<QString, QString>> out;
+    for (const std::string& tag : diagram_tags()) {
+        for (QGraphicsItem* item : canvas->items_with_tag(QString::fromStdString(tag))) {
+            auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+            out.emplace_back(D_canvas::tag_of(item), text ? text->text() : QString());
+        }
+    }
+    return out;
+}
+
+bool has_text(const std::vector<std::pair<QString, QString>>& texts, const QString& tag, const QString& text) {
+    return std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.first == tag && t.second == text; });
+}
+
+// A page in a shown window with a temporary results base and scripted answers.
+struct PageFixture {
+    QTemporaryDir base;
+    SimulationPage page{nullptr, nullptr};
+    QStringList questions;  // "title|message" of every question asked
+    bool answer = true;
+
+    PageFixture() {
+        page.set_base_path(base.path());
+        page.run_driver().set_console(silent_console());
+        page.set_question([this](const QString& title, const QString& message) {
+            questions.append(title + "|" + message);
+            return answer;
+        });
+        page.show();
+        QApplication::setActiveWindow(&page);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&page));
+    }
+    fs::path folder(const std::string& name = "Data") const {
+        return fs::path(base.path().toStdString()) / "Results" / ("Selm_Distillation_" + name);
+    }
+    // Runs by the click and waits for the worker.
+    bool click_run_and_wait(int timeout_ms = 60000) {
+        QSignalSpy done(&page, &SimulationPage::run_finished);
+        QTest::mouseClick(page.start_button(), Qt::LeftButton);
+        return done.wait(timeout_ms) || done.count() > 0;
+    }
+};
+
+struct RecordingHooks : InterventionPanelHooks {
+    std::vector<bool> ticks;
+    std::vector<std::pair<InputBounds, QString>> bounds;
+    std::vector<SystemDefaults> defaults;
+    void intervene_option(bool ticked) override { ticks.push_back(ticked); }
+    void apply_bounds(const InputBounds& b, const QString& caption) override { bounds.emplace_back(b, caption); }
+    void apply_system_defaults(const SystemDefaults& d) override { defaults.push_back(d); }
+};
+
+}  // namespace
+
+TEST(SimulationPage, StartState) {
+    SimulationPage page(nullptr, nullptr);
+
+    const std::vector<std::pair<NumberInput*, QString>> captions{
+        {page.QF_slide(), "Feed Flow Rate (15-100 L/h)"},
+        {page.FComp_slide(), "Feed EtOH mole fraction (0.1-0.6)"},
+        {page.TF_slide(), "Feed Temperature (20-90\u00B0C)"},
+        {page.feed_tray_slide(), "Feed Tray (2-6)"},
+        {page.RP_slide(), "Reboiler Power (10-60 kW)"},
+        {page.R_slide(), "Reflux Ratio (0.5-4.5)"},
+        {page.Qreb_eff_slide(), "Reboiler Efficiency (50-60%)"},
+        {page.stages_slide(), "Number of Stages (5-10)"},
+        {page.tt_slide(), "Simulation Time (min)"},
+    };
+    const QStringList values{"45", "0.15", "25", "3", "25", "1", "55", "7", "10"};
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        EXPECT_EQ(captions[i].first->caption_line(), captions[i].second);
+        EXPECT_EQ(captions[i].first->text(), values[static_cast<int>(i)]) << captions[i].second.toStdString();
+    }
+    EXPECT_EQ(page.sim_mode_select()->get(), "Lab Simulation");
+    EXPECT_EQ(page.sys_select()->get(), kEW);
+    EXPECT_EQ(page.mode_sel()->get(), "Startup");
+    EXPECT_EQ(page.mode(), "Startup");
+    EXPECT_EQ(page.var_sim_name()->text(), "Data");
+    EXPECT_EQ(page.Info_Label()->text(), "Run #1  Simulation Time: 0s  Runtime: 0s");
+    EXPECT_EQ(page.Warn_Label_1()->text(), "Warning: None");
+    EXPECT_EQ(background(page.Info_Label()), "white");
+    EXPECT_EQ(page.ownership_line()->text(), "\u00A9 Corvane contributors");
+    EXPECT_EQ(page.start_button()->text(), "Run Simulation");
+    EXPECT_EQ(page.c_int()->text(), "Intervention Options");
+    EXPECT_FALSE(page.c_int()->isChecked());
+    EXPECT_FALSE(page.restore_button()->isEnabled());
+    EXPECT_EQ(page.canvas()->items_with_tag("diagram").size(), 1);
+    EXPECT_TRUE(canvas_texts(page.canvas()).empty());
+}
+
+TEST(PageBehaviours, SystemPickRecaptionsAndLoadsDefaults) {
+    SimulationPage page(nullptr, nullptr);
+    pick(page.sys_select(), kMI);
+
+    const std::vector<std::tuple<NumberInput*, QString, QString>> expected{
+        {page.FComp_slide(), "Feed MeOH mole fraction (0.2-0.7)", "0.44"},
+        {page.QF_slide(), "Feed Flow Rate (28-83 L/h)", "45"},
+        {page.TF_slide(), "Feed Temperature (10-50\u00B0C)", "25.0"},
+        {page.RP_slide(), "Reboiler Power (13-36 kW)", "23.0"},
+        {page.R_slide(), "Reflux Ratio (0.7-4)", "1.5"},
+        {page.stages_slide(), "Number of Stages (5-10)", "7"},
+        {page.feed_tray_slide(), "Feed Tray (2-6)", "3"},
+        {page.Qreb_eff_slide(), "Reboiler Efficiency (50-60%)", "55"},
+    };
+    for (const auto& [input, caption, value] : expected) {
+        EXPECT_EQ(input->caption_line(), caption);
+        EXPECT_EQ(input->text(), value) << caption.toStdString();
+    }
+    EXPECT_EQ(page.chosen_system_old(), kMI);
+
+    // Picking the system already chosen changes nothing.
+    ASSERT_TRUE(page.R_slide()->set(2));
+    pick(page.sys_select(), kMI);
+    EXPECT_EQ(page.R_slide()->text(), "2");
+
+    // Back to ethanol-water: its defaults.
+    pick(page.sys_select(), kEW);
+    EXPECT_EQ(page.FComp_slide()->caption_line(), "Feed EtOH mole fraction (0.1-0.6)");
+    EXPECT_EQ(page.R_slide()->text(), "2.87");
+    EXPECT_EQ(page.RP_slide()->text(), "21.1");
+    EXPECT_EQ(page.FComp_slide()->text(), "0.15");
+}
+
+TEST(PageBehaviours, SimulationModeClampsButNeverLoadsDefaults) {
+    SimulationPage page(nullptr, nullptr);
+
+    // Feed flow 30: Design raises it to its minimum 40, Lab keeps 40.
+    ASSERT_TRUE(page.QF_slide()->set(30));
+    pick(page.sim_mode_select(), "Design Simulation");
+    EXPECT_EQ(page.QF_slide()->caption_line(), "Feed Flow Rate (40-1000 L/h)");
+    EXPECT_EQ(page.QF_slide()->text(), "40");
+    EXPECT_EQ(page.stages_slide()->caption_line(), "Number of Stages (5-50)");
+    EXPECT_EQ(page.R_slide()->text(), "1");  // no defaults loaded
+    pick(page.sim_mode_select(), "Lab Simulation");
+    EXPECT_EQ(page.QF_slide()->caption_line(), "Feed Flow Rate (15-100 L/h)");
+    EXPECT_EQ(page.QF_slide()->text(), "40");
+
+    // 30 stages with feed tray 20 in Design, then Lab: 10 stages, tray 9.
+    pick(page.sim_mode_select(), "Design Simulation");
+    ASSERT_TRUE(page.stages_slide()->set(30));
+    page.Change_Feed_Tray_Slide(30);
+    ASSERT_TRUE(page.feed_tray_slide()->set(20));
+    pick(page.sim_mode_select(), "Lab Simulation");
+    EXPECT_EQ(page.stages_slide()->text(), "10");
+    EXPECT_EQ(page.feed_tray_slide()->caption_line(), "Feed Tray (2-9)");
+    EXPECT_EQ(page.feed_tray_slide()->text(), "9");
+    EXPECT_EQ(page.chosen_Sim_Mode(), "Lab Simulation");
+}
+
+TEST(PageBehaviours, FeedTrayBoundFollowsTheTypedStageCount) {
+    corvane::ui::testing::Host host;
+    SimulationPage& page = *host.add(new SimulationPage(nullptr, nullptr));
+    ASSERT_TRUE(host.show());
+
+    const std::vector<std::pair<QString, QString>> typed{
+        {"9", "Feed Tray (2-8)"},  // valid: the bound follows at once
+        {"4", "Feed Tray (2-8)"},  // below the stage minimum: unchanged
+        {"", "Feed Tray (2-8)"},
+        {"5", "Feed Tray (2-4)"},
+    };
+    for (const auto& [text, caption] : typed) {
+        host.type_over(page.stages_slide()->entry(), text);
+        EXPECT_EQ(page.feed_tray_slide()->caption_line(), caption) << "typed " << text.toStdString();
+    }
+    EXPECT_EQ(page.feed_tray_slide()->text(), "3");
+}
+
+TEST(PageBehaviours, TransientFromDefaultLocksSevenStages) {
+    SimulationPage page(nullptr, nullptr);
+    pick(page.sim_mode_select(), "Design Simulation");
+    ASSERT_TRUE(page.stages_slide()->set(30));
+    page.Change_Feed_Tray_Slide(30);
+    ASSERT_TRUE(page.feed_tray_slide()->set(20));
+
+    for (const QString mode : {"Transient from Default", "Transient"}) {  // "Transient" before any run alike
+        pick(page.mode_sel(), mode);
+        EXPECT_EQ(page.mode(), mode);
+        EXPECT_EQ(page.stages_slide()->text(), "7");
+        EXPECT_FALSE(page.stages_slide()->entry()->isEnabled());
+        // The feed tray stays inside the 7-stage column.
+        EXPECT_EQ(page.feed_tray_slide()->caption_line(), "Feed Tray (2-6)");
+        EXPECT_EQ(page.feed_tray_slide()->text(), "6");
+        EXPECT_TRUE(page.sys_select()->combo_box()->isEnabled());
+        EXPECT_TRUE(page.sim_mode_select()->combo_box()->isEnabled());
+    }
+
+    // Another system still loads its defaults.
+    pick(page.sys_select(), kMI);
+    EXPECT_EQ(page.R_slide()->text(), "1.5");
+    EXPECT_EQ(page.stages_slide()->text(), "7");
+
+    pick(page.mode_sel(), "Startup");
+    EXPECT_TRUE(page.stages_slide()->entry()->isEnabled());
+}
+
+TEST(PageBehaviours, OpenInterventionPanelFollowsBoundsAndDefaults) {
+    SimulationPage page(nullptr, nullptr);
+    RecordingHooks hooks;
+    page.set_intervention_hooks(&hooks);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+
+    // Unticked: the panel is not told.
+    pick(page.sim_mode_select(), "Design Simulation");
+    EXPECT_TRUE(hooks.bounds.empty());
+
+    press_return(page.c_int());  // Return ticks as a click does
+    EXPECT_TRUE(page.c_int()->isChecked());
+    ASSERT_EQ(hooks.ticks, std::vector<bool>{true});
+
+    pick(page.sys_select(), kMI);
+    ASSERT_EQ(hooks.bounds.size(), 1u);
+    EXPECT_EQ(hooks.bounds[0].first.F_Lh.min, 40);
+    EXPECT_EQ(hooks.bounds[0].first.RP.max, 1000);
+    EXPECT_EQ(hooks.bounds[0].second, "Feed MeOH mole fraction");
+    ASSERT_EQ(hooks.defaults.size(), 1u);
+    EXPECT_EQ(hooks.defaults[0].R, 1.5);
+    EXPECT_EQ(hooks.defaults[0].zF, 0.44);
+
+    pick(page.sim_mode_select(), "Lab Simulation");
+    ASSERT_EQ(hooks.bounds.size(), 2u);
+    EXPECT_EQ(hooks.bounds[1].first.F_Lh.min, 28);
+
+    press_return(page.c_int());
+    EXPECT_FALSE(page.c_int()->isChecked());
+    EXPECT_EQ(hooks.ticks, (std::vector<bool>{true, false}));
+    pick(page.sim_mode_select(), "Design Simulation");
+    EXPECT_EQ(hooks.bounds.size(), 2u);
+}
+
+// Two runs through the page and what the page does between them.
+TEST(PageRuns, RunsFromTheButtonThenTransientAndRestore) {
+    PageFixture f;
+    SimulationPage& page = f.page;
+    pick(page.sim_mode_select(), "Design Simulation");
+    pick(page.sys_select(), kMI);
+    ASSERT_TRUE(page.stages_slide()->set(12));
+    page.Change_Feed_Tray_Slide(12);
+    ASSERT_TRUE(page.feed_tray_slide()->set(5));
+    ASSERT_TRUE(page.tt_slide()->set(1));
+
+    ASSERT_TRUE(f.click_run_and_wait());
+    EXPECT_TRUE(f.questions.isEmpty());  // no folder yet: no question
+    EXPECT_TRUE(QRegularExpression(R"(^Run #1  Simulation Time: 60s  Runtime: \d+s$)")
+                    .match(page.Info_Label()->text())
+                    .hasMatch())
+        << page.Info_Label()->text().toStdString();
+    EXPECT_EQ(background(page.Info_Label()), "white");
+    EXPECT_EQ(page.Warn_Label_1()->text(), "Warning: None");
+    EXPECT_EQ(page.session().app.runcounter, 1);
+
+    auto texts = canvas_texts(page.canvas());
+    EXPECT_EQ(texts.size(), 15u);
+    std::set<QString> tags;
+    for (const auto& t : texts) tags.insert(t.first);
+    EXPECT_EQ(tags.size(), diagram_tags().size());
+    for (const auto& [tag, text] : std::vector<std::pair<QString, QString>>{
+             {"NS", "Number of Stages: 12"}, {"FT", "Feed Tray: 5"}, {"feed", "MeOH Frac: 0.44"},
+             {"RR", "Reflux Ratio: 1.5"}, {"RPL", "Reboiler Power: 23.0 kW"}, {"RPEFF", "Reboiler Efficiency: 55%"},
+             {"NS", "Tray 11"}, {"NS", "12"}, {"Inp", "Blue: Input"}, {"Outp", "Purple: Output"}})
+        EXPECT_TRUE(has_text(texts, tag, text)) << tag.toStdString() << ": " << text.toStdString();
+
+    const auto first_windows = page.run_driver().windows();
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_FALSE(first_windows[n].isNull());
+        EXPECT_EQ(first_windows[n]->windowTitle(), QString("Distillation Plots # %1").arg(n + 1));
+        EXPECT_TRUE(first_windows[n]->isVisible());
+    }
+    const fs::path folder = f.folder();
+    for (const char* file : {"Varn_Distillation_Data_Run1_Startup_F1.PNG", "Varn_Distillation_Data_Run1_Startup_F2.PNG",
+                             "Varn_Distillation_Data_Run1_Startup_F3.PNG",
+                             "Varn_Distillation_Simulation_Data_Results.xlsx"})
+        EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
+    EXPECT_FALSE(page.var_sim_name()->entry()->isEnabled());
+    EXPECT_TRUE(page.restore_button()->isEnabled());
+    EXPECT_TRUE(page.start_button()->isVisible());
+    EXPECT_FALSE(page.run_progress()->isVisible());
+
+    // Other settings, then "Transient": the last run's system, mode and
+    // stage count come back and are locked.
+    pick(page.sim_mode_select(), "Lab Simulation");
+    pick(page.sys_select(), kEW);
+    pick(page.mode_sel(), "Transient");
+    EXPECT_EQ(page.sys_select()->get(), kMI);
+    EXPECT_EQ(page.sim_mode_select()->get(), "Design Simulation");
+    EXPECT_EQ(page.stages_slide()->text(), "12");
+    EXPECT_EQ(page.feed_tray_slide()->caption_line(), "Feed Tray (2-11)");
+    EXPECT_FALSE(page.stages_slide()->entry()->isEnabled());
+    EXPECT_FALSE(page.sys_select()->combo_box()->isEnabled());
+    EXPECT_FALSE(page.sim_mode_select()->combo_box()->isEnabled());
+    EXPECT_EQ(page.R_slide()->text(), "2.87");  // other values stay
+
+    pick(page.mode_sel(), "Startup");
+    EXPECT_TRUE(page.sim_mode_select()->combo_box()->isEnabled());
+    EXPECT_TRUE(page.sys_select()->combo_box()->isEnabled());
+    EXPECT_TRUE(page.stages_slide()->entry()->isEnabled());
+
+    // Restore: declined changes nothing; accepted brings back what the run read.
+    pick(page.sys_select(), kEW);
+    ASSERT_TRUE(page.tt_slide()->set(2));
+    f.answer = false;
+    press_return(page.restore_button());
+    ASSERT_EQ(f.questions.size(), 1);
+    EXPECT_EQ(f.questions[0],
+              "Restore Option|Restore Settings From Last Run?\n"
+              "Simulation Mode, System, Feed Settings, and Column Settings Will ALL be Restored!\n"
+              "Settings after Intervention Will NOT be Restored!");
+    EXPECT_EQ(page.sys_select()->get(), kEW);
+    f.answer = true;
+    QTest::mouseClick(page.restore_button(), Qt::LeftButton);
+    const std::vector<std::pair<NumberInput*, QString>> restored{
+        {page.QF_slide(), "45.0"},      {page.FComp_slide(), "0.44"},    {page.TF_slide(), "25.0"},
+        {page.RP_slide(), "23.0"},      {page.Qreb_eff_slide(), "55.0"}, {page.R_slide(), "1.5"},
+        {page.stages_slide(), "12"},    {page.feed_tray_slide(), "5"},   {page.tt_slide(), "2"},
+    };
+    for (const auto& [input, text] : restored) EXPECT_EQ(input->text(), text) << input->caption_line().toStdString();
+    EXPECT_EQ(page.sys_select()->get(), kMI);
+    EXPECT_EQ(page.sim_mode_select()->get(), "Design Simulation");
+    EXPECT_EQ(page.FComp_slide()->caption_line(), "Feed MeOH mole fraction (0.1-0.8)");
+    EXPECT_EQ(page.mode_sel()->get(), "Startup");
+    EXPECT_EQ(page.var_sim_name()->text(), "Data");
+
+    // A second run, by Return on the run button, continuing the first; one
+    // window of the first run was closed by the user.
+    pick(page.mode_sel(), "Transient");
+    ASSERT_TRUE(page.tt_slide()->set(1));
+    first_windows[1]->close();
+    QSignalSpy done(&page, &SimulationPage::run_finished);
+    press_return(page.start_button());
+    ASSERT_TRUE(done.wait(60000) || done.count() > 0);
+    EXPECT_EQ(f.questions.size(), 2);  // no folder question after the first run
+    EXPECT_TRUE(page.Info_Label()->text().startsWith("Run #2  Simulation Time: 60s"))
+        << page.Info_Label()->text().toStdString();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& w : first_windows) EXPECT_TRUE(w.isNull());
+    for (const auto& w : page.run_driver().windows()) ASSERT_FALSE(w.isNull());
+    texts = canvas_texts(page.canvas());
+    EXPECT_EQ(texts.size(), 15u);  // the first run's texts are gone
+    EXPECT_TRUE(fs::is_regular_file(folder / "Varn_Distillation_Data_Run2_Transient_F1.PNG"));
+    EXPECT_EQ(page.session().app.runcounter, 2);
+    // Still locked for the continuation.
+    EXPECT_FALSE(page.stages_slide()->entry()->isEnabled());
+    EXPECT_TRUE(page.QF_slide()->entry()->isEnabled());
+}
+
+TEST(PageRuns, DeclinedFolderQuestionTouchesNothing) {
+    PageFixture f;
+    f.answer = false;
+    fs::create_directories(f.folder());
+    std::ofstream(f.folder() / "keep.txt") << "earlier results";
+
+    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
+    EXPECT_EQ(f.questions, QStringList{"Warning|Folder Already Exists, Overwrite?"});
+    EXPECT_EQ(f.page.Info_Label()->text(), "Folder Already Exists!\n Please Re-enter Simulation File Name!");
+    EXPECT_EQ(background(f.page.Info_Label()), "yellow");
+    EXPECT_FALSE(f.page.run_in_progress());
+    EXPECT_TRUE(fs::is_regular_file(f.folder() / "keep.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(f.folder()), fs::directory_iterator()), 1);
+    EXPECT_EQ(f.page.session().app.runcounter, 0);
+    EXPECT_TRUE(canvas_texts(f.page.canvas()).empty());
+    EXPECT_TRUE(f.page.var_sim_name()->entry()->isEnabled());
+    EXPECT_FALSE(f.page.restore_button()->isEnabled());
+
+    // An empty name becomes "1", whose folder does not exist: no question.
+    f.page.var_sim_name()->set("");
+    f.questions.clear();
+    ASSERT_TRUE(f.page.tt_slide()->set(1));
+    ASSERT_TRUE(f.click_run_and_wait());
+    EXPECT_EQ(f.page.var_sim_name()->text(), "1");
+    EXPECT_TRUE(f.questions.isEmpty());
+    EXPECT_TRUE(fs::is_regular_file(f.folder("1") / "Varn_Distillation_Simulation_1_Results.xlsx"));
+}
+
+// The window stays responsive during a long computation: the inputs are
+// locked, the progress bar moves, and Stop ends the run where it is.
+TEST(PageRuns, StopEndsALongRunAtTheTimeReached) {
+    PageFixture f;
+    fs::create_directories(f.folder());
+    std::ofstream(f.folder() / "old.txt") << "earlier results";
+    SimulationPage& page = f.page;
+    pick(page.sim_mode_select(), "Design Simulation");
+    ASSERT_TRUE(page.stages_slide()->set(50));
+    page.Change_Feed_Tray_Slide(50);
+    ASSERT_TRUE(page.feed_tray_slide()->set(25));
+    ASSERT_TRUE(page.tt_slide()->set(25));
+
+    QSignalSpy done(&page, &SimulationPage::run_finished);
+    QTest::mouseClick(page.start_button(), Qt::LeftButton);
+    ASSERT_TRUE(page.run_in_progress());
+    EXPECT_FALSE(fs::exists(f.folder() / "old.txt"));  // "Yes" removed the folder
+    EXPECT_FALSE(page.start_button()->isVisible());
+    EXPECT_TRUE(page.run_progress()->isVisible());
+    EXPECT_EQ(page.run_progress()->maximum(), 1500);
+    for (QWidget* w : std::initializer_list<QWidget*>{page.QF_slide()->entry(), page.stages_slide()->entry(),
+                                                      page.sys_select()->combo_box(), page.mode_sel()->combo_box(),
+                                                      page.var_sim_name()->entry(), page.c_int()})
+        EXPECT_FALSE(w->isEnabled());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.run_driver().reached_time() > 1.0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.run_progress()->value() >= 1; }, 2000));
+    QTest::mouseClick(page.stop_button(), Qt::LeftButton);
+    ASSERT_TRUE(done.wait(120000) || done.count() > 0);
+
+    const auto m = QRegularExpression(R"(^Run #1  Simulation Time: (\d+)s  Runtime: \d+s$)")
+                       .match(page.Info_Label()->text());
+    ASSERT_TRUE(m.hasMatch()) << page.Info_Label()->text().toStdString();
+    EXPECT_GE(m.captured(1).toInt(), 1);
+    EXPECT_LT(m.captured(1).toInt(), 1500);
+    EXPECT_TRUE(fs::is_regular_file(f.folder() / "Varn_Distillation_Data_Run1_Startup_F3.PNG"));
+    EXPECT_EQ(canvas_texts(page.canvas()).size(), 15u);
+    EXPECT_TRUE(page.start_button()->isVisible());
+    EXPECT_TRUE(page.QF_slide()->entry()->isEnabled());
+    EXPECT_TRUE(page.sys_select()->combo_box()->isEnabled());
+}
+
+TEST(PageRuns, RefusedSettingsOnlyReport) {
+    PageFixture f;
+    PageRunDriver::Flow flow;
+    flow.prepare = [](const RunSettings&) -> PageRunDriver::Compute {
+        return [](RunSession& s, const RunSettings& rs, const RunHooks& h) {
+            InterventionSettings iv;
+            iv.after = rs.operating_point();
+            iv.t_I = 5;  // before the earliest intervention time
+            return s.compute_intervention_run(rs, iv, h);
+        };
+    };
+    QSignalSpy done(&f.page, &SimulationPage::run_finished);
+    ASSERT_TRUE(f.page.run_driver().start(flow));
+    ASSERT_TRUE(done.wait(30000) || done.count() > 0);
+    EXPECT_TRUE(f.page.Info_Label()->text().contains("intervention time")) << f.page.Info_Label()->text().toStdString();
+    EXPECT_EQ(background(f.page.Info_Label()), "yellow");
+    EXPECT_EQ(f.page.session().app.runcounter, 0);
+    EXPECT_TRUE(canvas_texts(f.page.canvas()).empty());
+    EXPECT_TRUE(f.page.var_sim_name()->entry()->isEnabled());
+    EXPECT_FALSE(f.page.restore_button()->isEnabled());
+    EXPECT_TRUE(f.page.start_button()->isEnabled());
+    for (const auto& w : f.page.run_driver().windows()) EXPECT_TRUE(w.isNull());
+}
+
+TEST(PageRuns, ClosingTheWindowDuringARunStopsIt) {
+    QTemporaryDir base;
+    auto* window = new ApplicationWindow(make_simulation_page);
+    auto* page = static_cast<SimulationPage*>(window->page(PageKind::SimulationPage));
+    page->set_base_path(base.path());
+    page->run_driver().set_console(silent_console());
+    pick(page->sim_mode_select(), "Design Simulation");
+    ASSERT_TRUE(page->stages_slide()->set(50));
+    page->Change_Feed_Tray_Slide(50);
+    ASSERT_TRUE(page->feed_tray_slide()->set(25));
+    ASSERT_TRUE(page->tt_slide()->set(25));
+    page->runsim();
+    ASSERT_TRUE(page->run_in_progress());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->run_driver().reached_time() > 0.5; }, 60000));
+    QPointer<SimulationPage> watched(page);
+    delete window;  // joins the worker before the session goes
+    EXPECT_TRUE(watched.isNull());
+}
