@@ -74,14 +74,7 @@ void BM_FlowSolveWarm(benchmark::State& state) {
     FlowSolver solver(p, silent_console());
     FlowSystem& S = solver.system();
     const auto P = startup_pressures(Ns);
-    for (int k = 0; k < Ns - 1; ++k) {
-        S.x[k] = Var[k];
-        S.M[k] = Var[Ns - 1 + k];
-        S.P[k] = P[k];
-        S.T[k] = BP(*p.system, S.x[k], P[k]);
-        S.yeq[k] = EquilibriumY(*p.system, S.x[k], S.T[k], P[k]);
-    }
-    S.P[Ns - 1] = P[Ns - 1];
+    S.load_state(Var.data(), P);
     std::vector<double> A(solution.size());
     bool passed = true;
     for (auto _ : state) {

@@ -54,6 +54,26 @@ int entry_width_for_chars(const QWidget* w, int chars) {
     return fm.horizontalAdvance(QLatin1Char('0')) * chars + kChrome;
 }
 
+// A captioned entry with its error line beneath, stacked and centred; the
+// entry reports its keys and focus changes to `owner`.
+struct CaptionedEntry {
+    QLabel* caption;
+    QLineEdit* entry;
+    QLabel* error;
+};
+
+CaptionedEntry make_captioned_entry(QWidget* owner, const QString& caption, const QString& text, int width) {
+    auto* layout = stacked_layout(owner);
+    CaptionedEntry parts{new QLabel(caption, owner), new QLineEdit(text, owner), make_error_line(owner)};
+    parts.entry->setFixedWidth(entry_width_for_chars(parts.entry, width));
+    parts.entry->installEventFilter(owner);
+    layout->addWidget(parts.caption, 0, Qt::AlignHCenter);
+    layout->addWidget(parts.entry, 0, Qt::AlignHCenter);
+    layout->addWidget(parts.error, 0, Qt::AlignHCenter);
+    return parts;
+}
+
+
 // ---------------------------------------------------------------- Dropdown
 
 Dropdown::Dropdown(QWidget* parent, const QStringList& choices, const QString& caption, int width,
@@ -119,15 +139,10 @@ NumberInput::NumberInput(QWidget* parent, Number default_value, Number minimum, 
       maximum_(maximum),
       show_bounds_(show_bounds),
       change_handler_(std::move(change_handler)) {
-    auto* layout = stacked_layout(this);
-    caption_ = new QLabel(this);
-    entry_ = new QLineEdit(number_text(default_), this);
-    entry_->setFixedWidth(entry_width_for_chars(entry_, width));
-    entry_->installEventFilter(this);
-    error_ = make_error_line(this);
-    layout->addWidget(caption_, 0, Qt::AlignHCenter);
-    layout->addWidget(entry_, 0, Qt::AlignHCenter);
-    layout->addWidget(error_, 0, Qt::AlignHCenter);
+    const CaptionedEntry parts = make_captioned_entry(this, QString(), number_text(default_), width);
+    caption_ = parts.caption;
+    entry_ = parts.entry;
+    error_ = parts.error;
     rebuild_caption();
 }
 
@@ -275,15 +290,10 @@ bool NumberInput::eventFilter(QObject* watched, QEvent* event) {
 FilenameInput::FilenameInput(QWidget* parent, const QString& caption, const QString& default_name,
                              int character_limit, int width)
     : QWidget(parent), default_(default_name), character_limit_(character_limit) {
-    auto* layout = stacked_layout(this);
-    caption_ = new QLabel(caption, this);
-    entry_ = new QLineEdit(default_name, this);
-    entry_->setFixedWidth(entry_width_for_chars(entry_, width));
-    entry_->installEventFilter(this);
-    error_ = make_error_line(this);
-    layout->addWidget(caption_, 0, Qt::AlignHCenter);
-    layout->addWidget(entry_, 0, Qt::AlignHCenter);
-    layout->addWidget(error_, 0, Qt::AlignHCenter);
+    const CaptionedEntry parts = make_captioned_entry(this, caption, default_name, width);
+    caption_ = parts.caption;
+    entry_ = parts.entry;
+    error_ = parts.error;
 }
 
 QString FilenameInput::text() const { return entry_->text(); }
