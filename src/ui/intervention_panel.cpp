@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPushButton>
 
 #include "properties/component_data.h"
@@ -188,6 +189,20 @@ void InterventionPanel::hide_panel() {
 
     SimulationPage::show_line(page_.Warn_Label_1(), QStringLiteral("Warning: None"), false);
     page_.set_plain_start_action();
+
+    // The window grew for the panel; it fits its content again. The layouts
+    // from the page up to the window are redone first, or the window would
+    // keep the minimum size they gave it with the panel.
+    QWidget* top = page_.window();
+    if (top->isVisible() && !top->isMaximized() && !top->isFullScreen()) {
+        for (QWidget* w = &page_; w; w = w->parentWidget()) {
+            if (QLayout* layout = w->layout()) {
+                layout->invalidate();
+                layout->activate();
+            }
+        }
+        top->adjustSize();
+    }
 }
 
 // ------------------------------------------------------------ page behaviours

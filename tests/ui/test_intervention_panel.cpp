@@ -132,6 +132,8 @@ TEST(InterventionPanel, TickingBuildsThePanelForTheModeAndSystemOfThatMoment) {
         ASSERT_TRUE(page.QF_slide()->set(50));
         ASSERT_TRUE(page.tt_slide()->set(c.tt));
         EXPECT_FALSE(p.panel.is_shown());
+        QApplication::processEvents();
+        const QSize plain_size = page.size();
 
         p.click_intervention_options();
         ASSERT_TRUE(p.panel.is_shown());
@@ -156,6 +158,7 @@ TEST(InterventionPanel, TickingBuildsThePanelForTheModeAndSystemOfThatMoment) {
         const QPoint panel_at = p.panel.Intervention_Main_Frame()->mapTo(&page, QPoint(0, 0));
         EXPECT_GT(panel_at.x(), block.right());
         EXPECT_GT(p.panel.Warn_Label_2()->x(), page.Warn_Label_1()->geometry().right());
+        EXPECT_GT(page.width(), plain_size.width());
         // The page's values were left alone.
         EXPECT_EQ(page.R_slide()->text(), "3");
         EXPECT_EQ(page.QF_slide()->text(), "50");
@@ -170,6 +173,7 @@ TEST(InterventionPanel, TickingBuildsThePanelForTheModeAndSystemOfThatMoment) {
         EXPECT_EQ(page.Warn_Label_1()->text(), "Warning: None");
         EXPECT_EQ(page.start_button()->text(), "Run Simulation");
         EXPECT_EQ(page.session().app.Int_cond, "None");
+        EXPECT_EQ(page.size(), plain_size);  // the window fits the plain page again
     }
 }
 
