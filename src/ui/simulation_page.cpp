@@ -22,6 +22,7 @@
 #include "ui/d_canvas.h"
 #include "ui/display.h"
 #include "ui/input_widgets.h"
+#include "ui/intervention_panel.h"
 #include "ui/page_run_driver.h"
 
 namespace corvane::ui {
@@ -97,6 +98,8 @@ SimulationPage::SimulationPage(QWidget* parent, ApplicationWindow* /*controller*
     session_ = session;
     build();
     driver_ = std::make_unique<PageRunDriver>(*this);
+    panel_ = std::make_unique<InterventionPanel>(*this);
+    hooks_ = panel_.get();
     set_plain_start_action();
 }
 

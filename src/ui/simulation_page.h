@@ -9,7 +9,7 @@
 // Page grid: column 0 holds the simulation-mode selector (row 0) and the
 // diagram (rows 2 to 7); columns 1 and 2 the information line (row 0), the
 // warning line (row 1) and the settings block (rows 2 to 6); columns 3 and 4
-// are left free for the intervention panel.
+// hold the intervention panel while it is shown (intervention_panel.h).
 
 #include <functional>
 #include <memory>
@@ -34,6 +34,7 @@ class ApplicationWindow;
 class D_canvas;
 class Dropdown;
 class FilenameInput;
+class InterventionPanel;
 class NumberInput;
 class PageRunDriver;
 
@@ -97,6 +98,7 @@ public:
     void apply_input_locks();
 
     // ---- hooks and injections
+    // The page's own intervention panel serves as the hooks unless replaced.
     void set_intervention_hooks(InterventionPanelHooks* hooks) { hooks_ = hooks; }
     InterventionPanelHooks* intervention_hooks() const { return hooks_; }
     bool intervention_ticked() const;
@@ -142,6 +144,7 @@ public:
     QGridLayout* page_grid() const { return grid_; }
     QFrame* settings_block() const { return settings_block_; }
     PageRunDriver& run_driver() const { return *driver_; }
+    InterventionPanel& intervention_panel() const { return *panel_; }
 
     // The ownership line's text.
     static QString ownership_text();
@@ -171,6 +174,7 @@ private:
     std::unique_ptr<RunSession> own_session_;
     RunSession* session_ = nullptr;
     std::unique_ptr<PageRunDriver> driver_;
+    std::unique_ptr<InterventionPanel> panel_;
     InterventionPanelHooks* hooks_ = nullptr;
     QString base_path_;
     Question question_;

@@ -1,0 +1,294 @@
+#include "ui/intervention_panel.h"
+
+#include <cmath>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QPushButton>
+
+#include "properties/component_data.h"
+#include "runs/input_bounds.h"
+#include "runs/run_session.h"
+#include "ui/display.h"
+
+namespace corvane::ui {
+
+namespace {
+
+const QString kInterventionRunCaption = QStringLiteral("Run Simulation with Intervention");
+
+constexpr double kEarliestInterventionTime = 10.0;  // s
+constexpr double kDefaultInterventionTime = 10.0;   // s
+constexpr int kNoteWidthChars = 70;
+
+QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// A bound as the caption shows it: whole numbers without a point.
+Number bound_number(double v) { return std::trunc(v) == v ? Number::whole(v) : Number::real(v); }
+
+void set_bounds(NumberInput* input, const Range& r) {
+    input->update_bounds(bound_number(r.min), bound_number(r.max));
+}
+
+const BinarySystem& system_named(const QString& name) {
+    const BinarySystem* sys = find_system(name.toStdString());
+    return sys ? *sys : ethanol_water_system;
+}
+
+QGridLayout* grid_of(QWidget* w) {
+    auto* grid = new QGridLayout(w);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    return grid;
+}
+
+// A box around content keeping the given distances to its neighbours.
+QWidget* padded(QWidget* parent, QWidget* content, int left, int top, int right, int bottom) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(left, top, right, bottom);
+    layout->setSpacing(0);
+    content->setParent(box);
+    layout->addWidget(content);
+    return box;
+}
+
+// Column 0 keeps 10 px either side, column 1 none left and 10 right, as on
+// the page's own frames.
+void place(QGridLayout* g, QWidget* w, int row, int column) {
+    w->setContentsMargins(column == 0 ? 10 : 0, 0, 10, 0);
+    g->addWidget(w, row, column);
+}
+
+QLabel* page_line(QWidget* page, const QString& name, const QString& text) {
+    auto* line = new QLabel(page);
+    line->setObjectName(name);
+    line->setAlignment(Qt::AlignCenter);
+    SimulationPage::show_line(line, text, false);
+    return line;
+}
+
+}  // namespace
+
+InterventionPanel::InterventionPanel(SimulationPage& page) : page_(page) {}
+
+// ------------------------------------------------------------ showing and hiding
+
+void InterventionPanel::intervene_option(bool ticked) {
+    if (ticked && !is_shown()) show_panel();
+    else if (!ticked && is_shown()) hide_panel();
+}
+
+void InterventionPanel::show_panel() {
+    page_.session().app.Int_cond = kYes;
+
+    // Bounds, captions and border follow the mode and system of this moment.
+    const QString sim_mode = page_.sim_mode_select()->get();
+    const BinarySystem& sys = system_named(page_.sys_select()->get());
+    const InputBounds b = input_bounds(sim_mode.toStdString(), sys);
+    const SystemDefaults& d = system_defaults(sys);
+    const bool lab_methanol = sim_mode == qstr(kLabSimulation) && sys.name == kMethanolIsopropanolSystem;
+    const int entry_width = app_display().scaling.entry_widget_width;
+    // The latest intervention time is the end of the run as the page shows it now.
+    const double T_sim = 60.0 * page_.tt_slide()->get();
+
+    QGridLayout* page_grid = page_.page_grid();
+    Intervention_Main_Frame_ = new QFrame(&page_);
+    Intervention_Main_Frame_->setObjectName(QStringLiteral("Intervention_Main_Frame"));
+    // The same colour with and without focus.
+    Intervention_Main_Frame_->setStyleSheet(QStringLiteral("QFrame#Intervention_Main_Frame { border: 1px solid %1; }")
+                                                .arg(lab_methanol ? kBorderLabMethanol : kBorderOther));
+    frame_box_ = padded(&page_, Intervention_Main_Frame_, 10, 5, 10, 5);
+    page_grid->addWidget(frame_box_, 2, 3, 5, 2);
+
+    auto* panel_grid = grid_of(Intervention_Main_Frame_);
+    Feed_Int_Set_Frame_ = new QGroupBox(QStringLiteral("Feed Settings after Intervention"));
+    Feed_Int_Set_Frame_->setObjectName(QStringLiteral("Feed_Int_Set_Frame"));
+    panel_grid->addWidget(padded(Intervention_Main_Frame_, Feed_Int_Set_Frame_, 10, 10, 10, 10), 0, 0, 2, 2);
+    Col_Int_Set_Frame_ = new QGroupBox(QStringLiteral("Column Settings after Intervention"));
+    Col_Int_Set_Frame_->setObjectName(QStringLiteral("Col_Int_Set_Frame"));
+    panel_grid->addWidget(padded(Intervention_Main_Frame_, Col_Int_Set_Frame_, 10, 10, 10, 10), 2, 0, 2, 2);
+    panel_grid->setRowStretch(4, 1);
+
+    // The seven inputs; none has a change handler.
+    auto* feed_grid = grid_of(Feed_Int_Set_Frame_);
+    auto* column_grid = grid_of(Col_Int_Set_Frame_);
+    const auto input = [&](QWidget* parent, const char* name, Number value, const Range& r, const QString& caption,
+                           const QString& unit = {}) {
+        auto* w = new NumberInput(parent, value, bound_number(r.min), bound_number(r.max), caption, entry_width, true,
+                                  {}, unit);
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    QF_slide_int_ = input(Feed_Int_Set_Frame_, "QF_slide_int", d.F_Lh, b.F_Lh,
+                          lab_methanol ? QStringLiteral("Feed Flow Rate") : QStringLiteral("Feed Rate Flow"),
+                          QStringLiteral(" L/h"));
+    place(feed_grid, QF_slide_int_, 0, 0);
+    FComp_slide_int_ = input(Feed_Int_Set_Frame_, "FComp_slide_int", d.zF, b.zF,
+                             QStringLiteral("Feed %1 mole fraction").arg(qstr(sys.Sys_para.MVC)));
+    place(feed_grid, FComp_slide_int_, 0, 1);
+    TF_slide_int_ = input(Feed_Int_Set_Frame_, "TF_slide_int", d.TF, b.TF,
+                          lab_methanol ? QStringLiteral("Feed Temperature ") : QStringLiteral("Feed Temperature"),
+                          QStringLiteral("\u00B0C"));
+    place(feed_grid, TF_slide_int_, 1, 0);
+    RP_slide_int_ = input(Col_Int_Set_Frame_, "RP_slide_int", d.RP, b.RP, QStringLiteral("Reboiler Power"),
+                          QStringLiteral(" kW"));
+    place(column_grid, RP_slide_int_, 0, 0);
+    R_slide_int_ = input(Col_Int_Set_Frame_, "R_slide_int", d.R, b.R, QStringLiteral("Reflux Ratio"));
+    place(column_grid, R_slide_int_, 0, 1);
+    Qreb_eff_slide_int_ = input(Col_Int_Set_Frame_, "Qreb_eff_slide_int", Number::whole(d.Qreb_eff_set),
+                                b.Qreb_eff_set, QStringLiteral("Reboiler Efficiency"), QStringLiteral("%"));
+    place(column_grid, Qreb_eff_slide_int_, 1, 0);
+    Int_t_set_ = new NumberInput(Col_Int_Set_Frame_, Number::whole(kDefaultInterventionTime),
+                                 Number::whole(kEarliestInterventionTime), Number::real(T_sim),
+                                 QStringLiteral("Intervene at Time (s)"), entry_width, true);
+    Int_t_set_->setObjectName(QStringLiteral("Int_t_set"));
+    place(column_grid, Int_t_set_, 1, 1);
+
+    // Opening values: the system's defaults, not the page's current values.
+    R_slide_int_->update_default(d.R);
+    RP_slide_int_->update_default(d.RP);
+    FComp_slide_int_->update_default(d.zF);
+    QF_slide_int_->update_default(d.F_Lh);
+    TF_slide_int_->update_default(d.TF);
+    Int_t_set_->set(Number::whole(kDefaultInterventionTime));
+    Qreb_eff_slide_int_->set(Number::whole(d.Qreb_eff_set));
+
+    // The lines: a blank note under the panel, Warning 1 on the page's
+    // warning line, Warning 2 and the intervention time above the panel.
+    Note_Label_1_ = new QLabel(QStringLiteral(" "), &page_);
+    Note_Label_1_->setObjectName(QStringLiteral("Note_Label_1"));
+    Note_Label_1_->setMinimumWidth(Note_Label_1_->fontMetrics().horizontalAdvance(QLatin1Char('0')) *
+                                   kNoteWidthChars);
+    page_grid->addWidget(Note_Label_1_, 7, 3, 1, 2);
+    SimulationPage::show_line(page_.Warn_Label_1(), QStringLiteral("Warning 1: None"), false);
+    Warn_Label_2_ = page_line(&page_, QStringLiteral("Warn_Label_2"), QStringLiteral("Warning 2: None"));
+    page_grid->addWidget(Warn_Label_2_, 1, 3, 1, 2);
+    Info_Label_int_ = page_line(&page_, QStringLiteral("Info_Label_int"), QStringLiteral("Intervention Time: 0s"));
+    page_grid->addWidget(Info_Label_int_, 0, 3, 1, 2);
+
+    for (QWidget* w : {static_cast<QWidget*>(frame_box_), static_cast<QWidget*>(Note_Label_1_),
+                       static_cast<QWidget*>(Warn_Label_2_), static_cast<QWidget*>(Info_Label_int_)})
+        w->show();
+
+    page_.set_start_action(kInterventionRunCaption, [this] { runsim_int(); });
+}
+
+void InterventionPanel::hide_panel() {
+    AppState& app = page_.session().app;
+    app.Int_cond = kNone;
+    app.int_time_cond.reset();
+
+    // Deleting a widget takes it out of the page's grid.
+    delete Warn_Label_2_.data();
+    delete frame_box_.data();  // the outer frame with everything in it
+    delete Note_Label_1_.data();
+    delete Info_Label_int_.data();
+
+    SimulationPage::show_line(page_.Warn_Label_1(), QStringLiteral("Warning: None"), false);
+    page_.set_plain_start_action();
+
+    // The window grew for the panel; it fits its content again. The layouts
+    // from the page up to the window are redone first, or the window would
+    // keep the minimum size they gave it with the panel.
+    QWidget* top = page_.window();
+    if (top->isVisible() && !top->isMaximized() && !top->isFullScreen()) {
+        for (QWidget* w = &page_; w; w = w->parentWidget()) {
+            if (QLayout* layout = w->layout()) {
+                layout->invalidate();
+                layout->activate();
+            }
+        }
+        top->adjustSize();
+    }
+}
+
+// ------------------------------------------------------------ page behaviours
+
+void InterventionPanel::simulation_time_changed(double tt) {
+    if (!is_shown()) return;
+    Int_t_set_->update_bounds(Number::whole(kEarliestInterventionTime), Number::real(60.0 * tt));
+}
+
+void InterventionPanel::apply_bounds(const InputBounds& b, const QString& composition_caption) {
+    if (!is_shown()) return;
+    set_bounds(R_slide_int_, b.R);
+    set_bounds(RP_slide_int_, b.RP);
+    set_bounds(FComp_slide_int_, b.zF);
+    FComp_slide_int_->update_label(composition_caption);
+    set_bounds(QF_slide_int_, b.F_Lh);
+    set_bounds(TF_slide_int_, b.TF);
+}
+
+void InterventionPanel::apply_system_defaults(const SystemDefaults& d) {
+    if (!is_shown()) return;
+    // As on the page: new defaults for the three, values for the rest; the
+    // intervention time keeps its value.
+    R_slide_int_->update_default(d.R);
+    RP_slide_int_->update_default(d.RP);
+    FComp_slide_int_->update_default(d.zF);
+    QF_slide_int_->set(Number::whole(d.F_Lh));
+    TF_slide_int_->set(Number::real(d.TF));
+    Qreb_eff_slide_int_->set(Number::whole(d.Qreb_eff_set));
+}
+
+void InterventionPanel::set_inputs_enabled(bool enabled) {
+    if (!is_shown()) return;
+    for (NumberInput* w : {QF_slide_int(), FComp_slide_int(), TF_slide_int(), RP_slide_int(), R_slide_int(),
+                           Qreb_eff_slide_int(), Int_t_set()})
+        enabled ? w->enable() : w->disable();
+}
+
+// ------------------------------------------------------------ the run
+
+void InterventionPanel::runsim_int() { page_.run_driver().start(intervention_flow()); }
+
+PageRunDriver::Flow InterventionPanel::intervention_flow() {
+    PageRunDriver::Flow flow;
+    flow.prepare = [this](const RunSettings& settings) -> PageRunDriver::Compute {
+        InterventionSettings iv;
+        if (is_shown()) {
+            // The intervention time must lie within the run that is about to
+            // start, whatever the simulation-time entry showed while typing.
+            simulation_time_changed(settings.tt);
+            iv.after.F_Lh = QF_slide_int_->get();
+            iv.after.zF = FComp_slide_int_->get();
+            iv.after.TF = TF_slide_int_->get();
+            iv.after.R = R_slide_int_->get();
+            iv.after.RP = RP_slide_int_->get();
+            iv.after.Qreb_eff_set = Qreb_eff_slide_int_->get();
+            iv.t_I = Int_t_set_->get();
+        } else {
+            // Not reachable from the page (the run button runs the plain run
+            // while the panel is hidden); the page's settings throughout.
+            iv.after = settings.operating_point();
+        }
+        return [iv](RunSession& session, const RunSettings& s, const RunHooks& hooks) {
+            return session.compute_intervention_run(s, iv, hooks);
+        };
+    };
+    flow.show_warnings = [this](const RunReport& report) {
+        if (report.Warning_cond == kYes)
+            SimulationPage::show_line(page_.Warn_Label_1(),
+                                      QStringLiteral("Warning 1: Process End Before Reaching Intervention Time"), true);
+        else
+            SimulationPage::show_line(page_.Warn_Label_1(), QStringLiteral("Warning 1: None"), false);
+        if (!Warn_Label_2_ || !report.intervention) return;
+        if (report.intervention->Warning_cond_2 == kYes)
+            SimulationPage::show_line(Warn_Label_2_,
+                                      QStringLiteral("Warning 2: Possible Error at the End of the Simulation Time"),
+                                      true);
+        else
+            SimulationPage::show_line(Warn_Label_2_, QStringLiteral("Warning 2: None"), false);
+    };
+    flow.after_info = [this](const RunReport& report) {
+        if (!Info_Label_int_ || !report.intervention) return;
+        const int t2 = static_cast<int>(std::trunc(report.intervention->t2));
+        SimulationPage::show_line(Info_Label_int_, QStringLiteral("Intervention Time: %1s").arg(t2), false);
+    };
+    return flow;
+}
+
+}  // namespace corvane::ui
