@@ -1,6 +1,6 @@
 #include "ui/intervention_panel.h"
 
-#include <cmath>
+#include <QRegularExpression>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -154,6 +154,8 @@ void InterventionPanel::show_panel() {
     QF_slide_int_->update_default(d.F_Lh);
     TF_slide_int_->update_default(d.TF);
     Int_t_set_->set(Number::whole(kDefaultInterventionTime));
+    wanted_t_I_ = shown_t_I_ = kDefaultInterventionTime;
+    wanted_is_real_ = false;
     Qreb_eff_slide_int_->set(Number::whole(d.Qreb_eff_set));
 
     // The lines: a blank note under the panel, Warning 1 on the page's
@@ -209,7 +211,24 @@ void InterventionPanel::hide_panel() {
 
 void InterventionPanel::simulation_time_changed(double tt) {
     if (!is_shown()) return;
+    // The intervention time must lie within the run. Typing a new simulation
+    // time passes through shorter ones ("15" over "10" reads 1 first), so the
+    // time the user asked for is remembered and given back, as far as the
+    // new end of the run allows, instead of staying clamped.
+    const double now = Int_t_set_->get();
+    if (now != shown_t_I_) {  // the user set another time since
+        wanted_t_I_ = now;
+        // Written with a point or an exponent, it is a real number.
+        wanted_is_real_ = Int_t_set_->text().contains(QRegularExpression(QStringLiteral("[.eE]")));
+    }
     Int_t_set_->update_bounds(Number::whole(kEarliestInterventionTime), Number::real(60.0 * tt));
+    const Number end = Int_t_set_->maximum();
+    if (wanted_t_I_ >= end.value) {
+        Int_t_set_->set(end);
+    } else if (Int_t_set_->get() != wanted_t_I_) {
+        Int_t_set_->set(wanted_is_real_ ? Number::real(wanted_t_I_) : Number::whole(wanted_t_I_));
+    }
+    shown_t_I_ = Int_t_set_->get();
 }
 
 void InterventionPanel::apply_bounds(const InputBounds& b, const QString& composition_caption) {

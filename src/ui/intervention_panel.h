@@ -85,6 +85,9 @@ private:
     QPointer<NumberInput> R_slide_int_;
     QPointer<NumberInput> Qreb_eff_slide_int_;
     QPointer<NumberInput> Int_t_set_;
+    double wanted_t_I_ = 10.0;  // the intervention time the user asked for, s
+    double shown_t_I_ = 10.0;   // the time the panel last put into Int_t_set
+    bool wanted_is_real_ = false;
     QPointer<QLabel> Info_Label_int_;
     QPointer<QLabel> Warn_Label_2_;
     QPointer<QLabel> Note_Label_1_;

@@ -193,14 +193,15 @@ TEST(InterventionPanel, InterventionTimeStaysWithinTheRunAndReopeningStartsAfres
     EXPECT_TRUE(t->error_text().isEmpty());
 
     // Typing a shorter simulation time pulls the intervention time in; a
-    // longer one widens the range and keeps the value.
+    // longer one gives back as much of the time asked for (600) as fits.
     struct Step {
         QString tt;
         QString caption, value;
     };
     for (const Step& s : std::vector<Step>{{"2", "Intervene at Time (s) (10-120.0)", "120.0"},
-                                           {"5", "Intervene at Time (s) (10-300.0)", "120.0"},
-                                           {"0", "Intervene at Time (s) (10-300.0)", "120.0"}}) {  // invalid: unchanged
+                                           {"5", "Intervene at Time (s) (10-300.0)", "300.0"},
+                                           {"15", "Intervene at Time (s) (10-900.0)", "600.0"},
+                                           {"0", "Intervene at Time (s) (10-900.0)", "600.0"}}) {  // invalid: unchanged
         Page::type_over(p.page.tt_slide()->entry(), s.tt);
         EXPECT_EQ(t->caption_line(), s.caption) << "tt " << s.tt.toStdString();
         EXPECT_EQ(t->text(), s.value) << "tt " << s.tt.toStdString();
@@ -209,7 +210,7 @@ TEST(InterventionPanel, InterventionTimeStaysWithinTheRunAndReopeningStartsAfres
     // change call; the run re-bounds the intervention time to the time it reads.
     p.leave();
     ASSERT_EQ(p.page.tt_slide()->text(), "1");
-    EXPECT_EQ(t->text(), "120.0");
+    EXPECT_EQ(t->text(), "600.0");
     const PageRunDriver::Compute compute = p.panel.intervention_flow().prepare(p.page.read_settings());
     EXPECT_TRUE(static_cast<bool>(compute));
     EXPECT_EQ(t->caption_line(), "Intervene at Time (s) (10-60.0)");
