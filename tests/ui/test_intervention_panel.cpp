@@ -31,22 +31,14 @@
 
 using namespace corvane;
 using namespace corvane::ui;
+using corvane::ui::testing::background;
+using corvane::ui::testing::pick;
 namespace fs = std::filesystem;
 
 namespace {
 
 const QString kEW = "Ethanol-Water System";
 const QString kMI = "Methanol-Isopropanol System";
-
-void pick(Dropdown* d, const QString& choice) {
-    QComboBox* combo = d->combo_box();
-    const int index = combo->findText(choice);
-    ASSERT_GE(index, 0) << choice.toStdString();
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
-QString background(QLabel* line) { return line->property("background").toString(); }
 
 // A shown, active page (its own panel as the hooks) with a temporary results
 // base; the folder question is answered "Yes".

@@ -32,6 +32,8 @@
 
 using namespace corvane;
 using namespace corvane::ui;
+using corvane::ui::testing::background;
+using corvane::ui::testing::pick;
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,21 +41,10 @@ namespace {
 const QString kEW = "Ethanol-Water System";
 const QString kMI = "Methanol-Isopropanol System";
 
-// A pick from a selector's list, as the user makes it.
-void pick(Dropdown* d, const QString& choice) {
-    QComboBox* combo = d->combo_box();
-    const int index = combo->findText(choice);
-    ASSERT_GE(index, 0) << choice.toStdString();
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
 void press_return(QWidget* w) {
     w->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w, Qt::Key_Return);
 }
-
-QString background(QLabel* line) { return line->property("background").toString(); }
 
 // The texts written on the column picture: tag and text of every item but the picture.
 std::vector<std::pair<QString, QString>> canvas_texts(D_canvas* canvas) {

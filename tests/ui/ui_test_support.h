@@ -4,6 +4,8 @@
 // typing that goes through real key events.
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTest>
@@ -11,6 +13,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include "ui/input_widgets.h"
 
 namespace corvane::ui::testing {
 
@@ -79,5 +83,17 @@ private:
     }
     QtMessageHandler previous_ = nullptr;
 };
+
+// A pick from a selector's list, as the user makes it.
+inline void pick(Dropdown* d, const QString& choice) {
+    QComboBox* combo = d->combo_box();
+    const int index = combo->findText(choice);
+    ASSERT_GE(index, 0) << choice.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+// The background an information or warning line is shown on.
+inline QString background(QLabel* line) { return line->property("background").toString(); }
 
 }  // namespace corvane::ui::testing
