@@ -47,6 +47,16 @@ void append_rows(ResultSeries& to, const ResultSeries& from, std::size_t first) 
     tail(to.phiE_val, from.phiE_val);
 }
 
+// A report of a run about to be computed: its settings and number.
+RunReport new_report(const RunSettings& s, const BinarySystem& sys, int runcounter, double F) {
+    RunReport r;
+    r.settings = s;
+    r.system = &sys;
+    r.run_number = runcounter + 1;
+    r.F = F;
+    return r;
+}
+
 }  // namespace
 
 void RunSession::check_settings(const RunSettings& s) const {
@@ -79,21 +89,17 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     const InitialState init = initial_state(sys, s.mode, app.runcounter, s.Ns, s.zF, params.geometry, steady_profile);
     reset_solver_memory(memory, init.Po);
 
-    PhaseInputs in;
-    in.params = &params;
-    in.mode = s.mode;
-    in.steady = steady_profile ? &*steady_profile : nullptr;
-    in.y0 = init.state;
-    in.t0 = 0.0;
-    in.t_end = 60.0 * s.tt + 1.0;
-    in.P_eval = init.Po;
+    const PhaseInputs in{.params = &params,
+                         .mode = s.mode,
+                         .steady = steady_profile ? &*steady_profile : nullptr,
+                         .window = {},
+                         .y0 = init.state,
+                         .t0 = 0.0,
+                         .t_end = 60.0 * s.tt + 1.0,
+                         .P_eval = init.Po};
     PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
 
-    RunReport r;
-    r.settings = s;
-    r.system = &sys;
-    r.run_number = app.runcounter + 1;
-    r.F = params.F;
+    RunReport r = new_report(s, sys, app.runcounter, params.F);
     r.stop_reason = phase.reason;
     r.rhs_evaluations = phase.rhs_evaluations;
     app.Warning_cond = phase.negative ? kYes : kNone;
@@ -130,21 +136,17 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     const SteadyProfile* steady = steady_profile ? &*steady_profile : nullptr;
 
     // First phase: the page's settings up to the intervention time.
-    PhaseInputs in1;
-    in1.params = &params1;
-    in1.mode = s.mode;
-    in1.steady = steady;
-    in1.window = {true, t_I};
-    in1.y0 = init.state;
-    in1.t_end = t_I + 1.0;
-    in1.P_eval = init.Po;
+    const PhaseInputs in1{.params = &params1,
+                          .mode = s.mode,
+                          .steady = steady,
+                          .window = {true, t_I},
+                          .y0 = init.state,
+                          .t0 = 0.0,
+                          .t_end = t_I + 1.0,
+                          .P_eval = init.Po};
     PhaseOutput p1 = run_phase(in1, memory, hooks.console, hooks.progress);
 
-    RunReport r;
-    r.settings = s;
-    r.system = &sys;
-    r.run_number = app.runcounter + 1;
-    r.F = params2.F;
+    RunReport r = new_report(s, sys, app.runcounter, params2.F);
     r.Int_cond = kYes;
     InterventionReport ir;
     ir.settings = iv;
@@ -186,15 +188,14 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     p2.series.Ns = Ns;
     if (!cancelled) {
         memory.reset_monitor();
-        PhaseInputs in2;
-        in2.params = &params2;
-        in2.mode = s.mode;
-        in2.steady = steady;
-        in2.window = {true, *app.int_time_cond};
-        in2.y0 = std::move(y2);
-        in2.t0 = ir.t2;
-        in2.t_end = 60.0 * s.tt + 1.0;
-        in2.P_eval = s1.P_val[last1];
+        const PhaseInputs in2{.params = &params2,
+                              .mode = s.mode,
+                              .steady = steady,
+                              .window = {true, *app.int_time_cond},
+                              .y0 = std::move(y2),
+                              .t0 = ir.t2,
+                              .t_end = 60.0 * s.tt + 1.0,
+                              .P_eval = s1.P_val[last1]};
         p2 = run_phase(in2, memory, hooks.console, hooks.progress);
     }
     app.Warning_cond_2 = p2.negative ? kYes : kNone;

@@ -136,21 +136,21 @@ void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes) {
     const InputBounds b = input_bounds(s.Sim_Mode, sys);
     clamp_note_int("stages", s.Ns, b.Ns, notes);
     clamp_note_int("feed tray", s.feed_tray, InputBounds::feed_tray(s.Ns), notes);
-    clamp_note("reflux ratio", s.R, b.R, notes);
-    clamp_note("reboiler power", s.RP, b.RP, notes);
-    clamp_note("feed mole fraction", s.zF, b.zF, notes);
-    clamp_note("feed flow", s.F_Lh, b.F_Lh, notes);
-    clamp_note("feed temperature", s.TF, b.TF, notes);
-    clamp_note("reboiler efficiency", s.Qreb_eff_set, b.Qreb_eff_set, notes);
+    // The operating values before and after an intervention share the bounds.
+    const auto hold_point = [&](const std::string& prefix, double& R, double& RP, double& zF, double& F_Lh,
+                                double& TF, double& eff) {
+        clamp_note((prefix + "reflux ratio").c_str(), R, b.R, notes);
+        clamp_note((prefix + "reboiler power").c_str(), RP, b.RP, notes);
+        clamp_note((prefix + "feed mole fraction").c_str(), zF, b.zF, notes);
+        clamp_note((prefix + "feed flow").c_str(), F_Lh, b.F_Lh, notes);
+        clamp_note((prefix + "feed temperature").c_str(), TF, b.TF, notes);
+        clamp_note((prefix + "reboiler efficiency").c_str(), eff, b.Qreb_eff_set, notes);
+    };
+    hold_point("", s.R, s.RP, s.zF, s.F_Lh, s.TF, s.Qreb_eff_set);
     clamp_note("simulation time", s.tt, b.tt, notes);
     if (run.intervention) {
         OperatingPoint& a = run.intervention->after;
-        clamp_note("after-intervention reflux ratio", a.R, b.R, notes);
-        clamp_note("after-intervention reboiler power", a.RP, b.RP, notes);
-        clamp_note("after-intervention feed mole fraction", a.zF, b.zF, notes);
-        clamp_note("after-intervention feed flow", a.F_Lh, b.F_Lh, notes);
-        clamp_note("after-intervention feed temperature", a.TF, b.TF, notes);
-        clamp_note("after-intervention reboiler efficiency", a.Qreb_eff_set, b.Qreb_eff_set, notes);
+        hold_point("after-intervention ", a.R, a.RP, a.zF, a.F_Lh, a.TF, a.Qreb_eff_set);
         clamp_note("intervention time", run.intervention->t_I, Range{10.0, 60.0 * s.tt}, notes);
     }
 }
