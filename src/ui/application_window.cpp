@@ -1,5 +1,7 @@
 #include "ui/application_window.h"
 
+#include <QFileInfo>
+
 #include <QAction>
 #include <QApplication>
 #include <QGridLayout>
@@ -39,7 +41,9 @@ QWidget* placeholder_page(QWidget* container, PageKind kind) {
 QIcon program_icon() {
     const QIcon app_icon = QApplication::windowIcon();
     if (!app_icon.isNull()) return app_icon;
-    return QIcon(asset_path(QString::fromLatin1(kIconFile)));
+    // Without its asset folder (a test, a moved program) the window has no icon.
+    const QString file = asset_path(QString::fromLatin1(kIconFile));
+    return QFileInfo::exists(file) ? QIcon(file) : QIcon();
 }
 
 }  // namespace
