@@ -60,16 +60,28 @@ SolverMemory memory(int Ns) {
     return mem;
 }
 
+// The start-up column of Ns stages after its first evaluation at t = 0,
+// which fills the warm start.
+struct StartedColumn {
+    explicit StartedColumn(int Ns)
+        : p(column(Ns)), Var(startup_state(p)), mem(memory(Ns)),
+          f(p, OperationMode::Startup, nullptr, mem, {}, silent_console()), d(Var.size()) {
+        f(0.0, Var.data(), d.data());
+    }
+    const ColumnParameters p;
+    const std::vector<double> Var;
+    SolverMemory mem;
+    StateEquations f;
+    std::vector<double> d;
+};
+
 // One flow solve warm-started from the solution of the same instant.
 void BM_FlowSolveWarm(benchmark::State& state) {
     const int Ns = static_cast<int>(state.range(0));
-    const ColumnParameters p = column(Ns);
-    const std::vector<double> Var = startup_state(p);
-    SolverMemory mem = memory(Ns);
-    StateEquations f(p, OperationMode::Startup, nullptr, mem, {}, silent_console());
-    std::vector<double> d(Var.size());
-    f(0.0, Var.data(), d.data());
-    const std::vector<double> solution = f.flow_solution();
+    StartedColumn c(Ns);
+    const ColumnParameters& p = c.p;
+    const std::vector<double>& Var = c.Var;
+    const std::vector<double> solution = c.f.flow_solution();
 
     FlowSolver solver(p, silent_console());
     FlowSystem& S = solver.system();
@@ -89,12 +101,10 @@ BENCHMARK(BM_FlowSolveWarm)->Arg(7)->Arg(50)->Unit(benchmark::kMicrosecond);
 // One evaluation of the state equations, warm-started from the previous one.
 void BM_SysODEs(benchmark::State& state) {
     const int Ns = static_cast<int>(state.range(0));
-    const ColumnParameters p = column(Ns);
-    const std::vector<double> Var = startup_state(p);
-    SolverMemory mem = memory(Ns);
-    StateEquations f(p, OperationMode::Startup, nullptr, mem, {}, silent_console());
-    std::vector<double> d(Var.size());
-    f(0.0, Var.data(), d.data());
+    StartedColumn c(Ns);
+    const std::vector<double>& Var = c.Var;
+    StateEquations& f = c.f;
+    std::vector<double>& d = c.d;
     double t = 0.0;
     for (auto _ : state) {
         t += 0.1;

@@ -1,6 +1,5 @@
 #include "results/run_files.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "figures/result_figures.h"
@@ -11,16 +10,6 @@
 namespace corvane {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string with_run(const char* pattern, int run) {
-    char buf[200];
-    std::snprintf(buf, sizeof buf, pattern, run);
-    return buf;
-}
-
-}  // namespace
 
 SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
                            int runcounter, const std::array<QCustomPlot*, 3>& figures) {
@@ -43,7 +32,7 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
         }
     }
     if (!out.images_saved) {
-        out.info = with_run("Permission Denied, Graphical Result for Run %d Not Saved!", k);
+        out.info = format_line("Permission Denied, Graphical Result for Run %d Not Saved!", k);
         out.info_yellow = true;
     }
 
@@ -66,7 +55,7 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
         out.info = run_summary_text(report);
         out.info_yellow = false;
     } else {
-        out.info = with_run("Permission Denied, Numerical Result for Run %d Not Saved!\nPlease Close the Excel File Before Running!", k);
+        out.info = format_line("Permission Denied, Numerical Result for Run %d Not Saved!\nPlease Close the Excel File Before Running!", k);
         out.info_yellow = true;
         if (!written.error.empty()) out.detail = written.error;
     }

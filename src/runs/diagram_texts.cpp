@@ -1,20 +1,8 @@
 #include "runs/diagram_texts.h"
 
-#include <cstdio>
-
 #include "runs/result_tables.h"
 
 namespace corvane {
-
-namespace {
-
-std::string printf_text(const char* pattern, double v) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, v);
-    return buf;
-}
-
-}  // namespace
 
 std::vector<DiagramText> diagram_texts(const RunReport& r) {
     const RunSettings& s = r.settings;
@@ -29,15 +17,15 @@ std::vector<DiagramText> diagram_texts(const RunReport& r) {
         {"Outp", "Purple: Output", 60, 465, true},
         {"NS", "Number of Stages: " + std::to_string(s.Ns), 275, 170, false},
         {"FT", "Feed Tray: " + std::to_string(s.feed_tray), 275, 186, false},
-        {"F", printf_text("Feed Flow: %.3f mol/s", r.F), 275, 201, false},
-        {"feed", mvc + printf_text(" Frac: %.2f", op.zF), 275, 216, false},
-        {"dist", mvc + printf_text(" Frac: %.3f", r.mt.xD), 325, 65, true},
-        {"D", printf_text("Dist. Flow: %.3f mol/s", D), 325, 77, true},
-        {"bot", mvc + printf_text(" Frac: %.3f", r.mt.xB), 292, 455, true},
-        {"B", printf_text("Bot. Flow: %.3f mol/s", B), 292, 467, true},
+        {"F", format_line("Feed Flow: %.3f mol/s", r.F), 275, 201, false},
+        {"feed", mvc + format_line(" Frac: %.2f", op.zF), 275, 216, false},
+        {"dist", mvc + format_line(" Frac: %.3f", r.mt.xD), 325, 65, true},
+        {"D", format_line("Dist. Flow: %.3f mol/s", D), 325, 77, true},
+        {"bot", mvc + format_line(" Frac: %.3f", r.mt.xB), 292, 455, true},
+        {"B", format_line("Bot. Flow: %.3f mol/s", B), 292, 467, true},
         {"RR", "Reflux Ratio: " + format_real(op.R), 205, 120, false},
-        {"RPL", printf_text("Reboiler Power: %.1f kW", op.RP), 310, 390, false},
-        {"RPEFF", printf_text("Reboiler Efficiency: %.0f%%", op.Qreb_eff_set), 310, 405, false},
+        {"RPL", format_line("Reboiler Power: %.1f kW", op.RP), 310, 390, false},
+        {"RPEFF", format_line("Reboiler Efficiency: %.0f%%", op.Qreb_eff_set), 310, 405, false},
         {"NS", "Tray " + std::to_string(s.Ns - 1), 27, 330, false},
         {"NS", std::to_string(s.Ns), 190, 358, false},
     };

@@ -2,6 +2,7 @@
 // The end-of-run tables: built once as data, printed to the console and
 // written into the results workbook.
 
+#include <cstdio>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,6 +26,14 @@ double round3(double v);
 std::string format_real(double v);
 
 std::string format_value(const TableValue& v);
+
+// A printf pattern filled with its values, as one line of text.
+template <class... Values>
+std::string format_line(const char* pattern, Values... values) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, pattern, values...);
+    return buf;
+}
 
 // The table as aligned text: headings above, row labels at the left.
 std::string format_table(const ResultTable& table);

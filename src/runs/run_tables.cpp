@@ -1,6 +1,5 @@
 #include "runs/run_tables.h"
 
-#include <cstdio>
 
 namespace corvane {
 
@@ -120,10 +119,8 @@ std::vector<RunTable> build_run_tables(const RunReport& r) {
 }
 
 std::string run_summary_text(const RunReport& r) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "Run #%d  Simulation Time: %ds  Runtime: %ds", r.run_number,
-                  static_cast<int>(r.last_time()), static_cast<int>(r.time_int));
-    return buf;
+    return format_line("Run #%d  Simulation Time: %ds  Runtime: %ds", r.run_number, static_cast<int>(r.last_time()),
+                       static_cast<int>(r.time_int));
 }
 
 std::string format_run_tables(const std::vector<RunTable>& tables) {
