@@ -1,0 +1,166 @@
+#include "regression/regression_runs.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "runs/run_session.h"
+
+namespace corvane::regression {
+
+namespace {
+
+// Columns of the fixture: the run's inputs, then what was recorded.
+constexpr const char* kHeader =
+    "id,continues,slow,system,sim_mode,mode,Ns,feed_tray,tt_min,R,RP_kW,zF,F_Lh,TF_C,eff_pct,"
+    "t_I,after_R,after_RP,after_zF,"
+    "t_last,xD,D,xB,B,warning,stop_reason,evaluations,outputs";
+constexpr std::size_t kColumns = 28;
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> cells;
+    std::stringstream in(line);
+    std::string cell;
+    while (std::getline(in, cell, ',')) cells.push_back(cell);
+    if (!line.empty() && line.back() == ',') cells.emplace_back();
+    return cells;
+}
+
+double number(const std::string& cell) {
+    std::size_t used = 0;
+    const double v = std::stod(cell, &used);
+    if (used != cell.size()) throw std::runtime_error("not a number: " + cell);
+    return v;
+}
+
+OperationMode mode_from(const std::string& text) {
+    for (OperationMode m : {OperationMode::Startup, OperationMode::Transient, OperationMode::TransientFromDefault})
+        if (to_string(m) == text) return m;
+    throw std::runtime_error("unknown operation mode: " + text);
+}
+
+std::string g17(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+RegressionCase parse_case(const std::vector<std::string>& c) {
+    RegressionCase r;
+    r.id = c[0];
+    r.continues = c[1];
+    r.slow = c[2] == "slow";
+    RunSettings& s = r.settings;
+    s.system = c[3];
+    s.Sim_Mode = c[4];
+    s.mode = mode_from(c[5]);
+    s.Ns = static_cast<int>(number(c[6]));
+    s.feed_tray = static_cast<int>(number(c[7]));
+    s.tt = number(c[8]);
+    s.R = number(c[9]);
+    s.RP = number(c[10]);
+    s.zF = number(c[11]);
+    s.F_Lh = number(c[12]);
+    s.TF = number(c[13]);
+    s.Qreb_eff_set = number(c[14]);
+    if (!c[15].empty()) {
+        InterventionSettings iv;
+        iv.t_I = number(c[15]);
+        iv.after = s.operating_point();
+        iv.after.R = number(c[16]);
+        iv.after.RP = number(c[17]);
+        iv.after.zF = number(c[18]);
+        r.intervention = iv;
+    }
+    if (!c[19].empty()) {
+        RunOutcome& o = r.recorded;
+        o.t_last = number(c[19]);
+        o.xD = number(c[20]);
+        o.D = number(c[21]);
+        o.xB = number(c[22]);
+        o.B = number(c[23]);
+        o.warning = c[24];
+        o.stop_reason = c[25];
+        o.evaluations = static_cast<long>(number(c[26]));
+        o.outputs = static_cast<std::size_t>(number(c[27]));
+    }
+    return r;
+}
+
+}  // namespace
+
+std::vector<RegressionCase> read_cases(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::string line;
+    std::getline(in, line);
+    if (line != kHeader) throw std::runtime_error("unexpected header in " + path);
+    std::vector<RegressionCase> cases;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        const std::vector<std::string> cells = split(line);
+        if (cells.size() != kColumns) throw std::runtime_error("wrong number of cells: " + line);
+        cases.push_back(parse_case(cells));
+    }
+    return cases;
+}
+
+void write_cases(std::ostream& out, const std::vector<RegressionCase>& cases) {
+    out << kHeader << '\n';
+    for (const RegressionCase& c : cases) {
+        const RunSettings& s = c.settings;
+        out << c.id << ',' << c.continues << ',' << (c.slow ? "slow" : "") << ',' << s.system << ',' << s.Sim_Mode
+            << ',' << to_string(s.mode) << ',' << s.Ns << ',' << s.feed_tray << ',' << g17(s.tt) << ',' << g17(s.R)
+            << ',' << g17(s.RP) << ',' << g17(s.zF) << ',' << g17(s.F_Lh) << ',' << g17(s.TF) << ','
+            << g17(s.Qreb_eff_set) << ',';
+        if (c.intervention) {
+            const InterventionSettings& iv = *c.intervention;
+            out << g17(iv.t_I) << ',' << g17(iv.after.R) << ',' << g17(iv.after.RP) << ',' << g17(iv.after.zF);
+        } else {
+            out << ",,,";
+        }
+        const RunOutcome& o = c.recorded;
+        out << ',' << g17(o.t_last) << ',' << g17(o.xD) << ',' << g17(o.D) << ',' << g17(o.xB) << ','
+            << g17(o.B) << ',' << o.warning << ',' << o.stop_reason << ',' << o.evaluations << ',' << o.outputs
+            << '\n';
+    }
+}
+
+struct CaseRunner::Sessions {
+    std::map<std::string, RunSession> by_case;
+};
+
+CaseRunner::CaseRunner() : sessions_(std::make_unique<Sessions>()) {}
+CaseRunner::~CaseRunner() = default;
+
+RunOutcome CaseRunner::run(const RegressionCase& c) {
+    RunSession session;
+    if (!c.continues.empty()) {
+        const auto it = sessions_->by_case.find(c.continues);
+        if (it == sessions_->by_case.end()) throw std::runtime_error(c.id + " continues a run not made before");
+        session = it->second;
+    }
+    RunHooks quiet;
+    quiet.console = [](std::string_view) {};
+    const RunReport r = c.intervention ? session.compute_intervention_run(c.settings, *c.intervention, quiet)
+                                       : session.compute_run(c.settings, quiet);
+    RunOutcome o;
+    o.t_last = r.last_time();
+    o.xD = r.mt.xD;
+    o.xB = r.mt.xB;
+    o.D = r.series.D_val.empty() ? 0.0 : r.series.D_val.back();
+    o.B = r.series.B_val.empty() ? 0.0 : r.series.B_val.back();
+    o.warning = r.Warning_cond;
+    if (r.intervention) o.warning += "/" + r.intervention->Warning_cond_2;
+    o.stop_reason = to_string(r.stop_reason);
+    o.evaluations = r.rhs_evaluations;
+    o.outputs = r.series.size();
+    session.complete_run(r);
+    sessions_->by_case[c.id] = std::move(session);
+    return o;
+}
+
+}  // namespace corvane::regression

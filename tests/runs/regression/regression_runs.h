@@ -1,0 +1,56 @@
+#pragma once
+// The regression table of run results: a fixture file of runs (inputs and
+// the results recorded for them) that every change to the numerics must
+// reproduce. The same reader serves the test and the recorder that wrote
+// the file.
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runs/run_settings.h"
+
+namespace corvane::regression {
+
+// What a run gives that the table keeps.
+struct RunOutcome {
+    double t_last = 0.0;  // last kept output time, s
+    double xD = 0.0, D = 0.0, xB = 0.0, B = 0.0;
+    std::string warning;  // Warning_cond, then Warning_cond_2 for an intervention run ("None/None")
+    std::string stop_reason;
+    long evaluations = 0;  // state-equation evaluations
+    std::size_t outputs = 0;  // kept output seconds
+};
+
+struct RegressionCase {
+    std::string id;
+    std::string continues;  // id of the run this one follows in the same session, or empty
+    bool slow = false;      // a long many-stage run
+    RunSettings settings;
+    std::optional<InterventionSettings> intervention;
+    RunOutcome recorded;
+};
+
+// Reads the fixture (a CSV file with a header row). Throws std::runtime_error
+// on a malformed file.
+std::vector<RegressionCase> read_cases(const std::string& path);
+
+// Writes the cases with their recorded outcomes, in the fixture's format.
+void write_cases(std::ostream& out, const std::vector<RegressionCase>& cases);
+
+// Runs cases one after the other; a case that continues another runs in
+// that case's session, after it.
+class CaseRunner {
+public:
+    CaseRunner();
+    ~CaseRunner();
+    RunOutcome run(const RegressionCase& c);
+
+private:
+    struct Sessions;
+    std::unique_ptr<Sessions> sessions_;
+};
+
+}  // namespace corvane::regression
