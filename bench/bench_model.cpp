@@ -55,8 +55,8 @@ std::vector<double> startup_state(const ColumnParameters& p) {
 
 SolverMemory memory(int Ns) {
     SolverMemory mem;
-    mem.P_old = startup_pressures(Ns);
-    mem.Pcal_old = mem.P_old;
+    mem.integration.P = startup_pressures(Ns);
+    mem.evaluation.P = mem.integration.P;
     return mem;
 }
 
@@ -128,7 +128,7 @@ void BM_EvalValues(benchmark::State& state) {
     double t = 0.0;
     for (auto _ : state) {
         t += 1.0;
-        std::copy(Po.begin(), Po.end(), mem.Pcal_old.begin());
+        std::copy(Po.begin(), Po.end(), mem.evaluation.P.begin());
         ev.eval_values(t, Var.data(), out);
         benchmark::DoNotOptimize(out.data());
     }

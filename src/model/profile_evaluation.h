@@ -1,13 +1,13 @@
 #pragma once
 // Evaluation of every profile of the column at one output time into a
-// ProfileRecord. Repeats one evaluation of the state equations (bubble
-// points, flow solve, hydraulics, pressure profile) with its own pressure
-// profile and warm start (the ...cal members of SolverMemory) and no
-// integration monitor, so evaluating the outputs never disturbs the
-// integration's memory or stop flag.
+// ProfileRecord. Solves the column at the instant as the state equations do
+// (bubble points, flow solve, pressure profile), with its own warm start
+// (SolverMemory::evaluation) and no integration monitor, so evaluating the
+// outputs never disturbs the integration's memory or stop flag.
 
 #include <vector>
 
+#include "model/column_instant.h"
 #include "model/column_parameters.h"
 #include "model/console.h"
 #include "model/flow_system.h"
@@ -29,8 +29,8 @@ public:
                      SolverMemory& mem, InterventionWindow window, ConsoleSink console);
 
     // Fills `out` with the 10Ns-1 values of the record at output time ts for
-    // the ColumnState Var. Reads mem.Pcal_old (the caller sets it before
-    // every call) and the warm start; writes only the ...cal members.
+    // the ColumnState Var. Reads mem.evaluation (the caller sets its
+    // pressures before every call) and writes only mem.evaluation.
     // At ts = 0 in the Transient modes the stored steady profile is the
     // solution (no flow solve, no console line, pressures unchanged).
     void eval_values(double ts, const double* Var, std::vector<double>& out);
@@ -38,14 +38,10 @@ public:
     const ProfileRecord& layout() const { return layout_; }
 
 private:
-    ColumnParameters p_;
-    OperationMode mode_;
-    const SteadyProfile* steady_;
+    int Ns_;
     SolverMemory& mem_;
     ProfileRecord layout_;
-    FlowSolver solver_;
-    std::vector<double> A_;
-    std::vector<double> Pnew_;
+    ColumnInstant instant_;
 };
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "model/column_instant.h"
 #include "model/column_parameters.h"
 #include "model/console.h"
 #include "model/flow_system.h"
@@ -21,10 +22,10 @@ class StateEquations {
 public:
     // `steady` is read only in the Transient modes at t = 0 and must then
     // hold at least 5Ns+2 values of a column with p.Ns stages (otherwise
-    // std::invalid_argument). `mem` is the run's memory: its pressure
-    // profile P_old must hold Ns values; the warm start, the holdups and
-    // time of the previous evaluation and the monitor fields are read and
-    // written here.
+    // std::invalid_argument). `mem` is the run's memory: the integration's
+    // warm start (its pressure profile must hold Ns values), the holdups
+    // and time of the previous evaluation and the monitor fields are read
+    // and written here.
     StateEquations(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady,
                    SolverMemory& mem, InterventionWindow window, ConsoleSink console);
 
@@ -39,20 +40,16 @@ public:
     long evaluations() const { return evaluations_; }
 
     // The flow solution of the last evaluation (3Ns+2 values).
-    const std::vector<double>& flow_solution() const { return A_; }
+    const std::vector<double>& flow_solution() const { return instant_.flows(); }
     // Outcome of the last flow solve (default when the stored profile was used).
     const FlowSolveResult& last_solve() const { return last_solve_; }
 
 private:
     ColumnParameters p_;
-    OperationMode mode_;
-    const SteadyProfile* steady_;
     SolverMemory& mem_;
     InterventionWindow window_;
-    FlowSolver solver_;
+    ColumnInstant instant_;
     long evaluations_ = 0;
-    std::vector<double> A_;   // flow solution of the current evaluation
-    std::vector<double> xd_;  // compositions of stages 1..Ns used in the derivatives
     FlowSolveResult last_solve_;
 };
 

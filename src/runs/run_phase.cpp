@@ -67,7 +67,7 @@ PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSin
     ProfileEvaluator evaluator(p, in.mode, in.steady, mem, in.window, console);
     std::vector<double> record;
     for (std::size_t i = 0; i < kept; ++i) {
-        mem.Pcal_old = in.P_eval;
+        mem.evaluation.P = in.P_eval;
         evaluator.eval_values(integ.t[i], integ.y[i].data(), record);
         append_record(out.series, integ.t[i], integ.y[i], record);
     }

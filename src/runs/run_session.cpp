@@ -168,14 +168,16 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
 
     // Carry-over: warm starts, pressures and the state of the last kept point.
     const int Ns = s.Ns;
-    std::vector<double> L_leaving(s1.L_val[last1].begin() + 1, s1.L_val[last1].end());
-    L_leaving.push_back(s1.B_val[last1]);
-    memory.L_old = memory.Lcal_old = L_leaving;
-    memory.V_old = memory.Vcal_old = s1.V_val[last1];
-    memory.y_old = memory.ycal_old = s1.y_val[last1];
-    memory.xB_old = memory.xBcal_old = s1.x_val[last1][Ns - 1];
-    memory.D_old = memory.Dcal_old = s1.D_val[last1];
-    memory.P_old = s1.P_val[last1];
+    WarmStart carried;
+    carried.P = s1.P_val[last1];
+    carried.L.assign(s1.L_val[last1].begin() + 1, s1.L_val[last1].end());
+    carried.L.push_back(s1.B_val[last1]);
+    carried.V = s1.V_val[last1];
+    carried.y = s1.y_val[last1];
+    carried.xB = s1.x_val[last1][Ns - 1];
+    carried.D = s1.D_val[last1];
+    memory.integration = carried;
+    memory.evaluation = carried;
     std::vector<double> y2(2 * static_cast<std::size_t>(Ns - 1));
     for (int k = 0; k < Ns - 1; ++k) {
         y2[k] = s1.x_val[last1][k];

@@ -93,7 +93,7 @@ InitialState initial_state(const BinarySystem& sys, OperationMode mode, int runc
 }
 
 void reset_solver_memory(SolverMemory& mem, const std::vector<double>& Po) {
-    mem.P_old = Po;
+    mem.integration.P = Po;
     mem.reset_monitor();
 }
 

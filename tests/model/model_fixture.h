@@ -67,8 +67,8 @@ inline std::vector<double> startup_state(const ColumnParameters& p) {
 // Memory as a run driver leaves it just before integrating from Po.
 inline SolverMemory fresh_memory(const std::vector<double>& Po) {
     SolverMemory mem;
-    mem.P_old = Po;
-    mem.Pcal_old = Po;
+    mem.integration.P = Po;
+    mem.evaluation.P = Po;
     mem.reset_monitor();
     mem.t_count = 0;
     return mem;

@@ -28,7 +28,7 @@ TEST(ProfileEvaluation, TransientFromDefaultRecordAtTimeZero) {
     const std::vector<double> Po(b.P.begin(), b.P.end());
     SolverMemory mem = testing::fresh_memory(Po);
     // Warm start of another run: must not be read.
-    mem.Lcal_old.assign(7, std::numeric_limits<double>::quiet_NaN());
+    mem.evaluation.L.assign(7, std::numeric_limits<double>::quiet_NaN());
     LineLog log;
     ProfileEvaluator ev(p, OperationMode::TransientFromDefault, &steady, mem, {}, log.sink());
 
@@ -65,9 +65,9 @@ TEST(ProfileEvaluation, TransientFromDefaultRecordAtTimeZero) {
     EXPECT_NEAR(R.phiE(out)[2], 0.67274, 1e-4);
     EXPECT_TRUE(log.lines.empty());
     // The warm start is now the stored profile.
-    EXPECT_EQ(mem.Lcal_old, std::vector<double>(b.L.begin(), b.L.end()));
-    EXPECT_EQ(mem.xBcal_old, b.x[6]);
-    EXPECT_EQ(mem.Pcal_old, Po);
+    EXPECT_EQ(mem.evaluation.L, std::vector<double>(b.L.begin(), b.L.end()));
+    EXPECT_EQ(mem.evaluation.xB, b.x[6]);
+    EXPECT_EQ(mem.evaluation.P, Po);
 }
 
 TEST(ProfileEvaluation, StartupRecordOfFiveStagesLeavesTheIntegrationMemoryAlone) {
@@ -76,9 +76,9 @@ TEST(ProfileEvaluation, StartupRecordOfFiveStagesLeavesTheIntegrationMemoryAlone
     const std::vector<double> Po = testing::startup_pressures(5);
     SolverMemory mem = testing::fresh_memory(Po);
     // An earlier run's warm start and the integration's own memory.
-    mem.Lcal_old.assign(5, 50.0);
-    mem.Vcal_old.assign(5, -3.0);
-    mem.L_old = {1, 2, 3, 4, 5};
+    mem.evaluation.L.assign(5, 50.0);
+    mem.evaluation.V.assign(5, -3.0);
+    mem.integration.L = {1, 2, 3, 4, 5};
     mem.M_old = {9, 9, 9, 9};
     mem.t_old = 17.0;
     mem.fail_count = 4;
@@ -99,18 +99,18 @@ TEST(ProfileEvaluation, StartupRecordOfFiveStagesLeavesTheIntegrationMemoryAlone
     for (double v : out) EXPECT_TRUE(std::isfinite(v));
 
     EXPECT_NEAR(R.Lin(out)[0], p.R * R.D(out), 1e-15);
-    EXPECT_EQ(R.x(out)[4], mem.xBcal_old);
-    EXPECT_EQ(R.B(out), mem.Lcal_old[4]);
+    EXPECT_EQ(R.x(out)[4], mem.evaluation.xB);
+    EXPECT_EQ(R.B(out), mem.evaluation.L[4]);
     EXPECT_EQ(R.EmV(out)[4], 1.0);
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(R.hcl(out)[k], 10.95, 1e-9);
     // The record reports the pressure profile computed here, which is also
     // left for the next call.
     EXPECT_EQ(R.P(out)[0], 760.0);
     EXPECT_NE(std::vector<double>(R.P(out).begin(), R.P(out).end()), Po);
-    EXPECT_EQ(std::vector<double>(R.P(out).begin(), R.P(out).end()), mem.Pcal_old);
+    EXPECT_EQ(std::vector<double>(R.P(out).begin(), R.P(out).end()), mem.evaluation.P);
 
-    EXPECT_EQ(mem.P_old, before.P_old);
-    EXPECT_EQ(mem.L_old, before.L_old);
+    EXPECT_EQ(mem.integration.P, before.integration.P);
+    EXPECT_EQ(mem.integration.L, before.integration.L);
     EXPECT_EQ(mem.M_old, before.M_old);
     EXPECT_EQ(mem.t_old, before.t_old);
     EXPECT_EQ(mem.fail_count, before.fail_count);
@@ -119,7 +119,7 @@ TEST(ProfileEvaluation, StartupRecordOfFiveStagesLeavesTheIntegrationMemoryAlone
     EXPECT_EQ(mem.cond, before.cond);
 
     // The next output time starts from this solution.
-    mem.Pcal_old = Po;
+    mem.evaluation.P = Po;
     std::vector<double> next;
     ev.eval_values(1.0, Var.data(), next);
     EXPECT_EQ(log.lines.back(), "hybrd t=1.000000 success");

@@ -31,11 +31,11 @@ TEST(StateEquations, StartupStateGivesFiniteDerivativesAndASuccessfulSolve) {
     EXPECT_EQ(mem.fail_count, 0);
     // The warm start and the next pressure profile are in the memory.
     const auto& A = f.flow_solution();
-    EXPECT_EQ(mem.L_old, std::vector<double>(A.begin(), A.begin() + 7));
-    EXPECT_EQ(mem.D_old, A[22]);
-    EXPECT_EQ(mem.P_old[0], 760.0);
-    EXPECT_GT(mem.P_old[6], mem.P_old[5]);
-    EXPECT_NE(mem.P_old, testing::startup_pressures(7));
+    EXPECT_EQ(mem.integration.L, std::vector<double>(A.begin(), A.begin() + 7));
+    EXPECT_EQ(mem.integration.D, A[22]);
+    EXPECT_EQ(mem.integration.P[0], 760.0);
+    EXPECT_GT(mem.integration.P[6], mem.integration.P[5]);
+    EXPECT_NE(mem.integration.P, testing::startup_pressures(7));
     EXPECT_EQ(mem.M_old, std::vector<double>(Var.begin() + 6, Var.end()));
     // The feed tray gains liquid faster than its neighbours.
     EXPECT_GT(d[6 + 2], d[6 + 1]);
@@ -67,7 +67,7 @@ TEST(StateEquations, TransientStartTakesTheStoredProfile) {
     f(0.0, Var.data(), d.data());
 
     EXPECT_TRUE(log.lines.empty());
-    EXPECT_EQ(mem.P_old, Po);
+    EXPECT_EQ(mem.integration.P, Po);
     EXPECT_EQ(mem.t_count, 3);
     const double F = p.F;
     const double dx1 = (b.Lo * (b.y[0] - b.x[0]) + b.V[1] * (b.y[1] - b.x[0]) - b.V[0] * (b.y[0] - b.x[0])) / Var[6];
@@ -80,9 +80,9 @@ TEST(StateEquations, TransientStartTakesTheStoredProfile) {
     EXPECT_NEAR(d[6], b.Lo + b.V[1] - b.L[0] - b.V[0], 1e-14);
     EXPECT_NEAR(d[8], b.L[1] + b.V[3] - b.L[2] - b.V[2] + F, 1e-14);
     EXPECT_NEAR(d[11], b.L[4] + b.V[6] - b.L[5] - b.V[5], 1e-14);
-    EXPECT_EQ(mem.L_old, std::vector<double>(b.L.begin(), b.L.end()));
-    EXPECT_EQ(mem.xB_old, b.x[6]);
-    EXPECT_EQ(mem.D_old, b.D);
+    EXPECT_EQ(mem.integration.L, std::vector<double>(b.L.begin(), b.L.end()));
+    EXPECT_EQ(mem.integration.xB, b.x[6]);
+    EXPECT_EQ(mem.integration.D, b.D);
 }
 
 TEST(StateEquations, TransientWithoutAFittingProfileIsRefused) {
@@ -111,11 +111,11 @@ TEST(StateEquations, FallbackRunsInsideTheInterventionWindowAsOutside) {
             Var[6 + k] = scratch.M[k];
         }
         SolverMemory mem = testing::fresh_memory(scratch.P);
-        mem.L_old.assign(A.begin(), A.begin() + 7);
-        mem.V_old.assign(A.begin() + 7, A.begin() + 14);
-        mem.y_old.assign(A.begin() + 14, A.begin() + 21);
-        mem.xB_old = A[21];
-        mem.D_old = A[22];
+        mem.integration.L.assign(A.begin(), A.begin() + 7);
+        mem.integration.V.assign(A.begin() + 7, A.begin() + 14);
+        mem.integration.y.assign(A.begin() + 14, A.begin() + 21);
+        mem.integration.xB = A[21];
+        mem.integration.D = A[22];
         mem.t_old = 349.9;
         LineLog log;
         StateEquations f(p, OperationMode::Startup, nullptr, mem, w, log.sink());

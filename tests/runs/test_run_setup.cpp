@@ -116,7 +116,7 @@ TEST(SolverMemoryReset, BeforeIntegration) {
     EXPECT_EQ(mem.count, 0);
     EXPECT_EQ(mem.fail_count, 0);
     EXPECT_EQ(mem.t_count, 4);  // the stall counter is reset once per run, not per integration
-    EXPECT_EQ(mem.P_old, (std::vector<double>{760, 761}));
+    EXPECT_EQ(mem.integration.P, (std::vector<double>{760, 761}));
 }
 
 }  // namespace
