@@ -38,14 +38,70 @@ FlowSystem::FlowSystem(const ColumnParameters& p)
       hL_(static_cast<std::size_t>(p.Ns)),
       HV_(static_cast<std::size_t>(p.Ns)),
       Lcal_(static_cast<std::size_t>(p.Ns - 1)),
-      EmV_(static_cast<std::size_t>(p.Ns - 1)) {
+      EmV_(static_cast<std::size_t>(p.Ns - 1)),
+      hv_terms_(static_cast<std::size_t>(p.Ns - 1)),
+      visG_terms_(static_cast<std::size_t>(p.Ns - 1)),
+      efficiency_terms_(static_cast<std::size_t>(p.Ns - 1)),
+      froth_terms_(static_cast<std::size_t>(p.Ns - 1)),
+      gas_density_(static_cast<std::size_t>(p.Ns - 1)) {
     p_.zFm.resize(static_cast<std::size_t>(Ns_ - 1), 0.0);
     p_.Fm.resize(static_cast<std::size_t>(Ns_ - 1), 0.0);
     p_.hLF.resize(static_cast<std::size_t>(Ns_ - 1), 0.0);
 }
 
 void FlowSystem::MLV_Equations(const double* A, double* r) {
+    prepare_instant();
+    residuals(A, r);
+}
+
+void FlowSystem::prepare_instant() {
     const BinarySystem& sys = *p_.system;
+    for (int n = 0; n < Ns_ - 1; ++n) {
+        hL_[n] = LiqStreamEnthalpy(sys, x[n], T[n]);
+        hv_terms_[n] = vapour_enthalpy_terms(sys, T[n]);
+        visG_terms_[n] = vapour_viscosity_terms(sys, T[n]);
+        efficiency_terms_[n] = hyd_.efficiency_liquid_terms(LiqStreamViscosity(sys, x[n], T[n]), x[n], T[n], P[n]);
+        froth_terms_[n] = hyd_.froth_liquid_terms(M[n], x[n], T[n]);
+        gas_density_[n] = vapour_molar_density(T[n], P[n]);
+    }
+    // NaN inputs compare unequal to everything: the next iterate recomputes.
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    reboiler_.xB = reboiler_.P = kNaN;
+    reflux_.y1 = reflux_.T1 = kNaN;
+}
+
+void FlowSystem::update_reboiler(double xB) {
+    const BinarySystem& sys = *p_.system;
+    const int N = Ns_;
+    ReboilerStage& b = reboiler_;
+    if (!(xB == b.xB && P[N - 1] == b.P)) {
+        b.xB = xB;
+        b.P = P[N - 1];
+        b.T = BP(sys, xB, b.P);
+        b.yeq = EquilibriumY(sys, xB, b.T, b.P);
+        b.hL = LiqStreamEnthalpy(sys, xB, b.T);
+        b.hv = vapour_enthalpy_terms(sys, b.T);
+    }
+    x[N - 1] = xB;
+    T[N - 1] = b.T;
+    yeq[N - 1] = b.yeq;
+    hL_[N - 1] = b.hL;
+}
+
+void FlowSystem::update_reflux(double y1) {
+    // Total condenser: the reflux is liquid of the distillate composition at
+    // its bubble point at the condenser pressure.
+    RefluxState& c = reflux_;
+    if (!(y1 == c.y1 && T[0] == c.T1)) {
+        const BinarySystem& sys = *p_.system;
+        c.y1 = y1;
+        c.T1 = T[0];
+        const double Tcond = bubble_temperature(sys, y1, kCondenserPressure, T[0]);
+        c.hLo = LiqStreamEnthalpy(sys, y1, Tcond);
+    }
+}
+
+void FlowSystem::residuals(const double* A, double* r) {
     const int N = Ns_;
     const FlowSolution fs{N};
     const double* L = A + fs.L();
@@ -56,23 +112,19 @@ void FlowSystem::MLV_Equations(const double* A, double* r) {
     const double Lo = p_.R * D;
 
     // Reboiler stage from the iterate.
-    x[N - 1] = xB;
-    T[N - 1] = BP(sys, xB, P[N - 1]);
-    yeq[N - 1] = EquilibriumY(sys, xB, T[N - 1], P[N - 1]);
+    update_reboiler(xB);
+    update_reflux(y[0]);
+    const double hLo = reflux_.hLo;
 
-    for (int s = 0; s < N; ++s) {
-        hL_[s] = LiqStreamEnthalpy(sys, x[s], T[s]);
-        HV_[s] = VapStreamEnthalpy(sys, y[s], T[s]);
-    }
+    for (int s = 0; s < N - 1; ++s) HV_[s] = hv_terms_[s].at(y[s]);
+    HV_[N - 1] = reboiler_.hv.at(y[N - 1]);
 
-    // Total condenser: the reflux is liquid of the distillate composition at
-    // its bubble point at the condenser pressure.
-    const double Tcond = bubble_temperature(sys, y[0], kCondenserPressure, T[0]);
-    const double hLo = LiqStreamEnthalpy(sys, y[0], Tcond);
-
+    const BinarySystem& sys = *p_.system;
     for (int n = 0; n < N - 1; ++n) {
-        EmV_[n] = hyd_.efficiency(x[n], y[n], T[n], P[n], V[n], L[n]).EmV;
-        Lcal_[n] = hyd_.weir_outflow(hyd_.froth(M[n], x[n], T[n], P[n], V[n], y[n])).Lcal;
+        EmV_[n] = hyd_.efficiency(efficiency_terms_[n], visG_terms_[n].at(y[n]), V[n], L[n]).EmV;
+        const double MWy = calMW(sys, y[n]);
+        const double rouG = gas_density_[n] * MWy / 1000.0;
+        Lcal_[n] = hyd_.weir_outflow(hyd_.froth(froth_terms_[n], rouG, MWy / 1000.0, V[n])).Lcal;
     }
 
     const double* Fm = p_.Fm.data();
@@ -101,8 +153,11 @@ void FlowSystem::MLV_Equations(const double* A, double* r) {
 // FlowSolver
 
 FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
-    : sys_(p), console_(std::move(console)), n_(sys_.size()) {
+    : sys_(p), console_(std::move(console)), n_(sys_.size()), band_(flow_band(p.Ns)) {
     const auto n = static_cast<std::size_t>(n_);
+    A_natural_.resize(n);
+    r_natural_.resize(n);
+    x_band_.resize(n);
     guess_.resize(n);
     fvec_.resize(n);
     diag_.resize(n);
@@ -126,17 +181,30 @@ FlowSolver::~FlowSolver() = default;
 
 std::string_view FlowSolver::least_squares_name() { return BoundedLeastSquares::kRoutineName; }
 
+void FlowSolver::banded_residuals(const double* xb, double* rb) {
+    const int* unknown = band_.unknown.data();
+    const int* residual = band_.residual.data();
+    for (int k = 0; k < n_; ++k) A_natural_[unknown[k]] = xb[k];
+    sys_.residuals(A_natural_.data(), r_natural_.data());
+    for (int k = 0; k < n_; ++k) rb[k] = r_natural_[residual[k]];
+}
+
 int FlowSolver::hybrd_callback(void* self, int, const double* x, double* fvec, int) {
-    static_cast<FlowSolver*>(self)->sys_.MLV_Equations(x, fvec);
+    static_cast<FlowSolver*>(self)->banded_residuals(x, fvec);
     return 0;
 }
 
 void FlowSolver::lsq_callback(void* self, const double* A, double* r) {
-    static_cast<FlowSolver*>(self)->sys_.MLV_Equations(A, r);
+    static_cast<FlowSolver*>(self)->sys_.residuals(A, r);
 }
 
 double FlowSolver::max_abs_residual(const double* A) {
-    sys_.MLV_Equations(A, r_.data());
+    sys_.prepare_instant();
+    return prepared_max_residual(A);
+}
+
+double FlowSolver::prepared_max_residual(const double* A) {
+    sys_.residuals(A, r_.data());
     double m = 0.0;
     for (double v : r_) {
         if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
@@ -171,16 +239,20 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     FlowSolveResult result;
     const int n = n_;
     std::copy(A, A + n, guess_.begin());
+    sys_.prepare_instant();
 
-    // 1. Powell hybrid method, forward-difference Jacobian.
+    // 1. Powell hybrid method, forward-difference Jacobian over the band.
+    const int* unknown = band_.unknown.data();
+    for (int k = 0; k < n; ++k) x_band_[k] = A[unknown[k]];
     int nfev = 0;
-    __cminpack_func__(hybrd)(&FlowSolver::hybrd_callback, this, n, A, fvec_.data(), kHybrdXtol,
-                             200 * (n + 1), n - 1, n - 1, 0.0, diag_.data(), 1, 100.0, 0, &nfev,
+    __cminpack_func__(hybrd)(&FlowSolver::hybrd_callback, this, n, x_band_.data(), fvec_.data(), kHybrdXtol,
+                             200 * (n + 1), band_.lower, band_.upper, 0.0, diag_.data(), 1, 100.0, 0, &nfev,
                              fjac_.data(), n, rwork_.data(), static_cast<int>(rwork_.size()), qtf_.data(),
                              wa1_.data(), wa2_.data(), wa3_.data(), wa4_.data());
+    for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];
 
     // 2.-3. Judge the result; anything not finite is a reason for the fallback.
-    const double r1 = max_abs_residual(A);
+    const double r1 = prepared_max_residual(A);
     bool suspicious = !(r1 <= kFallbackResidual);
     for (int i = 0; i < n && !suspicious; ++i) suspicious = !(A[i] >= 0.0);
 
@@ -190,14 +262,14 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
         clamp_to_bounds(guess_.data());
         result.fallback_ran = true;
         print(Line::Activated, least_squares_name(), t);
-        if (std::isfinite(max_abs_residual(guess_.data())) && lsq_->solve(guess_.data())) {
+        if (std::isfinite(prepared_max_residual(guess_.data())) && lsq_->solve(guess_.data())) {
             std::copy(guess_.begin(), guess_.end(), A);
         }
     }
 
     // 6. Final check (also sets the reboiler composition and temperature
     // from the solution's xB).
-    result.max_residual = max_abs_residual(A);
+    result.max_residual = prepared_max_residual(A);
     result.passed = result.max_residual <= kFinalResidual;  // false for NaN
     print(result.passed ? Line::Success : Line::Failed, kEquationSolverName, t);
     return result;

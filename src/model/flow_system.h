@@ -14,7 +14,9 @@
 
 #include "model/column_parameters.h"
 #include "model/console.h"
+#include "model/flow_band.h"
 #include "model/hydraulics.h"
+#include "properties/mixture.h"
 
 namespace corvane {
 
@@ -83,6 +85,16 @@ public:
     // the weir outflow of tray Ns-1.
     void MLV_Equations(const double* A, double* r);
 
+    // The same in two parts for a solver that evaluates many iterates at one
+    // instant: prepare_instant() evaluates what depends on the trays' state
+    // alone (liquid enthalpies, viscosities and densities, equilibrium
+    // slopes, the temperature parts of the vapour's properties), residuals()
+    // then costs only what the iterate changes. Call prepare_instant() after
+    // filling the instant's arrays; the values equal MLV_Equations' to the
+    // last bit.
+    void prepare_instant();
+    void residuals(const double* A, double* r);
+
     // Loads the column state (compositions, then holdups, of trays 1..Ns-1)
     // and the pressure profile, and sets each tray's bubble temperature and
     // equilibrium vapour at its pressure. Stage Ns stays open (zero) until a
@@ -94,10 +106,32 @@ public:
     std::span<const double> EmV() const { return EmV_; }
 
 private:
+    // The reboiler's bubble point and properties at xB, and the reflux's at
+    // the distillate composition: recomputed only when their inputs change
+    // (most iterates of a forward-difference Jacobian move neither).
+    struct ReboilerStage {
+        double xB, P;  // inputs
+        double T, yeq, hL;
+        VapourMixingTerms hv;
+    };
+    struct RefluxState {
+        double y1, T1;  // inputs
+        double hLo;
+    };
+    void update_reboiler(double xB);
+    void update_reflux(double y1);
+
     ColumnParameters p_;
     int Ns_;
     TrayHydraulics hyd_;
     std::vector<double> hL_, HV_, Lcal_, EmV_;
+    // Per tray, from prepare_instant().
+    std::vector<VapourMixingTerms> hv_terms_, visG_terms_;
+    std::vector<EfficiencyLiquidTerms> efficiency_terms_;
+    std::vector<FrothLiquidTerms> froth_terms_;
+    std::vector<double> gas_density_;
+    ReboilerStage reboiler_{};
+    RefluxState reflux_{};
 };
 
 // Outcome of one flow solve.
@@ -109,7 +143,9 @@ struct FlowSolveResult {
 
 // The flow solve procedure:
 //  1. Powell hybrid solve (MINPACK hybrd) from the first guess, relative
-//     tolerance 1e-4 between iterates.
+//     tolerance 1e-4 between iterates. The solver sees the unknowns and
+//     residuals in band order, so its forward-difference Jacobian costs a
+//     fixed number of residual evaluations whatever the column's size.
 //  2. When the result has a negative or non-finite entry, or a residual that
 //     is not finite or exceeds 0.001 in magnitude, the bounded least-squares
 //     fallback runs from the first guess clamped into the bounds (flows and D
@@ -154,13 +190,20 @@ public:
 
 private:
     static int hybrd_callback(void* self, int n, const double* x, double* fvec, int iflag);
+    // max_abs_residual at the instant prepared by solve().
+    double prepared_max_residual(const double* A);
     static void lsq_callback(void* self, const double* A, double* r);
     enum class Line { Activated, Failed, Success };
     void print(Line kind, std::string_view name, double t);
 
+    // Residuals in band order at the band-ordered iterate xb.
+    void banded_residuals(const double* xb, double* rb);
+
     FlowSystem sys_;
     ConsoleSink console_;
     int n_;
+    FlowBand band_;
+    std::vector<double> A_natural_, r_natural_, x_band_;
     // Hybrid solver work arrays.
     std::vector<double> guess_, fvec_, diag_, fjac_, rwork_, qtf_, wa1_, wa2_, wa3_, wa4_;
     std::vector<double> r_;

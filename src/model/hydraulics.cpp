@@ -22,12 +22,25 @@ TrayHydraulics::TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geom
     Cv_ = 0.74 * (g_.Aslot / g_.Aactive) + std::exp(0.29 * kSlotDepth / g_.Dhole - 0.56);
 }
 
+EfficiencyLiquidTerms TrayHydraulics::efficiency_liquid_terms(double visL, double x, double T, double P) const {
+    EfficiencyLiquidTerms t;
+    t.visL_factor = std::pow(visL / 0.2, -0.1);
+    t.NL = 5.0 * std::pow(visL / 0.2, -0.6) * geometry_factor_;
+    t.m = EQslope_TP(sys_, x, T, P);
+    return t;
+}
+
 TrayEfficiency TrayHydraulics::efficiency(double visL, double visG, double x, double T, double P,
                                           double V, double L) const {
+    return efficiency(efficiency_liquid_terms(visL, x, T, P), visG, V, L);
+}
+
+TrayEfficiency TrayHydraulics::efficiency(const EfficiencyLiquidTerms& liquid, double visG, double V,
+                                          double L) const {
     TrayEfficiency e;
-    e.Ng = 1.3 * std::pow(visG / 0.01, -0.3) * std::pow(visL / 0.2, -0.1) * geometry_factor_;
-    e.NL = 5.0 * std::pow(visL / 0.2, -0.6) * geometry_factor_;
-    e.m = EQslope_TP(sys_, x, T, P);
+    e.Ng = 1.3 * std::pow(visG / 0.01, -0.3) * liquid.visL_factor * geometry_factor_;
+    e.NL = liquid.NL;
+    e.m = liquid.m;
     e.S = e.m * V / L;
     e.Nog = 1.0 / (e.S / e.NL + 1.0 / e.Ng);
     e.EmV = 1.0 - std::exp(-e.Nog);
@@ -40,13 +53,25 @@ TrayEfficiency TrayHydraulics::efficiency(double x, double y, double T, double P
 }
 
 TrayFroth TrayHydraulics::froth(double M, double x, double T, double P, double V, double y) const {
+    return froth(froth_liquid_terms(M, x, T), VapStreamDensity(sys_, y, T, P), calMW(sys_, y) / 1000.0, V);
+}
+
+FrothLiquidTerms TrayHydraulics::froth_liquid_terms(double M, double x, double T) const {
+    FrothLiquidTerms t;
+    t.rouL = LiqStreamDensity(sys_, x, T);
+    t.MWL = calMW(sys_, x) / 1000.0;
+    t.hcl = M * t.MWL / t.rouL / g_.Aactive * 1000.0;
+    return t;
+}
+
+TrayFroth TrayHydraulics::froth(const FrothLiquidTerms& liquid, double rouG, double MWG, double V) const {
     TrayFroth f;
-    f.rouL = LiqStreamDensity(sys_, x, T);
-    f.rouG = VapStreamDensity(sys_, y, T, P);
-    f.MWL = calMW(sys_, x) / 1000.0;
-    f.MWG = calMW(sys_, y) / 1000.0;
+    f.rouL = liquid.rouL;
+    f.rouG = rouG;
+    f.MWL = liquid.MWL;
+    f.MWG = MWG;
     f.QV = V * f.MWG / f.rouG;
-    f.hcl = M * f.MWL / f.rouL / g_.Aactive * 1000.0;
+    f.hcl = liquid.hcl;
     f.uA = f.QV / g_.Aactive;
     f.Ks = f.rouG / (f.rouL - f.rouG);
     f.phiE = std::exp(-12.55 * std::pow(f.uA * std::sqrt(f.Ks), 0.91));

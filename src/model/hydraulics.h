@@ -32,6 +32,21 @@ struct TrayFroth {
     double hFe;         // froth height, mm
 };
 
+// What the efficiency of a tray takes from its liquid (composition,
+// temperature, pressure): fixed while the flows are solved.
+struct EfficiencyLiquidTerms {
+    double visL_factor;  // (visL / 0.2)^-0.1 of the gas-phase transfer units
+    double NL;           // liquid-phase transfer units
+    double m;            // slope of the equilibrium line
+};
+
+// What the froth of a tray takes from its liquid and holdup.
+struct FrothLiquidTerms {
+    double rouL;  // kg/m3
+    double MWL;   // kg/mol
+    double hcl;   // clear-liquid height, mm
+};
+
 struct WeirOutflow {
     double how;   // froth height above the weir crest, mm
     double Lcal;  // liquid over the weir, mol/s
@@ -64,8 +79,16 @@ public:
                               double L) const;
     // Convenience: the viscosities from x, y and T.
     TrayEfficiency efficiency(double x, double y, double T, double P, double V, double L) const;
+    // The same in two parts: the liquid's terms, then the vapour viscosity
+    // (cP) and the flows. The parts give the same values to the last bit.
+    EfficiencyLiquidTerms efficiency_liquid_terms(double visL, double x, double T, double P) const;
+    TrayEfficiency efficiency(const EfficiencyLiquidTerms& liquid, double visG, double V, double L) const;
 
     TrayFroth froth(double M, double x, double T, double P, double V, double y) const;
+    // The same in two parts: the liquid's terms, then the vapour density
+    // (kg/m3), molar mass (kg/mol) and flow.
+    FrothLiquidTerms froth_liquid_terms(double M, double x, double T) const;
+    TrayFroth froth(const FrothLiquidTerms& liquid, double rouG, double MWG, double V) const;
 
     WeirOutflow weir_outflow(double hcl, double phiE, double rouL, double MWL) const;
     WeirOutflow weir_outflow(const TrayFroth& f) const { return weir_outflow(f.hcl, f.phiE, f.rouL, f.MWL); }

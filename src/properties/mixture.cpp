@@ -103,24 +103,28 @@ double LiqStreamEnthalpy(const BinarySystem& sys, double x, double T) {
     return x * H1 / 1000.0 + (1.0 - x) * H2 / 1000.0;
 }
 
-double VapStreamEnthalpy(const BinarySystem& sys, double y, double T) {
+VapourMixingTerms vapour_enthalpy_terms(const BinarySystem& sys, double T) {
     const double Tk = T + kKelvinOffset;
     const double H1 = liquid_heat_capacity_integral(sys.Comp1_para, kEnthalpyReferenceK, Tk);
     const double H2 = liquid_heat_capacity_integral(sys.Comp2_para, kEnthalpyReferenceK, Tk);
     const double l1 = c::heat_of_vaporization(sys.Comp1_para, Tk);
     const double l2 = c::heat_of_vaporization(sys.Comp2_para, Tk);
-    return y * (H1 / 1000.0 + l1) + (1.0 - y) * (H2 / 1000.0 + l2);
+    return {H1 / 1000.0 + l1, H2 / 1000.0 + l2};
 }
+
+double VapStreamEnthalpy(const BinarySystem& sys, double y, double T) { return vapour_enthalpy_terms(sys, T).at(y); }
 
 double LiqStreamViscosity(const BinarySystem& sys, double x, double T) {
     const double Tk = T + kKelvinOffset;
     return c::liquid_viscosity(sys.Comp1_para, Tk) * x + c::liquid_viscosity(sys.Comp2_para, Tk) * (1.0 - x);
 }
 
-double VapStreamViscosity(const BinarySystem& sys, double y, double T) {
+VapourMixingTerms vapour_viscosity_terms(const BinarySystem& sys, double T) {
     const double Tk = T + kKelvinOffset;
-    return c::vapour_viscosity(sys.Comp1_para, Tk) * y + c::vapour_viscosity(sys.Comp2_para, Tk) * (1.0 - y);
+    return {c::vapour_viscosity(sys.Comp1_para, Tk), c::vapour_viscosity(sys.Comp2_para, Tk)};
 }
+
+double VapStreamViscosity(const BinarySystem& sys, double y, double T) { return vapour_viscosity_terms(sys, T).at(y); }
 
 double calMW(const BinarySystem& sys, double x) {
     return x * sys.Comp1_para.MW + (1.0 - x) * sys.Comp2_para.MW;
@@ -139,8 +143,10 @@ double LiqStreamDensity(const BinarySystem& sys, double x, double T) {
     return 1.0 / (w / r1 + (1.0 - w) / r2);
 }
 
+double vapour_molar_density(double T, double P) { return (P / 760.0) / (kGasConstant * (T + kKelvinOffset)); }
+
 double VapStreamDensity(const BinarySystem& sys, double y, double T, double P) {
-    return (P / 760.0) / (kGasConstant * (T + kKelvinOffset)) * calMW(sys, y) / 1000.0;
+    return vapour_molar_density(T, P) * calMW(sys, y) / 1000.0;
 }
 
 }  // namespace corvane

@@ -43,6 +43,20 @@ double VapStreamEnthalpy(const BinarySystem& sys, double y, double T);
 double LiqStreamViscosity(const BinarySystem& sys, double x, double T);  // cP
 double VapStreamViscosity(const BinarySystem& sys, double y, double T);  // cP
 
+// The stream functions of the vapour at one temperature (and pressure) are
+// mixing rules over pure-component values that depend on the temperature
+// alone. Splitting them lets a solver that varies only the vapour's
+// composition evaluate the temperature parts once; the stream functions
+// above are these, so both give the same values to the last bit.
+struct VapourMixingTerms {
+    double comp1, comp2;
+    double at(double y) const { return y * comp1 + (1.0 - y) * comp2; }
+};
+VapourMixingTerms vapour_enthalpy_terms(const BinarySystem& sys, double T);   // kJ/mol
+VapourMixingTerms vapour_viscosity_terms(const BinarySystem& sys, double T);  // cP
+// Molar density of an ideal gas at T and P, mol/m3 scaled as VapStreamDensity uses it.
+double vapour_molar_density(double T, double P);
+
 double calMW(const BinarySystem& sys, double x);        // g/mol
 double mol_to_mass(const BinarySystem& sys, double x);  // mass fraction of component 1
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -25,8 +26,10 @@ void expect_same_outcome(const RegressionCase& c, const RunOutcome& got) {
     EXPECT_EQ(got.stop_reason, want.stop_reason);
     EXPECT_NEAR(got.xD, want.xD, kCompositionTolerance);
     EXPECT_NEAR(got.xB, want.xB, kCompositionTolerance);
-    EXPECT_NEAR(got.D, want.D, kFlowRelativeTolerance * std::abs(want.D));
-    EXPECT_NEAR(got.B, want.B, kFlowRelativeTolerance * std::abs(want.B));
+    // The end flows within 0.5 %, or within what the recorded run itself
+    // jittered over its last seconds where that is more.
+    EXPECT_NEAR(got.D, want.D, std::max(kFlowRelativeTolerance * std::abs(want.D), want.D_spread));
+    EXPECT_NEAR(got.B, want.B, std::max(kFlowRelativeTolerance * std::abs(want.B), want.B_spread));
     EXPECT_NEAR(static_cast<double>(got.evaluations), static_cast<double>(want.evaluations),
                 kEvaluationsRelativeTolerance * static_cast<double>(want.evaluations));
 }

@@ -22,7 +22,15 @@ struct RunOutcome {
     std::string stop_reason;
     long evaluations = 0;  // state-equation evaluations
     std::size_t outputs = 0;  // kept output seconds
+    // Largest minus smallest D and B over the last kept seconds: where the
+    // end flows jitter from one second to the next (a small bottoms flow is
+    // the difference of two large ones, solved to the flow solve's
+    // tolerance), a change of rounding moves them by that much.
+    double D_spread = 0.0, B_spread = 0.0;
 };
+
+// Output seconds at the end of a run over which the spreads are taken.
+inline constexpr std::size_t kSpreadSeconds = 30;
 
 struct RegressionCase {
     std::string id;

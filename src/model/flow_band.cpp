@@ -1,0 +1,77 @@
+#include "model/flow_band.h"
+
+#include <algorithm>
+
+#include "model/flow_system.h"
+
+namespace corvane {
+
+std::vector<int> FlowBand::unknowns_of_residual(int Ns, int r) {
+    const int N = Ns;
+    const auto L = [](int s) { return s; };
+    const auto V = [N](int s) { return N + s; };
+    const auto y = [N](int s) { return 2 * N + s; };
+    const int xB = 3 * N, D = 3 * N + 1;
+    const int reboiler = N - 1, last_tray = N - 2;
+    if (r < N - 1) return {L(r), V(r), y(r)};  // weir outflow of tray r
+    if (r == N - 1) return {D, V(0), y(0), V(1), y(1)};  // energy of tray 1 with the reflux
+    if (r < 2 * N - 2) {  // energy of tray i = r-N+1
+        const int i = r - N + 1;
+        std::vector<int> u{L(i - 1), V(i), y(i), V(i + 1), y(i + 1)};
+        if (i + 1 == reboiler) u.push_back(xB);  // the boil-up leaves at the reboiler's temperature
+        return u;
+    }
+    if (r < 3 * N - 3) {  // Murphree relation of tray i
+        const int i = r - (2 * N - 2);
+        return {L(i), V(i), y(i), y(i + 1)};
+    }
+    if (r == 3 * N - 3) return {V(0), D};  // condenser
+    if (r == 3 * N + 1) return {y(reboiler), xB};  // reboiler equilibrium
+    // Reboiler total, component and energy balances: the weir outflow of the
+    // last tray comes in.
+    std::vector<int> u{V(last_tray), y(last_tray), L(reboiler), V(reboiler)};
+    if (r != 3 * N - 2) {
+        u.push_back(y(reboiler));
+        u.push_back(xB);
+    }
+    return u;
+}
+
+FlowBand flow_band(int Ns) {
+    const int N = Ns;
+    const FlowSolution fs{N};
+    FlowBand b;
+    b.Ns = N;
+    const auto n = fs.size();
+    b.unknown.reserve(n);
+    b.residual.reserve(n);
+
+    b.unknown.push_back(static_cast<int>(fs.D()));
+    for (int s = 0; s < N; ++s) {
+        b.unknown.push_back(static_cast<int>(fs.L()) + s);
+        b.unknown.push_back(static_cast<int>(fs.V()) + s);
+        b.unknown.push_back(static_cast<int>(fs.y()) + s);
+    }
+    b.unknown.push_back(static_cast<int>(fs.xB()));
+
+    b.residual.push_back(3 * N - 3);  // condenser
+    for (int i = 0; i < N - 1; ++i) {
+        b.residual.push_back(N - 1 + i);      // energy
+        b.residual.push_back(i);              // weir outflow
+        b.residual.push_back(2 * N - 2 + i);  // Murphree relation
+    }
+    for (int r = 3 * N - 2; r <= 3 * N + 1; ++r) b.residual.push_back(r);
+
+    std::vector<int> position(n);
+    for (std::size_t k = 0; k < n; ++k) position[static_cast<std::size_t>(b.unknown[k])] = static_cast<int>(k);
+    for (std::size_t row = 0; row < n; ++row) {
+        for (int u : FlowBand::unknowns_of_residual(N, b.residual[row])) {
+            const int col = position[static_cast<std::size_t>(u)];
+            b.lower = std::max(b.lower, static_cast<int>(row) - col);
+            b.upper = std::max(b.upper, col - static_cast<int>(row));
+        }
+    }
+    return b;
+}
+
+}  // namespace corvane

@@ -1,0 +1,30 @@
+#pragma once
+// The band structure of the flow system. Each tray's residuals involve only
+// that tray's unknowns and those of its neighbours; the distillate flow D
+// enters only the top and xB only the bottom. Ordered stage by stage -
+// D, then (L, V, y) of stages 1..Ns, then xB for the unknowns; the condenser
+// balance, then (energy, weir, Murphree) of trays 1..Ns-1, then the four
+// reboiler relations for the residuals - the Jacobian is banded with a few
+// sub- and super-diagonals whatever the number of stages, so a
+// forward-difference Jacobian needs a fixed number of residual evaluations
+// and its factorisation grows linearly with the column.
+
+#include <vector>
+
+namespace corvane {
+
+struct FlowBand {
+    int Ns = 0;
+    std::vector<int> unknown;   // unknown[k]: FlowSolution index of the k-th unknown in band order
+    std::vector<int> residual;  // residual[k]: MLV_Equations index of the k-th residual in band order
+    int lower = 0;              // sub-diagonals of the reordered Jacobian
+    int upper = 0;              // super-diagonals
+
+    // FlowSolution indices of the unknowns that residual `r` (MLV_Equations
+    // order) depends on.
+    static std::vector<int> unknowns_of_residual(int Ns, int r);
+};
+
+FlowBand flow_band(int Ns);
+
+}  // namespace corvane

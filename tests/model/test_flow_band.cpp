@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/flow_band.h"
+#include "model/flow_system.h"
+#include "model_fixture.h"
+
+namespace corvane {
+namespace {
+
+// The band order is a permutation of the unknowns and of the residuals, and
+// every residual's unknowns lie inside the band it declares, for small and
+// tall columns; the band does not widen with the column.
+TEST(FlowBand, OrdersArePermutationsAndTheBandStaysNarrow) {
+    for (int Ns : {3, 5, 7, 20, 50}) {
+        SCOPED_TRACE("Ns = " + std::to_string(Ns));
+        const FlowBand b = flow_band(Ns);
+        const int n = 3 * Ns + 2;
+        std::vector<int> u = b.unknown, r = b.residual;
+        std::sort(u.begin(), u.end());
+        std::sort(r.begin(), r.end());
+        for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(u[k], k);
+            EXPECT_EQ(r[k], k);
+        }
+        EXPECT_LE(b.lower + b.upper + 1, 11);
+    }
+}
+
+// The declared dependencies are exactly what the residuals compute: each
+// unknown, perturbed at a state with froth over every weir, changes exactly
+// the residuals that declare it. A residual that gains a term outside the
+// band would make the banded Jacobian wrong, so this guards the band.
+TEST(FlowBand, DeclaredDependenciesMatchTheResiduals) {
+    for (int Ns : {5, 7}) {
+        SCOPED_TRACE("Ns = " + std::to_string(Ns));
+        FlowSystem S(testing::lab_column(ethanol_water_system, Ns, 3));
+        const std::vector<double> A0 = testing::load_builtin_instant(S);
+        const int n = S.size();
+        std::vector<double> r0(n), r1(n);
+        S.MLV_Equations(A0.data(), r0.data());
+        ASSERT_GT(S.Lcal()[0], 0.0);
+
+        std::vector<std::set<int>> declared(n);  // residuals of each unknown
+        for (int r = 0; r < n; ++r)
+            for (int u : FlowBand::unknowns_of_residual(Ns, r)) declared[u].insert(r);
+
+        for (int u = 0; u < n; ++u) {
+            std::vector<double> A = A0;
+            A[u] += 1e-4 * std::max(std::abs(A[u]), 0.01);
+            S.MLV_Equations(A.data(), r1.data());
+            std::set<int> changed;
+            for (int i = 0; i < n; ++i)
+                if (r1[i] != r0[i]) changed.insert(i);
+            EXPECT_EQ(changed, declared[u]) << "unknown " << u;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvane
