@@ -1,7 +1,5 @@
 #include "model/flow_system.h"
 
-#include <cminpack.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -153,21 +151,13 @@ void FlowSystem::residuals(const double* A, double* r) {
 // FlowSolver
 
 FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
-    : sys_(p), console_(std::move(console)), n_(sys_.size()), band_(flow_band(p.Ns)) {
+    : sys_(p), console_(std::move(console)), n_(sys_.size()), band_(flow_band(p.Ns)), hybrid_(n_) {
     const auto n = static_cast<std::size_t>(n_);
     A_natural_.resize(n);
     r_natural_.resize(n);
     x_band_.resize(n);
     guess_.resize(n);
     fvec_.resize(n);
-    diag_.resize(n);
-    fjac_.resize(n * n);
-    rwork_.resize(n * (n + 1) / 2);
-    qtf_.resize(n);
-    wa1_.resize(n);
-    wa2_.resize(n);
-    wa3_.resize(n);
-    wa4_.resize(n);
     r_.resize(n);
 
     const FlowSolution fs{sys_.Ns()};
@@ -189,9 +179,8 @@ void FlowSolver::banded_residuals(const double* xb, double* rb) {
     for (int k = 0; k < n_; ++k) rb[k] = r_natural_[residual[k]];
 }
 
-int FlowSolver::hybrd_callback(void* self, int, const double* x, double* fvec, int) {
+void FlowSolver::hybrid_callback(void* self, const double* x, double* fvec) {
     static_cast<FlowSolver*>(self)->banded_residuals(x, fvec);
-    return 0;
 }
 
 void FlowSolver::lsq_callback(void* self, const double* A, double* r) {
@@ -244,11 +233,13 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     // 1. Powell hybrid method, forward-difference Jacobian over the band.
     const int* unknown = band_.unknown.data();
     for (int k = 0; k < n; ++k) x_band_[k] = A[unknown[k]];
-    int nfev = 0;
-    __cminpack_func__(hybrd)(&FlowSolver::hybrd_callback, this, n, x_band_.data(), fvec_.data(), kHybrdXtol,
-                             200 * (n + 1), band_.lower, band_.upper, 0.0, diag_.data(), 1, 100.0, 0, &nfev,
-                             fjac_.data(), n, rwork_.data(), static_cast<int>(rwork_.size()), qtf_.data(),
-                             wa1_.data(), wa2_.data(), wa3_.data(), wa4_.data());
+    BandedHybridSolver::Options options;
+    options.xtol = kHybrdXtol;
+    options.maxfev = 200 * (n + 1);
+    options.ml = band_.lower;
+    options.mu = band_.upper;
+    options.factor = 100.0;
+    hybrid_.solve(&FlowSolver::hybrid_callback, this, x_band_.data(), fvec_.data(), options);
     for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];
 
     // 2.-3. Judge the result; anything not finite is a reason for the fallback.

@@ -14,6 +14,7 @@
 
 #include "model/column_parameters.h"
 #include "model/console.h"
+#include "model/banded_hybrid_solver.h"
 #include "model/flow_band.h"
 #include "model/hydraulics.h"
 #include "properties/mixture.h"
@@ -142,10 +143,11 @@ struct FlowSolveResult {
 };
 
 // The flow solve procedure:
-//  1. Powell hybrid solve (MINPACK hybrd) from the first guess, relative
-//     tolerance 1e-4 between iterates. The solver sees the unknowns and
-//     residuals in band order, so its forward-difference Jacobian costs a
-//     fixed number of residual evaluations whatever the column's size.
+//  1. Powell hybrid solve (the method of MINPACK hybrd) from the first
+//     guess, relative tolerance 1e-4 between iterates. The solver sees the
+//     unknowns and residuals in band order, so its forward-difference
+//     Jacobian costs a fixed number of residual evaluations and its
+//     factorisation grows linearly with the column.
 //  2. When the result has a negative or non-finite entry, or a residual that
 //     is not finite or exceeds 0.001 in magnitude, the bounded least-squares
 //     fallback runs from the first guess clamped into the bounds (flows and D
@@ -189,7 +191,7 @@ public:
     std::span<const double> residuals() const { return r_; }
 
 private:
-    static int hybrd_callback(void* self, int n, const double* x, double* fvec, int iflag);
+    static void hybrid_callback(void* self, const double* x, double* fvec);
     // max_abs_residual at the instant prepared by solve().
     double prepared_max_residual(const double* A);
     static void lsq_callback(void* self, const double* A, double* r);
@@ -204,8 +206,8 @@ private:
     int n_;
     FlowBand band_;
     std::vector<double> A_natural_, r_natural_, x_band_;
-    // Hybrid solver work arrays.
-    std::vector<double> guess_, fvec_, diag_, fjac_, rwork_, qtf_, wa1_, wa2_, wa3_, wa4_;
+    BandedHybridSolver hybrid_;
+    std::vector<double> guess_, fvec_;
     std::vector<double> r_;
     std::vector<double> lower_, upper_;
     std::unique_ptr<BoundedLeastSquares> lsq_;

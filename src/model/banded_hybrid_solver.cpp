@@ -1,0 +1,496 @@
+#include "model/banded_hybrid_solver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace corvane {
+
+namespace {
+constexpr double kEpsMch = std::numeric_limits<double>::epsilon();
+constexpr double kGiant = std::numeric_limits<double>::max();
+constexpr double p1 = 0.1, p5 = 0.5, p001 = 0.001, p0001 = 0.0001;
+
+// A Givens rotation's (cos, sin) from its stored form (r1updt's tau).
+void rotation_from_tau(double tau, double& c, double& s) {
+    if (std::abs(tau) > 1.0) {
+        c = 1.0 / tau;
+        s = std::sqrt(1.0 - c * c);
+    } else {
+        s = tau;
+        c = std::sqrt(1.0 - s * s);
+    }
+}
+
+// A rotation that zeroes b against a: (cos, sin) and the stored tau.
+void rotation_eliminating(double a, double b, double& c, double& s, double& tau) {
+    if (std::abs(a) >= std::abs(b)) {
+        const double tan = b / a;
+        c = 0.5 / std::sqrt(0.25 + 0.25 * tan * tan);
+        s = c * tan;
+        tau = s;
+    } else {
+        const double cotan = a / b;
+        s = 0.5 / std::sqrt(0.25 + 0.25 * cotan * cotan);
+        c = s * cotan;
+        tau = 1.0;
+        if (std::abs(c) * kGiant > 1.0) tau = 1.0 / c;
+    }
+}
+
+// Q's columns j and n-1 of the m x n column-major matrix a, rotated by the
+// rotations r1updt stored in v and w (r1mpyq).
+void apply_rotations(int m, int n, double* a, int lda, const double* v, const double* w) {
+    double c = 0.0, s = 0.0;
+    double* an = a + static_cast<std::ptrdiff_t>(n - 1) * lda;
+    for (int j = n - 2; j >= 0; --j) {
+        rotation_from_tau(v[j], c, s);
+        double* aj = a + static_cast<std::ptrdiff_t>(j) * lda;
+        for (int i = 0; i < m; ++i) {
+            const double temp = c * aj[i] - s * an[i];
+            an[i] = s * aj[i] + c * an[i];
+            aj[i] = temp;
+        }
+    }
+    for (int j = 0; j < n - 1; ++j) {
+        rotation_from_tau(w[j], c, s);
+        double* aj = a + static_cast<std::ptrdiff_t>(j) * lda;
+        for (int i = 0; i < m; ++i) {
+            const double temp = c * aj[i] + s * an[i];
+            an[i] = -s * aj[i] + c * an[i];
+            aj[i] = temp;
+        }
+    }
+}
+
+// Rank-one update of the packed upper triangle s: s + u v^T = Q' s' (r1updt
+// for a square matrix). v and w return the rotations; false if s' has a
+// zero on its diagonal.
+bool rank_one_update(int n, double* s, const double* u, double* v, double* w) {
+    double c = 0.0, sn = 0.0, tau = 0.0;
+    // Index of the diagonal element of the last column.
+    int jj = (n * (n + 1)) / 2 - 1;
+    w[n - 1] = s[jj];
+    // Rotate v into a multiple of the last unit vector, introducing a spike in w.
+    for (int j = n - 2; j >= 0; --j) {
+        jj -= n - j;
+        w[j] = 0.0;
+        if (v[j] == 0.0) continue;
+        rotation_eliminating(v[n - 1], v[j], c, sn, tau);
+        v[n - 1] = sn * v[j] + c * v[n - 1];
+        v[j] = tau;
+        int l = jj;
+        for (int i = j; i < n; ++i, ++l) {
+            const double temp = c * s[l] - sn * w[i];
+            w[i] = sn * s[l] + c * w[i];
+            s[l] = temp;
+        }
+    }
+    // Add the spike of the update.
+    for (int i = 0; i < n; ++i) w[i] += v[n - 1] * u[i];
+    // Eliminate the spike.
+    bool nonsingular = true;
+    for (int j = 0; j < n - 1; ++j) {
+        if (w[j] != 0.0) {
+            rotation_eliminating(s[jj], w[j], c, sn, tau);
+            int l = jj;
+            for (int i = j; i < n; ++i, ++l) {
+                const double temp = c * s[l] + sn * w[i];
+                w[i] = -sn * s[l] + c * w[i];
+                s[l] = temp;
+            }
+            w[j] = tau;
+        }
+        if (s[jj] == 0.0) nonsingular = false;
+        jj += n - j;
+    }
+    s[jj] = w[n - 1];
+    if (s[jj] == 0.0) nonsingular = false;
+    return nonsingular;
+}
+
+}  // namespace
+
+double minpack_norm(int n, const double* x) {
+    constexpr double rdwarf = 3.834e-20;
+    constexpr double rgiant = 1.304e19;
+    double s1 = 0.0, s2 = 0.0, s3 = 0.0, x1max = 0.0, x3max = 0.0;
+    const double agiant = rgiant / static_cast<double>(n);
+    for (int i = 0; i < n; ++i) {
+        const double xabs = std::abs(x[i]);
+        if (xabs > rdwarf && xabs < agiant) {
+            s2 += xabs * xabs;
+        } else if (xabs <= rdwarf) {
+            if (xabs > x3max) {
+                const double q = x3max / xabs;
+                s3 = 1.0 + s3 * q * q;
+                x3max = xabs;
+            } else if (xabs != 0.0) {
+                const double q = xabs / x3max;
+                s3 += q * q;
+            }
+        } else if (xabs > x1max) {
+            const double q = x1max / xabs;
+            s1 = 1.0 + s1 * q * q;
+            x1max = xabs;
+        } else {
+            const double q = xabs / x1max;
+            s1 += q * q;
+        }
+    }
+    if (s1 != 0.0) return x1max * std::sqrt(s1 + (s2 / x1max) / x1max);
+    if (s2 != 0.0) {
+        if (s2 >= x3max) return std::sqrt(s2 * (1.0 + (x3max / s2) * (x3max * s3)));
+        return std::sqrt(x3max * ((s2 / x3max) + (x3max * s3)));
+    }
+    return x3max * std::sqrt(s3);
+}
+
+BandedHybridSolver::BandedHybridSolver(int n)
+    : n_(n),
+      fjac_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)),
+      r_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2),
+      diag_(static_cast<std::size_t>(n)),
+      qtf_(static_cast<std::size_t>(n)),
+      rdiag_(static_cast<std::size_t>(n)),
+      acnorm_(static_cast<std::size_t>(n)),
+      wa1_(static_cast<std::size_t>(n)),
+      wa2_(static_cast<std::size_t>(n)),
+      wa3_(static_cast<std::size_t>(n)),
+      wa4_(static_cast<std::size_t>(n)),
+      fwork_(static_cast<std::size_t>(n)) {}
+
+// Forward differences (fdjac1). Within one group the perturbed unknowns are
+// ml+mu+1 apart, so no residual sees two of them; entries outside the band
+// are zero.
+void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, double* x, const double* fvec,
+                                                     double epsfcn) {
+    const int n = n_;
+    const double eps = std::sqrt(std::max(epsfcn, kEpsMch));
+    const int msum = ml_ + mu_ + 1;
+    double* saved = wa2_.data();
+    const auto step = [eps](double xj) {
+        const double h = eps * std::abs(xj);
+        return h == 0.0 ? eps : h;
+    };
+    if (msum >= n) {
+        for (int j = 0; j < n; ++j) {
+            const double temp = x[j];
+            const double h = step(temp);
+            x[j] = temp + h;
+            f(ctx, x, fwork_.data());
+            x[j] = temp;
+            double* col = fjac_.data() + static_cast<std::ptrdiff_t>(j) * n;
+            for (int i = 0; i < n; ++i) col[i] = (fwork_[i] - fvec[i]) / h;
+        }
+        return;
+    }
+    for (int k = 0; k < msum; ++k) {
+        for (int j = k; j < n; j += msum) {
+            saved[j] = x[j];
+            x[j] = saved[j] + step(saved[j]);
+        }
+        f(ctx, x, fwork_.data());
+        for (int j = k; j < n; j += msum) {
+            x[j] = saved[j];
+            const double h = step(saved[j]);
+            double* col = fjac_.data() + static_cast<std::ptrdiff_t>(j) * n;
+            for (int i = 0; i < n; ++i) {
+                col[i] = (i >= j - mu_ && i <= j + ml_) ? (fwork_[i] - fvec[i]) / h : 0.0;
+            }
+        }
+    }
+}
+
+// Householder QR without pivoting (qrfac): the Householder vectors replace
+// the lower trapezoid of fjac, R's diagonal goes to rdiag, the Jacobian's
+// column norms to acnorm. Column j's vector has nonzeros in rows
+// j..j+ml only, and it can reach columns j+1..j+ml+mu only.
+void BandedHybridSolver::factorize() {
+    const int n = n_;
+    double* a = fjac_.data();
+    for (int j = 0; j < n; ++j) {
+        acnorm_[j] = minpack_norm(n, a + static_cast<std::ptrdiff_t>(j) * n);
+        rdiag_[j] = acnorm_[j];
+    }
+    for (int j = 0; j < n; ++j) {
+        double* aj = a + static_cast<std::ptrdiff_t>(j) * n;
+        double ajnorm = minpack_norm(n - j, aj + j);
+        if (ajnorm != 0.0) {
+            if (aj[j] < 0.0) ajnorm = -ajnorm;
+            const int last_row = std::min(n - 1, j + ml_);
+            for (int i = j; i < n; ++i) aj[i] /= ajnorm;
+            aj[j] += 1.0;
+            const int last_col = std::min(n - 1, j + ml_ + mu_);
+            for (int k = j + 1; k <= last_col; ++k) {
+                double* ak = a + static_cast<std::ptrdiff_t>(k) * n;
+                double sum = 0.0;
+                for (int i = j; i <= last_row; ++i) sum += aj[i] * ak[i];
+                const double temp = sum / aj[j];
+                for (int i = j; i <= last_row; ++i) ak[i] -= temp * aj[i];
+            }
+        }
+        rdiag_[j] = -ajnorm;
+    }
+}
+
+// Q accumulated from its Householder vectors (qform), in place of fjac.
+// Reflector k mixes rows k..k+ml only.
+void BandedHybridSolver::form_q() {
+    const int n = n_;
+    double* q = fjac_.data();
+    for (int j = 1; j < n; ++j) {
+        double* qj = q + static_cast<std::ptrdiff_t>(j) * n;
+        for (int i = 0; i < j; ++i) qj[i] = 0.0;
+    }
+    double* wa = wa4_.data();
+    for (int k = n - 1; k >= 0; --k) {
+        double* qk = q + static_cast<std::ptrdiff_t>(k) * n;
+        for (int i = k; i < n; ++i) {
+            wa[i] = qk[i];
+            qk[i] = 0.0;
+        }
+        qk[k] = 1.0;
+        if (wa[k] == 0.0) continue;
+        const int last_row = std::min(n - 1, k + ml_);
+        for (int j = k; j < n; ++j) {
+            double* qj = q + static_cast<std::ptrdiff_t>(j) * n;
+            double sum = 0.0;
+            for (int i = k; i <= last_row; ++i) sum += qj[i] * wa[i];
+            const double temp = sum / wa[k];
+            for (int i = k; i <= last_row; ++i) qj[i] -= temp * wa[i];
+        }
+    }
+}
+
+// The dogleg step within the trust region delta (dogleg), into wa1.
+void BandedHybridSolver::dogleg(double delta) {
+    const int n = n_;
+    const double* r = r_.data();
+    const double* diag = diag_.data();
+    const double* qtb = qtf_.data();
+    double* x = wa1_.data();
+    double* w1 = wa2_.data();
+    double* w2 = wa3_.data();
+
+    // Gauss-Newton direction.
+    int jj = (n * (n + 1)) / 2;
+    for (int k = 1; k <= n; ++k) {
+        const int j = n - k;
+        jj -= k;
+        int l = jj + 1;
+        double sum = 0.0;
+        for (int i = j + 1; i < n; ++i, ++l) sum += r[l] * x[i];
+        double temp = r[jj];
+        if (temp == 0.0) {
+            l = j;
+            for (int i = 0; i <= j; ++i) {
+                temp = std::max(temp, std::abs(r[l]));
+                l += n - i - 1;
+            }
+            temp = kEpsMch * temp;
+            if (temp == 0.0) temp = kEpsMch;
+        }
+        x[j] = (qtb[j] - sum) / temp;
+    }
+    for (int j = 0; j < n; ++j) {
+        w1[j] = 0.0;
+        w2[j] = diag[j] * x[j];
+    }
+    const double qnorm = minpack_norm(n, w2);
+    if (qnorm <= delta) return;
+
+    // Scaled gradient direction.
+    int l = 0;
+    for (int j = 0; j < n; ++j) {
+        const double temp = qtb[j];
+        for (int i = j; i < n; ++i, ++l) w1[i] += r[l] * temp;
+        w1[j] /= diag[j];
+    }
+    const double gnorm = minpack_norm(n, w1);
+    double sgnorm = 0.0;
+    double alpha = delta / qnorm;
+    if (gnorm != 0.0) {
+        // The point along the scaled gradient at which the quadratic is least.
+        for (int j = 0; j < n; ++j) w1[j] = (w1[j] / gnorm) / diag[j];
+        l = 0;
+        for (int j = 0; j < n; ++j) {
+            double sum = 0.0;
+            for (int i = j; i < n; ++i, ++l) sum += r[l] * w1[i];
+            w2[j] = sum;
+        }
+        const double temp = minpack_norm(n, w2);
+        sgnorm = (gnorm / temp) / temp;
+        alpha = 0.0;
+        if (sgnorm < delta) {
+            // The point along the dogleg at which the quadratic is least.
+            const double bnorm = minpack_norm(n, qtb);
+            const double dq = delta / qnorm;
+            const double sd = sgnorm / delta;
+            double t = (bnorm / gnorm) * (bnorm / qnorm) * sd;
+            t = t - dq * (sd * sd) + std::sqrt((t - dq) * (t - dq) + (1.0 - dq * dq) * (1.0 - sd * sd));
+            alpha = (dq * (1.0 - sd * sd)) / t;
+        }
+    }
+    const double temp = (1.0 - alpha) * std::min(sgnorm, delta);
+    for (int j = 0; j < n; ++j) x[j] = temp * w1[j] + alpha * x[j];
+}
+
+BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, double* x, double* fvec,
+                                                      const Options& o) {
+    const int n = n_;
+    ml_ = std::min(o.ml, n - 1);
+    mu_ = std::min(o.mu, n - 1);
+    const int maxfev = o.maxfev > 0 ? o.maxfev : 200 * (n + 1);
+    Summary summary;
+    double* diag = diag_.data();
+    double* qtf = qtf_.data();
+    double* wa1 = wa1_.data();
+    double* wa2 = wa2_.data();
+    double* wa3 = wa3_.data();
+    double* wa4 = wa4_.data();
+    double* fjac = fjac_.data();
+    double* r = r_.data();
+
+    f(ctx, x, fvec);
+    summary.nfev = 1;
+    double fnorm = minpack_norm(n, fvec);
+    const int msum = std::min(ml_ + mu_ + 1, n);
+
+    int iter = 1, ncsuc = 0, ncfail = 0, nslow1 = 0, nslow2 = 0;
+    double delta = 0.0, xnorm = 0.0;
+    for (;;) {
+        // A new Jacobian by forward differences and its QR factors.
+        bool jeval = true;
+        forward_difference_jacobian(f, ctx, x, fvec, o.epsfcn);
+        summary.nfev += msum;
+        factorize();
+
+        if (iter == 1) {
+            for (int j = 0; j < n; ++j) {
+                diag[j] = acnorm_[j] == 0.0 ? 1.0 : acnorm_[j];
+                wa3[j] = diag[j] * x[j];
+            }
+            xnorm = minpack_norm(n, wa3);
+            delta = o.factor * xnorm;
+            if (delta == 0.0) delta = o.factor;
+        }
+
+        // qtf = Q^T fvec.
+        for (int i = 0; i < n; ++i) qtf[i] = fvec[i];
+        for (int j = 0; j < n; ++j) {
+            const double* aj = fjac + static_cast<std::ptrdiff_t>(j) * n;
+            if (aj[j] == 0.0) continue;
+            const int last_row = std::min(n - 1, j + ml_);
+            double sum = 0.0;
+            for (int i = j; i <= last_row; ++i) sum += aj[i] * qtf[i];
+            const double temp = -sum / aj[j];
+            for (int i = j; i <= last_row; ++i) qtf[i] += aj[i] * temp;
+        }
+
+        // R packed by rows.
+        for (int j = 0; j < n; ++j) {
+            int l = j;
+            const double* aj = fjac + static_cast<std::ptrdiff_t>(j) * n;
+            for (int i = 0; i < j; ++i) {
+                r[l] = aj[i];
+                l += n - i - 1;
+            }
+            r[l] = rdiag_[j];
+        }
+
+        form_q();
+        for (int j = 0; j < n; ++j) diag[j] = std::max(diag[j], acnorm_[j]);
+
+        for (;;) {
+            dogleg(delta);
+            for (int j = 0; j < n; ++j) {
+                wa1[j] = -wa1[j];
+                wa2[j] = x[j] + wa1[j];
+                wa3[j] = diag[j] * wa1[j];
+            }
+            const double pnorm = minpack_norm(n, wa3);
+            if (iter == 1) delta = std::min(delta, pnorm);
+
+            f(ctx, wa2, wa4);
+            summary.nfev += 1;
+            const double fnorm1 = minpack_norm(n, wa4);
+            double actred = -1.0;
+            if (fnorm1 < fnorm) {
+                const double q = fnorm1 / fnorm;
+                actred = 1.0 - q * q;
+            }
+
+            // Predicted reduction.
+            int l = 0;
+            for (int i = 0; i < n; ++i) {
+                double sum = 0.0;
+                for (int j = i; j < n; ++j, ++l) sum += r[l] * wa1[j];
+                wa3[i] = qtf[i] + sum;
+            }
+            const double temp = minpack_norm(n, wa3);
+            double prered = 0.0;
+            if (temp < fnorm) {
+                const double q = temp / fnorm;
+                prered = 1.0 - q * q;
+            }
+            const double ratio = prered > 0.0 ? actred / prered : 0.0;
+
+            // Step bound.
+            if (ratio < p1) {
+                ncsuc = 0;
+                ++ncfail;
+                delta = p5 * delta;
+            } else {
+                ncfail = 0;
+                ++ncsuc;
+                if (ratio >= p5 || ncsuc > 1) delta = std::max(delta, pnorm / p5);
+                if (std::abs(ratio - 1.0) <= p1) delta = pnorm / p5;
+            }
+
+            // A successful iteration moves x.
+            if (ratio >= p0001) {
+                for (int j = 0; j < n; ++j) {
+                    x[j] = wa2[j];
+                    wa2[j] = diag[j] * x[j];
+                    fvec[j] = wa4[j];
+                }
+                xnorm = minpack_norm(n, wa2);
+                fnorm = fnorm1;
+                ++iter;
+            }
+
+            // Progress counters.
+            ++nslow1;
+            if (actred >= p001) nslow1 = 0;
+            if (jeval) ++nslow2;
+            if (actred >= p1) nslow2 = 0;
+
+            if (delta <= o.xtol * xnorm || fnorm == 0.0) summary.info = 1;
+            if (summary.info != 0) return summary;
+            if (summary.nfev >= maxfev) summary.info = 2;
+            if (p1 * std::max(p1 * delta, pnorm) <= kEpsMch * xnorm) summary.info = 3;
+            if (nslow2 == 5) summary.info = 4;
+            if (nslow1 == 10) summary.info = 5;
+            if (summary.info != 0) return summary;
+
+            if (ncfail == 2) break;  // a new Jacobian
+
+            // Broyden's rank-one update of the factors.
+            for (int j = 0; j < n; ++j) {
+                const double* qj = fjac + static_cast<std::ptrdiff_t>(j) * n;
+                double sum = 0.0;
+                for (int i = 0; i < n; ++i) sum += qj[i] * wa4[i];
+                wa2[j] = (sum - wa3[j]) / pnorm;
+                wa1[j] = diag[j] * ((diag[j] * wa1[j]) / pnorm);
+                if (ratio >= p0001) qtf[j] = sum;
+            }
+            rank_one_update(n, r, wa1, wa2, wa3);
+            apply_rotations(n, n, fjac, n, wa2, wa3);
+            apply_rotations(1, n, qtf, 1, wa2, wa3);
+            jeval = false;
+        }
+    }
+}
+
+}  // namespace corvane
