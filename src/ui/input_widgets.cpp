@@ -44,6 +44,14 @@ QString bounds_message(const QString& first_line, const QString& value, const QS
     return first_line + QStringLiteral("\n") + value + QStringLiteral("\n") + bounds;
 }
 
+// Whether a focus change takes the keyboard away from an entry for good: a
+// menu or list popping up over it leaves the entry the focus underneath, and
+// when its page is put away for another one the entry gets the focus back
+// with its page. Only a real leaving ends the typing and corrects the text.
+bool leaves_entry(const QLineEdit* entry, const QEvent* focus_out) {
+    return static_cast<const QFocusEvent*>(focus_out)->reason() != Qt::PopupFocusReason && entry->isVisible();
+}
+
 }  // namespace
 
 int entry_width_for_chars(const QWidget* w, int chars) {
@@ -300,7 +308,7 @@ bool NumberInput::eventFilter(QObject* watched, QEvent* event) {
             has_focus_ = true;
             break;
         case QEvent::FocusOut:
-            correct_on_leaving();
+            if (leaves_entry(entry_, event)) correct_on_leaving();
             break;
         default:
             break;
@@ -370,6 +378,7 @@ bool FilenameInput::eventFilter(QObject* watched, QEvent* event) {
             has_focus_ = true;
             break;
         case QEvent::FocusOut:
+            if (!leaves_entry(entry_, event)) break;
             has_focus_ = false;
             if (!check()) entry_->setText(default_);
             set_error({});
