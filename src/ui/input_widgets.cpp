@@ -243,6 +243,7 @@ void NumberInput::normalise() {
 void NumberInput::correct_on_leaving() {
     has_focus_ = false;
     normalise();
+    emit left(parse_number(entry_->text()).value_or(default_.value));
 }
 
 double NumberInput::get() {

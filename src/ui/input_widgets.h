@@ -99,6 +99,12 @@ public:
     Number default_value() const { return default_; }
     QLineEdit* entry() const { return entry_; }
 
+signals:
+    // The user left the entry on its page; value is the number it shows once
+    // corrected. Whatever depends on the value while typing can follow the
+    // correction (a stage count typed as 4 becomes 5 on leaving).
+    void left(double value);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

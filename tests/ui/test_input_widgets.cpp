@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -58,17 +59,22 @@ TEST(NumberInput, TypingThenLeaving) {
         auto* in = host.add(new NumberInput(host.window(), c.def, c.min, c.max, "X"));
         ASSERT_TRUE(host.show());
 
+        QSignalSpy left(in, &NumberInput::left);
         host.type_over(in->entry(), QString::fromUtf8(c.typed));
         EXPECT_TRUE(in->has_focus());
         EXPECT_EQ(in->text(), QString::fromUtf8(c.typed)) << "the check never changes the text";
         EXPECT_EQ(in->error_text(), QString::fromUtf8(c.error_while_typing));
         EXPECT_EQ(in->is_invalid(), *c.error_while_typing != '\0');
+        EXPECT_EQ(left.count(), 0);
 
         host.leave();
         EXPECT_FALSE(in->has_focus());
         EXPECT_EQ(in->text(), QString::fromUtf8(c.text_after_leaving));
         EXPECT_EQ(in->error_text(), QString());
         EXPECT_FALSE(in->is_invalid());
+        // Told once, with the number the entry now shows.
+        ASSERT_EQ(left.count(), 1);
+        EXPECT_DOUBLE_EQ(left[0][0].toDouble(), in->get());
     }
 }
 

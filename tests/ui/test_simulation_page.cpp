@@ -197,22 +197,38 @@ TEST(PageBehaviours, SimulationModeClampsButNeverLoadsDefaults) {
     EXPECT_EQ(page.chosen_Sim_Mode(), "Lab Simulation");
 }
 
+// The feed tray's bound follows every valid stage count while typing, and
+// the count the entry is corrected to when it is left.
 TEST(PageBehaviours, FeedTrayBoundFollowsTheTypedStageCount) {
     corvane::ui::testing::Host host;
     SimulationPage& page = *host.add(new SimulationPage(nullptr, nullptr));
     ASSERT_TRUE(host.show());
+    ASSERT_TRUE(page.feed_tray_slide()->set(6));
 
-    const std::vector<std::pair<QString, QString>> typed{
-        {"9", "Feed Tray (2-8)"},  // valid: the bound follows at once
-        {"4", "Feed Tray (2-8)"},  // below the stage minimum: unchanged
-        {"", "Feed Tray (2-8)"},
-        {"5", "Feed Tray (2-4)"},
+    const struct {
+        const char* typed;
+        bool leave;
+        const char* stages;  // the stage entry's text afterwards
+        const char* feed_tray_caption;
+        const char* feed_tray;
+    } cases[] = {
+        {"9", false, "9", "Feed Tray (2-8)", "6"},  // valid: the bound follows at once
+        {"4", false, "4", "Feed Tray (2-8)", "6"},  // below the stage minimum: unchanged
+        {"", false, "", "Feed Tray (2-8)", "6"},
+        {"5", false, "5", "Feed Tray (2-4)", "4"},
+        {"9", true, "9", "Feed Tray (2-8)", "4"},
+        {"4", true, "5", "Feed Tray (2-4)", "4"},    // corrected to the minimum on leaving
+        {"12", true, "10", "Feed Tray (2-9)", "4"},  // to the maximum
+        {"", true, "7", "Feed Tray (2-6)", "4"},     // to the default
     };
-    for (const auto& [text, caption] : typed) {
-        host.type_over(page.stages_slide()->entry(), text);
-        EXPECT_EQ(page.feed_tray_slide()->caption_line(), caption) << "typed " << text.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + (c.leave ? "\" and left" : "\""));
+        host.type_over(page.stages_slide()->entry(), c.typed);
+        if (c.leave) host.leave();
+        EXPECT_EQ(page.stages_slide()->text(), c.stages);
+        EXPECT_EQ(page.feed_tray_slide()->caption_line(), c.feed_tray_caption);
+        EXPECT_EQ(page.feed_tray_slide()->text(), c.feed_tray);
     }
-    EXPECT_EQ(page.feed_tray_slide()->text(), "3");
 }
 
 TEST(PageBehaviours, TransientFromDefaultLocksSevenStages) {
