@@ -494,7 +494,8 @@ TEST(PageRuns, RefusedSettingsOnlyReport) {
     QSignalSpy done(&f.page, &SimulationPage::run_finished);
     ASSERT_TRUE(f.page.run_driver().start(flow));
     ASSERT_TRUE(done.wait(30000) || done.count() > 0);
-    EXPECT_TRUE(f.page.Info_Label()->text().contains("intervention time")) << f.page.Info_Label()->text().toStdString();
+    EXPECT_EQ(f.page.Info_Label()->text(),
+              "Intervention Time Outside the Run!\n Please Change Intervene at Time (s) or Simulation Time (min)!");
     EXPECT_EQ(background(f.page.Info_Label()), "yellow");
     EXPECT_EQ(f.page.session().app.runcounter, 0);
     EXPECT_TRUE(canvas_texts(f.page.canvas()).empty());
@@ -502,6 +503,28 @@ TEST(PageRuns, RefusedSettingsOnlyReport) {
     EXPECT_FALSE(f.page.restore_button()->isEnabled());
     EXPECT_TRUE(f.page.start_button()->isEnabled());
     for (const auto& w : f.page.run_driver().windows()) EXPECT_TRUE(w.isNull());
+}
+
+// Settings a run cannot start with are found before the results-folder
+// question: the earlier results stay, and the message names the input to
+// change by the page's captions.
+TEST(PageRuns, RefusedRunKeepsTheEarlierResults) {
+    PageFixture f;  // would answer "Yes"
+    fs::create_directories(f.folder());
+    std::ofstream(f.folder() / "keep.txt") << "earlier results";
+    // A feed tray bound out of step with the 7 stages.
+    f.page.feed_tray_slide()->update_bounds(2, 9);
+    ASSERT_TRUE(f.page.feed_tray_slide()->set(8));
+
+    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
+    EXPECT_FALSE(f.page.run_in_progress());
+    EXPECT_TRUE(f.questions.isEmpty());
+    EXPECT_TRUE(fs::is_regular_file(f.folder() / "keep.txt"));
+    EXPECT_EQ(f.page.Info_Label()->text(),
+              "Feed Tray 8 Does Not Fit 7 Stages!\n Please Change Feed Tray (2-6) or Number of Stages!");
+    EXPECT_EQ(background(f.page.Info_Label()), "yellow");
+    EXPECT_EQ(f.page.session().app.runcounter, 0);
+    EXPECT_TRUE(f.page.start_button()->isEnabled());
 }
 
 TEST(PageRuns, ClosingTheWindowDuringARunStopsIt) {
