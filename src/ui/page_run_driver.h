@@ -1,11 +1,11 @@
 #pragma once
 // A run started from the simulation page, from the button press to the
-// bookkeeping: the results-folder question, the settings read from the page,
-// the computation on a worker thread (the window keeps repainting, a progress
-// bar shows the simulated time reached, "Stop" ends the integration there),
-// and back on the GUI thread the tables, figures and figure windows, the
-// diagram texts, the saved files, the information and warning lines and the
-// bookkeeping for the next run.
+// bookkeeping: the settings read from the page and checked, the
+// results-folder question, the computation on a worker thread (the window
+// keeps repainting, a progress bar shows the simulated time reached, "Stop"
+// ends the integration there), and back on the GUI thread the tables,
+// figures and figure windows, the diagram texts, the saved files, the
+// information and warning lines and the bookkeeping for the next run.
 //
 // The plain run and the run with an intervention share this flow; they differ
 // in the computation and in the lines they write (Flow).

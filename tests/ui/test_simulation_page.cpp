@@ -381,6 +381,7 @@ TEST(PageRuns, RunsFromTheButtonThenTransientAndRestore) {
         {page.stages_slide(), "12"},    {page.feed_tray_slide(), "5"},   {page.tt_slide(), "2"},
     };
     for (const auto& [input, text] : restored) EXPECT_EQ(input->text(), text) << input->caption_line().toStdString();
+    EXPECT_EQ(page.feed_tray_slide()->caption_line(), "Feed Tray (2-11)");  // from (2-6) of the 7 stages before
     EXPECT_EQ(page.sys_select()->get(), kMI);
     EXPECT_EQ(page.sim_mode_select()->get(), "Design Simulation");
     EXPECT_EQ(page.FComp_slide()->caption_line(), "Feed MeOH mole fraction (0.1-0.8)");
