@@ -60,19 +60,25 @@ RunReport new_report(const RunSettings& s, const BinarySystem& sys, int runcount
 }  // namespace
 
 void RunSession::check_settings(const RunSettings& s) const {
-    if (!find_system(s.system)) throw RunSettingsError("unknown binary system \"" + s.system + "\"");
-    if (s.Ns < 3) throw RunSettingsError("the column needs at least 3 stages");
+    if (!find_system(s.system))
+        throw RunSettingsError(RunSettingsFault::unknown_system, "unknown binary system \"" + s.system + "\"");
+    if (s.Ns < 3) throw RunSettingsError(RunSettingsFault::too_few_stages, "the column needs at least 3 stages");
     if (s.feed_tray < 1 || s.feed_tray > s.Ns - 1)
-        throw RunSettingsError("the feed tray must lie between 1 and " + std::to_string(s.Ns - 1));
-    if (!(s.tt > 0)) throw RunSettingsError("the simulated time must be positive");
+        throw RunSettingsError(RunSettingsFault::feed_tray_outside_column,
+                               "the feed tray must lie between 1 and " + std::to_string(s.Ns - 1));
+    if (!(s.tt > 0))
+        throw RunSettingsError(RunSettingsFault::no_simulated_time, "the simulated time must be positive");
     if (s.mode == OperationMode::Transient && app.runcounter != 0) {
         if (!steady_profile || !steady_profile->is_stored_layout())
-            throw RunSettingsError("a Transient run needs the profile of a completed run");
+            throw RunSettingsError(RunSettingsFault::transient_without_profile,
+                                   "a Transient run needs the profile of a completed run");
         if (steady_profile->Ns != s.Ns)
-            throw RunSettingsError("a Transient run continues with the last run's " + std::to_string(steady_profile->Ns) +
+            throw RunSettingsError(RunSettingsFault::transient_stage_count,
+                                   "a Transient run continues with the last run's " + std::to_string(steady_profile->Ns) +
                                    " stages");
     } else if (is_transient(s.mode) && s.Ns != 7) {
-        throw RunSettingsError("a run from the built-in steady profile has 7 stages");
+        throw RunSettingsError(RunSettingsFault::builtin_profile_stage_count,
+                               "a run from the built-in steady profile has 7 stages");
     }
 }
 
@@ -121,7 +127,7 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
         char msg[160];
         std::snprintf(msg, sizeof msg, "the intervention time must lie between 10 s and %g s (the end of the run)",
                       60.0 * s.tt);
-        throw RunSettingsError(msg);
+        throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, msg);
     }
     const Clock::time_point start = Clock::now();
     memory.t_count = 0;

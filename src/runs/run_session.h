@@ -37,12 +37,29 @@ struct LastRunSettings {
     std::string Sim_Mode_old;
 };
 
+// The rule a run's settings break, so that a caller can name the setting
+// to change in its own terms.
+enum class RunSettingsFault {
+    unknown_system,
+    too_few_stages,
+    feed_tray_outside_column,
+    no_simulated_time,
+    transient_without_profile,     // Transient after a run, but no stored profile
+    transient_stage_count,         // Transient after a run with another stage count
+    builtin_profile_stage_count,   // a start from a built-in profile needs its 7 stages
+    intervention_time_outside_run,
+};
+
 // Settings a run cannot be made with (bad system name, a feed tray outside
 // the column, an intervention time outside 10 s .. end of the run, a
 // Transient continuation with another stage count). Thrown before anything runs.
 class RunSettingsError : public std::invalid_argument {
 public:
-    using std::invalid_argument::invalid_argument;
+    RunSettingsError(RunSettingsFault fault, const std::string& what) : std::invalid_argument(what), fault_(fault) {}
+    RunSettingsFault fault() const { return fault_; }
+
+private:
+    RunSettingsFault fault_;
 };
 
 struct RunHooks {

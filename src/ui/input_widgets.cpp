@@ -44,6 +44,14 @@ QString bounds_message(const QString& first_line, const QString& value, const QS
     return first_line + QStringLiteral("\n") + value + QStringLiteral("\n") + bounds;
 }
 
+// Whether a focus change takes the keyboard away from an entry for good: a
+// menu or list popping up over it leaves the entry the focus underneath, and
+// when its page is put away for another one the entry gets the focus back
+// with its page. Only a real leaving ends the typing and corrects the text.
+bool leaves_entry(const QLineEdit* entry, const QEvent* focus_out) {
+    return static_cast<const QFocusEvent*>(focus_out)->reason() != Qt::PopupFocusReason && entry->isVisible();
+}
+
 }  // namespace
 
 int entry_width_for_chars(const QWidget* w, int chars) {
@@ -89,6 +97,8 @@ Dropdown::Dropdown(QWidget* parent, const QStringList& choices, const QString& c
     combo_->setCurrentIndex(choices.isEmpty() ? -1 : 0);
     combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo_->setMinimumContentsLength(width);
+    // Tab and click give the focus; the wheel passing over does not.
+    combo_->setFocusPolicy(Qt::StrongFocus);
     combo_->installEventFilter(this);
     layout->addWidget(combo_, 0, Qt::AlignHCenter);
 
@@ -114,16 +124,38 @@ void Dropdown::enable() { combo_->setEnabled(true); }
 void Dropdown::disable() { combo_->setEnabled(false); }
 
 bool Dropdown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == combo_ && event->type() == QEvent::KeyPress) {
-        const auto key = static_cast<QKeyEvent*>(event)->key();
-        // Return opens the list as Space does.
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            combo_->setFocus(Qt::OtherFocusReason);
-            combo_->showPopup();
-            return true;
-        }
+    if (watched == combo_) {
+        // The value changes only by a pick from the open list: the wheel over
+        // the closed button picks nothing.
+        if (event->type() == QEvent::Wheel) return true;
+        if (event->type() == QEvent::KeyPress) return key_on_closed_list(static_cast<QKeyEvent*>(event));
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool Dropdown::key_on_closed_list(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // These open the list, where the user picks.
+        combo_->setFocus(Qt::OtherFocusReason);
+        combo_->showPopup();
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // The combo box would step to another entry without showing it.
+        return true;
+    default: {
+        // A letter would jump to the entry starting with it.
+        const QString text = event->text();
+        return !text.isEmpty() && text.at(0).isPrint();
+    }
+    }
 }
 
 // ------------------------------------------------------------- NumberInput
@@ -211,6 +243,7 @@ void NumberInput::normalise() {
 void NumberInput::correct_on_leaving() {
     has_focus_ = false;
     normalise();
+    emit left(parse_number(entry_->text()).value_or(default_.value));
 }
 
 double NumberInput::get() {
@@ -276,7 +309,7 @@ bool NumberInput::eventFilter(QObject* watched, QEvent* event) {
             has_focus_ = true;
             break;
         case QEvent::FocusOut:
-            correct_on_leaving();
+            if (leaves_entry(entry_, event)) correct_on_leaving();
             break;
         default:
             break;
@@ -346,6 +379,7 @@ bool FilenameInput::eventFilter(QObject* watched, QEvent* event) {
             has_focus_ = true;
             break;
         case QEvent::FocusOut:
+            if (!leaves_entry(entry_, event)) break;
             has_focus_ = false;
             if (!check()) entry_->setText(default_);
             set_error({});

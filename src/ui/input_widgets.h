@@ -17,6 +17,7 @@
 #include "ui/number_text.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -26,7 +27,10 @@ namespace corvane::ui {
 // font, frame and padding of the light theme included.
 int entry_width_for_chars(const QWidget* w, int chars);
 
-// A captioned drop-down choice among fixed texts.
+// A captioned drop-down choice among fixed texts. Its value changes only when
+// the user picks an entry from the open list: Return, Space and the arrow
+// keys open the list; the wheel, Home, End, Page Up/Down and letters do
+// nothing while it is closed.
 class Dropdown : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +55,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A key pressed on the button while the list is closed; true when it is
+    // taken here (opens the list, or is kept from changing the value).
+    bool key_on_closed_list(const QKeyEvent* event);
+
     QLabel* caption_ = nullptr;
     QComboBox* combo_ = nullptr;
     ChangeHandler change_handler_;
@@ -90,6 +98,12 @@ public:
     Number maximum() const { return maximum_; }
     Number default_value() const { return default_; }
     QLineEdit* entry() const { return entry_; }
+
+signals:
+    // The user left the entry on its page; value is the number it shows once
+    // corrected. Whatever depends on the value while typing can follow the
+    // correction (a stage count typed as 4 becomes 5 on leaving).
+    void left(double value);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

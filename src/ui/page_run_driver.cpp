@@ -19,6 +19,7 @@
 #include "ui/diagram_texts.h"
 #include "ui/display.h"
 #include "ui/input_widgets.h"
+#include "ui/refused_run_text.h"
 #include "ui/simulation_page.h"
 
 namespace corvane::ui {
@@ -65,11 +66,7 @@ std::string PageRunDriver::folder_for(const std::string& sim_name) const {
     return results_folder(fs::path(base.toStdString()), sim_name);
 }
 
-bool PageRunDriver::start(Flow flow) {
-    if (busy_ || closing_) return false;
-    RunSession& session = page_.session();
-
-    // Step 1: the simulation name and the results folder.
+std::string PageRunDriver::read_simulation_name() {
     QString name = page_.var_sim_name()->get();
     if (name.isEmpty()) {
         name = QStringLiteral("1");
@@ -84,35 +81,46 @@ bool PageRunDriver::start(Flow flow) {
         sim_name = std::string(kDefaultSimulationName);
         page_.var_sim_name()->set(QString::fromStdString(sim_name));
     }
-    const std::string folder = folder_for(sim_name);
-    if (session.app.runcounter == 0) {
-        std::error_code ec;
-        if (fs::exists(fs::path(folder), ec)) {
-            if (!page_.ask(QStringLiteral("Warning"), QStringLiteral("Folder Already Exists, Overwrite?"))) {
-                SimulationPage::show_line(page_.Info_Label(),
-                                          QStringLiteral("Folder Already Exists!\n Please Re-enter Simulation File Name!"),
-                                          true);
-                return false;
-            }
-            fs::remove_all(fs::path(folder), ec);
-            if (ec) {
-                SimulationPage::show_line(page_.Info_Label(),
-                                          QStringLiteral("Permission Denied!\n Please Close Relevant Files!"), true);
-                return false;
-            }
-        }
-    }
+    return sim_name;
+}
 
-    // Step 3: the settings, and whatever else the run reads.
+bool PageRunDriver::clear_results_folder(const std::string& folder) {
+    if (page_.session().app.runcounter != 0) return true;
+    std::error_code ec;
+    if (!fs::exists(fs::path(folder), ec)) return true;
+    if (!page_.ask(QStringLiteral("Warning"), QStringLiteral("Folder Already Exists, Overwrite?"))) {
+        SimulationPage::show_line(page_.Info_Label(),
+                                  QStringLiteral("Folder Already Exists!\n Please Re-enter Simulation File Name!"), true);
+        return false;
+    }
+    fs::remove_all(fs::path(folder), ec);
+    if (ec) {
+        SimulationPage::show_line(page_.Info_Label(), QStringLiteral("Permission Denied!\n Please Close Relevant Files!"),
+                                  true);
+        return false;
+    }
+    return true;
+}
+
+bool PageRunDriver::start(Flow flow) {
+    if (busy_ || closing_) return false;
+    RunSession& session = page_.session();
+
+    // The name, the settings and whatever else the run reads come first and
+    // are checked before the results folder is asked about, so that earlier
+    // results are never removed for a run that will not start.
+    const std::string sim_name = read_simulation_name();
     RunSettings settings = page_.read_settings();
     settings.Sim_Name = sim_name;
     Compute compute = flow.prepare ? flow.prepare(settings) : plain_flow().prepare(settings);
     try {
         session.check_settings(settings);
     } catch (const RunSettingsError& e) {
-        SimulationPage::show_line(page_.Info_Label(), QString::fromStdString(e.what()), true);
+        SimulationPage::show_line(page_.Info_Label(), refused_run_text(e.fault(), settings, session), true);
         return false;
     }
+    const std::string folder = folder_for(sim_name);
+    if (!clear_results_folder(folder)) return false;
 
     // Steps 2 to 10 on the worker; the page waits with its inputs disabled.
     flow_ = std::move(flow);
@@ -120,6 +128,7 @@ bool PageRunDriver::start(Flow flow) {
     busy_ = true;
     stop_.store(false);
     reached_.store(0.0);
+    settings_ = settings;
     total_time_ = 60.0 * settings.tt;
     show_running(true);
     page_.apply_input_locks();
@@ -135,7 +144,7 @@ bool PageRunDriver::start(Flow flow) {
         try {
             result->report = compute(session, settings, hooks);
         } catch (const RunSettingsError& e) {
-            result->error = e.what();
+            result->refused = e.fault();
         } catch (const std::exception& e) {
             result->error = std::string("The run failed: ") + e.what();
         }
@@ -193,8 +202,10 @@ void PageRunDriver::finish(const std::shared_ptr<Result>& result) {
     if (result->report) {
         complete(*result->report);
     } else {
-        // Refused by its settings: the message, and nothing else changes.
-        SimulationPage::show_line(page_.Info_Label(), QString::fromStdString(result->error), true);
+        // Refused by its settings or failed: the message, and nothing else changes.
+        const QString text = result->refused ? refused_run_text(*result->refused, settings_, page_.session())
+                                             : QString::fromStdString(result->error);
+        SimulationPage::show_line(page_.Info_Label(), text, true);
     }
     page_.apply_input_locks();
     emit finished();

@@ -1,11 +1,11 @@
 #pragma once
 // A run started from the simulation page, from the button press to the
-// bookkeeping: the results-folder question, the settings read from the page,
-// the computation on a worker thread (the window keeps repainting, a progress
-// bar shows the simulated time reached, "Stop" ends the integration there),
-// and back on the GUI thread the tables, figures and figure windows, the
-// diagram texts, the saved files, the information and warning lines and the
-// bookkeeping for the next run.
+// bookkeeping: the settings read from the page and checked, the
+// results-folder question, the computation on a worker thread (the window
+// keeps repainting, a progress bar shows the simulated time reached, "Stop"
+// ends the integration there), and back on the GUI thread the tables,
+// figures and figure windows, the diagram texts, the saved files, the
+// information and warning lines and the bookkeeping for the next run.
 //
 // The plain run and the run with an intervention share this flow; they differ
 // in the computation and in the lines they write (Flow).
@@ -57,9 +57,10 @@ public:
     // Stops and joins a computing worker; closes the figure windows.
     ~PageRunDriver() override;
 
-    // Starts a run. Returns false when it stopped before computing: at the
-    // results-folder question or refused by its settings (the information
-    // line tells why), or while another run computes.
+    // Starts a run. Returns false when it stopped before computing: refused
+    // by its settings (checked before the results-folder question, so no
+    // results are removed for it) or at that question (the information line
+    // tells why), or while another run computes.
     bool start(Flow flow);
     // Ends the integration at the simulated time reached; the run then
     // finishes with what it has.
@@ -88,8 +89,17 @@ signals:
 private:
     struct Result {
         std::optional<RunReport> report;
-        std::string error;
+        std::optional<RunSettingsFault> refused;  // refused by its settings
+        std::string error;                        // failed while computing
     };
+
+    // The name the run saves under: "1" for an empty entry, the default for
+    // one that is not a valid file name (both written back to the entry).
+    std::string read_simulation_name();
+    // Before the first completed run an existing results folder is removed
+    // if the user agrees. False when the run stops here (the information
+    // line tells why).
+    bool clear_results_folder(const std::string& folder);
 
     void finish(const std::shared_ptr<Result>& result);
     void complete(const RunReport& report);
@@ -98,6 +108,7 @@ private:
 
     SimulationPage& page_;
     Flow flow_;
+    RunSettings settings_;  // of the running run
     std::string folder_;
     std::thread worker_;
     std::atomic<bool> stop_{false};

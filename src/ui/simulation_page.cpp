@@ -211,6 +211,8 @@ void SimulationPage::build() {
     stages_slide_ = new NumberInput(column_box, kDefaultStages, 5, 10, QStringLiteral("Number of Stages"),
                                     entry_width, true, [this](double stages) { Change_Feed_Tray_Slide(stages); });
     place(column_grid, stages_slide_, 1, 1);
+    // The count the entry is corrected to on leaving bounds the feed tray too.
+    connect(stages_slide_, &NumberInput::left, this, [this](double stages) { Change_Feed_Tray_Slide(stages); });
 
     // 7. Operation mode.
     mode_ = kStartup;

@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -57,17 +59,22 @@ TEST(NumberInput, TypingThenLeaving) {
         auto* in = host.add(new NumberInput(host.window(), c.def, c.min, c.max, "X"));
         ASSERT_TRUE(host.show());
 
+        QSignalSpy left(in, &NumberInput::left);
         host.type_over(in->entry(), QString::fromUtf8(c.typed));
         EXPECT_TRUE(in->has_focus());
         EXPECT_EQ(in->text(), QString::fromUtf8(c.typed)) << "the check never changes the text";
         EXPECT_EQ(in->error_text(), QString::fromUtf8(c.error_while_typing));
         EXPECT_EQ(in->is_invalid(), *c.error_while_typing != '\0');
+        EXPECT_EQ(left.count(), 0);
 
         host.leave();
         EXPECT_FALSE(in->has_focus());
         EXPECT_EQ(in->text(), QString::fromUtf8(c.text_after_leaving));
         EXPECT_EQ(in->error_text(), QString());
         EXPECT_FALSE(in->is_invalid());
+        // Told once, with the number the entry now shows.
+        ASSERT_EQ(left.count(), 1);
+        EXPECT_DOUBLE_EQ(left[0][0].toDouble(), in->get());
     }
 }
 
@@ -293,4 +300,64 @@ TEST(Dropdown, PickCallsHandlerEvenForTheSameEntrySetNever) {
     mode->disable();
     EXPECT_FALSE(combo->isEnabled());
     EXPECT_EQ(mode->get(), "Transient from Default");
+}
+
+// On the closed button the value never changes: the keys that open the list
+// only open it, the keys and letters with which a combo box would step to
+// another entry do nothing, and so does the wheel. Set to the middle entry,
+// so any step would show.
+TEST(Dropdown, ClosedListChangesOnlyByAPick) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        bool opens_list;
+    } cases[] = {
+        {"Return", Qt::Key_Return, true}, {"Space", Qt::Key_Space, true},       {"Down", Qt::Key_Down, true},
+        {"Up", Qt::Key_Up, true},         {"Home", Qt::Key_Home, false},        {"End", Qt::Key_End, false},
+        {"Page Up", Qt::Key_PageUp, false}, {"Page Down", Qt::Key_PageDown, false}, {"letter S", Qt::Key_S, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        QStringList picks;
+        auto* mode = host.add(new Dropdown(host.window(), {"Startup", "Transient", "Transient from Default"},
+                                           "Operation Mode", 25, [&picks](const QString& s) { picks.append(s); }));
+        ASSERT_TRUE(host.show());
+        mode->set("Transient");
+        QComboBox* combo = mode->combo_box();
+        combo->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(combo, c.key);
+        EXPECT_EQ(combo->view()->isVisible(), c.opens_list);
+        EXPECT_EQ(mode->get(), "Transient");
+        EXPECT_TRUE(picks.isEmpty());
+        combo->hidePopup();
+    }
+}
+
+TEST(Dropdown, WheelOverTheClosedButtonDoesNothing) {
+    Host host;
+    QStringList picks;
+    auto* system = host.add(new Dropdown(host.window(), {"Ethanol-Water System", "Methanol-Isopropanol System"},
+                                         "Binary Distillation System", 30,
+                                         [&picks](const QString& s) { picks.append(s); }));
+    auto* typed = host.add(new NumberInput(host.window(), 1, 0.5, 4.5, "Reflux Ratio"));
+    ASSERT_TRUE(host.show());
+    host.type_over(typed->entry(), "3");
+
+    // Wheel turns over the button, both ways, as the window routes them.
+    QComboBox* combo = system->combo_box();
+    const QPointF at = combo->mapTo(host.window(), combo->rect().center());
+    for (const int delta : {-120, 120, -120}) {
+        QWheelEvent turn(at, combo->mapToGlobal(combo->rect().center()), QPoint(), QPoint(0, delta), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(host.window()->windowHandle(), &turn);
+    }
+    EXPECT_EQ(system->get(), "Ethanol-Water System");
+    EXPECT_TRUE(picks.isEmpty());
+    // Nor does a turn take the focus from the entry being typed in (the
+    // window system gives a widget with wheel focus the focus on a turn).
+    EXPECT_NE(combo->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+    EXPECT_TRUE(typed->entry()->hasFocus());
+    EXPECT_EQ(typed->text(), "3");
 }

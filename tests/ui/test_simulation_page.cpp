@@ -197,22 +197,38 @@ TEST(PageBehaviours, SimulationModeClampsButNeverLoadsDefaults) {
     EXPECT_EQ(page.chosen_Sim_Mode(), "Lab Simulation");
 }
 
+// The feed tray's bound follows every valid stage count while typing, and
+// the count the entry is corrected to when it is left.
 TEST(PageBehaviours, FeedTrayBoundFollowsTheTypedStageCount) {
     corvane::ui::testing::Host host;
     SimulationPage& page = *host.add(new SimulationPage(nullptr, nullptr));
     ASSERT_TRUE(host.show());
+    ASSERT_TRUE(page.feed_tray_slide()->set(6));
 
-    const std::vector<std::pair<QString, QString>> typed{
-        {"9", "Feed Tray (2-8)"},  // valid: the bound follows at once
-        {"4", "Feed Tray (2-8)"},  // below the stage minimum: unchanged
-        {"", "Feed Tray (2-8)"},
-        {"5", "Feed Tray (2-4)"},
+    const struct {
+        const char* typed;
+        bool leave;
+        const char* stages;  // the stage entry's text afterwards
+        const char* feed_tray_caption;
+        const char* feed_tray;
+    } cases[] = {
+        {"9", false, "9", "Feed Tray (2-8)", "6"},  // valid: the bound follows at once
+        {"4", false, "4", "Feed Tray (2-8)", "6"},  // below the stage minimum: unchanged
+        {"", false, "", "Feed Tray (2-8)", "6"},
+        {"5", false, "5", "Feed Tray (2-4)", "4"},
+        {"9", true, "9", "Feed Tray (2-8)", "4"},
+        {"4", true, "5", "Feed Tray (2-4)", "4"},    // corrected to the minimum on leaving
+        {"12", true, "10", "Feed Tray (2-9)", "4"},  // to the maximum
+        {"", true, "7", "Feed Tray (2-6)", "4"},     // to the default
     };
-    for (const auto& [text, caption] : typed) {
-        host.type_over(page.stages_slide()->entry(), text);
-        EXPECT_EQ(page.feed_tray_slide()->caption_line(), caption) << "typed " << text.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + (c.leave ? "\" and left" : "\""));
+        host.type_over(page.stages_slide()->entry(), c.typed);
+        if (c.leave) host.leave();
+        EXPECT_EQ(page.stages_slide()->text(), c.stages);
+        EXPECT_EQ(page.feed_tray_slide()->caption_line(), c.feed_tray_caption);
+        EXPECT_EQ(page.feed_tray_slide()->text(), c.feed_tray);
     }
-    EXPECT_EQ(page.feed_tray_slide()->text(), "3");
 }
 
 TEST(PageBehaviours, TransientFromDefaultLocksSevenStages) {
@@ -365,6 +381,7 @@ TEST(PageRuns, RunsFromTheButtonThenTransientAndRestore) {
         {page.stages_slide(), "12"},    {page.feed_tray_slide(), "5"},   {page.tt_slide(), "2"},
     };
     for (const auto& [input, text] : restored) EXPECT_EQ(input->text(), text) << input->caption_line().toStdString();
+    EXPECT_EQ(page.feed_tray_slide()->caption_line(), "Feed Tray (2-11)");  // from (2-6) of the 7 stages before
     EXPECT_EQ(page.sys_select()->get(), kMI);
     EXPECT_EQ(page.sim_mode_select()->get(), "Design Simulation");
     EXPECT_EQ(page.FComp_slide()->caption_line(), "Feed MeOH mole fraction (0.1-0.8)");
@@ -478,7 +495,8 @@ TEST(PageRuns, RefusedSettingsOnlyReport) {
     QSignalSpy done(&f.page, &SimulationPage::run_finished);
     ASSERT_TRUE(f.page.run_driver().start(flow));
     ASSERT_TRUE(done.wait(30000) || done.count() > 0);
-    EXPECT_TRUE(f.page.Info_Label()->text().contains("intervention time")) << f.page.Info_Label()->text().toStdString();
+    EXPECT_EQ(f.page.Info_Label()->text(),
+              "Intervention Time Outside the Run!\n Please Change Intervene at Time (s) or Simulation Time (min)!");
     EXPECT_EQ(background(f.page.Info_Label()), "yellow");
     EXPECT_EQ(f.page.session().app.runcounter, 0);
     EXPECT_TRUE(canvas_texts(f.page.canvas()).empty());
@@ -486,6 +504,28 @@ TEST(PageRuns, RefusedSettingsOnlyReport) {
     EXPECT_FALSE(f.page.restore_button()->isEnabled());
     EXPECT_TRUE(f.page.start_button()->isEnabled());
     for (const auto& w : f.page.run_driver().windows()) EXPECT_TRUE(w.isNull());
+}
+
+// Settings a run cannot start with are found before the results-folder
+// question: the earlier results stay, and the message names the input to
+// change by the page's captions.
+TEST(PageRuns, RefusedRunKeepsTheEarlierResults) {
+    PageFixture f;  // would answer "Yes"
+    fs::create_directories(f.folder());
+    std::ofstream(f.folder() / "keep.txt") << "earlier results";
+    // A feed tray bound out of step with the 7 stages.
+    f.page.feed_tray_slide()->update_bounds(2, 9);
+    ASSERT_TRUE(f.page.feed_tray_slide()->set(8));
+
+    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
+    EXPECT_FALSE(f.page.run_in_progress());
+    EXPECT_TRUE(f.questions.isEmpty());
+    EXPECT_TRUE(fs::is_regular_file(f.folder() / "keep.txt"));
+    EXPECT_EQ(f.page.Info_Label()->text(),
+              "Feed Tray 8 Does Not Fit 7 Stages!\n Please Change Feed Tray (2-6) or Number of Stages!");
+    EXPECT_EQ(background(f.page.Info_Label()), "yellow");
+    EXPECT_EQ(f.page.session().app.runcounter, 0);
+    EXPECT_TRUE(f.page.start_button()->isEnabled());
 }
 
 TEST(PageRuns, ClosingTheWindowDuringARunStopsIt) {

@@ -1,16 +1,20 @@
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "ui/application_window.h"
+#include "ui/input_widgets.h"
 #include "ui/theme.h"
 #include "ui_test_support.h"
 
@@ -22,10 +26,17 @@ const QString kAssets = QStringLiteral(CORVANE_ASSET_DIR "/");
 
 TEST(ApplicationWindow, MenusAndKeysRaiseThePagesWhichKeepTheirValues) {
     QLineEdit* field = nullptr;
-    ApplicationWindow window([&field](QWidget* container, ApplicationWindow*) {
+    NumberInput* flow = nullptr;
+    FilenameInput* name = nullptr;
+    ApplicationWindow window([&](QWidget* container, ApplicationWindow*) {
         auto* page = new QWidget(container);
         page->setObjectName("SimulationPage");
+        auto* layout = new QVBoxLayout(page);
         field = new QLineEdit("45", page);
+        flow = new NumberInput(page, 45, 15, 100, "Feed Flow Rate", 30, true, {}, " L/h");
+        name = new FilenameInput(page, "Enter Simulation File Name", "Data");
+        for (QWidget* w : {static_cast<QWidget*>(field), static_cast<QWidget*>(flow), static_cast<QWidget*>(name)})
+            layout->addWidget(w);
         return page;
     });
     window.show();
@@ -47,6 +58,52 @@ TEST(ApplicationWindow, MenusAndKeysRaiseThePagesWhichKeepTheirValues) {
     QTest::keyClick(&window, Qt::Key_F1);
     EXPECT_EQ(window.current_page(), window.page(PageKind::SimulationPage));
     EXPECT_EQ(field->text(), "60");
+
+    // An entry being typed in keeps its text and message over a visit to
+    // the other page, by key or by menu; leaving it on its page corrects it.
+    const auto visit_by_key = [&window] {
+        QTest::keyClick(&window, Qt::Key_F2);
+        QTest::keyClick(&window, Qt::Key_F1);
+    };
+    const auto visit_by_menu = [&window] {
+        for (QAction* menu : {window.menuBar()->actions()[1], window.menuBar()->actions()[0]}) {
+            QMenu* list = menu->menu();
+            list->popup(window.menuBar()->mapToGlobal(window.menuBar()->actionGeometry(menu).bottomLeft()));
+            QTest::qWait(20);
+            list->actions()[0]->trigger();
+            list->close();
+            QTest::qWait(20);
+        }
+    };
+    for (const auto& visit : {std::function<void()>(visit_by_key), std::function<void()>(visit_by_menu)}) {
+        corvane::ui::testing::Host::settle();
+        flow->entry()->setFocus(Qt::TabFocusReason);
+        flow->entry()->selectAll();
+        QTest::keyClicks(flow->entry(), "150");
+        corvane::ui::testing::Host::settle();
+        visit();
+        corvane::ui::testing::Host::settle();
+        EXPECT_EQ(window.current_page(), window.page(PageKind::SimulationPage));
+        EXPECT_EQ(flow->text(), "150");
+        EXPECT_EQ(flow->error_text(), "Range: 15-100");
+
+        name->entry()->setFocus(Qt::TabFocusReason);  // leaving within the page
+        corvane::ui::testing::Host::settle();
+        EXPECT_EQ(flow->text(), "100");
+        EXPECT_EQ(flow->error_text(), QString());
+
+        name->entry()->selectAll();
+        QTest::keyClicks(name->entry(), "my run");
+        corvane::ui::testing::Host::settle();
+        visit();
+        corvane::ui::testing::Host::settle();
+        EXPECT_EQ(name->text(), "my run");
+        EXPECT_EQ(name->error_text(), "Use only (A-Z), (0-9), (-), (_)");
+        field->setFocus(Qt::TabFocusReason);
+        corvane::ui::testing::Host::settle();
+        EXPECT_EQ(name->text(), "Data");
+        flow->set(45);
+    }
 }
 
 TEST(NewWindow, TitleSizeAndStretchedContent) {
