@@ -17,21 +17,26 @@ constexpr double kCompositionTolerance = 1e-3;       // xD, xB
 constexpr double kFlowRelativeTolerance = 5e-3;      // D, B
 constexpr double kEvaluationsRelativeTolerance = 0.05;
 
+// The stated tolerance, or twice the recorded program's own rounding noise
+// where that is more: two runs that differ only in rounding can each sit
+// anywhere within the noise.
+double tolerance(double stated, double noise) { return std::max(stated, 2.0 * noise); }
+
 void expect_same_outcome(const RegressionCase& c, const RunOutcome& got) {
     SCOPED_TRACE(c.id);
     const RunOutcome& want = c.recorded;
+    const RoundingNoise& noise = c.noise;
     EXPECT_DOUBLE_EQ(got.t_last, want.t_last);
     EXPECT_EQ(got.outputs, want.outputs);
     EXPECT_EQ(got.warning, want.warning);
     EXPECT_EQ(got.stop_reason, want.stop_reason);
-    EXPECT_NEAR(got.xD, want.xD, kCompositionTolerance);
-    EXPECT_NEAR(got.xB, want.xB, kCompositionTolerance);
-    // The end flows within 0.5 %, or within what the recorded run itself
-    // jittered over its last seconds where that is more.
-    EXPECT_NEAR(got.D, want.D, std::max(kFlowRelativeTolerance * std::abs(want.D), want.D_spread));
-    EXPECT_NEAR(got.B, want.B, std::max(kFlowRelativeTolerance * std::abs(want.B), want.B_spread));
+    EXPECT_NEAR(got.xD, want.xD, tolerance(kCompositionTolerance, noise.xD));
+    EXPECT_NEAR(got.xB, want.xB, tolerance(kCompositionTolerance, noise.xB));
+    EXPECT_NEAR(got.D, want.D, tolerance(kFlowRelativeTolerance * std::abs(want.D), noise.D));
+    EXPECT_NEAR(got.B, want.B, tolerance(kFlowRelativeTolerance * std::abs(want.B), noise.B));
     EXPECT_NEAR(static_cast<double>(got.evaluations), static_cast<double>(want.evaluations),
-                kEvaluationsRelativeTolerance * static_cast<double>(want.evaluations));
+                tolerance(kEvaluationsRelativeTolerance * static_cast<double>(want.evaluations),
+                          static_cast<double>(noise.evaluations)));
 }
 
 // Runs the fixture's cases of one kind (the everyday ones or the long

@@ -1,7 +1,9 @@
 #include "regression/regression_runs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -18,8 +20,9 @@ namespace {
 constexpr const char* kHeader =
     "id,continues,slow,system,sim_mode,mode,Ns,feed_tray,tt_min,R,RP_kW,zF,F_Lh,TF_C,eff_pct,"
     "t_I,after_R,after_RP,after_zF,"
-    "t_last,xD,D,xB,B,warning,stop_reason,evaluations,outputs,D_spread,B_spread";
-constexpr std::size_t kColumns = 30;
+    "t_last,xD,D,xB,B,warning,stop_reason,evaluations,outputs,"
+    "xD_noise,D_noise,xB_noise,B_noise,evaluations_noise";
+constexpr std::size_t kColumns = 33;
 
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> cells;
@@ -41,14 +44,6 @@ OperationMode mode_from(const std::string& text) {
     for (OperationMode m : {OperationMode::Startup, OperationMode::Transient, OperationMode::TransientFromDefault})
         if (to_string(m) == text) return m;
     throw std::runtime_error("unknown operation mode: " + text);
-}
-
-// Largest minus smallest of the last kSpreadSeconds values.
-double tail_spread(const std::vector<double>& v) {
-    if (v.empty()) return 0.0;
-    const auto first = v.end() - static_cast<std::ptrdiff_t>(std::min(v.size(), kSpreadSeconds));
-    const auto [lo, hi] = std::minmax_element(first, v.end());
-    return *hi - *lo;
 }
 
 std::string g17(double v) {
@@ -95,13 +90,24 @@ RegressionCase parse_case(const std::vector<std::string>& c) {
         o.stop_reason = c[25];
         o.evaluations = static_cast<long>(number(c[26]));
         o.outputs = static_cast<std::size_t>(number(c[27]));
-        o.D_spread = number(c[28]);
-        o.B_spread = number(c[29]);
+        RoundingNoise& n = r.noise;
+        n.xD = number(c[28]);
+        n.D = number(c[29]);
+        n.xB = number(c[30]);
+        n.B = number(c[31]);
+        n.evaluations = static_cast<long>(number(c[32]));
     }
     return r;
 }
 
 }  // namespace
+
+RunSettings with_input_nudged(RunSettings s, int input) {
+    constexpr double kUp = std::numeric_limits<double>::infinity();
+    double& v = input == 0 ? s.zF : (input == 1 ? s.R : s.RP);
+    v = std::nextafter(v, kUp);
+    return s;
+}
 
 std::vector<RegressionCase> read_cases(const std::string& path) {
     std::ifstream in(path);
@@ -136,7 +142,8 @@ void write_cases(std::ostream& out, const std::vector<RegressionCase>& cases) {
         const RunOutcome& o = c.recorded;
         out << ',' << g17(o.t_last) << ',' << g17(o.xD) << ',' << g17(o.D) << ',' << g17(o.xB) << ','
             << g17(o.B) << ',' << o.warning << ',' << o.stop_reason << ',' << o.evaluations << ',' << o.outputs
-            << ',' << g17(o.D_spread) << ',' << g17(o.B_spread) << '\n';
+            << ',' << g17(c.noise.xD) << ',' << g17(c.noise.D) << ',' << g17(c.noise.xB) << ','
+            << g17(c.noise.B) << ',' << c.noise.evaluations << '\n';
     }
 }
 
@@ -169,8 +176,6 @@ RunOutcome CaseRunner::run(const RegressionCase& c) {
     o.stop_reason = to_string(r.stop_reason);
     o.evaluations = r.rhs_evaluations;
     o.outputs = r.series.size();
-    o.D_spread = tail_spread(r.series.D_val);
-    o.B_spread = tail_spread(r.series.B_val);
     session.complete_run(r);
     sessions_->by_case[c.id] = std::move(session);
     return o;

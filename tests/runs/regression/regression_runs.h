@@ -22,15 +22,24 @@ struct RunOutcome {
     std::string stop_reason;
     long evaluations = 0;  // state-equation evaluations
     std::size_t outputs = 0;  // kept output seconds
-    // Largest minus smallest D and B over the last kept seconds: where the
-    // end flows jitter from one second to the next (a small bottoms flow is
-    // the difference of two large ones, solved to the flow solve's
-    // tolerance), a change of rounding moves them by that much.
-    double D_spread = 0.0, B_spread = 0.0;
 };
 
-// Output seconds at the end of a run over which the spreads are taken.
-inline constexpr std::size_t kSpreadSeconds = 30;
+// How far the recorded program's own results moved when an input was
+// changed by one unit in the last place: the flow solves stop at a relative
+// tolerance of 1e-4 and decide on the fallback by thresholds, so in some
+// runs a change of rounding alone moves the end state (most of all a small
+// bottoms flow, the difference of two large ones). No change to the
+// numerics can be held closer than this.
+struct RoundingNoise {
+    double xD = 0.0, xB = 0.0, D = 0.0, B = 0.0;
+    long evaluations = 0;
+};
+
+// The inputs changed by one unit in the last place, one at a time, to
+// measure the rounding noise: the feed composition, the reflux ratio and
+// the reboiler power.
+inline constexpr int kNoiseInputs = 3;
+RunSettings with_input_nudged(RunSettings s, int input);
 
 struct RegressionCase {
     std::string id;
@@ -39,6 +48,7 @@ struct RegressionCase {
     RunSettings settings;
     std::optional<InterventionSettings> intervention;
     RunOutcome recorded;
+    RoundingNoise noise;
 };
 
 // Reads the fixture (a CSV file with a header row). Throws std::runtime_error
