@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "allocation_counter.h"
+
 #include "model/column_parameters.h"
 #include "model/flow_system.h"
 #include "model/profile_evaluation.h"
@@ -89,14 +91,43 @@ void BM_FlowSolveWarm(benchmark::State& state) {
     S.load_state(Var.data(), P);
     std::vector<double> A(solution.size());
     bool passed = true;
+    const std::size_t allocations_before = corvane::bench::allocations();
     for (auto _ : state) {
         A = solution;
         passed = solver.solve(1.0, A.data()).passed && passed;
         benchmark::DoNotOptimize(A.data());
     }
+    state.counters["allocations"] = benchmark::Counter(
+        static_cast<double>(corvane::bench::allocations() - allocations_before), benchmark::Counter::kAvgIterations);
     state.SetLabel(passed ? "solves passed" : "some solves failed");
 }
 BENCHMARK(BM_FlowSolveWarm)->Arg(7)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// One flow solve in which the equation solver's answer is negative and the
+// bounded least-squares fallback runs: the trays hold too little liquid to
+// froth over their weirs, so the boil-up would need a negative bottoms flow.
+void BM_FlowSolveFallback(benchmark::State& state) {
+    const int Ns = static_cast<int>(state.range(0));
+    StartedColumn c(Ns);
+    const std::vector<double> solution = c.f.flow_solution();
+    std::vector<double> Var = c.Var;
+    for (int k = Ns - 1; k < 2 * (Ns - 1); ++k) Var[k] *= 0.3;
+
+    FlowSolver solver(c.p, silent_console());
+    solver.system().load_state(Var.data(), startup_pressures(Ns));
+    std::vector<double> A(solution.size());
+    bool fallback = true;
+    const std::size_t allocations_before = corvane::bench::allocations();
+    for (auto _ : state) {
+        A = solution;
+        fallback = solver.solve(1.0, A.data()).fallback_ran && fallback;
+        benchmark::DoNotOptimize(A.data());
+    }
+    state.counters["allocations"] = benchmark::Counter(
+        static_cast<double>(corvane::bench::allocations() - allocations_before), benchmark::Counter::kAvgIterations);
+    state.SetLabel(fallback ? "fallback ran" : "fallback did not run every time");
+}
+BENCHMARK(BM_FlowSolveFallback)->Arg(7)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 // One evaluation of the state equations, warm-started from the previous one.
 void BM_SysODEs(benchmark::State& state) {
@@ -106,11 +137,14 @@ void BM_SysODEs(benchmark::State& state) {
     StateEquations& f = c.f;
     std::vector<double>& d = c.d;
     double t = 0.0;
+    const std::size_t allocations_before = corvane::bench::allocations();
     for (auto _ : state) {
         t += 0.1;
         f(t, Var.data(), d.data());
         benchmark::DoNotOptimize(d.data());
     }
+    state.counters["allocations"] = benchmark::Counter(
+        static_cast<double>(corvane::bench::allocations() - allocations_before), benchmark::Counter::kAvgIterations);
     state.SetLabel(f.last_solve().passed ? "last solve passed" : "last solve failed");
 }
 BENCHMARK(BM_SysODEs)->Arg(7)->Arg(50)->Unit(benchmark::kMicrosecond);

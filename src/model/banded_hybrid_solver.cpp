@@ -146,6 +146,28 @@ double minpack_norm(int n, const double* x) {
     return x3max * std::sqrt(s3);
 }
 
+JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int rows) {
+    JacobianPattern p;
+    std::vector<std::vector<char>> used;  // used[g][row]: a column of group g has this row
+    for (int j = 0; j < static_cast<int>(column_rows.size()); ++j) {
+        const std::vector<int>& col = column_rows[static_cast<std::size_t>(j)];
+        std::size_t g = 0;
+        for (; g < p.groups.size(); ++g) {
+            bool fits = true;
+            for (int i : col) fits = fits && !used[g][static_cast<std::size_t>(i)];
+            if (fits) break;
+        }
+        if (g == p.groups.size()) {
+            p.groups.emplace_back();
+            used.emplace_back(static_cast<std::size_t>(rows), 0);
+        }
+        p.groups[g].push_back(j);
+        for (int i : col) used[g][static_cast<std::size_t>(i)] = 1;
+    }
+    p.column_rows = std::move(column_rows);
+    return p;
+}
+
 BandedHybridSolver::BandedHybridSolver(int n)
     : n_(n),
       fjac_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)),
@@ -164,7 +186,8 @@ BandedHybridSolver::BandedHybridSolver(int n)
 // ml+mu+1 apart, so no residual sees two of them; entries outside the band
 // are zero.
 void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, double* x, const double* fvec,
-                                                     double epsfcn) {
+                                                     double epsfcn, const JacobianPattern* pattern,
+                                                     int& evaluations) {
     const int n = n_;
     const double eps = std::sqrt(std::max(epsfcn, kEpsMch));
     const int msum = ml_ + mu_ + 1;
@@ -173,12 +196,31 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, dou
         const double h = eps * std::abs(xj);
         return h == 0.0 ? eps : h;
     };
+    if (msum < n && pattern != nullptr) {
+        for (const std::vector<int>& group : pattern->groups) {
+            for (int j : group) {
+                saved[j] = x[j];
+                x[j] = saved[j] + step(saved[j]);
+            }
+            f(ctx, x, fwork_.data());
+            ++evaluations;
+            for (int j : group) {
+                x[j] = saved[j];
+                const double h = step(saved[j]);
+                double* col = fjac_.data() + static_cast<std::ptrdiff_t>(j) * n;
+                std::fill(col, col + n, 0.0);
+                for (int i : pattern->column_rows[static_cast<std::size_t>(j)]) col[i] = (fwork_[i] - fvec[i]) / h;
+            }
+        }
+        return;
+    }
     if (msum >= n) {
         for (int j = 0; j < n; ++j) {
             const double temp = x[j];
             const double h = step(temp);
             x[j] = temp + h;
             f(ctx, x, fwork_.data());
+            ++evaluations;
             x[j] = temp;
             double* col = fjac_.data() + static_cast<std::ptrdiff_t>(j) * n;
             for (int i = 0; i < n; ++i) col[i] = (fwork_[i] - fvec[i]) / h;
@@ -191,6 +233,7 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, dou
             x[j] = saved[j] + step(saved[j]);
         }
         f(ctx, x, fwork_.data());
+        ++evaluations;
         for (int j = k; j < n; j += msum) {
             x[j] = saved[j];
             const double h = step(saved[j]);
@@ -354,6 +397,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
 
     f(ctx, x, fvec);
     summary.nfev = 1;
+    summary.evaluations = 1;
     double fnorm = minpack_norm(n, fvec);
     const int msum = std::min(ml_ + mu_ + 1, n);
 
@@ -362,7 +406,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
     for (;;) {
         // A new Jacobian by forward differences and its QR factors.
         bool jeval = true;
-        forward_difference_jacobian(f, ctx, x, fvec, o.epsfcn);
+        forward_difference_jacobian(f, ctx, x, fvec, o.epsfcn, o.pattern, summary.evaluations);
         summary.nfev += msum;
         factorize();
 
@@ -414,6 +458,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
 
             f(ctx, wa2, wa4);
             summary.nfev += 1;
+            summary.evaluations += 1;
             const double fnorm1 = minpack_norm(n, wa4);
             double actred = -1.0;
             if (fnorm1 < fnorm) {

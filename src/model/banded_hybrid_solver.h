@@ -18,6 +18,19 @@
 
 namespace corvane {
 
+// Which entries of a banded Jacobian can be nonzero, and groups of
+// columns that share no row. Forward differences perturb a group's
+// columns together; with the nonzero rows known exactly, each entry is the
+// one the band's own grouping computes, to the last bit, with fewer
+// residual evaluations where the band is sparse.
+struct JacobianPattern {
+    std::vector<std::vector<int>> column_rows;  // nonzero rows of each column, ascending
+    std::vector<std::vector<int>> groups;       // columns evaluated together
+};
+
+// Groups columns greedily so that no two in a group share a row.
+JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int rows);
+
 class BandedHybridSolver {
 public:
     // f(ctx, x, fvec) writes the n residuals at x.
@@ -29,6 +42,9 @@ public:
         int ml = 0, mu = 0;   // sub- and super-diagonals of the Jacobian
         double epsfcn = 0.0;  // relative error of the residuals (0: machine precision)
         double factor = 100.0;  // initial step bound, times the scaled norm of x
+        // Optional: the exact nonzero pattern within the band and its column
+        // groups (the band's own grouping otherwise).
+        const JacobianPattern* pattern = nullptr;
     };
 
     struct Summary {
@@ -36,7 +52,8 @@ public:
         // most xtol), 2 maxfev reached, 3 xtol too small, 4 and 5 not
         // making progress (Jacobian evaluations, iterations).
         int info = 0;
-        int nfev = 0;  // residual evaluations
+        int nfev = 0;         // residual evaluations as hybrd counts them (ml+mu+1 per Jacobian)
+        int evaluations = 0;  // residual evaluations made
     };
 
     explicit BandedHybridSolver(int n);
@@ -46,7 +63,8 @@ public:
     Summary solve(Residuals f, void* ctx, double* x, double* fvec, const Options& options);
 
 private:
-    void forward_difference_jacobian(Residuals f, void* ctx, double* x, const double* fvec, double epsfcn);
+    void forward_difference_jacobian(Residuals f, void* ctx, double* x, const double* fvec, double epsfcn,
+                                     const JacobianPattern* pattern, int& evaluations);
     void factorize();
     void form_q();
     void dogleg(double delta);

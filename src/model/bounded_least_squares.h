@@ -1,7 +1,12 @@
 #pragma once
-// Bounded nonlinear least squares for square residual systems: minimizes
-// |r(A)|^2 with lower <= A <= upper, forward-difference Jacobian. The
-// problem is set up once; each solve reuses it.
+// Bounded nonlinear least squares for square residual systems with a
+// sparse structure: minimizes |r(x)|^2 with lower <= x <= upper. The
+// unknowns come in parameter blocks (consecutive ranges of x), the
+// residuals in blocks that each depend on a few parameter blocks; the
+// Jacobian is formed block by block by forward differences and the
+// trust-region steps use a sparse factorisation, so the cost grows with the
+// number of blocks, not with its square or cube. The problem is set up once;
+// each solve reuses it.
 
 #include <memory>
 #include <string_view>
@@ -11,11 +16,20 @@ namespace corvane {
 
 class BoundedLeastSquares {
 public:
-    // r(ctx, A, out) writes n residuals at A.
-    using Residuals = void (*)(void* ctx, const double* A, double* r);
+    struct ResidualBlock {
+        int size = 0;                       // residuals in the block
+        std::vector<int> parameter_blocks;  // indices of the parameter blocks it depends on
+    };
+    struct Structure {
+        std::vector<int> parameter_block_sizes;  // in the order they occupy x
+        std::vector<ResidualBlock> residual_blocks;
+    };
+    // r(ctx, block, parameters, out) writes the residuals of residual block
+    // `block`; parameters[k] points at the values of its k-th parameter block.
+    using BlockResiduals = void (*)(void* ctx, int block, double const* const* parameters, double* r);
 
-    BoundedLeastSquares(int n, std::vector<double> lower, std::vector<double> upper, Residuals residuals,
-                        void* ctx);
+    BoundedLeastSquares(const Structure& structure, std::vector<double> lower, std::vector<double> upper,
+                        BlockResiduals residuals, void* ctx);
     ~BoundedLeastSquares();
     BoundedLeastSquares(const BoundedLeastSquares&) = delete;
     BoundedLeastSquares& operator=(const BoundedLeastSquares&) = delete;
@@ -23,11 +37,11 @@ public:
     // Name of the routine, as the console lines show it.
     static constexpr std::string_view kRoutineName = "ceres::Solve";
 
-    // Minimizes from A, which must lie within the bounds and give finite
-    // residuals. Returns true and writes the minimizer's point into A when
-    // the minimizer produced a usable point; otherwise A is left unchanged.
+    // Minimizes from x, which must lie within the bounds and give finite
+    // residuals. Returns true and writes the minimizer's point into x when
+    // the minimizer produced a usable point; otherwise x is left unchanged.
     // Never throws.
-    bool solve(double* A) noexcept;
+    bool solve(double* x) noexcept;
 
 private:
     struct Impl;

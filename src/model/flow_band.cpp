@@ -64,13 +64,16 @@ FlowBand flow_band(int Ns) {
 
     std::vector<int> position(n);
     for (std::size_t k = 0; k < n; ++k) position[static_cast<std::size_t>(b.unknown[k])] = static_cast<int>(k);
+    std::vector<std::vector<int>> column_rows(n);
     for (std::size_t row = 0; row < n; ++row) {
         for (int u : FlowBand::unknowns_of_residual(N, b.residual[row])) {
             const int col = position[static_cast<std::size_t>(u)];
             b.lower = std::max(b.lower, static_cast<int>(row) - col);
             b.upper = std::max(b.upper, col - static_cast<int>(row));
+            column_rows[static_cast<std::size_t>(col)].push_back(static_cast<int>(row));
         }
     }
+    b.pattern = column_groups(std::move(column_rows), static_cast<int>(n));
     return b;
 }
 

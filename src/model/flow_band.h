@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "model/banded_hybrid_solver.h"
+
 namespace corvane {
 
 struct FlowBand {
@@ -19,6 +21,10 @@ struct FlowBand {
     std::vector<int> residual;  // residual[k]: MLV_Equations index of the k-th residual in band order
     int lower = 0;              // sub-diagonals of the reordered Jacobian
     int upper = 0;              // super-diagonals
+    // The nonzero pattern in band order and its column groups: a residual
+    // of a tray touches about six unknowns, so six or seven residual
+    // evaluations give the whole Jacobian.
+    JacobianPattern pattern;
 
     // FlowSolution indices of the unknowns that residual `r` (MLV_Equations
     // order) depends on.

@@ -99,6 +99,64 @@ void FlowSystem::update_reflux(double y1) {
     }
 }
 
+double FlowSystem::weir_flow(int n, double V, double y) const {
+    const double MWy = calMW(*p_.system, y);
+    const double rouG = gas_density_[n] * MWy / 1000.0;
+    return hyd_.weir_outflow(hyd_.froth(froth_terms_[n], rouG, MWy / 1000.0, V)).Lcal;
+}
+
+double FlowSystem::murphree_efficiency(int n, double V, double L, double y) const {
+    return hyd_.efficiency(efficiency_terms_[n], visG_terms_[n].at(y), V, L).EmV;
+}
+
+double FlowSystem::vapour_enthalpy(int s, double y) const {
+    return s < Ns_ - 1 ? hv_terms_[s].at(y) : reboiler_.hv.at(y);
+}
+
+// The tray energy balances are written relative to the tray liquid's own
+// enthalpy (each equals M_n dhL_n/dt, set to zero).
+double FlowSystem::energy_balance(int n, double Lin, double hLin, double V, double HV, double V_below,
+                                  double HV_below) const {
+    const double h = hL_[n];
+    return Lin * (hLin - h) + V_below * (HV_below - h) - V * (HV - h) + p_.Fm[n] * (p_.hLF[n] - h);
+}
+
+double FlowSystem::murphree_residual(int n, double y, double y_below, double EmV) const {
+    return y + (EmV - 1.0) * y_below - EmV * yeq[n];
+}
+
+// The reboiler receives the weir outflow Lin of the last tray.
+void FlowSystem::reboiler_balances(double Lin, const Stage& b, double xB, double* r) const {
+    const int N = Ns_;
+    r[0] = Lin - b.L - b.V;
+    r[1] = Lin * x[N - 2] - b.L * xB - b.V * b.y;
+    r[2] = Lin * hL_[N - 2] - b.L * hL_[N - 1] - b.V * vapour_enthalpy(N - 1, b.y) + p_.Qreb;
+    r[3] = b.y - yeq[N - 1];
+}
+
+double FlowSystem::condenser_residual(const Stage& top, double D) const { return top.V - p_.R * D - D; }
+
+void FlowSystem::tray_residuals(int n, const Stage& above, const Stage& tray, const Stage& below, double D,
+                                double xB, double* r) {
+    const int N = Ns_;
+    if (n == N - 2) update_reboiler(xB);
+    const double HV = vapour_enthalpy(n, tray.y);
+    const double HV_below = vapour_enthalpy(n + 1, below.y);
+    if (n == 0) {
+        update_reflux(tray.y);
+        r[0] = energy_balance(0, p_.R * D, reflux_.hLo, tray.V, HV, below.V, HV_below);
+    } else {
+        r[0] = energy_balance(n, above.L, hL_[n - 1], tray.V, HV, below.V, HV_below);
+    }
+    r[1] = tray.L - weir_flow(n, tray.V, tray.y);
+    r[2] = murphree_residual(n, tray.y, below.y, murphree_efficiency(n, tray.V, tray.L, tray.y));
+}
+
+void FlowSystem::reboiler_residuals(const Stage& last_tray, const Stage& reboiler, double xB, double* r) {
+    update_reboiler(xB);
+    reboiler_balances(weir_flow(Ns_ - 2, last_tray.V, last_tray.y), reboiler, xB, r);
+}
+
 void FlowSystem::residuals(const double* A, double* r) {
     const int N = Ns_;
     const FlowSolution fs{N};
@@ -112,39 +170,21 @@ void FlowSystem::residuals(const double* A, double* r) {
     // Reboiler stage from the iterate.
     update_reboiler(xB);
     update_reflux(y[0]);
-    const double hLo = reflux_.hLo;
 
-    for (int s = 0; s < N - 1; ++s) HV_[s] = hv_terms_[s].at(y[s]);
-    HV_[N - 1] = reboiler_.hv.at(y[N - 1]);
-
-    const BinarySystem& sys = *p_.system;
+    for (int s = 0; s < N; ++s) HV_[s] = vapour_enthalpy(s, y[s]);
     for (int n = 0; n < N - 1; ++n) {
-        EmV_[n] = hyd_.efficiency(efficiency_terms_[n], visG_terms_[n].at(y[n]), V[n], L[n]).EmV;
-        const double MWy = calMW(sys, y[n]);
-        const double rouG = gas_density_[n] * MWy / 1000.0;
-        Lcal_[n] = hyd_.weir_outflow(hyd_.froth(froth_terms_[n], rouG, MWy / 1000.0, V[n])).Lcal;
+        EmV_[n] = murphree_efficiency(n, V[n], L[n], y[n]);
+        Lcal_[n] = weir_flow(n, V[n], y[n]);
     }
-
-    const double* Fm = p_.Fm.data();
-    const double* hLF = p_.hLF.data();
 
     for (int n = 0; n < N - 1; ++n) r[n] = L[n] - Lcal_[n];
-
-    r[N - 1] = Lo * (hLo - hL_[0]) + V[1] * (HV_[1] - hL_[0]) - V[0] * (HV_[0] - hL_[0]) +
-               Fm[0] * (hLF[0] - hL_[0]);
+    r[N - 1] = energy_balance(0, Lo, reflux_.hLo, V[0], HV_[0], V[1], HV_[1]);
     for (int i = 1; i < N - 1; ++i) {  // trays 2..Ns-1
-        r[N + i - 1] = L[i - 1] * (hL_[i - 1] - hL_[i]) + V[i + 1] * (HV_[i + 1] - hL_[i]) -
-                       V[i] * (HV_[i] - hL_[i]) + Fm[i] * (hLF[i] - hL_[i]);
+        r[N + i - 1] = energy_balance(i, L[i - 1], hL_[i - 1], V[i], HV_[i], V[i + 1], HV_[i + 1]);
     }
-    for (int i = 0; i < N - 1; ++i) {
-        r[2 * N - 2 + i] = y[i] + (EmV_[i] - 1.0) * y[i + 1] - EmV_[i] * yeq[i];
-    }
-    const double Lin = Lcal_[N - 2];  // the reboiler receives the weir outflow of the last tray
-    r[3 * N - 3] = V[0] - Lo - D;
-    r[3 * N - 2] = Lin - L[N - 1] - V[N - 1];
-    r[3 * N - 1] = Lin * x[N - 2] - L[N - 1] * xB - V[N - 1] * y[N - 1];
-    r[3 * N] = Lin * hL_[N - 2] - L[N - 1] * hL_[N - 1] - V[N - 1] * HV_[N - 1] + p_.Qreb;
-    r[3 * N + 1] = y[N - 1] - yeq[N - 1];
+    for (int i = 0; i < N - 1; ++i) r[2 * N - 2 + i] = murphree_residual(i, y[i], y[i + 1], EmV_[i]);
+    r[3 * N - 3] = condenser_residual({L[0], V[0], y[0]}, D);
+    reboiler_balances(Lcal_[N - 2], {L[N - 1], V[N - 1], y[N - 1]}, xB, r + 3 * N - 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -164,7 +204,13 @@ FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
     lower_.assign(n, 0.0);
     upper_.assign(n, kFlowUpperBound);
     for (std::size_t i = fs.y(); i <= fs.xB(); ++i) upper_[i] = kCompositionUpperBound;
-    lsq_ = std::make_unique<BoundedLeastSquares>(n_, lower_, upper_, &FlowSolver::lsq_callback, this);
+    std::vector<double> band_lower(n), band_upper(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        band_lower[k] = lower_[static_cast<std::size_t>(band_.unknown[k])];
+        band_upper[k] = upper_[static_cast<std::size_t>(band_.unknown[k])];
+    }
+    lsq_ = std::make_unique<BoundedLeastSquares>(least_squares_structure(p.Ns), std::move(band_lower),
+                                                 std::move(band_upper), &FlowSolver::lsq_block, this);
 }
 
 FlowSolver::~FlowSolver() = default;
@@ -183,8 +229,45 @@ void FlowSolver::hybrid_callback(void* self, const double* x, double* fvec) {
     static_cast<FlowSolver*>(self)->banded_residuals(x, fvec);
 }
 
-void FlowSolver::lsq_callback(void* self, const double* A, double* r) {
-    static_cast<FlowSolver*>(self)->sys_.residuals(A, r);
+// Parameter blocks: 0 = D, 1+s = stage s, Ns+1 = xB. Residual blocks: 0 the
+// condenser {D, stage 0}; 1+n tray n {stage n, stage n+1, then stage n-1
+// below the top tray, D on the top tray, xB on the last tray}; Ns the
+// reboiler {stage Ns-2, stage Ns-1, xB}.
+BoundedLeastSquares::Structure FlowSolver::least_squares_structure(int Ns) {
+    const int N = Ns;
+    const int D = 0, xB = N + 1;
+    const auto stage = [](int s) { return 1 + s; };
+    BoundedLeastSquares::Structure st;
+    st.parameter_block_sizes.push_back(1);
+    for (int s = 0; s < N; ++s) st.parameter_block_sizes.push_back(3);
+    st.parameter_block_sizes.push_back(1);
+    st.residual_blocks.push_back({1, {D, stage(0)}});
+    for (int n = 0; n < N - 1; ++n) {
+        BoundedLeastSquares::ResidualBlock b{3, {stage(n), stage(n + 1)}};
+        if (n > 0) b.parameter_blocks.push_back(stage(n - 1));
+        if (n == 0) b.parameter_blocks.push_back(D);
+        if (n == N - 2) b.parameter_blocks.push_back(xB);
+        st.residual_blocks.push_back(b);
+    }
+    st.residual_blocks.push_back({4, {stage(N - 2), stage(N - 1), xB}});
+    return st;
+}
+
+void FlowSolver::lsq_block(void* self, int block, double const* const* p, double* r) {
+    FlowSystem& S = static_cast<FlowSolver*>(self)->sys_;
+    const int N = S.Ns();
+    const auto stage = [](const double* v) { return FlowSystem::Stage{v[0], v[1], v[2]}; };
+    if (block == 0) {
+        r[0] = S.condenser_residual(stage(p[1]), p[0][0]);
+    } else if (block == N) {
+        S.reboiler_residuals(stage(p[0]), stage(p[1]), p[2][0], r);
+    } else {
+        const int n = block - 1;
+        const FlowSystem::Stage above = n > 0 ? stage(p[2]) : FlowSystem::Stage{};
+        const double D = n == 0 ? p[2][0] : 0.0;
+        const double xB = n == N - 2 ? p[3][0] : 0.0;
+        S.tray_residuals(n, above, stage(p[0]), stage(p[1]), D, xB, r);
+    }
 }
 
 double FlowSolver::max_abs_residual(const double* A) {
@@ -239,6 +322,7 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     options.ml = band_.lower;
     options.mu = band_.upper;
     options.factor = 100.0;
+    options.pattern = &band_.pattern;
     hybrid_.solve(&FlowSolver::hybrid_callback, this, x_band_.data(), fvec_.data(), options);
     for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];
 
@@ -253,8 +337,12 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
         clamp_to_bounds(guess_.data());
         result.fallback_ran = true;
         print(Line::Activated, least_squares_name(), t);
-        if (std::isfinite(prepared_max_residual(guess_.data())) && lsq_->solve(guess_.data())) {
-            std::copy(guess_.begin(), guess_.end(), A);
+        if (std::isfinite(prepared_max_residual(guess_.data()))) {
+            const int* unknown = band_.unknown.data();
+            for (int k = 0; k < n; ++k) x_band_[k] = guess_[unknown[k]];
+            if (lsq_->solve(x_band_.data())) {
+                for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];
+            }
         }
     }
 

@@ -15,13 +15,12 @@
 #include "model/column_parameters.h"
 #include "model/console.h"
 #include "model/banded_hybrid_solver.h"
+#include "model/bounded_least_squares.h"
 #include "model/flow_band.h"
 #include "model/hydraulics.h"
 #include "properties/mixture.h"
 
 namespace corvane {
-
-class BoundedLeastSquares;
 
 // Offsets of the FlowSolution vector.
 struct FlowSolution {
@@ -96,6 +95,25 @@ public:
     void prepare_instant();
     void residuals(const double* A, double* r);
 
+    // The residuals of one part of the column at a prepared instant, from
+    // the unknowns of the stages it touches: the flows and vapour
+    // composition (L, V, y) of a stage, D and xB. A solver that treats the
+    // column part by part (a sparse least-squares problem) gets the values
+    // residuals() gives, to the last bit.
+    struct Stage {
+        double L, V, y;
+    };
+    // Condenser total balance (residual 3Ns-3).
+    double condenser_residual(const Stage& top, double D) const;
+    // Energy balance, weir outflow and Murphree relation of tray n (0-based)
+    // into r[0..2]; `above` is unused for n = 0 (the reflux comes in), D
+    // is used for n = 0 only, xB for the last tray only.
+    void tray_residuals(int n, const Stage& above, const Stage& tray, const Stage& below, double D, double xB,
+                        double* r);
+    // Total, component and energy balances and equilibrium of the reboiler
+    // (residuals 3Ns-2..3Ns+1) into r[0..3].
+    void reboiler_residuals(const Stage& last_tray, const Stage& reboiler, double xB, double* r);
+
     // Loads the column state (compositions, then holdups, of trays 1..Ns-1)
     // and the pressure profile, and sets each tray's bubble temperature and
     // equilibrium vapour at its pressure. Stage Ns stays open (zero) until a
@@ -121,6 +139,16 @@ private:
     };
     void update_reboiler(double xB);
     void update_reflux(double y1);
+    // Tray n's liquid over the weir and Murphree efficiency from its own
+    // vapour flow and composition (and liquid flow).
+    double weir_flow(int n, double V, double y) const;
+    double murphree_efficiency(int n, double V, double L, double y) const;
+    // Vapour enthalpy leaving stage s (the reboiler's after update_reboiler).
+    double vapour_enthalpy(int s, double y) const;
+    double energy_balance(int n, double Lin, double hLin, double V, double HV, double V_below,
+                          double HV_below) const;
+    double murphree_residual(int n, double y, double y_below, double EmV) const;
+    void reboiler_balances(double Lin, const Stage& reboiler, double xB, double* r) const;
 
     ColumnParameters p_;
     int Ns_;
@@ -194,7 +222,10 @@ private:
     static void hybrid_callback(void* self, const double* x, double* fvec);
     // max_abs_residual at the instant prepared by solve().
     double prepared_max_residual(const double* A);
-    static void lsq_callback(void* self, const double* A, double* r);
+    // Residual blocks of the fallback (condenser, each tray, reboiler) over
+    // the parameter blocks D, the stages' (L, V, y) and xB, in band order.
+    static BoundedLeastSquares::Structure least_squares_structure(int Ns);
+    static void lsq_block(void* self, int block, double const* const* parameters, double* r);
     enum class Line { Activated, Failed, Success };
     void print(Line kind, std::string_view name, double t);
 

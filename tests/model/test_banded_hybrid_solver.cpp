@@ -63,7 +63,7 @@ Outcome with_minpack(BandedFlowSystem& f, std::vector<double> x) {
     return {info, nfev, x};
 }
 
-Outcome with_banded_solver(BandedFlowSystem& f, std::vector<double> x) {
+Outcome with_banded_solver(BandedFlowSystem& f, std::vector<double> x, const JacobianPattern* pattern = nullptr) {
     const int n = static_cast<int>(x.size());
     std::vector<double> fvec(n);
     BandedHybridSolver solver(n);
@@ -72,6 +72,7 @@ Outcome with_banded_solver(BandedFlowSystem& f, std::vector<double> x) {
     o.maxfev = 200 * (n + 1);
     o.ml = f.band.lower;
     o.mu = f.band.upper;
+    o.pattern = pattern;
     const auto callback = [](void* p, const double* xx, double* ff) { (*static_cast<BandedFlowSystem*>(p))(xx, ff); };
     const BandedHybridSolver::Summary s = solver.solve(callback, &f, x.data(), fvec.data(), o);
     return {s.info, s.nfev, x};
@@ -122,6 +123,17 @@ TEST(BandedHybridSolver, ReproducesMinpackHybrdWithTheSameBand) {
         ASSERT_EQ(got.x.size(), want.x.size());
         for (std::size_t i = 0; i < got.x.size(); ++i)
             EXPECT_NEAR(got.x[i], want.x[i], 1e-10 * std::max(1.0, std::abs(want.x[i]))) << "unknown " << i;
+
+        // The exact pattern's column groups give the band's Jacobian to the
+        // last bit with fewer residual evaluations, so the same iterates.
+        const int before = f.evaluations;
+        const Outcome grouped = with_banded_solver(f, x0, &f.band.pattern);
+        const int grouped_evaluations = f.evaluations - before;
+        EXPECT_EQ(grouped.x, got.x);
+        EXPECT_EQ(grouped.nfev, got.nfev);
+        if (f.band.lower + f.band.upper + 1 < S.size()) {
+            EXPECT_LT(grouped_evaluations, got.nfev);
+        }
     }
 }
 

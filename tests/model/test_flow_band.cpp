@@ -29,6 +29,20 @@ TEST(FlowBand, OrdersArePermutationsAndTheBandStaysNarrow) {
             EXPECT_EQ(r[k], k);
         }
         EXPECT_LE(b.lower + b.upper + 1, 11);
+        // Column groups: no two columns of a group share a row.
+        std::vector<int> group_of(n, -1);
+        for (std::size_t g = 0; g < b.pattern.groups.size(); ++g)
+            for (int j : b.pattern.groups[g]) group_of[j] = static_cast<int>(g);
+        for (int j = 0; j < n; ++j) ASSERT_GE(group_of[j], 0) << "column " << j << " in no group";
+        std::vector<std::set<int>> groups_in_row(n);
+        std::vector<int> entries_in_row(n, 0);
+        for (int j = 0; j < n; ++j)
+            for (int i : b.pattern.column_rows[j]) {
+                groups_in_row[i].insert(group_of[j]);
+                ++entries_in_row[i];
+            }
+        for (int i = 0; i < n; ++i) EXPECT_EQ(static_cast<int>(groups_in_row[i].size()), entries_in_row[i]) << "row " << i;
+        EXPECT_LE(b.pattern.groups.size(), 7u);
     }
 }
 
