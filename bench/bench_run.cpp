@@ -4,7 +4,7 @@
 
 namespace {
 
-// The full default run of each system (steps 2 to 10): Startup, 7 stages,
+// The full default run of each system (its computation): Startup, 7 stages,
 // feed tray 3, 45 L/h, 25 degC, 55 %, 10 min, at the system's defaults.
 corvane::RunSettings default_run(bool methanol) {
     corvane::RunSettings s;

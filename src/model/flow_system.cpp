@@ -313,7 +313,7 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     std::copy(A, A + n, guess_.begin());
     sys_.prepare_instant();
 
-    // 1. Powell hybrid method, forward-difference Jacobian over the band.
+    // Powell hybrid method, forward-difference Jacobian over the band.
     const int* unknown = band_.unknown.data();
     for (int k = 0; k < n; ++k) x_band_[k] = A[unknown[k]];
     BandedHybridSolver::Options options;
@@ -326,13 +326,13 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     hybrid_.solve(&FlowSolver::hybrid_callback, this, x_band_.data(), fvec_.data(), options);
     for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];
 
-    // 2.-3. Judge the result; anything not finite is a reason for the fallback.
+    // Judge the result; anything not finite is a reason for the fallback.
     const double r1 = prepared_max_residual(A);
     bool suspicious = !(r1 <= kFallbackResidual);
     for (int i = 0; i < n && !suspicious; ++i) suspicious = !(A[i] >= 0.0);
 
     if (suspicious) {
-        // 4. Bounded least squares from the first guess clamped into the
+        // Bounded least squares from the first guess clamped into the
         // bounds; a non-finite guess entry starts at its lower bound.
         clamp_to_bounds(guess_.data());
         result.fallback_ran = true;
@@ -346,7 +346,7 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
         }
     }
 
-    // 6. Final check (also sets the reboiler composition and temperature
+    // Final check (also sets the reboiler composition and temperature
     // from the solution's xB).
     result.max_residual = prepared_max_residual(A);
     result.passed = result.max_residual <= kFinalResidual;  // false for NaN

@@ -171,12 +171,12 @@ struct FlowSolveResult {
 };
 
 // The flow solve procedure:
-//  1. Powell hybrid solve (the method of MINPACK hybrd) from the first
+//  - Powell hybrid solve (the method of MINPACK hybrd) from the first
 //     guess, relative tolerance 1e-4 between iterates. The solver sees the
 //     unknowns and residuals in band order, so its forward-difference
 //     Jacobian costs a fixed number of residual evaluations and its
 //     factorisation grows linearly with the column.
-//  2. When the result has a negative or non-finite entry, or a residual that
+//  - When the result has a negative or non-finite entry, or a residual that
 //     is not finite or exceeds 0.001 in magnitude, the bounded least-squares
 //     fallback runs from the first guess clamped into the bounds (flows and D
 //     in [0, 20] mol/s, compositions in [0, 1]); its result replaces the
@@ -186,7 +186,7 @@ struct FlowSolveResult {
 //     a new operating point right after a step change is exactly when a flow
 //     solve may end negative or undefined, and such a solution must not drive
 //     the holdups.
-//  3. Final check of the residuals at the result; any non-finite residual
+//  - Final check of the residuals at the result; any non-finite residual
 //     fails it.
 // Console lines: "at t=<t> <least-squares routine> activated" when the
 // fallback runs, then either "at t=<t> hybrd failed" or "hybrd t=<t> success",

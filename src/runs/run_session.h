@@ -74,7 +74,7 @@ public:
     std::optional<LastRunSettings> last_run;
     SolverMemory memory;
 
-    // Steps 2 to 10 of a plain run: settings to result series, products,
+    // The computation of a plain run: settings to result series, products,
     // McCabe-Thiele quantities and runtime. Sets Warning_cond. Prints
     // "Time: %.3fs" through the hooks' console.
     RunReport compute_run(const RunSettings& settings, const RunHooks& hooks = {});

@@ -150,7 +150,7 @@ void write_legal_text(QTextDocument* document) {
     TextWriter w(document);
     const auto plain = [](const QString& text) { return Span{text, Style::Plain, {}}; };
 
-    // 1. Our own licences.
+    // Our own licences.
     w.line({plain(QStringLiteral("Copyright \u00a9 the Corvane contributors. Corvane is free "
                                  "software under the ")),
             {QStringLiteral("GNU General Public License v3.0"), Style::LicenceLink,
@@ -161,10 +161,10 @@ void write_legal_text(QTextDocument* document) {
              Style::LicenceLink, QStringLiteral("https://creativecommons.org/licenses/by-sa/4.0/")},
             plain(QStringLiteral(" licence (CC BY-SA 4.0)."))});
 
-    // 2.
+    // A blank line between the sections.
     w.line(QStringLiteral(" "));
 
-    // 3. Contributors.
+    // Contributors.
     const QString bullet = QStringLiteral("\u25cf ");
     w.line(QStringLiteral("Contributors"), Style::ColouredHeading);
     w.line(QStringLiteral("Development"), Style::ItalicHeading);
@@ -173,10 +173,10 @@ void write_legal_text(QTextDocument* document) {
     w.line(QStringLiteral("Advice"), Style::ItalicHeading);
     w.line(bullet + QStringLiteral("The teachers and students who try each release"));
 
-    // 4.
+    // A blank line between the sections.
     w.line(QStringLiteral(" "));
 
-    // 5. Libraries, with reference marks numbered in the order they appear.
+    // Libraries, with reference marks numbered in the order they appear.
     QStringList references;
     const auto mark = [&references](const QString& address) {
         references.append(address);

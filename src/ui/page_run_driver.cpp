@@ -122,7 +122,7 @@ bool PageRunDriver::start(Flow flow) {
     const std::string folder = folder_for(sim_name);
     if (!clear_results_folder(folder)) return false;
 
-    // Steps 2 to 10 on the worker; the page waits with its inputs disabled.
+    // The computation runs on the worker; the page waits with its inputs disabled.
     flow_ = std::move(flow);
     folder_ = folder;
     busy_ = true;
@@ -216,7 +216,7 @@ void PageRunDriver::complete(const RunReport& report) {
     RunSession& session = page_.session();
     const int runcounter = session.app.runcounter;
 
-    // Step 7 (the warning line of the computation), steps 11 and 12.
+    // The computation's warning line, then the result tables.
     if (flow_.show_warnings) flow_.show_warnings(report);
     else show_plain_warning(page_, report);
     FigureInputs inputs;
@@ -231,14 +231,14 @@ void PageRunDriver::complete(const RunReport& report) {
     if (!printed.empty() && printed.back() == '\n') printed.pop_back();
     if (console_) console_(printed);
 
-    // Step 13: the previous run's texts and windows go.
+    // The previous run's texts and windows go.
     D_canvas& canvas = *page_.canvas();
     remove_diagram_texts(canvas);
     for (auto& w : windows_) {
         if (w) w->close();
     }
 
-    // Step 14: one window per figure; the window owns its figure.
+    // One window per figure; the window owns its figure.
     std::array<QCustomPlot*, 3> plots{};
     for (int n = 0; n < 3; ++n) {
         auto* window = new NewWindow(QStringLiteral("Distillation Plots # %1").arg(n + 1), QStringLiteral("1200x600"));
@@ -248,16 +248,16 @@ void PageRunDriver::complete(const RunReport& report) {
         windows_[n] = window;
     }
 
-    // Step 15: the run's texts on the column picture.
+    // The run's texts on the column picture.
     draw_diagram_texts(canvas, diagram_texts(report), app_display().scaling.picture_scaling_factor);
 
-    // Steps 16 to 18: files and the information line.
+    // Files and the information line.
     const SaveOutcome saved = save_run_files(report, tables, folder_, runcounter, plots);
     if (!saved.detail.empty()) std::cerr << saved.detail << std::endl;
     SimulationPage::show_line(page_.Info_Label(), QString::fromStdString(saved.info), saved.info_yellow);
     if (flow_.after_info) flow_.after_info(report);
 
-    // Step 19: bookkeeping for the next run.
+    // Bookkeeping for the next run.
     session.complete_run(report);
     page_.var_sim_name()->disable();
     page_.restore_button()->setEnabled(true);

@@ -116,7 +116,7 @@ void SimulationPage::build() {
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(0);
 
-    // 1. Diagram canvas, white page.
+    // Diagram canvas, white page.
     // The canvas sits beside the settings block (rows 2 to 6; row 7 stays
     // free for the intervention panel's note line, and a canvas spanning it
     // would leave an empty band under the block). Its view reaches into its
@@ -130,12 +130,12 @@ void SimulationPage::build() {
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    // 2. The column picture, held by the canvas for the page's life.
+    // The column picture, held by the canvas for the page's life.
     D_canvas_->add_image(load_column_picture(asset_path(QString::fromLatin1(kColumnPictureFile)),
                                              scaling.picture_scaling_factor),
                          QString::fromLatin1(kDiagramTag));
 
-    // 3. Simulation mode, information and warning lines.
+    // Simulation mode, information and warning lines.
     chosen_Sim_Mode_ = kLab;
     sim_mode_select_ = new Dropdown(this, {kLab, kDesign}, QStringLiteral("Simulation Mode"), 15,
                                     [this](const QString& choice) { Change_Sim_Mode(choice); });
@@ -151,7 +151,7 @@ void SimulationPage::build() {
     show_line(Warn_Label_1_, QStringLiteral("Warning: None"), false);
     grid_->addWidget(Warn_Label_1_, 1, 1, 1, 2);
 
-    // 4. Settings block with its frames.
+    // Settings block with its frames.
     settings_block_ = bordered_frame(this, QStringLiteral("settingsBlock"));
     grid_->addWidget(padded(settings_block_, 10, 10, 10, 10), 2, 1, 5, 2);
     auto* block = grid_of(settings_block_, 1);
@@ -167,7 +167,7 @@ void SimulationPage::build() {
     block->addWidget(padded(run_frame, 5, 5, 5, 5), 6, 0);
     block->setRowStretch(4, 1);
 
-    // 5. Ownership line, system selector and the restore button.
+    // Ownership line, system selector and the restore button.
     ownership_line_ = new QLabel(ownership_text(), this);
     grid_->addWidget(ownership_line_, 6, 0, 1, 2, Qt::AlignLeft | Qt::AlignBottom);
     chosen_system_old_ = qstr(kEthanolWaterSystem);
@@ -181,7 +181,7 @@ void SimulationPage::build() {
     connect(restore_button_, &QPushButton::clicked, this, [this] { Restore_Last_Settings(); });
     restore_button_->setEnabled(false);
 
-    // 6. Numeric inputs of the feed and column frames, in table order.
+    // Numeric inputs of the feed and column frames, in table order.
     auto* feed_grid = grid_of(feed_box);
     auto* column_grid = grid_of(column_box);
     const auto place = [](QGridLayout* g, QWidget* w, int row, int column) {
@@ -214,14 +214,14 @@ void SimulationPage::build() {
     // The count the entry is corrected to on leaving bounds the feed tray too.
     connect(stages_slide_, &NumberInput::left, this, [this](double stages) { Change_Feed_Tray_Slide(stages); });
 
-    // 7. Operation mode.
+    // Operation mode.
     mode_ = kStartup;
     mode_sel_ = new Dropdown(column_box, {kStartup, kTransient, kTransientFromDefault},
                              QStringLiteral("Operation Mode"), entry_width - 7,
                              [this](const QString& choice) { mode_sel_func(choice); });
     column_grid->addWidget(padded(mode_sel_, 0, 0, 0, 10), 3, 0);
 
-    // 8. Simulation time, intervention check button, file name, run button.
+    // Simulation time, intervention check button, file name, run button.
     auto* sim_grid = grid_of(sim_box);
     tt_slide_ = new NumberInput(sim_box, 10, 1, 25, QStringLiteral("Simulation Time (min)"), entry_width, false,
                                 [this](double tt) {
