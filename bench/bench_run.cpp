@@ -40,3 +40,54 @@ void BM_FullDefaultRun(benchmark::State& state) {
 BENCHMARK(BM_FullDefaultRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+namespace {
+
+// The runs of the performance table in the README: ethanol-water, Startup,
+// 45 L/h, zF 0.15, 25 degC, efficiency 55 %. Whole runs, one iteration each
+// for the long ones; run them with
+//   build/bench/corvane-bench --benchmark_filter=BM_TableRun
+struct TableRow {
+    const char* name;
+    int Ns, feed_tray;
+    double minutes, R, RP;
+};
+constexpr TableRow kTableRows[] = {
+    {"lab 7 stages 10 min", 7, 3, 10, 2.87, 21.1},
+    {"design 20 stages 3 min", 20, 10, 3, 2.87, 21.1},
+    {"design 50 stages 3 min", 50, 25, 3, 2.87, 21.1},
+    {"design 50 stages 25 min", 50, 25, 25, 2.87, 21.1},
+    {"design 50 stages 25 min, R 1.0, 25 kW", 50, 25, 25, 1.0, 25.0},
+};
+
+void BM_TableRun(benchmark::State& state) {
+    const TableRow& row = kTableRows[state.range(0)];
+    corvane::RunSettings s;
+    s.Sim_Mode = row.Ns > 7 ? std::string(corvane::kDesignSimulation) : std::string(corvane::kLabSimulation);
+    s.Ns = row.Ns;
+    s.feed_tray = row.feed_tray;
+    s.tt = row.minutes;
+    s.R = row.R;
+    s.RP = row.RP;
+    long rhs = 0;
+    double t_last = 0;
+    std::size_t outputs = 0;
+    for (auto _ : state) {
+        corvane::RunSession session;
+        corvane::RunHooks hooks;
+        hooks.console = corvane::silent_console();
+        const corvane::RunReport r = session.compute_run(s, hooks);
+        rhs = r.rhs_evaluations;
+        t_last = r.last_time();
+        outputs = r.series.size();
+        benchmark::DoNotOptimize(r.mt.xD);
+    }
+    state.SetLabel(row.name);
+    state.counters["rhs_evaluations"] = static_cast<double>(rhs);
+    state.counters["outputs"] = static_cast<double>(outputs);
+    state.counters["t_last_s"] = t_last;
+}
+BENCHMARK(BM_TableRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TableRun)->DenseRange(3, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
