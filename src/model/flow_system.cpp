@@ -1,6 +1,8 @@
 #include "model/flow_system.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -41,7 +43,8 @@ FlowSystem::FlowSystem(const ColumnParameters& p)
       visG_terms_(static_cast<std::size_t>(p.Ns - 1)),
       efficiency_terms_(static_cast<std::size_t>(p.Ns - 1)),
       froth_terms_(static_cast<std::size_t>(p.Ns - 1)),
-      gas_density_(static_cast<std::size_t>(p.Ns - 1)) {
+      gas_density_(static_cast<std::size_t>(p.Ns - 1)),
+      seen_(static_cast<std::size_t>(p.Ns - 1)) {
     p_.zFm.resize(static_cast<std::size_t>(Ns_ - 1), 0.0);
     p_.Fm.resize(static_cast<std::size_t>(Ns_ - 1), 0.0);
     p_.hLF.resize(static_cast<std::size_t>(Ns_ - 1), 0.0);
@@ -64,6 +67,7 @@ void FlowSystem::prepare_instant() {
     }
     // NaN inputs compare unequal to everything: the next iterate recomputes.
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (TrayFlowsSeen& s : seen_) s.weir = s.efficiency = false;
     reboiler_.xB = reboiler_.P = kNaN;
     reflux_.y1 = reflux_.T1 = kNaN;
 }
@@ -99,14 +103,34 @@ void FlowSystem::update_reflux(double y1) {
     }
 }
 
+namespace {
+// Same bits: the same inputs give the same outputs, NaN included.
+bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+}  // namespace
+
 double FlowSystem::weir_flow(int n, double V, double y) const {
-    const double MWy = calMW(*p_.system, y);
-    const double rouG = gas_density_[n] * MWy / 1000.0;
-    return hyd_.weir_outflow(hyd_.froth(froth_terms_[n], rouG, MWy / 1000.0, V)).Lcal;
+    TrayFlowsSeen& s = seen_[n];
+    if (!(s.weir && same(V, s.V) && same(y, s.y))) {
+        s.weir = true;
+        const double MWy = calMW(*p_.system, y);
+        const double rouG = gas_density_[n] * MWy / 1000.0;
+        s.Lcal = hyd_.weir_outflow(hyd_.froth(froth_terms_[n], rouG, MWy / 1000.0, V)).Lcal;
+        s.V = V;
+        s.y = y;
+    }
+    return s.Lcal;
 }
 
 double FlowSystem::murphree_efficiency(int n, double V, double L, double y) const {
-    return hyd_.efficiency(efficiency_terms_[n], visG_terms_[n].at(y), V, L).EmV;
+    TrayFlowsSeen& s = seen_[n];
+    if (!(s.efficiency && same(V, s.Ve) && same(L, s.Le) && same(y, s.ye))) {
+        s.efficiency = true;
+        s.EmV = hyd_.efficiency(efficiency_terms_[n], visG_terms_[n].at(y), V, L).EmV;
+        s.Ve = V;
+        s.Le = L;
+        s.ye = y;
+    }
+    return s.EmV;
 }
 
 double FlowSystem::vapour_enthalpy(int s, double y) const {

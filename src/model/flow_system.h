@@ -154,11 +154,20 @@ private:
     int Ns_;
     TrayHydraulics hyd_;
     std::vector<double> hL_, HV_, Lcal_, EmV_;
+    // Each tray's weir outflow and efficiency for the last (V, y) and
+    // (V, L, y) it was evaluated at: a forward-difference Jacobian moves a
+    // few trays' unknowns at a time, the others keep theirs.
+    struct TrayFlowsSeen {
+        bool weir = false, efficiency = false;  // evaluated at this instant
+        double V, y, Lcal;                      // weir outflow at (V, y)
+        double Ve, Le, ye, EmV;                 // efficiency at (V, L, y)
+    };
     // Per tray, from prepare_instant().
     std::vector<VapourMixingTerms> hv_terms_, visG_terms_;
     std::vector<EfficiencyLiquidTerms> efficiency_terms_;
     std::vector<FrothLiquidTerms> froth_terms_;
     std::vector<double> gas_density_;
+    mutable std::vector<TrayFlowsSeen> seen_;
     ReboilerStage reboiler_{};
     RefluxState reflux_{};
 };
