@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -77,56 +78,42 @@ struct StartedColumn {
     std::vector<double> d;
 };
 
-// One flow solve warm-started from the solution of the same instant.
-void BM_FlowSolveWarm(benchmark::State& state) {
+// Times flow solves of the started column of Ns stages with its holdups
+// scaled by holdup_scale, each from the started column's solution; counts
+// allocations and labels whether every solve passed and ran the fallback.
+void time_flow_solves(benchmark::State& state, double holdup_scale) {
     const int Ns = static_cast<int>(state.range(0));
     StartedColumn c(Ns);
-    const ColumnParameters& p = c.p;
-    const std::vector<double>& Var = c.Var;
     const std::vector<double> solution = c.f.flow_solution();
+    std::vector<double> Var = c.Var;
+    for (int k = Ns - 1; k < 2 * (Ns - 1); ++k) Var[k] *= holdup_scale;
 
-    FlowSolver solver(p, silent_console());
-    FlowSystem& S = solver.system();
-    const auto P = startup_pressures(Ns);
-    S.load_state(Var.data(), P);
+    FlowSolver solver(c.p, silent_console());
+    solver.system().load_state(Var.data(), startup_pressures(Ns));
     std::vector<double> A(solution.size());
-    bool passed = true;
+    bool passed = true, fallback = true;
     const std::size_t allocations_before = corvane::bench::allocations();
     for (auto _ : state) {
         A = solution;
-        passed = solver.solve(1.0, A.data()).passed && passed;
+        const FlowSolveResult r = solver.solve(1.0, A.data());
+        passed = passed && r.passed;
+        fallback = fallback && r.fallback_ran;
         benchmark::DoNotOptimize(A.data());
     }
     state.counters["allocations"] = benchmark::Counter(
         static_cast<double>(corvane::bench::allocations() - allocations_before), benchmark::Counter::kAvgIterations);
-    state.SetLabel(passed ? "solves passed" : "some solves failed");
+    state.SetLabel(std::string(passed ? "solves passed" : "some solves failed") +
+                   (fallback ? ", fallback ran" : ""));
 }
+
+// One flow solve warm-started from the solution of the same instant.
+void BM_FlowSolveWarm(benchmark::State& state) { time_flow_solves(state, 1.0); }
 BENCHMARK(BM_FlowSolveWarm)->Arg(7)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 // One flow solve in which the equation solver's answer is negative and the
 // bounded least-squares fallback runs: the trays hold too little liquid to
 // froth over their weirs, so the boil-up would need a negative bottoms flow.
-void BM_FlowSolveFallback(benchmark::State& state) {
-    const int Ns = static_cast<int>(state.range(0));
-    StartedColumn c(Ns);
-    const std::vector<double> solution = c.f.flow_solution();
-    std::vector<double> Var = c.Var;
-    for (int k = Ns - 1; k < 2 * (Ns - 1); ++k) Var[k] *= 0.3;
-
-    FlowSolver solver(c.p, silent_console());
-    solver.system().load_state(Var.data(), startup_pressures(Ns));
-    std::vector<double> A(solution.size());
-    bool fallback = true;
-    const std::size_t allocations_before = corvane::bench::allocations();
-    for (auto _ : state) {
-        A = solution;
-        fallback = solver.solve(1.0, A.data()).fallback_ran && fallback;
-        benchmark::DoNotOptimize(A.data());
-    }
-    state.counters["allocations"] = benchmark::Counter(
-        static_cast<double>(corvane::bench::allocations() - allocations_before), benchmark::Counter::kAvgIterations);
-    state.SetLabel(fallback ? "fallback ran" : "fallback did not run every time");
-}
+void BM_FlowSolveFallback(benchmark::State& state) { time_flow_solves(state, 0.3); }
 BENCHMARK(BM_FlowSolveFallback)->Arg(7)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 // One evaluation of the state equations, warm-started from the previous one.

@@ -21,10 +21,12 @@ corvane::RunSettings default_run(bool methanol) {
     return s;
 }
 
-void BM_FullDefaultRun(benchmark::State& state) {
-    const corvane::RunSettings settings = default_run(state.range(0) == 1);
+// Times whole runs with these settings, each in a new session, and reports
+// the last run's evaluations, kept output seconds and end time.
+void time_runs(benchmark::State& state, const corvane::RunSettings& settings) {
     long rhs = 0;
     double t_last = 0;
+    std::size_t outputs = 0;
     for (auto _ : state) {
         corvane::RunSession session;
         corvane::RunHooks hooks;
@@ -32,16 +34,16 @@ void BM_FullDefaultRun(benchmark::State& state) {
         const corvane::RunReport r = session.compute_run(settings, hooks);
         rhs = r.rhs_evaluations;
         t_last = r.last_time();
+        outputs = r.series.size();
         benchmark::DoNotOptimize(r.mt.xD);
     }
     state.counters["rhs_evaluations"] = static_cast<double>(rhs);
+    state.counters["outputs"] = static_cast<double>(outputs);
     state.counters["t_last_s"] = t_last;
 }
+
+void BM_FullDefaultRun(benchmark::State& state) { time_runs(state, default_run(state.range(0) == 1)); }
 BENCHMARK(BM_FullDefaultRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-}  // namespace
-
-namespace {
 
 // The runs of the performance table in the README: ethanol-water, Startup,
 // 45 L/h, zF 0.15, 25 degC, efficiency 55 %. Whole runs, one iteration each
@@ -69,23 +71,8 @@ void BM_TableRun(benchmark::State& state) {
     s.tt = row.minutes;
     s.R = row.R;
     s.RP = row.RP;
-    long rhs = 0;
-    double t_last = 0;
-    std::size_t outputs = 0;
-    for (auto _ : state) {
-        corvane::RunSession session;
-        corvane::RunHooks hooks;
-        hooks.console = corvane::silent_console();
-        const corvane::RunReport r = session.compute_run(s, hooks);
-        rhs = r.rhs_evaluations;
-        t_last = r.last_time();
-        outputs = r.series.size();
-        benchmark::DoNotOptimize(r.mt.xD);
-    }
+    time_runs(state, s);
     state.SetLabel(row.name);
-    state.counters["rhs_evaluations"] = static_cast<double>(rhs);
-    state.counters["outputs"] = static_cast<double>(outputs);
-    state.counters["t_last_s"] = t_last;
 }
 BENCHMARK(BM_TableRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TableRun)->DenseRange(3, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
