@@ -111,12 +111,14 @@ bool rank_one_update(int n, double* s, const double* u, double* v, double* w) {
 
 }  // namespace
 
-double minpack_norm(int n, const double* x) {
+double minpack_norm(int n, const double* x) { return minpack_norm(n, x, 0, n); }
+
+double minpack_norm(int n, const double* x, int first, int last) {
     constexpr double rdwarf = 3.834e-20;
     constexpr double rgiant = 1.304e19;
     double s1 = 0.0, s2 = 0.0, s3 = 0.0, x1max = 0.0, x3max = 0.0;
     const double agiant = rgiant / static_cast<double>(n);
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i < last; ++i) {
         const double xabs = std::abs(x[i]);
         if (xabs > rdwarf && xabs < agiant) {
             s2 += xabs * xabs;
@@ -252,13 +254,16 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, dou
 void BandedHybridSolver::factorize() {
     const int n = n_;
     double* a = fjac_.data();
+    // Column j of the Jacobian is zero outside rows j-mu..j+ml, and stays
+    // zero below row j+ml until its own reflector.
     for (int j = 0; j < n; ++j) {
-        acnorm_[j] = minpack_norm(n, a + static_cast<std::ptrdiff_t>(j) * n);
+        acnorm_[j] = minpack_norm(n, a + static_cast<std::ptrdiff_t>(j) * n, std::max(0, j - mu_),
+                                  std::min(n, j + ml_ + 1));
         rdiag_[j] = acnorm_[j];
     }
     for (int j = 0; j < n; ++j) {
         double* aj = a + static_cast<std::ptrdiff_t>(j) * n;
-        double ajnorm = minpack_norm(n - j, aj + j);
+        double ajnorm = minpack_norm(n - j, aj + j, 0, std::min(n - j, ml_ + 1));
         if (ajnorm != 0.0) {
             if (aj[j] < 0.0) ajnorm = -ajnorm;
             const int last_row = std::min(n - 1, j + ml_);

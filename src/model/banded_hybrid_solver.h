@@ -80,4 +80,9 @@ private:
 // MINPACK computes it.
 double minpack_norm(int n, const double* x);
 
+// The same norm of a vector of length n whose entries outside
+// [first, last) are zero: zeros add nothing to any of its sums, and the
+// length enters only the overflow threshold, so the result is minpack_norm's.
+double minpack_norm(int n, const double* x, int first, int last);
+
 }  // namespace corvane
