@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> notes;
     auto parsed = parse_options(args, notes);
     if (auto* e = std::get_if<OptionError>(&parsed)) {
-        std::cerr << "corvane-batch: " << e->message << "\n(see corvane-batch --help)\n";
+        std::cerr << "corvane-batch: " << e->message << '\n';
         return 2;
     }
     BatchOptions& options = std::get<BatchOptions>(parsed);

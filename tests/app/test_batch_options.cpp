@@ -113,12 +113,30 @@ TEST(BatchOptionsParsing, ScenarioFiles) {
         {"[{\"colour\": 1}]", "unknown option --colour"},
         {"[]", "holds no run"},
         {"[1, 2]", "not an object"},
+        // One session writes into one results folder: the first run's.
+        {"[{\"name\": \"Other\", \"time\": 1}, {\"name\": \"Week3\", \"time\": 3}]",
+         "run 2: the name \"Week3\" differs from \"Other\""},
     };
     for (const auto& b : bad) {
         const auto e = parse({"--scenario", write("bad.json", b.text)});
         const OptionError* err = std::get_if<OptionError>(&e);
         ASSERT_NE(err, nullptr) << b.text;
         EXPECT_NE(err->message.find(b.fragment), std::string::npos) << err->message;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(BatchOptionsParsing, TheFirstRunsNameHoldsForTheWholeScenario) {
+    const auto dir = std::filesystem::temp_directory_path() / "corvane_scenario_name_test";
+    std::filesystem::create_directories(dir);
+    const auto path = (dir / "named.json").string();
+    std::ofstream(path) << R"([{"name": "Other", "time": 1}, {"mode": "transient", "time": 2}, {"name": "Other"}])";
+    for (const auto& args : {std::vector<std::string>{"--scenario", path},
+                             std::vector<std::string>{"--name", "Week3", "--scenario", path}}) {
+        const auto r = parse(args);
+        const BatchOptions& o = std::get<BatchOptions>(r);
+        ASSERT_EQ(o.runs.size(), 3u);
+        for (const BatchRun& run : o.runs) EXPECT_EQ(run.settings.Sim_Name, "Other");
     }
     std::filesystem::remove_all(dir);
 }

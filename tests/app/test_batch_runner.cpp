@@ -101,5 +101,29 @@ TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven)
     fs::remove_all(base);
 }
 
+TEST(BatchRunner, RunsNamingAnotherResultsFolderAreRefusedBeforeAnythingRuns) {
+    const fs::path base = fs::temp_directory_path() / "corvane_batch_name_test";
+    fs::remove_all(base);
+    int saves = 0;
+    const SaveResults save = [&saves](const RunReport&, const std::vector<RunTable>&, const std::string&, int) {
+        ++saves;
+        return std::string();
+    };
+    BatchOptions o;
+    o.base = base.string();
+    o.quiet = true;
+    o.runs = {short_run(OperationMode::Startup), short_run(OperationMode::Transient)};
+    o.runs[0].settings.Sim_Name = "Other";
+    o.runs[1].settings.Sim_Name = "Week3";
+    std::ostringstream out, err;
+    const BatchOutcome r = run_batch(o, out, err, save);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(err.str(), "corvane-batch: run 2: the name \"Week3\" differs from \"Other\", the name of the first run, "
+                         "which holds for the whole session\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(fs::exists(base));
+}
+
 }  // namespace
 }  // namespace corvane::batch

@@ -122,7 +122,13 @@ std::string apply_run_option(const std::string& key, const std::string& value, B
     if (key == "after-reflux") return after(&OperatingPoint::R);
     if (key == "after-reboiler-power") return after(&OperatingPoint::RP);
     if (key == "after-reboiler-eff") return after(&OperatingPoint::Qreb_eff_set);
-    return "unknown option --" + key;
+    return "unknown option --" + key + " (see corvane-batch --help)";
+}
+
+std::string session_name_conflict(std::size_t run_number, const std::string& name, const std::string& session_name) {
+    if (name == session_name) return {};
+    return "run " + std::to_string(run_number) + ": the name \"" + name + "\" differs from \"" + session_name +
+           "\", the name of the first run, which holds for the whole session";
 }
 
 void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes) {
@@ -171,13 +177,15 @@ std::string read_scenario(const std::string& path, const BatchRun& base, std::ve
     // A JSON array reads as children with empty keys.
     if (tree.empty() && tree.data().empty()) return {};  // [] (or {}): no runs
     if (tree.empty() || !tree.data().empty()) return "--scenario: \"" + path + "\" must hold an array of runs";
-    int index = 0;
+    std::size_t index = 0;
     for (const auto& [array_key, object] : tree) {
         ++index;
         if (!array_key.empty()) return "--scenario: \"" + path + "\" must hold an array of runs";
         if (object.empty() && !object.data().empty())
             return "--scenario: run " + std::to_string(index) + " is not an object";
         BatchRun run = base;
+        // A later run without a name of its own writes where the first run does.
+        if (!runs.empty()) run.settings.Sim_Name = runs.front().settings.Sim_Name;
         bool has_intervention = base.intervention.has_value();
         for (const auto& [key, value] : object) {
             if (!value.empty()) return "--scenario: run " + std::to_string(index) + ", \"" + key + "\" must be a single value";
@@ -185,6 +193,11 @@ std::string read_scenario(const std::string& path, const BatchRun& base, std::ve
             if (!err.empty()) return "--scenario: run " + std::to_string(index) + ": " + err;
         }
         if (!has_intervention) run.intervention.reset();
+        if (!runs.empty()) {
+            const std::string conflict =
+                session_name_conflict(index, run.settings.Sim_Name, runs.front().settings.Sim_Name);
+            if (!conflict.empty()) return "--scenario: " + conflict;
+        }
         runs.push_back(std::move(run));
     }
     return {};
@@ -254,7 +267,8 @@ Intervention (the after-values default to the system's defaults):
   --intervene-at s   --after-feed-flow   --after-zf   --after-feed-temp
   --after-reflux   --after-reboiler-power   --after-reboiler-eff
 Session and output:
-  --scenario FILE.json   an array of runs (objects with the keys above, no dashes)
+  --scenario FILE.json   an array of runs (objects with the keys above, no dashes);
+                         all of them write under the first run's name
   --base DIR             results go to DIR/Results/Selm_Distillation_NAME/
   --overwrite            replace an existing results folder on the first run
   --no-files             write no figures and no workbook

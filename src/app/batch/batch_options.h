@@ -41,6 +41,11 @@ std::variant<BatchOptions, OptionError> parse_options(const std::vector<std::str
 // Applies it to the run; returns an error text or empty on success.
 std::string apply_run_option(const std::string& key, const std::string& value, BatchRun& run, bool& has_intervention);
 
+// One session writes into one results folder: the name of its first run
+// holds for every later run. The one-line error for a later run that names
+// another folder, or empty when `name` is the session's.
+std::string session_name_conflict(std::size_t run_number, const std::string& name, const std::string& session_name);
+
 // Holds every value of the run to the bounds of its simulation mode and
 // system, as the page holds its inputs, with a note for each clamped value.
 void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes);

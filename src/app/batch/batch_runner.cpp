@@ -164,6 +164,20 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
         else solver_console(line);
     };
 
+    if (options.runs.empty()) return outcome;
+    // The page locks the name after the first run: the whole session writes
+    // into the first run's results folder and no other.
+    const std::string& session_name = options.runs.front().settings.Sim_Name;
+    for (std::size_t i = 1; i < options.runs.size(); ++i) {
+        const std::string conflict = session_name_conflict(i + 1, options.runs[i].settings.Sim_Name, session_name);
+        if (!conflict.empty()) {
+            err << "corvane-batch: " << conflict << '\n';
+            outcome.exit_code = 2;
+            return outcome;
+        }
+    }
+    const std::string folder = results_folder(options.base, session_name);
+
     for (std::size_t i = 0; i < options.runs.size(); ++i) {
         BatchRun run = options.runs[i];
         std::vector<std::string> notes;
@@ -171,7 +185,6 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
         for (const auto& n : notes) err << "corvane-batch: note: " << n << '\n';
 
         // The results folder: asked about only before the first completed run.
-        const std::string folder = results_folder(options.base, run.settings.Sim_Name);
         if (options.write_files && session.app.runcounter == 0) {
             std::error_code ec;
             if (fs::exists(fs::path(folder), ec)) {
