@@ -28,6 +28,11 @@ TEST(BatchOptionsParsing, BadArgumentsGiveOneLineErrorsNamingTheOption) {
         {{"--sim-mode", "pilot"}, "--sim-mode"},
         {{"stray"}, "stray"},
         {{"--scenario", "/nonexistent/file.json"}, "--scenario"},
+        // A name that cannot name a results folder is refused, not replaced.
+        {{"--name", "bad name!"}, "--name: the name \"bad name!\" must be 1 to 25 letters, digits, - or _"},
+        {{"--name", ""}, "--name"},
+        {{"--name=../Data"}, "--name"},
+        {{"--name", "abcdefghijklmnopqrstuvwxyz"}, "--name"},
     };
     for (const auto& c : cases) {
         const auto r = parse(c.args);
@@ -57,7 +62,7 @@ TEST(BatchOptionsParsing, DefaultsAreThePageStartValues) {
 TEST(BatchOptionsParsing, ValuesAreHeldToTheBoundsOfModeAndSystem) {
     std::vector<std::string> notes;
     const auto r = parse({"--system", "methanol-isopropanol", "--feed-flow", "20", "--stages", "30", "--feed-tray",
-                          "12", "--reflux=9", "--name", "bad name!"},
+                          "12", "--reflux=9"},
                          &notes);
     const RunSettings& s = std::get<BatchOptions>(r).runs[0].settings;
     EXPECT_EQ(s.F_Lh, 28);
@@ -65,8 +70,7 @@ TEST(BatchOptionsParsing, ValuesAreHeldToTheBoundsOfModeAndSystem) {
     EXPECT_EQ(s.feed_tray, 9);
     EXPECT_EQ(s.R, 4);
     EXPECT_EQ(s.zF, 0.2);  // the page's start value 0.15 lies below this system's range
-    EXPECT_EQ(s.Sim_Name, "Data");
-    EXPECT_EQ(notes.size(), 6u);
+    EXPECT_EQ(notes.size(), 5u);
 
     const auto d = parse({"--sim-mode", "design", "--feed-flow", "30", "--stages", "30", "--feed-tray", "20"});
     const RunSettings& ds = std::get<BatchOptions>(d).runs[0].settings;
@@ -113,6 +117,7 @@ TEST(BatchOptionsParsing, ScenarioFiles) {
         {"[{\"colour\": 1}]", "unknown option --colour"},
         {"[]", "holds no run"},
         {"[1, 2]", "not an object"},
+        {"[{\"name\": \"a/b\"}]", "run 1: --name: the name \"a/b\""},
         // One session writes into one results folder: the first run's.
         {"[{\"name\": \"Other\", \"time\": 1}, {\"name\": \"Week3\", \"time\": 3}]",
          "run 2: the name \"Week3\" differs from \"Other\""},

@@ -101,28 +101,46 @@ TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven)
     fs::remove_all(base);
 }
 
-TEST(BatchRunner, RunsNamingAnotherResultsFolderAreRefusedBeforeAnythingRuns) {
+TEST(BatchRunner, NamesThatWouldWriteElsewhereAreRefusedBeforeAnythingRuns) {
     const fs::path base = fs::temp_directory_path() / "corvane_batch_name_test";
-    fs::remove_all(base);
     int saves = 0;
     const SaveResults save = [&saves](const RunReport&, const std::vector<RunTable>&, const std::string&, int) {
         ++saves;
         return std::string();
     };
-    BatchOptions o;
-    o.base = base.string();
-    o.quiet = true;
-    o.runs = {short_run(OperationMode::Startup), short_run(OperationMode::Transient)};
-    o.runs[0].settings.Sim_Name = "Other";
-    o.runs[1].settings.Sim_Name = "Week3";
-    std::ostringstream out, err;
-    const BatchOutcome r = run_batch(o, out, err, save);
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_EQ(err.str(), "corvane-batch: run 2: the name \"Week3\" differs from \"Other\", the name of the first run, "
-                         "which holds for the whole session\n");
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(saves, 0);
-    EXPECT_FALSE(fs::exists(base));
+    const struct {
+        std::vector<std::string> names;
+        const char* error;
+    } cases[] = {
+        {{"Other", "Week3"}, "run 2: the name \"Week3\" differs from \"Other\", the name of the first run, which holds "
+                             "for the whole session"},
+        // Not a silent switch to "Data", whose earlier results --overwrite would remove.
+        {{"bad name!"}, "the name \"bad name!\" must be 1 to 25 letters, digits, - or _"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(base);
+        const std::string data = results_folder(base, "Data");
+        fs::create_directories(data);
+        std::ofstream(data + "kept.txt") << "earlier results";
+        BatchOptions o;
+        o.base = base.string();
+        o.quiet = true;
+        o.overwrite = true;
+        for (const std::string& name : c.names) {
+            o.runs.push_back(short_run(o.runs.empty() ? OperationMode::Startup : OperationMode::Transient));
+            o.runs.back().settings.Sim_Name = name;
+        }
+        std::ostringstream out, err;
+        const BatchOutcome r = run_batch(o, out, err, save);
+        EXPECT_EQ(r.exit_code, 2) << c.error;
+        EXPECT_EQ(err.str(), "corvane-batch: " + std::string(c.error) + "\n");
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(saves, 0);
+        EXPECT_TRUE(fs::exists(data + "kept.txt")) << c.error;
+        EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(base / "Results"), {}),
+                  std::vector<fs::path>{fs::path(data).parent_path()});
+    }
+    fs::remove_all(base);
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ std::string apply_run_option(const std::string& key, const std::string& value, B
         return {};
     }
     if (key == "name") {
+        if (std::string err = simulation_name_error(value); !err.empty()) return "--name: " + err;
         s.Sim_Name = value;
         return {};
     }
@@ -125,6 +126,12 @@ std::string apply_run_option(const std::string& key, const std::string& value, B
     return "unknown option --" + key + " (see corvane-batch --help)";
 }
 
+std::string simulation_name_error(const std::string& name) {
+    if (is_valid_simulation_name(name)) return {};
+    return "the name \"" + name + "\" must be 1 to " + std::to_string(kSimulationNameLimit) +
+           " letters, digits, - or _";
+}
+
 std::string session_name_conflict(std::size_t run_number, const std::string& name, const std::string& session_name) {
     if (name == session_name) return {};
     return "run " + std::to_string(run_number) + ": the name \"" + name + "\" differs from \"" + session_name +
@@ -133,11 +140,6 @@ std::string session_name_conflict(std::size_t run_number, const std::string& nam
 
 void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes) {
     RunSettings& s = run.settings;
-    if (!is_valid_simulation_name(s.Sim_Name)) {
-        notes.push_back("simulation name \"" + s.Sim_Name +
-                        "\" may hold only letters, digits, - and _ (at most 25): using \"Data\"");
-        s.Sim_Name = std::string(kDefaultSimulationName);
-    }
     const BinarySystem& sys = system_by_name(s.system);
     const InputBounds b = input_bounds(s.Sim_Mode, sys);
     clamp_note_int("stages", s.Ns, b.Ns, notes);

@@ -41,6 +41,10 @@ std::variant<BatchOptions, OptionError> parse_options(const std::vector<std::str
 // Applies it to the run; returns an error text or empty on success.
 std::string apply_run_option(const std::string& key, const std::string& value, BatchRun& run, bool& has_intervention);
 
+// Empty when `name` may name a results folder; otherwise the one-line rule
+// it breaks.
+std::string simulation_name_error(const std::string& name);
+
 // One session writes into one results folder: the name of its first run
 // holds for every later run. The one-line error for a later run that names
 // another folder, or empty when `name` is the session's.

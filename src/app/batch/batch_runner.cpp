@@ -167,14 +167,15 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
     if (options.runs.empty()) return outcome;
     // The page locks the name after the first run: the whole session writes
     // into the first run's results folder and no other.
+    // A name that may not name a folder is refused, never replaced by another.
     const std::string& session_name = options.runs.front().settings.Sim_Name;
-    for (std::size_t i = 1; i < options.runs.size(); ++i) {
-        const std::string conflict = session_name_conflict(i + 1, options.runs[i].settings.Sim_Name, session_name);
-        if (!conflict.empty()) {
-            err << "corvane-batch: " << conflict << '\n';
-            outcome.exit_code = 2;
-            return outcome;
-        }
+    std::string refusal = simulation_name_error(session_name);
+    for (std::size_t i = 1; i < options.runs.size() && refusal.empty(); ++i)
+        refusal = session_name_conflict(i + 1, options.runs[i].settings.Sim_Name, session_name);
+    if (!refusal.empty()) {
+        err << "corvane-batch: " << refusal << '\n';
+        outcome.exit_code = 2;
+        return outcome;
     }
     const std::string folder = results_folder(options.base, session_name);
 
