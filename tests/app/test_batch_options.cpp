@@ -33,6 +33,9 @@ TEST(BatchOptionsParsing, BadArgumentsGiveOneLineErrorsNamingTheOption) {
         {{"--name", ""}, "--name"},
         {{"--name=../Data"}, "--name"},
         {{"--name", "abcdefghijklmnopqrstuvwxyz"}, "--name"},
+        // An after-intervention value without an intervention would be ignored.
+        {{"--after-reflux", "3"}, "--after-reflux needs --intervene-at"},
+        {{"--bogus"}, "unknown option --bogus"},
     };
     for (const auto& c : cases) {
         const auto r = parse(c.args);
@@ -69,8 +72,8 @@ TEST(BatchOptionsParsing, ValuesAreHeldToTheBoundsOfModeAndSystem) {
     EXPECT_EQ(s.Ns, 10);
     EXPECT_EQ(s.feed_tray, 9);
     EXPECT_EQ(s.R, 4);
-    EXPECT_EQ(s.zF, 0.2);  // the page's start value 0.15 lies below this system's range
-    EXPECT_EQ(notes.size(), 5u);
+    EXPECT_EQ(s.zF, 0.44);  // not given: this system's default, inside its range
+    EXPECT_EQ(notes.size(), 4u);
 
     const auto d = parse({"--sim-mode", "design", "--feed-flow", "30", "--stages", "30", "--feed-tray", "20"});
     const RunSettings& ds = std::get<BatchOptions>(d).runs[0].settings;
@@ -118,6 +121,7 @@ TEST(BatchOptionsParsing, ScenarioFiles) {
         {"[]", "holds no run"},
         {"[1, 2]", "not an object"},
         {"[{\"name\": \"a/b\"}]", "run 1: --name: the name \"a/b\""},
+        {"[{\"time\": 1}, {\"after-zf\": 0.3}]", "run 2: --after-zf needs --intervene-at"},
         // One session writes into one results folder: the first run's.
         {"[{\"name\": \"Other\", \"time\": 1}, {\"name\": \"Week3\", \"time\": 3}]",
          "run 2: the name \"Week3\" differs from \"Other\""},
@@ -127,6 +131,60 @@ TEST(BatchOptionsParsing, ScenarioFiles) {
         const OptionError* err = std::get_if<OptionError>(&e);
         ASSERT_NE(err, nullptr) << b.text;
         EXPECT_NE(err->message.find(b.fragment), std::string::npos) << err->message;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The page loads a system's defaults when it is picked, and the intervention
+// panel opens with them: the order in which options or keys come must not
+// matter.
+TEST(BatchOptionsParsing, ValuesNotGivenAreTheChosenSystemsDefaultsWhateverTheOrder) {
+    const auto dir = std::filesystem::temp_directory_path() / "corvane_scenario_order_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "order.json").string();
+    const struct {
+        std::vector<std::string> args;
+        const char* scenario;  // written to `path` and added as --scenario when set
+        bool intervention;
+    } cases[] = {
+        {{"--system", "methanol-isopropanol"}, nullptr, false},
+        {{"--intervene-at", "60", "--system", "methanol-isopropanol"}, nullptr, true},
+        {{"--system", "methanol-isopropanol", "--intervene-at", "60"}, nullptr, true},
+        {{}, R"([{"intervene-at": 60, "system": "methanol-isopropanol"}])", true},
+        {{}, R"([{"system": "methanol-isopropanol", "intervene-at": 60}])", true},
+        {{"--intervene-at", "60"}, R"([{"system": "methanol-isopropanol"}])", true},
+        {{"--system", "methanol-isopropanol"}, R"([{"intervene-at": 60}])", true},
+        // A Transient run continues the previous run's system.
+        {{}, R"([{"system": "methanol-isopropanol", "time": 1}, {"mode": "transient", "intervene-at": 60}])", true},
+        // A run inherits no intervention from the run before it.
+        {{}, R"([{"system": "methanol-isopropanol", "intervene-at": 60}, {"mode": "transient"}])", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (c.scenario) {
+            std::ofstream(path) << c.scenario;
+            args.insert(args.end(), {"--scenario", path});
+        }
+        const std::string what = ::testing::PrintToString(args) + (c.scenario ? c.scenario : "");
+        std::vector<std::string> notes;
+        const auto r = parse(args, &notes);
+        ASSERT_TRUE(std::holds_alternative<BatchOptions>(r)) << what;
+        const BatchRun& run = std::get<BatchOptions>(r).runs.back();
+        EXPECT_TRUE(notes.empty()) << what << ::testing::PrintToString(notes);
+        EXPECT_EQ(run.settings.system, "Methanol-Isopropanol System") << what;
+        EXPECT_EQ(run.settings.R, 1.5) << what;
+        EXPECT_EQ(run.settings.RP, 23.0) << what;
+        EXPECT_EQ(run.settings.zF, 0.44) << what;
+        ASSERT_EQ(run.intervention.has_value(), c.intervention) << what;
+        if (!c.intervention) continue;
+        const OperatingPoint& a = run.intervention->after;
+        EXPECT_EQ(a.R, 1.5) << what;
+        EXPECT_EQ(a.RP, 23.0) << what;
+        EXPECT_EQ(a.zF, 0.44) << what;
+        EXPECT_EQ(a.F_Lh, 45) << what;
+        EXPECT_EQ(a.TF, 25.0) << what;
+        EXPECT_EQ(a.Qreb_eff_set, 55) << what;
+        EXPECT_EQ(run.intervention->t_I, 60) << what;
     }
     std::filesystem::remove_all(dir);
 }

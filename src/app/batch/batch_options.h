@@ -1,23 +1,16 @@
 #pragma once
 // Command-line options and scenario files of the batch program.
 
-#include <optional>
 #include <variant>
 #include <string>
 #include <vector>
 
-#include "runs/run_settings.h"
+#include "batch/run_keys.h"
 
 namespace corvane::batch {
 
-// One run as the options describe it, already held to the input bounds.
-struct BatchRun {
-    RunSettings settings;
-    std::optional<InterventionSettings> intervention;
-};
-
 struct BatchOptions {
-    std::vector<BatchRun> runs;
+    std::vector<BatchRun> runs;  // held to the input bounds
     std::string base = ".";        // folder under which "Results/" is written
     std::string json_path;         // machine-readable summary, when set
     std::string series_path;       // CSV of the last run's series, when set
@@ -36,14 +29,6 @@ struct OptionError {
 // Returns the options or an error.
 std::variant<BatchOptions, OptionError> parse_options(const std::vector<std::string>& args,
                                                       std::vector<std::string>& notes);
-
-// One key/value pair of a run, as from "--key value" or a scenario object.
-// Applies it to the run; returns an error text or empty on success.
-std::string apply_run_option(const std::string& key, const std::string& value, BatchRun& run, bool& has_intervention);
-
-// Empty when `name` may name a results folder; otherwise the one-line rule
-// it breaks.
-std::string simulation_name_error(const std::string& name);
 
 // One session writes into one results folder: the name of its first run
 // holds for every later run. The one-line error for a later run that names
