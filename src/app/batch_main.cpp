@@ -37,9 +37,7 @@ std::string save_results(const corvane::RunReport& report, const std::vector<cor
 }
 #endif
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int batch_program(int argc, char** argv) {
     using namespace corvane::batch;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<std::string> notes;
@@ -68,8 +66,14 @@ int main(int argc, char** argv) {
         options.write_files = false;
     }
 #endif
+    return run_batch(options, std::cout, std::cerr, save).exit_code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     try {
-        return run_batch(options, std::cout, std::cerr, save).exit_code;
+        return batch_program(argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "corvane-batch: " << e.what() << '\n';
         return 1;

@@ -132,6 +132,24 @@ TEST(BatchOptionsParsing, ScenarioFiles) {
         ASSERT_NE(err, nullptr) << b.text;
         EXPECT_NE(err->message.find(b.fragment), std::string::npos) << err->message;
     }
+
+    // Files no scenario is made of: one line each, never a crash.
+    const std::string deep(100000, '[');
+    const struct { std::string path; const char* fragment; } hostile[] = {
+        {dir.string(), "is a folder, not a scenario file"},
+        {write("deep.json", (deep + std::string(100000, ']')).c_str()), "nested deeper than 32 levels"},
+        {write("large.json", ("[" + std::string(5u << 20, ' ') + "]").c_str()), "larger than 4 MiB"},
+        // Brackets inside a text are no nesting.
+        {write("text.json", ("[{\"system\": \"" + deep + "\"}]").c_str()), "--system: \"[[["},
+    };
+    for (const auto& h : hostile) {
+        const auto e = parse({"--scenario", h.path});
+        const OptionError* err = std::get_if<OptionError>(&e);
+        ASSERT_NE(err, nullptr) << h.fragment;
+        EXPECT_EQ(err->message.rfind("--scenario: ", 0), 0u) << err->message.substr(0, 200);
+        EXPECT_NE(err->message.find(h.fragment), std::string::npos) << err->message.substr(0, 200);
+        EXPECT_EQ(err->message.find('\n'), std::string::npos);
+    }
     std::filesystem::remove_all(dir);
 }
 

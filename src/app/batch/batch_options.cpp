@@ -1,11 +1,9 @@
 #include "batch/batch_options.h"
 
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "batch/scenario_file.h"
 #include "runs/input_bounds.h"
 #include "runs/results_paths.h"
 
@@ -79,30 +77,12 @@ std::string after_value_without_intervention(const RunKeys& keys, const RunKeys&
 }
 
 std::string read_scenario(const std::string& path, const RunKeys& base, std::vector<BatchRun>& runs) {
-    std::ifstream in(path);
-    if (!in) return "--scenario: cannot read \"" + path + "\"";
-    namespace pt = boost::property_tree;
-    pt::ptree tree;
-    try {
-        pt::read_json(in, tree);
-    } catch (const pt::json_parser_error& e) {
-        return "--scenario: \"" + path + "\" is not valid JSON (line " + std::to_string(e.line()) + ": " +
-               e.message() + ")";
-    }
-    // A JSON array reads as children with empty keys.
-    if (tree.empty() && tree.data().empty()) return {};  // [] (or {}): no runs
-    if (tree.empty() || !tree.data().empty()) return "--scenario: \"" + path + "\" must hold an array of runs";
+    auto file = read_scenario_file(path);
+    if (auto* err = std::get_if<std::string>(&file)) return *err;
     std::size_t index = 0;
-    for (const auto& [array_key, object] : tree) {
+    for (const RunKeys& own : std::get<std::vector<RunKeys>>(file)) {
         ++index;
         const std::string where = "--scenario: run " + std::to_string(index);
-        if (!array_key.empty()) return "--scenario: \"" + path + "\" must hold an array of runs";
-        if (object.empty() && !object.data().empty()) return where + " is not an object";
-        RunKeys own;
-        for (const auto& [key, value] : object) {
-            if (!value.empty()) return where + ", \"" + key + "\" must be a single value";
-            own[key] = value.data();
-        }
         // The command line gives what the run does not; a later run without a
         // name of its own writes where the first run does.
         RunKeys keys = own;
