@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +14,11 @@ namespace corvane::batch {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 BatchRun short_run(OperationMode mode) {
     BatchRun r;
@@ -29,14 +36,16 @@ TEST(BatchRunner, TwoRunScenarioContinuesFromTheFirstRunsEnd) {
     o.runs = {short_run(OperationMode::TransientFromDefault), short_run(OperationMode::Transient)};
     o.runs[1].settings.Ns = 9;  // the page would lock the stage count to the last run's
     std::ostringstream out, err;
-    const BatchOutcome r = run_batch(o, out, err);
+    std::vector<RunReport> reports;
+    const BatchOutcome r = run_batch(o, out, err, {}, [&reports](const RunReport& rep) { reports.push_back(rep); });
     ASSERT_EQ(r.exit_code, 0) << err.str();
-    ASSERT_EQ(r.reports.size(), 2u);
-    EXPECT_EQ(r.reports[1].run_number, 2);
-    EXPECT_EQ(r.reports[1].settings.Ns, 7);
+    EXPECT_EQ(r.completed_runs, 2);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].run_number, 2);
+    EXPECT_EQ(reports[1].settings.Ns, 7);
     EXPECT_NE(err.str().find("Transient continues the last run"), std::string::npos);
-    const ResultSeries& a = r.reports[0].series;
-    const ResultSeries& b = r.reports[1].series;
+    const ResultSeries& a = reports[0].series;
+    const ResultSeries& b = reports[1].series;
     for (int k = 0; k < 7; ++k) EXPECT_DOUBLE_EQ(b.x_val[0][k], a.x_val.back()[k]);
     // The tables, the "Time:" line and the run summary are printed; the solver's lines are not.
     const std::string text = out.str();
@@ -47,15 +56,21 @@ TEST(BatchRunner, TwoRunScenarioContinuesFromTheFirstRunsEnd) {
 }
 
 TEST(BatchRunner, SummaryJsonAndSeriesCsv) {
+    const fs::path dir = fs::temp_directory_path() / "corvane_batch_summary_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
     BatchOptions o;
     o.write_files = false;
     o.quiet = true;
+    o.json_path = (dir / "summary.json").string();
+    o.series_path = (dir / "series.csv").string();
     o.runs = {short_run(OperationMode::TransientFromDefault)};
     o.runs[0].intervention = InterventionSettings{{45, 0.15, 25, 3.0, 21.1, 55}, 30};
     std::ostringstream out, err;
-    const BatchOutcome r = run_batch(o, out, err);
+    std::size_t rows = 0;
+    const BatchOutcome r = run_batch(o, out, err, {}, [&rows](const RunReport& rep) { rows = rep.series.size(); });
     ASSERT_EQ(r.exit_code, 0) << err.str();
-    const std::string json = summary_json(r.reports);
+    const std::string json = file_text(o.json_path);
     for (const char* key : {"\"runs\"", "\"run\"", "\"system\"", "\"mode\"", "\"t_last\"", "\"xD\"", "\"D\"", "\"xB\"",
                             "\"B\"", "\"TFs\"", "\"q\"", "\"xint\"", "\"warning\"", "\"warning_2\"",
                             "\"t_intervention_actual\"", "\"runtime_s\"", "\"rhs_evaluations\"", "\"stop_reason\"",
@@ -63,12 +78,46 @@ TEST(BatchRunner, SummaryJsonAndSeriesCsv) {
         EXPECT_NE(json.find(key), std::string::npos) << key;
     EXPECT_NE(json.find("\"stop_reason\": \"end\""), std::string::npos);
 
-    const std::string csv = series_csv(r.reports[0].series);
+    const std::string csv = file_text(o.series_path);
     const std::string header = csv.substr(0, csv.find('\n'));
     for (const char* col : {"t,", ",x1,", ",V3,", ",hcl2,", ",M6,", ",EmV7,", ",D,B"})
         EXPECT_NE(header.find(col), std::string::npos) << col;
     // One row per output time, the header first.
-    EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')), r.reports[0].series.size() + 1);
+    EXPECT_GT(rows, 1u);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')), rows + 1);
+    fs::remove_all(dir);
+}
+
+// A long scenario may be stopped at any time: after every run the summary
+// file holds, whole, the runs finished so far. A summary named through a link
+// is written to the link's target, and the link stays.
+TEST(BatchRunner, TheSummaryFileHoldsEveryFinishedRunWhileTheSessionGoesOn) {
+    const fs::path dir = fs::temp_directory_path() / "corvane_batch_summary_each_run_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "kept");
+    fs::create_symlink(dir / "kept" / "summary.json", dir / "link.json");
+    BatchOptions o;
+    o.write_files = false;
+    o.quiet = true;
+    o.json_path = (dir / "link.json").string();
+    o.runs = {short_run(OperationMode::Startup), short_run(OperationMode::Transient),
+              short_run(OperationMode::Transient)};
+    std::vector<int> seen;  // runs in the file, read after each run
+    std::ostringstream out, err;
+    const BatchOutcome r = run_batch(o, out, err, {}, [&](const RunReport& rep) {
+        boost::property_tree::ptree tree;
+        std::istringstream in(file_text(o.json_path));
+        boost::property_tree::read_json(in, tree);
+        const auto& runs = tree.get_child("runs");
+        seen.push_back(static_cast<int>(runs.size()));
+        EXPECT_EQ(runs.back().second.get<std::string>("run"), std::to_string(rep.run_number));
+    });
+    EXPECT_EQ(r.exit_code, 0) << err.str();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir / "kept"), {}),
+              std::vector<fs::path>{dir / "kept" / "summary.json"});
+    fs::remove_all(dir);
 }
 
 TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven) {

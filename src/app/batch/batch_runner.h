@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/batch_options.h"
+#include "batch/run_summaries.h"
 #include "runs/run_report.h"
 #include "runs/run_session.h"
 #include "runs/run_tables.h"
@@ -20,9 +21,12 @@ namespace corvane::batch {
 using SaveResults = std::function<std::string(const RunReport& report, const std::vector<RunTable>& tables,
                                               const std::string& folder, int runcounter)>;
 
+// Called with every completed run, whole, before the session lets it go.
+using RunObserver = std::function<void(const RunReport& report)>;
+
 struct BatchOutcome {
     int exit_code = 0;
-    std::vector<RunReport> reports;
+    int completed_runs = 0;
 };
 
 // Makes a run's settings fit the session, as the page's operation-mode
@@ -32,12 +36,6 @@ struct BatchOutcome {
 void align_with_session(BatchRun& run, const RunSession& session, std::vector<std::string>& notes);
 
 BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err,
-                       const SaveResults& save = {});
-
-// The machine-readable summary of the runs.
-std::string summary_json(const std::vector<RunReport>& reports);
-
-// The whole series of a run as CSV: one row per output time.
-std::string series_csv(const ResultSeries& s);
+                       const SaveResults& save = {}, const RunObserver& completed = {});
 
 }  // namespace corvane::batch
