@@ -21,8 +21,8 @@ namespace {
 #ifdef CORVANE_WITH_FILES
 // Draws the three figures of a run (no window needed) and saves them with
 // the run's workbook block.
-std::string save_results(const corvane::RunReport& report, const std::vector<corvane::RunTable>& tables,
-                         const std::string& folder, int runcounter) {
+corvane::batch::SavedFiles save_results(const corvane::RunReport& report, const std::vector<corvane::RunTable>& tables,
+                                        const std::string& folder, int runcounter) {
     corvane::FigureInputs in;
     in.series = &report.series;
     in.mt = report.mt;
@@ -32,8 +32,10 @@ std::string save_results(const corvane::RunReport& report, const std::vector<cor
     for (int f = 0; f < 3; ++f) figures[f] = corvane::build_figure(f + 1, in);
     const corvane::SaveOutcome out =
         corvane::save_run_files(report, tables, folder, runcounter, {figures[0].get(), figures[1].get(), figures[2].get()});
-    if (!out.detail.empty()) std::cerr << "corvane-batch: " << out.detail << '\n';
-    return out.info;
+    corvane::batch::SavedFiles saved{out.info, {}};
+    if (!out.images_saved) saved.failures.push_back("figures not saved: " + out.images_error);
+    if (!out.workbook_saved) saved.failures.push_back("workbook not saved: " + out.workbook_error);
+    return saved;
 }
 #endif
 

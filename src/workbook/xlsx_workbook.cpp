@@ -137,6 +137,8 @@ WorkbookResult add_to_existing(const std::string& path, const std::string& sheet
                                const std::vector<Cell>& cells) {
   if (auto e = check_cells(cells); !e.empty()) return {false, e};
   if (::access(path.c_str(), F_OK) != 0) return {false, "cannot open " + path + ": " + system_error(errno)};
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return {false, "cannot open " + path + ": it is a folder, not a workbook"};
   // The package is rebuilt beside the file and renamed over it, which the
   // file's own permissions would not stop; a read-only workbook stays as is.
   if (::access(path.c_str(), W_OK) != 0) return {false, "cannot write " + path + ": " + system_error(errno)};

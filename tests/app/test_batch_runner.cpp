@@ -129,7 +129,7 @@ TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven)
     int saves = 0;
     const SaveResults save = [&saves](const RunReport& rep, const std::vector<RunTable>&, const std::string&, int) {
         ++saves;
-        return std::string("saved run ") + std::to_string(rep.run_number);
+        return SavedFiles{"saved run " + std::to_string(rep.run_number), {}};
     };
     BatchOptions o;
     o.base = base.string();
@@ -155,7 +155,7 @@ TEST(BatchRunner, NamesThatWouldWriteElsewhereAreRefusedBeforeAnythingRuns) {
     int saves = 0;
     const SaveResults save = [&saves](const RunReport&, const std::vector<RunTable>&, const std::string&, int) {
         ++saves;
-        return std::string();
+        return SavedFiles{};
     };
     const struct {
         std::vector<std::string> names;
@@ -190,6 +190,60 @@ TEST(BatchRunner, NamesThatWouldWriteElsewhereAreRefusedBeforeAnythingRuns) {
                   std::vector<fs::path>{fs::path(data).parent_path()});
     }
     fs::remove_all(base);
+}
+
+// The page keeps its texts; the program also says why and fails the exit
+// status, while every run is still made, as on the page.
+TEST(BatchRunner, FilesNotSavedGiveTheirCauseAndExitStatusFour) {
+    const fs::path base = fs::temp_directory_path() / "corvane_batch_unsaved_test";
+    fs::remove_all(base);
+    const SaveResults save = [](const RunReport& rep, const std::vector<RunTable>&, const std::string&, int) {
+        if (rep.run_number != 1) return SavedFiles{"saved", {}};
+        return SavedFiles{"Permission Denied, Numerical Result for Run 1 Not Saved!\nPlease Close the Excel File Before Running!",
+                          {"workbook not saved: the workbook has no sheet named \"Result\""}};
+    };
+    BatchOptions o;
+    o.base = base.string();
+    o.quiet = true;
+    o.runs = {short_run(OperationMode::TransientFromDefault), short_run(OperationMode::Transient)};
+    std::ostringstream out, err;
+    const BatchOutcome r = run_batch(o, out, err, save);
+    EXPECT_EQ(r.exit_code, kExitFilesNotSaved);
+    EXPECT_EQ(r.completed_runs, 2);
+    EXPECT_NE(out.str().find("Please Close the Excel File Before Running!"), std::string::npos);
+    EXPECT_EQ(err.str(), "corvane-batch: run 1: workbook not saved: the workbook has no sheet named \"Result\"\n");
+    fs::remove_all(base);
+}
+
+TEST(BatchRunner, RunsEndedEarlyAreToldWithTheTimeReachedAndTheReason) {
+    const auto report = [](StopReason reason, std::optional<StopReason> phase1) {
+        RunReport r;
+        r.run_number = 3;
+        r.settings.tt = 10;
+        r.series.t_val = {0, 1, 2, 245};
+        r.stop_reason = reason;
+        if (phase1) {
+            r.intervention.emplace();
+            r.intervention->settings.t_I = 120;
+            r.intervention->t2 = 57;
+            r.intervention->phase1_stop = *phase1;
+        }
+        return r;
+    };
+    const struct {
+        RunReport report;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {report(StopReason::End, {}), {}},
+        {report(StopReason::StopFlag, {}), {"run 3 ended early at 245 s of 600 s: the integration monitor stopped it"}},
+        {report(StopReason::Integrator, {}),
+         {"run 3 ended early at 245 s of 600 s: the integrator could not go on (step too small, or a value not finite)"}},
+        {report(StopReason::End, StopReason::StopFlag),
+         {"run 3: the first phase ended early at 57 s, before the intervention at 120 s: the integration monitor "
+          "stopped it"}},
+        {report(StopReason::End, StopReason::End), {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(early_end_notes(c.report), c.notes);
 }
 
 }  // namespace

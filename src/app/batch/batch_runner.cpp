@@ -60,6 +60,15 @@ int claim_results_folder(const std::string& folder, bool overwrite, std::ostream
     return 0;
 }
 
+std::string stop_cause(StopReason reason) {
+    return reason == StopReason::StopFlag ? "the integration monitor stopped it"
+                                          : "the integrator could not go on (step too small, or a value not finite)";
+}
+
+bool ended_early(StopReason reason) { return reason == StopReason::StopFlag || reason == StopReason::Integrator; }
+
+std::string seconds(double t) { return format_line("%g s", t); }
+
 void print_warnings(const RunReport& report, std::ostream& out) {
     if (report.Warning_cond == kYes)
         out << (report.intervention ? "Warning 1: Process End Before Reaching Intervention Time"
@@ -103,6 +112,19 @@ private:
 
 }  // namespace
 
+std::vector<std::string> early_end_notes(const RunReport& report) {
+    std::vector<std::string> notes;
+    const std::string run = "run " + std::to_string(report.run_number);
+    if (const auto& iv = report.intervention; iv && ended_early(iv->phase1_stop) && iv->t2 < iv->settings.t_I)
+        notes.push_back(run + ": the first phase ended early at " + seconds(iv->t2) +
+                        ", before the intervention at " + seconds(iv->settings.t_I) + ": " +
+                        stop_cause(iv->phase1_stop));
+    if (ended_early(report.stop_reason))
+        notes.push_back(run + " ended early at " + seconds(report.last_time()) + " of " +
+                        seconds(60.0 * report.settings.tt) + ": " + stop_cause(report.stop_reason));
+    return notes;
+}
+
 BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err, const SaveResults& save,
                        const RunObserver& completed) {
     BatchOutcome outcome;
@@ -133,6 +155,7 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
     std::optional<SummaryFile> summary;
     if (!options.json_path.empty()) summary.emplace(options.json_path);
     std::optional<RunReport> last;
+    bool files_failed = false;
     for (std::size_t i = 0; i < options.runs.size(); ++i) {
         BatchRun run = options.runs[i];
         std::vector<std::string> notes;
@@ -155,10 +178,13 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
 
         const std::vector<RunTable> tables = build_run_tables(report);
         out << format_run_tables(tables);
-        std::string info = run_summary_text(report);
-        if (options.write_files && save) info = save(report, tables, folder, session.app.runcounter);
-        out << info << '\n';
+        SavedFiles saved{run_summary_text(report), {}};
+        if (options.write_files && save) saved = save(report, tables, folder, session.app.runcounter);
+        out << saved.info << '\n';
+        for (const std::string& f : saved.failures) err << "corvane-batch: run " << i + 1 << ": " << f << '\n';
+        files_failed = files_failed || !saved.failures.empty();
         print_warnings(report, out);
+        for (const std::string& n : early_end_notes(report)) err << "corvane-batch: " << n << '\n';
         session.complete_run(report);
         ++outcome.completed_runs;
         if (summary) summary->add(report, err);
@@ -166,12 +192,13 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
         if (!options.series_path.empty()) last = std::move(report);
     }
 
+    if (files_failed && outcome.exit_code == 0) outcome.exit_code = kExitFilesNotSaved;
     if (summary) summary->finish(err);
-    if (summary && summary->failed() && outcome.exit_code == 0) outcome.exit_code = 1;
+    if (summary && summary->failed() && outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
     if (last) {
         if (const std::string e = write_text_file(options.series_path, series_csv(last->series)); !e.empty()) {
             err << "corvane-batch: cannot write \"" << options.series_path << "\": " << e << '\n';
-            if (outcome.exit_code == 0) outcome.exit_code = 1;
+            if (outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
         }
     }
     return outcome;
