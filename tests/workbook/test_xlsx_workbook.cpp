@@ -129,6 +129,34 @@ TEST_F(WorkbookFiles, BlocksOfThreeRunsReadBackCellByCell) {
   EXPECT_EQ(folder_listing(), std::set<std::string>{"results.xlsx"});
 }
 
+// A workbook reached through a link (here a relative one, into another
+// folder) is the one written; the link stays a link and no temporary file is
+// left beside either.
+TEST_F(WorkbookFiles, AWorkbookBehindALinkIsWrittenAndTheLinkStays) {
+  fs::create_directory(dir_ / "kept");
+  const fs::path target = dir_ / "kept" / "results.xlsx";
+  const fs::path link = dir_ / "results.xlsx";
+  fs::create_symlink(fs::path("kept") / "results.xlsx", link);
+  SheetCells want;
+  for (int run = 0; run < 3; ++run) {
+    const auto block = result_block(14 * run, run);
+    const WorkbookResult r = run == 0 ? create_workbook(target.string(), "Result", block)
+                                      : extend_workbook(link.string(), "Result", block);
+    ASSERT_TRUE(r.ok) << r.error;
+    expect_written(want, block);
+    ASSERT_TRUE(fs::is_symlink(link)) << "run " << run;
+    expect_sheet(read_back(target), "Result", want);
+  }
+  // A new workbook made through the link replaces the target, not the link.
+  ASSERT_TRUE(create_workbook(link.string(), "Result", result_block(0, 5)).ok);
+  EXPECT_TRUE(fs::is_symlink(link));
+  SheetCells fresh;
+  expect_written(fresh, result_block(0, 5));
+  expect_sheet(read_back(target), "Result", fresh);
+  EXPECT_EQ(folder_listing(), (std::set<std::string>{"kept", "results.xlsx"}));
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_ / "kept"), {}), std::vector<fs::path>{target});
+}
+
 // Cells handed over in any order land in sheet order, between existing ones.
 TEST_F(WorkbookFiles, CellsInterleaveWithExistingRowsAndCells) {
   const fs::path file = dir_ / "order.xlsx";
