@@ -37,6 +37,12 @@ corvane::batch::SavedFiles save_results(const corvane::RunReport& report, const 
     if (!out.workbook_saved) saved.failures.push_back("workbook not saved: " + out.workbook_error);
     return saved;
 }
+
+// The toolkit's own remarks (no runtime folder, fonts, ...) are not lines of
+// this program; only a critical or fatal message is passed on.
+void toolkit_message(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "corvane-batch: " << text.toStdString() << '\n';
+}
 #endif
 
 int batch_program(int argc, char** argv) {
@@ -57,11 +63,16 @@ int batch_program(int argc, char** argv) {
 
     SaveResults save;
 #ifdef CORVANE_WITH_FILES
-    // The figures are drawn off screen: no display is needed.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The figures are drawn off screen: no display is needed, and no toolkit
+    // at all when no files are written.
+    std::unique_ptr<QApplication> app;
     int qt_argc = 1;
-    QApplication app(qt_argc, argv);
-    save = save_results;
+    if (options.write_files) {
+        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        qInstallMessageHandler(toolkit_message);
+        app = std::make_unique<QApplication>(qt_argc, argv);
+        save = save_results;
+    }
 #else
     if (options.write_files) {
         std::cerr << "corvane-batch: note: this build draws no figures; no files are written\n";
