@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "batch/files_module.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -67,6 +69,22 @@ TEST_F(BatchProgram, PrintsOnlyItsOwnLines) {
             << c.args;
         fs::remove_all(dir_ / "Results");
     }
+}
+
+// The window toolkit is loaded only with the module that saves files: the
+// program itself names none of its libraries, and the module is found beside
+// it (the first test above writes files through it).
+TEST_F(BatchProgram, TheToolkitComesOnlyWithTheFileSavingModule) {
+    const std::string program = file_text(CORVANE_BATCH_PROGRAM);
+    ASSERT_FALSE(program.empty());
+    EXPECT_EQ(program.find("libQt6"), std::string::npos);
+    const fs::path module = fs::path(CORVANE_BATCH_PROGRAM).parent_path() / corvane::batch::kFilesModuleFile;
+    EXPECT_NE(file_text(module).find("libQt6Widgets"), std::string::npos);
+
+    const auto missing = corvane::batch::load_files_module(dir_.string());
+    const std::string* why = std::get_if<std::string>(&missing);
+    ASSERT_NE(why, nullptr);
+    EXPECT_NE(why->find(corvane::batch::kFilesModuleFile), std::string::npos) << *why;
 }
 
 // Every failure ends with its exit status and one line per cause; none ends
