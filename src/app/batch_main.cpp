@@ -1,51 +1,22 @@
 // corvane-batch: runs the distillation column simulator without a window.
 
-#include <cstdlib>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "batch/batch_options.h"
 #include "batch/batch_runner.h"
-
-#ifdef CORVANE_WITH_FILES
-#include <QApplication>
-
-#include "figures/result_figures.h"
-#include "results/run_files.h"
-#endif
+#include "batch/files_module.h"
 
 namespace {
 
-#ifdef CORVANE_WITH_FILES
-// Draws the three figures of a run (no window needed) and saves them with
-// the run's workbook block.
-std::string save_results(const corvane::RunReport& report, const std::vector<corvane::RunTable>& tables,
-                         const std::string& folder, int runcounter) {
-    corvane::FigureInputs in;
-    in.series = &report.series;
-    in.mt = report.mt;
-    in.system = report.system;
-    in.after_intervention = report.intervention.has_value();
-    std::unique_ptr<QCustomPlot> figures[3];
-    for (int f = 0; f < 3; ++f) figures[f] = corvane::build_figure(f + 1, in);
-    const corvane::SaveOutcome out =
-        corvane::save_run_files(report, tables, folder, runcounter, {figures[0].get(), figures[1].get(), figures[2].get()});
-    if (!out.detail.empty()) std::cerr << "corvane-batch: " << out.detail << '\n';
-    return out.info;
-}
-#endif
-
-}  // namespace
-
-int main(int argc, char** argv) {
+int batch_program(int argc, char** argv) {
     using namespace corvane::batch;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<std::string> notes;
     auto parsed = parse_options(args, notes);
     if (auto* e = std::get_if<OptionError>(&parsed)) {
-        std::cerr << "corvane-batch: " << e->message << "\n(see corvane-batch --help)\n";
+        std::cerr << "corvane-batch: " << e->message << '\n';
         return 2;
     }
     BatchOptions& options = std::get<BatchOptions>(parsed);
@@ -57,19 +28,29 @@ int main(int argc, char** argv) {
 
     SaveResults save;
 #ifdef CORVANE_WITH_FILES
-    // The figures are drawn off screen: no display is needed.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qt_argc = 1;
-    QApplication app(qt_argc, argv);
-    save = save_results;
+    if (options.write_files) {
+        auto loaded = load_files_module();
+        if (auto* e = std::get_if<std::string>(&loaded)) {
+            std::cerr << "corvane-batch: cannot load the figure and workbook saving (" << *e
+                      << "); --no-files runs without it\n";
+            return 1;
+        }
+        save = std::move(std::get<SaveResults>(loaded));
+    }
 #else
     if (options.write_files) {
         std::cerr << "corvane-batch: note: this build draws no figures; no files are written\n";
         options.write_files = false;
     }
 #endif
+    return run_batch(options, std::cout, std::cerr, save).exit_code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     try {
-        return run_batch(options, std::cout, std::cerr, save).exit_code;
+        return batch_program(argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "corvane-batch: " << e.what() << '\n';
         return 1;

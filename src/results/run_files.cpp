@@ -1,5 +1,9 @@
 #include "results/run_files.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "figures/result_figures.h"
@@ -11,6 +15,19 @@ namespace corvane {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The PNG writer tells only that it failed; the file system tells why.
+std::string why_not_saved(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(fs::path(path), ec)) return "a folder has that name";
+    const fs::path folder = fs::path(path).parent_path();
+    if (::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
+    return "the PNG writer failed";
+}
+
+}  // namespace
+
 SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
                            int runcounter, const std::array<QCustomPlot*, 3>& figures) {
     SaveOutcome out;
@@ -20,15 +37,17 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
     std::error_code ec;
     fs::create_directories(fs::path(folder), ec);
     const bool folder_ok = fs::is_directory(fs::path(folder));
-    if (!folder_ok) out.detail = "cannot create the results folder \"" + folder + "\": " + ec.message();
+    const std::string folder_error =
+        folder_ok ? std::string() : "cannot create the results folder \"" + folder + "\": " + ec.message();
 
     // Figures, in order; the first failure skips the rest.
     out.images_saved = folder_ok;
+    out.images_error = folder_error;
     for (int f = 0; f < 3 && out.images_saved; ++f) {
         const std::string path = figure_file(folder, name, k, report.settings.mode, f + 1);
         if (!figures[f] || !save_figure_png(*figures[f], path)) {
             out.images_saved = false;
-            out.detail = "cannot save \"" + path + "\"";
+            out.images_error = "cannot save \"" + path + "\": " + why_not_saved(path);
         }
     }
     if (!out.images_saved) {
@@ -44,7 +63,7 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
         workbook_block(tables, report.settings.Ns, runcounter, report.intervention.has_value());
     WorkbookResult written;
     if (!folder_ok) {
-        written = {false, out.detail};
+        written = {false, folder_error};
     } else if (runcounter == 0 || !fs::exists(fs::path(book), ec)) {
         written = create_workbook(book, kResultSheet, cells);
     } else {
@@ -57,8 +76,11 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
     } else {
         out.info = format_line("Permission Denied, Numerical Result for Run %d Not Saved!\nPlease Close the Excel File Before Running!", k);
         out.info_yellow = true;
-        if (!written.error.empty()) out.detail = written.error;
+        out.workbook_error = written.error.empty() ? "cannot save \"" + book + "\"" : written.error;
     }
+    if (!out.images_saved) out.detail = out.images_error;
+    if (!out.workbook_saved && out.workbook_error != out.images_error)
+        out.detail += (out.detail.empty() ? "" : "\n") + out.workbook_error;
     return out;
 }
 

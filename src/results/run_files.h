@@ -17,9 +17,11 @@ namespace corvane {
 struct SaveOutcome {
     bool images_saved = false;
     bool workbook_saved = false;
-    std::string info;          // the information line at the end of the run
-    bool info_yellow = false;  // shown on yellow (a save failed) or white
-    std::string detail;        // why a save failed, for the console
+    std::string info;            // the information line at the end of the run
+    bool info_yellow = false;    // shown on yellow (a save failed) or white
+    std::string images_error;    // why the figures were not saved
+    std::string workbook_error;  // why the workbook was not saved
+    std::string detail;          // both reasons, one line each, for the console
 };
 
 // Creates the folder when missing, saves figures 1..3 (a failed save skips

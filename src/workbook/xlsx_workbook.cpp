@@ -54,6 +54,16 @@ bool survives_16_digits(double value) {
 
 std::string system_error(int err) { return std::strerror(err); }
 
+// A workbook is replaced by renaming a new file over it. Through a link that
+// would replace the link itself and leave its target stale, so the file the
+// link points to is written instead (its replacement is built beside it).
+std::string file_behind_links(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+  const fs::path target = fs::canonical(path, ec);
+  return ec ? path : target.string();  // a dangling link is replaced like a file
+}
+
 // Reserves an unused file name next to `path` for building its replacement.
 std::string reserve_temp(const std::string& path, std::string& temp) {
   static std::atomic<unsigned> counter{0};
@@ -137,6 +147,8 @@ WorkbookResult add_to_existing(const std::string& path, const std::string& sheet
                                const std::vector<Cell>& cells) {
   if (auto e = check_cells(cells); !e.empty()) return {false, e};
   if (::access(path.c_str(), F_OK) != 0) return {false, "cannot open " + path + ": " + system_error(errno)};
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return {false, "cannot open " + path + ": it is a folder, not a workbook"};
   // The package is rebuilt beside the file and renamed over it, which the
   // file's own permissions would not stop; a read-only workbook stays as is.
   if (::access(path.c_str(), W_OK) != 0) return {false, "cannot write " + path + ": " + system_error(errno)};
@@ -147,7 +159,7 @@ WorkbookResult add_to_existing(const std::string& path, const std::string& sheet
 
 WorkbookResult create_workbook(const std::string& path, const std::string& sheet, const std::vector<Cell>& cells) {
   try {
-    return write_new(path, sheet, cells);
+    return write_new(file_behind_links(path), sheet, cells);
   } catch (const std::exception& e) {
     return {false, std::string("cannot create the workbook: ") + e.what()};
   }
@@ -155,7 +167,7 @@ WorkbookResult create_workbook(const std::string& path, const std::string& sheet
 
 WorkbookResult extend_workbook(const std::string& path, const std::string& sheet, const std::vector<Cell>& cells) {
   try {
-    return add_to_existing(path, sheet, cells);
+    return add_to_existing(file_behind_links(path), sheet, cells);
   } catch (const std::exception& e) {
     return {false, std::string("cannot extend the workbook: ") + e.what()};
   }

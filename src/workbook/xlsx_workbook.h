@@ -6,7 +6,8 @@
 // the package (other sheets, their cells, styles, shared strings, ...) as it
 // was. Both write to a temporary file next to the target and move it over the
 // target only when everything succeeded, so a failure leaves the old file as
-// it was. Neither throws: the outcome is reported in WorkbookResult.
+// it was. A path that is a link to a workbook writes that workbook and keeps
+// the link. Neither throws: the outcome is reported in WorkbookResult.
 
 #include <string>
 #include <type_traits>

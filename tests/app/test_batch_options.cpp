@@ -28,6 +28,14 @@ TEST(BatchOptionsParsing, BadArgumentsGiveOneLineErrorsNamingTheOption) {
         {{"--sim-mode", "pilot"}, "--sim-mode"},
         {{"stray"}, "stray"},
         {{"--scenario", "/nonexistent/file.json"}, "--scenario"},
+        // A name that cannot name a results folder is refused, not replaced.
+        {{"--name", "bad name!"}, "--name: the name \"bad name!\" must be 1 to 25 letters, digits, - or _"},
+        {{"--name", ""}, "--name"},
+        {{"--name=../Data"}, "--name"},
+        {{"--name", "abcdefghijklmnopqrstuvwxyz"}, "--name"},
+        // An after-intervention value without an intervention would be ignored.
+        {{"--after-reflux", "3"}, "--after-reflux needs --intervene-at"},
+        {{"--bogus"}, "unknown option --bogus"},
     };
     for (const auto& c : cases) {
         const auto r = parse(c.args);
@@ -57,16 +65,15 @@ TEST(BatchOptionsParsing, DefaultsAreThePageStartValues) {
 TEST(BatchOptionsParsing, ValuesAreHeldToTheBoundsOfModeAndSystem) {
     std::vector<std::string> notes;
     const auto r = parse({"--system", "methanol-isopropanol", "--feed-flow", "20", "--stages", "30", "--feed-tray",
-                          "12", "--reflux=9", "--name", "bad name!"},
+                          "12", "--reflux=9"},
                          &notes);
     const RunSettings& s = std::get<BatchOptions>(r).runs[0].settings;
     EXPECT_EQ(s.F_Lh, 28);
     EXPECT_EQ(s.Ns, 10);
     EXPECT_EQ(s.feed_tray, 9);
     EXPECT_EQ(s.R, 4);
-    EXPECT_EQ(s.zF, 0.2);  // the page's start value 0.15 lies below this system's range
-    EXPECT_EQ(s.Sim_Name, "Data");
-    EXPECT_EQ(notes.size(), 6u);
+    EXPECT_EQ(s.zF, 0.44);  // not given: this system's default, inside its range
+    EXPECT_EQ(notes.size(), 4u);
 
     const auto d = parse({"--sim-mode", "design", "--feed-flow", "30", "--stages", "30", "--feed-tray", "20"});
     const RunSettings& ds = std::get<BatchOptions>(d).runs[0].settings;
@@ -113,12 +120,104 @@ TEST(BatchOptionsParsing, ScenarioFiles) {
         {"[{\"colour\": 1}]", "unknown option --colour"},
         {"[]", "holds no run"},
         {"[1, 2]", "not an object"},
+        {"[{\"name\": \"a/b\"}]", "run 1: --name: the name \"a/b\""},
+        {"[{\"time\": 1}, {\"after-zf\": 0.3}]", "run 2: --after-zf needs --intervene-at"},
+        // One session writes into one results folder: the first run's.
+        {"[{\"name\": \"Other\", \"time\": 1}, {\"name\": \"Week3\", \"time\": 3}]",
+         "run 2: the name \"Week3\" differs from \"Other\""},
     };
     for (const auto& b : bad) {
         const auto e = parse({"--scenario", write("bad.json", b.text)});
         const OptionError* err = std::get_if<OptionError>(&e);
         ASSERT_NE(err, nullptr) << b.text;
         EXPECT_NE(err->message.find(b.fragment), std::string::npos) << err->message;
+    }
+
+    // Files no scenario is made of: one line each, never a crash.
+    const std::string deep(100000, '[');
+    const struct { std::string path; const char* fragment; } hostile[] = {
+        {dir.string(), "is a folder, not a scenario file"},
+        {write("deep.json", (deep + std::string(100000, ']')).c_str()), "nested deeper than 32 levels"},
+        {write("large.json", ("[" + std::string(5u << 20, ' ') + "]").c_str()), "larger than 4 MiB"},
+        // Brackets inside a text are no nesting.
+        {write("text.json", ("[{\"system\": \"" + deep + "\"}]").c_str()), "--system: \"[[["},
+    };
+    for (const auto& h : hostile) {
+        const auto e = parse({"--scenario", h.path});
+        const OptionError* err = std::get_if<OptionError>(&e);
+        ASSERT_NE(err, nullptr) << h.fragment;
+        EXPECT_EQ(err->message.rfind("--scenario: ", 0), 0u) << err->message.substr(0, 200);
+        EXPECT_NE(err->message.find(h.fragment), std::string::npos) << err->message.substr(0, 200);
+        EXPECT_EQ(err->message.find('\n'), std::string::npos);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The page loads a system's defaults when it is picked, and the intervention
+// panel opens with them: the order in which options or keys come must not
+// matter.
+TEST(BatchOptionsParsing, ValuesNotGivenAreTheChosenSystemsDefaultsWhateverTheOrder) {
+    const auto dir = std::filesystem::temp_directory_path() / "corvane_scenario_order_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "order.json").string();
+    const struct {
+        std::vector<std::string> args;
+        const char* scenario;  // written to `path` and added as --scenario when set
+        bool intervention;
+    } cases[] = {
+        {{"--system", "methanol-isopropanol"}, nullptr, false},
+        {{"--intervene-at", "60", "--system", "methanol-isopropanol"}, nullptr, true},
+        {{"--system", "methanol-isopropanol", "--intervene-at", "60"}, nullptr, true},
+        {{}, R"([{"intervene-at": 60, "system": "methanol-isopropanol"}])", true},
+        {{}, R"([{"system": "methanol-isopropanol", "intervene-at": 60}])", true},
+        {{"--intervene-at", "60"}, R"([{"system": "methanol-isopropanol"}])", true},
+        {{"--system", "methanol-isopropanol"}, R"([{"intervene-at": 60}])", true},
+        // A Transient run continues the previous run's system.
+        {{}, R"([{"system": "methanol-isopropanol", "time": 1}, {"mode": "transient", "intervene-at": 60}])", true},
+        // A run inherits no intervention from the run before it.
+        {{}, R"([{"system": "methanol-isopropanol", "intervene-at": 60}, {"mode": "transient"}])", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (c.scenario) {
+            std::ofstream(path) << c.scenario;
+            args.insert(args.end(), {"--scenario", path});
+        }
+        const std::string what = ::testing::PrintToString(args) + (c.scenario ? c.scenario : "");
+        std::vector<std::string> notes;
+        const auto r = parse(args, &notes);
+        ASSERT_TRUE(std::holds_alternative<BatchOptions>(r)) << what;
+        const BatchRun& run = std::get<BatchOptions>(r).runs.back();
+        EXPECT_TRUE(notes.empty()) << what << ::testing::PrintToString(notes);
+        EXPECT_EQ(run.settings.system, "Methanol-Isopropanol System") << what;
+        EXPECT_EQ(run.settings.R, 1.5) << what;
+        EXPECT_EQ(run.settings.RP, 23.0) << what;
+        EXPECT_EQ(run.settings.zF, 0.44) << what;
+        ASSERT_EQ(run.intervention.has_value(), c.intervention) << what;
+        if (!c.intervention) continue;
+        const OperatingPoint& a = run.intervention->after;
+        EXPECT_EQ(a.R, 1.5) << what;
+        EXPECT_EQ(a.RP, 23.0) << what;
+        EXPECT_EQ(a.zF, 0.44) << what;
+        EXPECT_EQ(a.F_Lh, 45) << what;
+        EXPECT_EQ(a.TF, 25.0) << what;
+        EXPECT_EQ(a.Qreb_eff_set, 55) << what;
+        EXPECT_EQ(run.intervention->t_I, 60) << what;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(BatchOptionsParsing, TheFirstRunsNameHoldsForTheWholeScenario) {
+    const auto dir = std::filesystem::temp_directory_path() / "corvane_scenario_name_test";
+    std::filesystem::create_directories(dir);
+    const auto path = (dir / "named.json").string();
+    std::ofstream(path) << R"([{"name": "Other", "time": 1}, {"mode": "transient", "time": 2}, {"name": "Other"}])";
+    for (const auto& args : {std::vector<std::string>{"--scenario", path},
+                             std::vector<std::string>{"--name", "Week3", "--scenario", path}}) {
+        const auto r = parse(args);
+        const BatchOptions& o = std::get<BatchOptions>(r);
+        ASSERT_EQ(o.runs.size(), 3u);
+        for (const BatchRun& run : o.runs) EXPECT_EQ(run.settings.Sim_Name, "Other");
     }
     std::filesystem::remove_all(dir);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +14,11 @@ namespace corvane::batch {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 BatchRun short_run(OperationMode mode) {
     BatchRun r;
@@ -29,14 +36,16 @@ TEST(BatchRunner, TwoRunScenarioContinuesFromTheFirstRunsEnd) {
     o.runs = {short_run(OperationMode::TransientFromDefault), short_run(OperationMode::Transient)};
     o.runs[1].settings.Ns = 9;  // the page would lock the stage count to the last run's
     std::ostringstream out, err;
-    const BatchOutcome r = run_batch(o, out, err);
+    std::vector<RunReport> reports;
+    const BatchOutcome r = run_batch(o, out, err, {}, [&reports](const RunReport& rep) { reports.push_back(rep); });
     ASSERT_EQ(r.exit_code, 0) << err.str();
-    ASSERT_EQ(r.reports.size(), 2u);
-    EXPECT_EQ(r.reports[1].run_number, 2);
-    EXPECT_EQ(r.reports[1].settings.Ns, 7);
+    EXPECT_EQ(r.completed_runs, 2);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].run_number, 2);
+    EXPECT_EQ(reports[1].settings.Ns, 7);
     EXPECT_NE(err.str().find("Transient continues the last run"), std::string::npos);
-    const ResultSeries& a = r.reports[0].series;
-    const ResultSeries& b = r.reports[1].series;
+    const ResultSeries& a = reports[0].series;
+    const ResultSeries& b = reports[1].series;
     for (int k = 0; k < 7; ++k) EXPECT_DOUBLE_EQ(b.x_val[0][k], a.x_val.back()[k]);
     // The tables, the "Time:" line and the run summary are printed; the solver's lines are not.
     const std::string text = out.str();
@@ -47,15 +56,21 @@ TEST(BatchRunner, TwoRunScenarioContinuesFromTheFirstRunsEnd) {
 }
 
 TEST(BatchRunner, SummaryJsonAndSeriesCsv) {
+    const fs::path dir = fs::temp_directory_path() / "corvane_batch_summary_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
     BatchOptions o;
     o.write_files = false;
     o.quiet = true;
+    o.json_path = (dir / "summary.json").string();
+    o.series_path = (dir / "series.csv").string();
     o.runs = {short_run(OperationMode::TransientFromDefault)};
     o.runs[0].intervention = InterventionSettings{{45, 0.15, 25, 3.0, 21.1, 55}, 30};
     std::ostringstream out, err;
-    const BatchOutcome r = run_batch(o, out, err);
+    std::size_t rows = 0;
+    const BatchOutcome r = run_batch(o, out, err, {}, [&rows](const RunReport& rep) { rows = rep.series.size(); });
     ASSERT_EQ(r.exit_code, 0) << err.str();
-    const std::string json = summary_json(r.reports);
+    const std::string json = file_text(o.json_path);
     for (const char* key : {"\"runs\"", "\"run\"", "\"system\"", "\"mode\"", "\"t_last\"", "\"xD\"", "\"D\"", "\"xB\"",
                             "\"B\"", "\"TFs\"", "\"q\"", "\"xint\"", "\"warning\"", "\"warning_2\"",
                             "\"t_intervention_actual\"", "\"runtime_s\"", "\"rhs_evaluations\"", "\"stop_reason\"",
@@ -63,12 +78,46 @@ TEST(BatchRunner, SummaryJsonAndSeriesCsv) {
         EXPECT_NE(json.find(key), std::string::npos) << key;
     EXPECT_NE(json.find("\"stop_reason\": \"end\""), std::string::npos);
 
-    const std::string csv = series_csv(r.reports[0].series);
+    const std::string csv = file_text(o.series_path);
     const std::string header = csv.substr(0, csv.find('\n'));
     for (const char* col : {"t,", ",x1,", ",V3,", ",hcl2,", ",M6,", ",EmV7,", ",D,B"})
         EXPECT_NE(header.find(col), std::string::npos) << col;
     // One row per output time, the header first.
-    EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')), r.reports[0].series.size() + 1);
+    EXPECT_GT(rows, 1u);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')), rows + 1);
+    fs::remove_all(dir);
+}
+
+// A long scenario may be stopped at any time: after every run the summary
+// file holds, whole, the runs finished so far. A summary named through a link
+// is written to the link's target, and the link stays.
+TEST(BatchRunner, TheSummaryFileHoldsEveryFinishedRunWhileTheSessionGoesOn) {
+    const fs::path dir = fs::temp_directory_path() / "corvane_batch_summary_each_run_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "kept");
+    fs::create_symlink(dir / "kept" / "summary.json", dir / "link.json");
+    BatchOptions o;
+    o.write_files = false;
+    o.quiet = true;
+    o.json_path = (dir / "link.json").string();
+    o.runs = {short_run(OperationMode::Startup), short_run(OperationMode::Transient),
+              short_run(OperationMode::Transient)};
+    std::vector<int> seen;  // runs in the file, read after each run
+    std::ostringstream out, err;
+    const BatchOutcome r = run_batch(o, out, err, {}, [&](const RunReport& rep) {
+        boost::property_tree::ptree tree;
+        std::istringstream in(file_text(o.json_path));
+        boost::property_tree::read_json(in, tree);
+        const auto& runs = tree.get_child("runs");
+        seen.push_back(static_cast<int>(runs.size()));
+        EXPECT_EQ(runs.back().second.get<std::string>("run"), std::to_string(rep.run_number));
+    });
+    EXPECT_EQ(r.exit_code, 0) << err.str();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir / "kept"), {}),
+              std::vector<fs::path>{dir / "kept" / "summary.json"});
+    fs::remove_all(dir);
 }
 
 TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven) {
@@ -80,7 +129,7 @@ TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven)
     int saves = 0;
     const SaveResults save = [&saves](const RunReport& rep, const std::vector<RunTable>&, const std::string&, int) {
         ++saves;
-        return std::string("saved run ") + std::to_string(rep.run_number);
+        return SavedFiles{"saved run " + std::to_string(rep.run_number), {}};
     };
     BatchOptions o;
     o.base = base.string();
@@ -99,6 +148,102 @@ TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven)
     EXPECT_FALSE(fs::exists(folder + "old.txt"));
     EXPECT_NE(out2.str().find("saved run 1"), std::string::npos);
     fs::remove_all(base);
+}
+
+TEST(BatchRunner, NamesThatWouldWriteElsewhereAreRefusedBeforeAnythingRuns) {
+    const fs::path base = fs::temp_directory_path() / "corvane_batch_name_test";
+    int saves = 0;
+    const SaveResults save = [&saves](const RunReport&, const std::vector<RunTable>&, const std::string&, int) {
+        ++saves;
+        return SavedFiles{};
+    };
+    const struct {
+        std::vector<std::string> names;
+        const char* error;
+    } cases[] = {
+        {{"Other", "Week3"}, "run 2: the name \"Week3\" differs from \"Other\", the name of the first run, which holds "
+                             "for the whole session"},
+        // Not a silent switch to "Data", whose earlier results --overwrite would remove.
+        {{"bad name!"}, "the name \"bad name!\" must be 1 to 25 letters, digits, - or _"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(base);
+        const std::string data = results_folder(base, "Data");
+        fs::create_directories(data);
+        std::ofstream(data + "kept.txt") << "earlier results";
+        BatchOptions o;
+        o.base = base.string();
+        o.quiet = true;
+        o.overwrite = true;
+        for (const std::string& name : c.names) {
+            o.runs.push_back(short_run(o.runs.empty() ? OperationMode::Startup : OperationMode::Transient));
+            o.runs.back().settings.Sim_Name = name;
+        }
+        std::ostringstream out, err;
+        const BatchOutcome r = run_batch(o, out, err, save);
+        EXPECT_EQ(r.exit_code, 2) << c.error;
+        EXPECT_EQ(err.str(), "corvane-batch: " + std::string(c.error) + "\n");
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(saves, 0);
+        EXPECT_TRUE(fs::exists(data + "kept.txt")) << c.error;
+        EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(base / "Results"), {}),
+                  std::vector<fs::path>{fs::path(data).parent_path()});
+    }
+    fs::remove_all(base);
+}
+
+// The page keeps its texts; the program also says why and fails the exit
+// status, while every run is still made, as on the page.
+TEST(BatchRunner, FilesNotSavedGiveTheirCauseAndExitStatusFour) {
+    const fs::path base = fs::temp_directory_path() / "corvane_batch_unsaved_test";
+    fs::remove_all(base);
+    const SaveResults save = [](const RunReport& rep, const std::vector<RunTable>&, const std::string&, int) {
+        if (rep.run_number != 1) return SavedFiles{"saved", {}};
+        return SavedFiles{"Permission Denied, Numerical Result for Run 1 Not Saved!\nPlease Close the Excel File Before Running!",
+                          {"workbook not saved: the workbook has no sheet named \"Result\""}};
+    };
+    BatchOptions o;
+    o.base = base.string();
+    o.quiet = true;
+    o.runs = {short_run(OperationMode::TransientFromDefault), short_run(OperationMode::Transient)};
+    std::ostringstream out, err;
+    const BatchOutcome r = run_batch(o, out, err, save);
+    EXPECT_EQ(r.exit_code, kExitFilesNotSaved);
+    EXPECT_EQ(r.completed_runs, 2);
+    EXPECT_NE(out.str().find("Please Close the Excel File Before Running!"), std::string::npos);
+    EXPECT_EQ(err.str(), "corvane-batch: run 1: workbook not saved: the workbook has no sheet named \"Result\"\n");
+    fs::remove_all(base);
+}
+
+TEST(BatchRunner, RunsEndedEarlyAreToldWithTheTimeReachedAndTheReason) {
+    const auto report = [](StopReason reason, std::optional<StopReason> phase1) {
+        RunReport r;
+        r.run_number = 3;
+        r.settings.tt = 10;
+        r.series.t_val = {0, 1, 2, 245};
+        r.stop_reason = reason;
+        if (phase1) {
+            r.intervention.emplace();
+            r.intervention->settings.t_I = 120;
+            r.intervention->t2 = 57;
+            r.intervention->phase1_stop = *phase1;
+        }
+        return r;
+    };
+    const struct {
+        RunReport report;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {report(StopReason::End, {}), {}},
+        {report(StopReason::StopFlag, {}), {"run 3 ended early at 245 s of 600 s: the integration monitor stopped it"}},
+        {report(StopReason::Integrator, {}),
+         {"run 3 ended early at 245 s of 600 s: the integrator could not go on (step too small, or a value not finite)"}},
+        {report(StopReason::End, StopReason::StopFlag),
+         {"run 3: the first phase ended early at 57 s, before the intervention at 120 s: the integration monitor "
+          "stopped it"}},
+        {report(StopReason::End, StopReason::End), {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(early_end_notes(c.report), c.notes);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "../support/xlsx_reader.h"
@@ -123,6 +124,40 @@ TEST_F(RunFiles, AnUnwritableFolderGivesBothYellowMessagesAndTheRunStillCounts) 
     EXPECT_TRUE(out.info_yellow);
     EXPECT_EQ(out.info, "Permission Denied, Numerical Result for Run 1 Not Saved!\nPlease Close the Excel File Before Running!");
     EXPECT_EQ(session_.app.runcounter, 1);
+    // The page's text stays; the cause is told besides.
+    for (const std::string& cause : {out.images_error, out.workbook_error})
+        EXPECT_NE(cause.find("cannot create the results folder"), std::string::npos) << cause;
+    EXPECT_NE(out.images_error.find("Not a directory"), std::string::npos) << out.images_error;
+}
+
+// Damage between two runs: the page's yellow message stays, and the cause is
+// the real one, not "Please Close the Excel File".
+TEST_F(RunFiles, EachFileNotSavedTellsItsCause) {
+    const std::string book = workbook_file(folder_, "Demo");
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+        const char* images_cause;    // empty: the figures are saved
+        const char* workbook_cause;  // empty: the workbook is saved
+    } cases[] = {
+        {"a folder in the workbook's place", [&] { fs::remove(book); fs::create_directory(book); }, "",
+         "it is a folder, not a workbook"},
+        {"not a workbook", [&] { std::ofstream(book) << "plain text"; }, "", "Not a zip archive"},
+        {"a folder in a figure's place",
+         [&] { fs::create_directory(figure_file(folder_, "Demo", session_.app.runcounter + 1, OperationMode::Startup, 2)); },
+         "a folder has that name", ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder_);
+        ASSERT_TRUE(run(settings(OperationMode::Startup)).workbook_saved) << c.what;
+        c.damage();
+        const SaveOutcome out = run(settings(OperationMode::Startup));
+        EXPECT_EQ(out.images_saved, *c.images_cause == '\0') << c.what;
+        EXPECT_EQ(out.workbook_saved, *c.workbook_cause == '\0') << c.what;
+        EXPECT_NE(out.images_error.find(c.images_cause), std::string::npos) << c.what << ": " << out.images_error;
+        EXPECT_NE(out.workbook_error.find(c.workbook_cause), std::string::npos) << c.what << ": " << out.workbook_error;
+        EXPECT_EQ(out.info_yellow, !out.workbook_saved) << c.what;  // the run summary replaces the image message
+    }
 }
 
 TEST_F(RunFiles, AWorkbookDeletedBetweenRunsIsMadeAnewWithTheBlockInItsPlace) {

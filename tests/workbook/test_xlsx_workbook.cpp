@@ -129,6 +129,34 @@ TEST_F(WorkbookFiles, BlocksOfThreeRunsReadBackCellByCell) {
   EXPECT_EQ(folder_listing(), std::set<std::string>{"results.xlsx"});
 }
 
+// A workbook reached through a link (here a relative one, into another
+// folder) is the one written; the link stays a link and no temporary file is
+// left beside either.
+TEST_F(WorkbookFiles, AWorkbookBehindALinkIsWrittenAndTheLinkStays) {
+  fs::create_directory(dir_ / "kept");
+  const fs::path target = dir_ / "kept" / "results.xlsx";
+  const fs::path link = dir_ / "results.xlsx";
+  fs::create_symlink(fs::path("kept") / "results.xlsx", link);
+  SheetCells want;
+  for (int run = 0; run < 3; ++run) {
+    const auto block = result_block(14 * run, run);
+    const WorkbookResult r = run == 0 ? create_workbook(target.string(), "Result", block)
+                                      : extend_workbook(link.string(), "Result", block);
+    ASSERT_TRUE(r.ok) << r.error;
+    expect_written(want, block);
+    ASSERT_TRUE(fs::is_symlink(link)) << "run " << run;
+    expect_sheet(read_back(target), "Result", want);
+  }
+  // A new workbook made through the link replaces the target, not the link.
+  ASSERT_TRUE(create_workbook(link.string(), "Result", result_block(0, 5)).ok);
+  EXPECT_TRUE(fs::is_symlink(link));
+  SheetCells fresh;
+  expect_written(fresh, result_block(0, 5));
+  expect_sheet(read_back(target), "Result", fresh);
+  EXPECT_EQ(folder_listing(), (std::set<std::string>{"kept", "results.xlsx"}));
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_ / "kept"), {}), std::vector<fs::path>{target});
+}
+
 // Cells handed over in any order land in sheet order, between existing ones.
 TEST_F(WorkbookFiles, CellsInterleaveWithExistingRowsAndCells) {
   const fs::path file = dir_ / "order.xlsx";
@@ -212,15 +240,18 @@ TEST_F(WorkbookFiles, RefusedWritesLeaveTheWorkbookUntouched) {
   const std::string original = file_bytes(file);
   const fs::path not_a_workbook = dir_ / "notes.txt";
   std::ofstream(not_a_workbook) << "plain text";
+  const fs::path a_folder = dir_ / "folder.xlsx";
+  fs::create_directory(a_folder);
 
   struct Case {
     const char* what;
     fs::path path;
     std::string sheet;
     std::vector<Cell> cells;
+    std::string cause = {};  // part of the error that tells the cause
   };
   const std::vector<Case> cases = {
-      {"sheet missing", file, "Results", {{0, 0, 1.0}}},
+      {"sheet missing", file, "Results", {{0, 0, 1.0}}, "no sheet named \"Results\""},
       {"row before the sheet", file, "Result", {{0, 30, "ok"}, {-1, 0, 1.0}}},
       {"column past the sheet", file, "Result", {{0, 16384, 1.0}}},
       {"row past the sheet", file, "Result", {{1048576, 0, 1.0}}},
@@ -229,13 +260,15 @@ TEST_F(WorkbookFiles, RefusedWritesLeaveTheWorkbookUntouched) {
       {"broken UTF-8", file, "Result", {{0, 30, std::string("a\xC3")}}},
       {"text too long", file, "Result", {{0, 30, std::string(32768, 'x')}}},
       {"no such file", dir_ / "absent.xlsx", "Result", {{0, 0, 1.0}}},
-      {"not a package", not_a_workbook, "Result", {{0, 0, 1.0}}},
+      {"not a package", not_a_workbook, "Result", {{0, 0, 1.0}}, "Not a zip archive"},
+      {"a folder", a_folder, "Result", {{0, 0, 1.0}}, "it is a folder, not a workbook"},
   };
   for (const Case& c : cases) {
     const auto listing = folder_listing();
     const WorkbookResult r = extend_workbook(c.path.string(), c.sheet, c.cells);
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_FALSE(r.error.empty()) << c.what;
+    EXPECT_NE(r.error.find(c.cause), std::string::npos) << c.what << ": " << r.error;
     EXPECT_EQ(file_bytes(file), original) << c.what;
     EXPECT_EQ(folder_listing(), listing) << c.what;
   }
@@ -249,7 +282,7 @@ TEST_F(WorkbookFiles, RefusedWritesLeaveTheWorkbookUntouched) {
   EXPECT_FALSE(bad_sheet.ok);
   EXPECT_FALSE(bad_sheet.error.empty());
   EXPECT_EQ(file_bytes(file), original);
-  EXPECT_EQ(folder_listing(), (std::set<std::string>{"keep.xlsx", "notes.txt"}));
+  EXPECT_EQ(folder_listing(), (std::set<std::string>{"keep.xlsx", "notes.txt", "folder.xlsx"}));
 }
 
 // A folder that cannot exist: its parent is a regular file. Holds for root too.

@@ -1,32 +1,15 @@
 #include "batch/batch_options.h"
 
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
-#include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "batch/scenario_file.h"
 #include "runs/input_bounds.h"
 #include "runs/results_paths.h"
 
 namespace corvane::batch {
 
 namespace {
-
-std::optional<double> parse_number(const std::string& text) {
-    double v = 0.0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
-    const auto res = std::from_chars(first, last, v);
-    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-std::string number_error(const std::string& key, const std::string& value) {
-    return "--" + key + ": \"" + value + "\" is not a number";
-}
 
 std::string format_number(double v) {
     std::ostringstream os;
@@ -51,87 +34,14 @@ void clamp_note_int(const char* what, int& value, const Range& r, std::vector<st
 
 }  // namespace
 
-std::string apply_run_option(const std::string& key, const std::string& value, BatchRun& run, bool& has_intervention) {
-    RunSettings& s = run.settings;
-    const auto number = [&](double& target) -> std::string {
-        const auto v = parse_number(value);
-        if (!v) return number_error(key, value);
-        target = *v;
-        return {};
-    };
-    const auto whole = [&](int& target) -> std::string {
-        const auto v = parse_number(value);
-        if (!v) return number_error(key, value);
-        if (std::abs(*v) > 1e6) return "--" + key + ": " + value + " is out of range";
-        target = static_cast<int>(std::trunc(*v));  // the fraction is dropped
-        return {};
-    };
-    const auto after = [&](double OperatingPoint::*field) -> std::string {
-        if (!run.intervention) {
-            const SystemDefaults& d = system_defaults(system_by_name(s.system));
-            run.intervention = InterventionSettings{{d.F_Lh, d.zF, d.TF, d.R, d.RP, d.Qreb_eff_set}, 10.0};
-        }
-        return number(run.intervention->after.*field);
-    };
-
-    if (key == "system") {
-        if (value == "ethanol-water" || value == kEthanolWaterSystem) s.system = std::string(kEthanolWaterSystem);
-        else if (value == "methanol-isopropanol" || value == kMethanolIsopropanolSystem)
-            s.system = std::string(kMethanolIsopropanolSystem);
-        else return "--system: \"" + value + "\" is not one of ethanol-water, methanol-isopropanol";
-        return {};
-    }
-    if (key == "sim-mode") {
-        if (value == "lab" || value == kLabSimulation) s.Sim_Mode = std::string(kLabSimulation);
-        else if (value == "design" || value == kDesignSimulation) s.Sim_Mode = std::string(kDesignSimulation);
-        else return "--sim-mode: \"" + value + "\" is not one of lab, design";
-        return {};
-    }
-    if (key == "mode") {
-        if (value == "startup" || value == "Startup") s.mode = OperationMode::Startup;
-        else if (value == "transient" || value == "Transient") s.mode = OperationMode::Transient;
-        else if (value == "transient-from-default" || value == "Transient from Default")
-            s.mode = OperationMode::TransientFromDefault;
-        else return "--mode: \"" + value + "\" is not one of startup, transient, transient-from-default";
-        return {};
-    }
-    if (key == "name") {
-        s.Sim_Name = value;
-        return {};
-    }
-    if (key == "feed-flow") return number(s.F_Lh);
-    if (key == "zf") return number(s.zF);
-    if (key == "feed-temp") return number(s.TF);
-    if (key == "feed-tray") return whole(s.feed_tray);
-    if (key == "reflux") return number(s.R);
-    if (key == "reboiler-power") return number(s.RP);
-    if (key == "reboiler-eff") return number(s.Qreb_eff_set);
-    if (key == "stages") return whole(s.Ns);
-    if (key == "time") return number(s.tt);
-    if (key == "intervene-at") {
-        has_intervention = true;
-        if (!run.intervention) {
-            const SystemDefaults& d = system_defaults(system_by_name(s.system));
-            run.intervention = InterventionSettings{{d.F_Lh, d.zF, d.TF, d.R, d.RP, d.Qreb_eff_set}, 10.0};
-        }
-        return number(run.intervention->t_I);
-    }
-    if (key == "after-feed-flow") return after(&OperatingPoint::F_Lh);
-    if (key == "after-zf") return after(&OperatingPoint::zF);
-    if (key == "after-feed-temp") return after(&OperatingPoint::TF);
-    if (key == "after-reflux") return after(&OperatingPoint::R);
-    if (key == "after-reboiler-power") return after(&OperatingPoint::RP);
-    if (key == "after-reboiler-eff") return after(&OperatingPoint::Qreb_eff_set);
-    return "unknown option --" + key;
+std::string session_name_conflict(std::size_t run_number, const std::string& name, const std::string& session_name) {
+    if (name == session_name) return {};
+    return "run " + std::to_string(run_number) + ": the name \"" + name + "\" differs from \"" + session_name +
+           "\", the name of the first run, which holds for the whole session";
 }
 
 void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes) {
     RunSettings& s = run.settings;
-    if (!is_valid_simulation_name(s.Sim_Name)) {
-        notes.push_back("simulation name \"" + s.Sim_Name +
-                        "\" may hold only letters, digits, - and _ (at most 25): using \"Data\"");
-        s.Sim_Name = std::string(kDefaultSimulationName);
-    }
     const BinarySystem& sys = system_by_name(s.system);
     const InputBounds b = input_bounds(s.Sim_Mode, sys);
     clamp_note_int("stages", s.Ns, b.Ns, notes);
@@ -157,34 +67,36 @@ void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes) {
 
 namespace {
 
-std::string read_scenario(const std::string& path, const BatchRun& base, std::vector<BatchRun>& runs) {
-    std::ifstream in(path);
-    if (!in) return "--scenario: cannot read \"" + path + "\"";
-    namespace pt = boost::property_tree;
-    pt::ptree tree;
-    try {
-        pt::read_json(in, tree);
-    } catch (const pt::json_parser_error& e) {
-        return "--scenario: \"" + path + "\" is not valid JSON (line " + std::to_string(e.line()) + ": " +
-               e.message() + ")";
-    }
-    // A JSON array reads as children with empty keys.
-    if (tree.empty() && tree.data().empty()) return {};  // [] (or {}): no runs
-    if (tree.empty() || !tree.data().empty()) return "--scenario: \"" + path + "\" must hold an array of runs";
-    int index = 0;
-    for (const auto& [array_key, object] : tree) {
+// An after-intervention value among `keys` while `all` (the run's keys with
+// the command line's) has no intervention time: it would be ignored.
+std::string after_value_without_intervention(const RunKeys& keys, const RunKeys& all) {
+    if (all.count("intervene-at")) return {};
+    for (const auto& [key, value] : keys)
+        if (is_intervention_key(key)) return "--" + key + " needs --intervene-at";
+    return {};
+}
+
+std::string read_scenario(const std::string& path, const RunKeys& base, std::vector<BatchRun>& runs) {
+    auto file = read_scenario_file(path);
+    if (auto* err = std::get_if<std::string>(&file)) return *err;
+    std::size_t index = 0;
+    for (const RunKeys& own : std::get<std::vector<RunKeys>>(file)) {
         ++index;
-        if (!array_key.empty()) return "--scenario: \"" + path + "\" must hold an array of runs";
-        if (object.empty() && !object.data().empty())
-            return "--scenario: run " + std::to_string(index) + " is not an object";
-        BatchRun run = base;
-        bool has_intervention = base.intervention.has_value();
-        for (const auto& [key, value] : object) {
-            if (!value.empty()) return "--scenario: run " + std::to_string(index) + ", \"" + key + "\" must be a single value";
-            const std::string err = apply_run_option(key, value.data(), run, has_intervention);
-            if (!err.empty()) return "--scenario: run " + std::to_string(index) + ": " + err;
+        const std::string where = "--scenario: run " + std::to_string(index);
+        // The command line gives what the run does not; a later run without a
+        // name of its own writes where the first run does.
+        RunKeys keys = own;
+        keys.insert(base.begin(), base.end());
+        if (!runs.empty() && !own.count("name")) keys["name"] = runs.front().settings.Sim_Name;
+        if (std::string err = after_value_without_intervention(own, keys); !err.empty()) return where + ": " + err;
+        BatchRun run;
+        if (std::string err = build_run(keys, runs.empty() ? nullptr : &runs.back(), run); !err.empty())
+            return where + ": " + err;
+        if (!runs.empty()) {
+            const std::string conflict =
+                session_name_conflict(index, run.settings.Sim_Name, runs.front().settings.Sim_Name);
+            if (!conflict.empty()) return "--scenario: " + conflict;
         }
-        if (!has_intervention) run.intervention.reset();
         runs.push_back(std::move(run));
     }
     return {};
@@ -195,8 +107,7 @@ std::string read_scenario(const std::string& path, const BatchRun& base, std::ve
 std::variant<BatchOptions, OptionError> parse_options(const std::vector<std::string>& args,
                                                       std::vector<std::string>& notes) {
     BatchOptions o;
-    BatchRun base;
-    bool has_intervention = false;
+    RunKeys base;
     std::string scenario;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -211,6 +122,8 @@ std::variant<BatchOptions, OptionError> parse_options(const std::vector<std::str
         if (key == "quiet") { o.quiet = true; continue; }
         if (key == "no-files") { o.write_files = false; continue; }
         if (key == "overwrite") { o.overwrite = true; continue; }
+        const bool session_key = key == "base" || key == "json" || key == "series" || key == "scenario";
+        if (!session_key && !is_run_key(key)) return OptionError{unknown_option_error(key)};
         if (!inline_value) {
             if (i + 1 >= args.size()) return OptionError{"--" + key + " needs a value"};
             value = args[++i];
@@ -219,16 +132,18 @@ std::variant<BatchOptions, OptionError> parse_options(const std::vector<std::str
         else if (key == "json") o.json_path = value;
         else if (key == "series") o.series_path = value;
         else if (key == "scenario") scenario = value;
-        else if (std::string err = apply_run_option(key, value, base, has_intervention); !err.empty())
-            return OptionError{err};
+        else base[key] = value;
     }
-    if (!has_intervention) base.intervention.reset();
     if (o.help) return o;
+    // The command line's own values are checked whether or not a scenario follows.
+    BatchRun run;
+    if (std::string err = build_run(base, nullptr, run); !err.empty()) return OptionError{err};
     if (!scenario.empty()) {
         if (std::string err = read_scenario(scenario, base, o.runs); !err.empty()) return OptionError{err};
         if (o.runs.empty()) return OptionError{"--scenario: \"" + scenario + "\" holds no run"};
     } else {
-        o.runs.push_back(base);
+        if (std::string err = after_value_without_intervention(base, base); !err.empty()) return OptionError{err};
+        o.runs.push_back(std::move(run));
     }
     for (std::size_t i = 0; i < o.runs.size(); ++i) {
         std::vector<std::string> run_notes;
@@ -243,24 +158,31 @@ std::string usage() {
 Simulates the distillation column without a window, prints the result tables
 and writes the figures and the results workbook.
 
-Run settings (defaults are the simulation page's start values):
+Run settings (values not given are the page's values for the chosen system:
+its start values for ethanol-water, the system's defaults otherwise):
   --system ethanol-water|methanol-isopropanol
   --sim-mode lab|design          input bounds in force
   --mode startup|transient|transient-from-default
   --feed-flow L/h   --zf X   --feed-temp degC   --feed-tray N
   --reflux R   --reboiler-power kW   --reboiler-eff %   --stages N
   --time min   --name NAME
-Intervention (the after-values default to the system's defaults):
+Intervention (made when --intervene-at is given; after-values not given are
+the system's defaults):
   --intervene-at s   --after-feed-flow   --after-zf   --after-feed-temp
   --after-reflux   --after-reboiler-power   --after-reboiler-eff
 Session and output:
-  --scenario FILE.json   an array of runs (objects with the keys above, no dashes)
+  --scenario FILE.json   an array of runs (objects with the keys above, no dashes);
+                         all of them write under the first run's name
   --base DIR             results go to DIR/Results/Selm_Distillation_NAME/
   --overwrite            replace an existing results folder on the first run
   --no-files             write no figures and no workbook
   --json FILE            machine-readable summary of every run
   --series FILE.csv      the whole result series of the last run
   --quiet                silence the solver's progress lines
+Exit status: 0 done; 1 the JSON summary or the series not written, or the
+file-saving module not loaded; 2 a bad option, scenario or run; 3 the
+results folder exists (or cannot be removed); 4 a figure or workbook not
+saved (every run was still made).
 )";
 }
 

@@ -1,23 +1,16 @@
 #pragma once
 // Command-line options and scenario files of the batch program.
 
-#include <optional>
 #include <variant>
 #include <string>
 #include <vector>
 
-#include "runs/run_settings.h"
+#include "batch/run_keys.h"
 
 namespace corvane::batch {
 
-// One run as the options describe it, already held to the input bounds.
-struct BatchRun {
-    RunSettings settings;
-    std::optional<InterventionSettings> intervention;
-};
-
 struct BatchOptions {
-    std::vector<BatchRun> runs;
+    std::vector<BatchRun> runs;  // held to the input bounds
     std::string base = ".";        // folder under which "Results/" is written
     std::string json_path;         // machine-readable summary, when set
     std::string series_path;       // CSV of the last run's series, when set
@@ -37,9 +30,10 @@ struct OptionError {
 std::variant<BatchOptions, OptionError> parse_options(const std::vector<std::string>& args,
                                                       std::vector<std::string>& notes);
 
-// One key/value pair of a run, as from "--key value" or a scenario object.
-// Applies it to the run; returns an error text or empty on success.
-std::string apply_run_option(const std::string& key, const std::string& value, BatchRun& run, bool& has_intervention);
+// One session writes into one results folder: the name of its first run
+// holds for every later run. The one-line error for a later run that names
+// another folder, or empty when `name` is the session's.
+std::string session_name_conflict(std::size_t run_number, const std::string& name, const std::string& session_name);
 
 // Holds every value of the run to the bounds of its simulation mode and
 // system, as the page holds its inputs, with a note for each clamped value.

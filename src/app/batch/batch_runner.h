@@ -8,21 +8,37 @@
 #include <vector>
 
 #include "batch/batch_options.h"
+#include "batch/run_summaries.h"
 #include "runs/run_report.h"
 #include "runs/run_session.h"
 #include "runs/run_tables.h"
 
 namespace corvane::batch {
 
-// Saves a finished run's figures and workbook block; returns the run's
-// information-line text (the run summary, or the yellow message of a failed
-// save). Not called with --no-files.
-using SaveResults = std::function<std::string(const RunReport& report, const std::vector<RunTable>& tables,
-                                              const std::string& folder, int runcounter)>;
+// What saving a run's files left: the information line (the run summary,
+// or the page's yellow message when a save failed) and, for each kind of
+// file that was not saved, the cause.
+struct SavedFiles {
+    std::string info;
+    std::vector<std::string> failures;
+};
+
+// Saves a finished run's figures and workbook block. Not called with
+// --no-files.
+using SaveResults = std::function<SavedFiles(const RunReport& report, const std::vector<RunTable>& tables,
+                                             const std::string& folder, int runcounter)>;
+
+// Exit codes of a session besides 0, 2 (bad options or runs) and 3 (the
+// results folder exists, or could not be removed).
+inline constexpr int kExitSummaryNotWritten = 1;
+inline constexpr int kExitFilesNotSaved = 4;  // a figure or workbook; every run was still made
+
+// Called with every completed run, whole, before the session lets it go.
+using RunObserver = std::function<void(const RunReport& report)>;
 
 struct BatchOutcome {
     int exit_code = 0;
-    std::vector<RunReport> reports;
+    int completed_runs = 0;
 };
 
 // Makes a run's settings fit the session, as the page's operation-mode
@@ -31,13 +47,13 @@ struct BatchOutcome {
 // profile has 7 stages.
 void align_with_session(BatchRun& run, const RunSession& session, std::vector<std::string>& notes);
 
+// Lines telling that a run, or the first phase of an intervention run,
+// ended before its time because the integration monitor or the integrator
+// stopped it, with the time reached. The model takes such an end as a
+// result, so it is told, not treated as a failure.
+std::vector<std::string> early_end_notes(const RunReport& report);
+
 BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err,
-                       const SaveResults& save = {});
-
-// The machine-readable summary of the runs.
-std::string summary_json(const std::vector<RunReport>& reports);
-
-// The whole series of a run as CSV: one row per output time.
-std::string series_csv(const ResultSeries& s);
+                       const SaveResults& save = {}, const RunObserver& completed = {});
 
 }  // namespace corvane::batch

@@ -1,0 +1,27 @@
+#pragma once
+// Saving a run's figures and workbook needs the window toolkit, whose
+// libraries take longer to load than a short run takes to compute. The batch
+// program therefore keeps that saving in a module beside it and loads it
+// only when files are written: a run with --no-files never loads the toolkit.
+
+#include <string>
+#include <variant>
+
+#include "batch/batch_runner.h"
+
+namespace corvane::batch {
+
+// The module's file name, in the program's folder.
+inline constexpr const char* kFilesModuleFile = "corvane-batch-files.so";
+
+// The module's entry, with C linkage: starts the toolkit off screen and puts
+// the saver into `save`. The saver keeps the toolkit alive until it is
+// destroyed.
+inline constexpr const char* kFilesModuleEntry = "corvane_batch_files_saver";
+using FilesModuleEntry = void (*)(SaveResults& save);
+
+// Loads the module from `folder`, or from the running program's folder when
+// `folder` is empty, and returns its saver, or why it could not.
+std::variant<SaveResults, std::string> load_files_module(const std::string& folder = {});
+
+}  // namespace corvane::batch

@@ -1,0 +1,43 @@
+#pragma once
+// The settings of one batch run from its keys ("reflux", "system", ...), as
+// given by "--key value" options or a scenario object.
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "runs/run_settings.h"
+
+namespace corvane::batch {
+
+// One run as the options describe it.
+struct BatchRun {
+    RunSettings settings;
+    std::optional<InterventionSettings> intervention;
+};
+
+// The keys of one run with their values as given; of two equal keys the later
+// replaces the earlier.
+using RunKeys = std::map<std::string, std::string>;
+
+bool is_run_key(const std::string& key);
+// The error for a key that is neither a run's nor the session's.
+std::string unknown_option_error(const std::string& key);
+// "intervene-at" or an after-intervention value ("after-reflux", ...).
+bool is_intervention_key(const std::string& key);
+
+// The settings of a run with these keys. The system is settled first, so
+// that every value not given is that system's default whatever the order of
+// the keys: the simulation page's start values for the ethanol-water system,
+// the defaults the page loads for another. A "Transient" run after
+// `previous` continues with its system when the keys name none. A run has an
+// intervention only when "intervene-at" is given; its after-values not given
+// are the system's defaults, as the intervention panel opens with them.
+// Returns an error naming the key, or empty.
+std::string build_run(const RunKeys& keys, const BatchRun* previous, BatchRun& run);
+
+// Empty when `name` may name a results folder; otherwise the one-line rule
+// it breaks.
+std::string simulation_name_error(const std::string& name);
+
+}  // namespace corvane::batch

@@ -1,0 +1,114 @@
+// The batch program run as a user runs it: its exit status, what it prints
+// on stderr and the files it leaves.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "batch/files_module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+    int exit_code = -1;
+    std::string err;
+};
+
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs the program with `args` (shell words) in `dir`, without the runtime
+// folder variable that the toolkit would warn about.
+Finished run_program(const fs::path& dir, const std::string& args) {
+    const std::string command = "cd '" + dir.string() + "' && env -u XDG_RUNTIME_DIR '" CORVANE_BATCH_PROGRAM "' " +
+                                args + " > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    Finished f;
+    f.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    f.err = file_text(dir / "err.txt");
+    return f;
+}
+
+class BatchProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("corvane_batch_program_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(BatchProgram, PrintsOnlyItsOwnLines) {
+    const struct {
+        const char* args;
+        bool files;
+    } cases[] = {
+        {"--quiet --time 1 --base .", true},
+        {"--quiet --time 1 --no-files", false},
+        {"--help", false},
+    };
+    for (const auto& c : cases) {
+        const Finished f = run_program(dir_, c.args);
+        EXPECT_EQ(f.exit_code, 0) << c.args;
+        EXPECT_EQ(f.err, "") << c.args;
+        EXPECT_EQ(fs::exists(dir_ / "Results/Selm_Distillation_Data/Varn_Distillation_Simulation_Data_Results.xlsx"),
+                  c.files)
+            << c.args;
+        fs::remove_all(dir_ / "Results");
+    }
+}
+
+// The window toolkit is loaded only with the module that saves files: the
+// program itself names none of its libraries, and the module is found beside
+// it (the first test above writes files through it).
+TEST_F(BatchProgram, TheToolkitComesOnlyWithTheFileSavingModule) {
+    const std::string program = file_text(CORVANE_BATCH_PROGRAM);
+    ASSERT_FALSE(program.empty());
+    EXPECT_EQ(program.find("libQt6"), std::string::npos);
+    const fs::path module = fs::path(CORVANE_BATCH_PROGRAM).parent_path() / corvane::batch::kFilesModuleFile;
+    EXPECT_NE(file_text(module).find("libQt6Widgets"), std::string::npos);
+
+    const auto missing = corvane::batch::load_files_module(dir_.string());
+    const std::string* why = std::get_if<std::string>(&missing);
+    ASSERT_NE(why, nullptr);
+    EXPECT_NE(why->find(corvane::batch::kFilesModuleFile), std::string::npos) << *why;
+}
+
+// Every failure ends with its exit status and one line per cause; none ends
+// the program by a signal.
+TEST_F(BatchProgram, FailuresEndWithTheirStatusAndALinePerCause) {
+    std::ofstream(dir_ / "blocker") << "a regular file";
+    std::ofstream(dir_ / "deep.json") << std::string(100000, '[') << std::string(100000, ']');
+    const struct {
+        const char* args;
+        int exit_code;
+        const char* cause;
+        int lines;
+    } cases[] = {
+        {"--scenario .", 2, "\".\" is a folder, not a scenario file", 1},
+        {"--scenario deep.json", 2, "nested deeper than 32 levels", 1},
+        {"--name 'bad name' --overwrite", 2, "--name: the name \"bad name\" must be", 1},
+        {"--quiet --time 1 --base blocker", 4, "run 1: workbook not saved: cannot create the results folder", 2},
+    };
+    for (const auto& c : cases) {
+        const Finished f = run_program(dir_, c.args);
+        EXPECT_EQ(f.exit_code, c.exit_code) << c.args << "\n" << f.err;
+        EXPECT_NE(f.err.find(c.cause), std::string::npos) << c.args << "\n" << f.err;
+        EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), c.lines) << c.args << "\n" << f.err;
+    }
+}
+
+}  // namespace
