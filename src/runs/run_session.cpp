@@ -60,7 +60,7 @@ RunReport new_report(const RunSettings& s, const BinarySystem& sys, int runcount
 }  // namespace
 
 void RunSession::fail_without_result() const {
-    std::string what = "the column cannot be solved at the start of the run: its flows are not finite";
+    std::string what = "the column has no finite flows at the start of the run";
     if (app.runcounter != 0 && steady_profile && steady_profile->is_stored_layout())
         what += "; a Transient run still starts from the end of run #" + std::to_string(app.runcounter);
     throw RunFailedError(what);

@@ -173,7 +173,7 @@ TEST(RunWithoutFiniteStart, FailsAndLeavesTheStoredProfileToTheNextTransientRun)
     };
 
     // Before any completed run there is nothing to continue from.
-    EXPECT_EQ(failure(false), "the column cannot be solved at the start of the run: its flows are not finite");
+    EXPECT_EQ(failure(false), "the column has no finite flows at the start of the run");
     EXPECT_EQ(session.app.runcounter, 0);
     EXPECT_FALSE(session.steady_profile.has_value());
 
@@ -182,7 +182,7 @@ TEST(RunWithoutFiniteStart, FailsAndLeavesTheStoredProfileToTheNextTransientRun)
     const std::vector<double> stored = session.steady_profile->values;
     for (bool intervention : {false, true}) {
         EXPECT_EQ(failure(intervention),
-                  "the column cannot be solved at the start of the run: its flows are not finite; "
+                  "the column has no finite flows at the start of the run; "
                   "a Transient run still starts from the end of run #1")
             << intervention;
         EXPECT_EQ(session.app.runcounter, 1);
