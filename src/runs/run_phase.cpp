@@ -1,5 +1,6 @@
 #include "runs/run_phase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/profile_evaluation.h"
@@ -15,6 +16,20 @@ std::size_t kept_output_count(std::size_t outputs, long first_negative) {
     if (first_negative <= 3) return outputs == 0 ? 0 : 1;
     return static_cast<std::size_t>(first_negative - 3);
 }
+
+namespace {
+
+bool all_finite(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// Rows kept when the record at output position k is not finite: the rule of
+// the negative cut, except that a start that is not finite leaves no row.
+std::size_t kept_before_nonfinite(std::size_t outputs, long k) {
+    return k == 0 ? 0 : kept_output_count(outputs, k);
+}
+
+}  // namespace
 
 long first_negative_position(const std::vector<std::vector<double>>& states) {
     for (std::size_t i = 0; i < states.size(); ++i)
@@ -59,20 +74,40 @@ PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSin
     out.rhs_evaluations = equations.evaluations();
 
     const long negative_at = first_negative_position(integ.y);
-    out.negative = negative_at >= 0;
     const std::size_t kept = kept_output_count(integ.t.size(), negative_at);
     integ.t.resize(kept);
     integ.y.resize(kept);
 
-    ProfileEvaluator evaluator(p, in.mode, in.steady, mem, in.window, console);
-    std::vector<double> record;
-    for (std::size_t i = 0; i < kept; ++i) {
-        mem.evaluation.P = in.P_eval;
-        evaluator.eval_values(integ.t[i], integ.y[i].data(), record);
-        append_record(out.series, integ.t[i], integ.y[i], record);
-    }
+    const bool nonfinite = evaluate_output_times(in, mem, console, integ, out.series);
+    out.cut_off = negative_at >= 0 || nonfinite;
     out.states = std::move(integ.y);
     return out;
+}
+
+bool evaluate_output_times(const PhaseInputs& in, SolverMemory& mem, const ConsoleSink& console,
+                           IntegrationResult& outputs, ResultSeries& series) {
+    ProfileEvaluator evaluator(*in.params, in.mode, in.steady, mem, in.window, console);
+    series.Ns = in.params->Ns;
+    // Each record starts from the previous one's flows: the records after one
+    // that is not finite are cut off without being evaluated.
+    std::vector<std::vector<double>> records;
+    records.reserve(outputs.t.size());
+    std::vector<double> record;
+    long nonfinite_at = -1;
+    for (std::size_t i = 0; i < outputs.t.size(); ++i) {
+        mem.evaluation.P = in.P_eval;
+        evaluator.eval_values(outputs.t[i], outputs.y[i].data(), record);
+        if (!all_finite(record)) {
+            nonfinite_at = static_cast<long>(i);
+            break;
+        }
+        records.push_back(record);
+    }
+    const std::size_t kept = kept_before_nonfinite(outputs.t.size(), nonfinite_at);
+    outputs.t.resize(kept);
+    outputs.y.resize(kept);
+    for (std::size_t i = 0; i < kept; ++i) append_record(series, outputs.t[i], outputs.y[i], records[i]);
+    return nonfinite_at >= 0;
 }
 
 McCabeThiele mccabe_thiele(const BinarySystem& sys, double xD, double xB, double zF, double TF, double R,

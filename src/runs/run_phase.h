@@ -1,6 +1,7 @@
 #pragma once
 // One integration phase of a run: integrate the column from a state, cut the
-// output at the first negative value, and evaluate every kept output time.
+// output at the first negative value, and evaluate every kept output time;
+// a record that is not finite cuts the output as a negative value does.
 
 #include <vector>
 
@@ -30,7 +31,7 @@ struct PhaseInputs {
 struct PhaseOutput {
     ResultSeries series;                      // evaluated kept output times
     std::vector<std::vector<double>> states;  // integrated state at each kept time
-    bool negative = false;                    // negative values were cut off
+    bool cut_off = false;                     // negative or non-finite values were cut off
     StopReason reason = StopReason::End;
     long rhs_evaluations = 0;
 };
@@ -42,6 +43,15 @@ std::size_t kept_output_count(std::size_t outputs, long first_negative);
 
 // The first output position whose state holds a negative value, or -1.
 long first_negative_position(const std::vector<std::vector<double>>& states);
+
+// Evaluates the output times in order into `series`, each from the pressure
+// profile in.P_eval. A record holding a value that is not finite (the flow
+// solve found no finite flows) is cut off like a negative state value: the
+// output times kept are those kept_output_count keeps before it, none when
+// it is the first record. `outputs` is cut to the rows kept. Returns
+// whether a record was cut off.
+bool evaluate_output_times(const PhaseInputs& in, SolverMemory& mem, const ConsoleSink& console,
+                           IntegrationResult& outputs, ResultSeries& series);
 
 PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSink& console,
                       const OdeProgress& progress = {});

@@ -59,6 +59,13 @@ RunReport new_report(const RunSettings& s, const BinarySystem& sys, int runcount
 
 }  // namespace
 
+void RunSession::fail_without_result() const {
+    std::string what = "the column has no finite flows at the start of the run";
+    if (app.runcounter != 0 && steady_profile && steady_profile->is_stored_layout())
+        what += "; a Transient run still starts from the end of run #" + std::to_string(app.runcounter);
+    throw RunFailedError(what);
+}
+
 void RunSession::check_settings(const RunSettings& s) const {
     if (!find_system(s.system))
         throw RunSettingsError(RunSettingsFault::unknown_system, "unknown binary system \"" + s.system + "\"");
@@ -104,15 +111,16 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
                          .t_end = 60.0 * s.tt + 1.0,
                          .P_eval = init.Po};
     PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
+    if (phase.series.empty()) fail_without_result();
 
     RunReport r = new_report(s, sys, app.runcounter, params.F);
     r.stop_reason = phase.reason;
     r.rhs_evaluations = phase.rhs_evaluations;
-    app.Warning_cond = phase.negative ? kYes : kNone;
+    app.Warning_cond = phase.cut_off ? kYes : kNone;
     r.Warning_cond = app.Warning_cond;
     r.Int_cond = kNone;
     r.series = std::move(phase.series);
-    if (!r.series.empty()) r.mt = end_state(sys, r.series, s.operating_point(), &r.TFs);
+    r.mt = end_state(sys, r.series, s.operating_point(), &r.TFs);
 
     r.time_int = seconds_since(start);
     print_time(hooks, r.time_int);
@@ -151,6 +159,7 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
                           .t_end = t_I + 1.0,
                           .P_eval = init.Po};
     PhaseOutput p1 = run_phase(in1, memory, hooks.console, hooks.progress);
+    if (p1.series.empty()) fail_without_result();
 
     RunReport r = new_report(s, sys, app.runcounter, params2.F);
     r.Int_cond = kYes;
@@ -161,7 +170,7 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
 
     const bool cancelled = p1.reason == StopReason::Cancelled;
     const ResultSeries& s1 = p1.series;
-    const std::size_t last1 = s1.size() - 1;  // at least the initial state is kept
+    const std::size_t last1 = s1.size() - 1;  // every kept row is finite, and so is the carry-over
     const double t_e = s1.t_val[last1];
     if (t_e < t_I) {
         ir.t2 = t_e;
@@ -206,7 +215,7 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
                               .P_eval = s1.P_val[last1]};
         p2 = run_phase(in2, memory, hooks.console, hooks.progress);
     }
-    app.Warning_cond_2 = p2.negative ? kYes : kNone;
+    app.Warning_cond_2 = p2.cut_off ? kYes : kNone;
     ir.Warning_cond_2 = app.Warning_cond_2;
 
     // Join: the first phase in full, the second from its second point on.

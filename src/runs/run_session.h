@@ -62,6 +62,15 @@ private:
     RunSettingsFault fault_;
 };
 
+// A run that has nothing to show: the column could not be solved at the
+// start of the run (or of its first phase) into finite flows and profiles.
+// Thrown after the integration; the stored steady profile, the run counter
+// and the last run's settings stay as they were.
+class RunFailedError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct RunHooks {
     ConsoleSink console = stdout_console();
     OdeProgress progress;  // simulated time reached; false stops the integration
@@ -76,11 +85,13 @@ public:
 
     // The computation of a plain run: settings to result series, products,
     // McCabe-Thiele quantities and runtime. Sets Warning_cond. Prints
-    // "Time: %.3fs" through the hooks' console.
+    // "Time: %.3fs" through the hooks' console. Throws RunFailedError when
+    // not even the start of the run has finite profiles.
     RunReport compute_run(const RunSettings& settings, const RunHooks& hooks = {});
 
     // The same for a run with an intervention: both phases, the carry-over
     // and the join. Sets Warning_cond, Warning_cond_2 and int_time_cond.
+    // Throws RunFailedError when the first phase keeps no output time.
     RunReport compute_intervention_run(const RunSettings& settings, const InterventionSettings& after,
                                        const RunHooks& hooks = {});
 
@@ -90,6 +101,11 @@ public:
 
     // Checks a run can be made with these settings; throws RunSettingsError.
     void check_settings(const RunSettings& settings) const;
+
+private:
+    // Throws RunFailedError for a run with no finite row, saying what a
+    // following Transient run starts from.
+    [[noreturn]] void fail_without_result() const;
 };
 
 // The stored 7Ns+2 steady profile of a series' last row, with reflux R * D.

@@ -3,6 +3,7 @@
 #include "properties/mixture.h"
 #include "runs/run_phase.h"
 #include "runs/run_session.h"
+#include "runs/run_setup.h"
 #include "runs/run_tables.h"
 #include "runs/diagram_texts.h"
 
@@ -23,6 +24,64 @@ TEST(NegativeCut, KeptOutputPositions) {
     const std::vector<std::vector<double>> states{{0.1, 1.0}, {0.1, 0.5}, {-1e-9, 0.4}, {-0.1, -0.2}};
     EXPECT_EQ(first_negative_position(states), 2);
     EXPECT_EQ(first_negative_position({{0.0, 0.0}}), -1);
+}
+
+TEST(NonFiniteCut, ARecordThatIsNotFiniteIsCutOffAsANegativeValueIs) {
+    // A 20 s start-up phase of the laboratory column at the page's start values.
+    const RunSettings s;
+    const BinarySystem& sys = system_by_name(s.system);
+    const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
+    std::optional<SteadyProfile> no_profile;
+    const InitialState init = initial_state(sys, s.mode, 0, s.Ns, s.zF, params.geometry, no_profile);
+    SolverMemory mem;
+    reset_solver_memory(mem, init.Po);
+    const PhaseInputs in{.params = &params,
+                         .mode = s.mode,
+                         .steady = nullptr,
+                         .window = {},
+                         .y0 = init.state,
+                         .t0 = 0.0,
+                         .t_end = 21.0,
+                         .P_eval = init.Po};
+    const PhaseOutput phase = run_phase(in, mem, silent_console());
+    ASSERT_EQ(phase.series.size(), 21u);
+    ASSERT_FALSE(phase.cut_off);
+
+    // The output times evaluated again, with tray 1 of one of them holding a
+    // liquid of impossible composition: it has no finite bubble point, the
+    // residuals that involve the tray are not finite, both the equation
+    // solver and the least-squares fallback fail, and its record is not finite.
+    const struct { long nonfinite_at; std::size_t kept; } cases[] = {
+        {-1, 21},  // every record finite: all kept, as the phase kept them
+        {12, 9},   // keeps 0..8, as a negative value at 12 would
+        {2, 1},    // keeps the start alone
+        {0, 0},    // the start itself: nothing finite to keep
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nonfinite_at);
+        IntegrationResult outputs;
+        outputs.t = phase.series.t_val;
+        outputs.y = phase.states;
+        if (c.nonfinite_at >= 0) outputs.y[static_cast<std::size_t>(c.nonfinite_at)][0] = 100.0;
+        ResultSeries series;
+        EXPECT_EQ(evaluate_output_times(in, mem, silent_console(), outputs, series), c.nonfinite_at >= 0);
+        ASSERT_EQ(series.size(), c.kept);
+        EXPECT_EQ(outputs.t.size(), c.kept);
+        EXPECT_EQ(outputs.y.size(), c.kept);
+        // The rows kept are the phase's own rows, bit for bit.
+        const auto expect_first_rows = [&c](const auto& got, const auto& all) {
+            EXPECT_EQ(got, std::vector(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(c.kept)));
+        };
+        expect_first_rows(series.t_val, phase.series.t_val);
+        expect_first_rows(series.M_val_org, phase.series.M_val_org);
+        expect_first_rows(series.x_val, phase.series.x_val);
+        expect_first_rows(series.T_val, phase.series.T_val);
+        expect_first_rows(series.P_val, phase.series.P_val);
+        expect_first_rows(series.V_val, phase.series.V_val);
+        expect_first_rows(series.hcl_val, phase.series.hcl_val);
+        expect_first_rows(series.EmV_val, phase.series.EmV_val);
+        expect_first_rows(series.D_val, phase.series.D_val);
+    }
 }
 
 TEST(McCabeThieleQuantities, FeedConditionAndIntersection) {

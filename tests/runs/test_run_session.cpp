@@ -150,6 +150,50 @@ TEST(InterventionRun, EqualSettingsShowNoStep) {
     EXPECT_LT(dM, 5e-3);
 }
 
+// A liquid feed above the critical temperature of ethanol has no liquid
+// density and no heat of vaporization: its molar flow and the start-up guess
+// are not finite, the feed tray's balances are not finite at any iterate, and
+// neither the equation solver nor the least-squares fallback finds finite
+// flows at the start of the run.
+constexpr double kFeedAboveCriticalTemperature = 300.0;  // degC
+
+TEST(RunWithoutFiniteStart, FailsAndLeavesTheStoredProfileToTheNextTransientRun) {
+    RunSession session;
+    RunSettings hot = short_run(kEthanolWaterSystem, OperationMode::Startup);
+    hot.TF = kFeedAboveCriticalTemperature;
+    const InterventionSettings iv{{45, 0.15, 25, 2.87, 21.1, 55}, 30.0};
+    const auto failure = [&](bool intervention) -> std::string {
+        try {
+            if (intervention) session.compute_intervention_run(hot, iv, quiet_hooks());
+            else session.compute_run(hot, quiet_hooks());
+        } catch (const RunFailedError& e) {
+            return e.what();
+        }
+        return "no failure";
+    };
+
+    // Before any completed run there is nothing to continue from.
+    EXPECT_EQ(failure(false), "the column has no finite flows at the start of the run");
+    EXPECT_EQ(session.app.runcounter, 0);
+    EXPECT_FALSE(session.steady_profile.has_value());
+
+    const RunReport first = session.compute_run(short_run(kEthanolWaterSystem, OperationMode::Startup), quiet_hooks());
+    session.complete_run(first);
+    const std::vector<double> stored = session.steady_profile->values;
+    for (bool intervention : {false, true}) {
+        EXPECT_EQ(failure(intervention),
+                  "the column has no finite flows at the start of the run; "
+                  "a Transient run still starts from the end of run #1")
+            << intervention;
+        EXPECT_EQ(session.app.runcounter, 1);
+        EXPECT_EQ(session.steady_profile->values, stored);
+    }
+
+    const RunReport next = session.compute_run(short_run(kEthanolWaterSystem, OperationMode::Transient), quiet_hooks());
+    expect_finite(next.series);
+    EXPECT_EQ(next.series.x_val[0], first.series.x_val.back());
+}
+
 TEST(InterventionRun, InterventionTimeOutsideTheRunIsRefusedBeforeAnythingRuns) {
     for (double t_I : {9.0, 61.0, std::nan("")}) {
         RunSession session;
