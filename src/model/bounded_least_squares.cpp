@@ -1,104 +1,353 @@
 #include "model/bounded_least_squares.h"
 
-#include <ceres/ceres.h>
-
 #include <algorithm>
 #include <cmath>
-#include <exception>
+#include <limits>
 
 namespace corvane {
 
 namespace {
 
-// Residual functor of one block for Ceres. A non-finite residual marks the
-// evaluation as failed, so the minimizer rejects the point instead of
-// using it.
-struct BlockFunctor {
-    BoundedLeastSquares::BlockResiduals residuals;
-    void* ctx;
-    int block;
-    int size;
+constexpr int kMaxIterations = 100;
+constexpr double kFunctionTolerance = 1e-8;
+constexpr double kGradientTolerance = 1e-8;
+constexpr double kParameterTolerance = 1e-8;
+constexpr double kInitialRadius = 1e4;
+constexpr double kMaxRadius = 1e16;
+constexpr double kMinRadius = 1e-32;
+constexpr double kMinDiagonal = 1e-6;
+constexpr double kMaxDiagonal = 1e32;
+constexpr double kMinRelativeDecrease = 1e-3;
+constexpr int kMaxConsecutiveInvalidSteps = 5;
+// Forward differences: relative step, never below sqrt(machine epsilon).
+constexpr double kRelativeStep = 1e-6;
+const double kMinStep = std::sqrt(std::numeric_limits<double>::epsilon());
+// Line search: Armijo's sufficient decrease, each new trial step between
+// these fractions of the last, at most this many trials.
+constexpr double kSufficientDecrease = 1e-4;
+constexpr double kMaxContraction = 1e-3;
+constexpr double kMinContraction = 0.6;
+constexpr int kMaxLineSearchIterations = 20;
+constexpr double kMinLineSearchStep = 1e-9;
+constexpr double kFailedCost = std::numeric_limits<double>::max();
 
-    bool operator()(double const* const* parameters, double* r) const {
-        residuals(ctx, block, parameters, r);
-        for (int i = 0; i < size; ++i) {
-            if (!std::isfinite(r[i])) return false;
-        }
-        return true;
-    }
-};
+double dot(const std::vector<double>& a, const std::vector<double>& b) {
+    double s = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
+    return s;
+}
+
+double norm(const std::vector<double>& a) { return std::sqrt(dot(a, a)); }
 
 }  // namespace
 
-struct BoundedLeastSquares::Impl {
-    int n = 0;
-    std::vector<double> params;
-    std::vector<double*> block_start;
-    ceres::Problem problem;
-    ceres::Solver::Options options;
-
-    Impl(const Structure& s, const std::vector<double>& lower, const std::vector<double>& upper,
-         BlockResiduals residuals, void* ctx) {
-        for (int size : s.parameter_block_sizes) n += size;
-        params.assign(static_cast<std::size_t>(n), 0.0);
-        int offset = 0;
-        for (int size : s.parameter_block_sizes) {
-            double* block = params.data() + offset;
-            block_start.push_back(block);
-            problem.AddParameterBlock(block, size);
-            for (int i = 0; i < size; ++i) {
-                problem.SetParameterLowerBound(block, i, lower[static_cast<std::size_t>(offset + i)]);
-                problem.SetParameterUpperBound(block, i, upper[static_cast<std::size_t>(offset + i)]);
-            }
-            offset += size;
+BoundedLeastSquares::BoundedLeastSquares(JacobianPattern pattern, std::vector<double> lower,
+                                         std::vector<double> upper, Residuals residuals, void* ctx)
+    : pattern_(std::move(pattern)),
+      n_(static_cast<int>(pattern_.column_rows.size())),
+      lo_(std::move(lower)),
+      hi_(std::move(upper)),
+      f_(residuals),
+      ctx_(ctx) {
+    for (int j = 0; j < n_; ++j) {
+        for (int i : pattern_.column_rows[static_cast<std::size_t>(j)]) {
+            lower_ = std::max(lower_, i - j);
+            upper_ = std::max(upper_, j - i);
         }
-        for (std::size_t b = 0; b < s.residual_blocks.size(); ++b) {
-            const ResidualBlock& rb = s.residual_blocks[b];
-            // Forward differences: at a lower bound of zero the probe stays
-            // on the feasible side, where flows and compositions are defined.
-            auto* cost = new ceres::DynamicNumericDiffCostFunction<BlockFunctor, ceres::FORWARD>(
-                new BlockFunctor{residuals, ctx, static_cast<int>(b), rb.size});
-            std::vector<double*> blocks;
-            for (int p : rb.parameter_blocks) {
-                cost->AddParameterBlock(s.parameter_block_sizes[static_cast<std::size_t>(p)]);
-                blocks.push_back(block_start[static_cast<std::size_t>(p)]);
-            }
-            cost->SetNumResiduals(rb.size);
-            problem.AddResidualBlock(cost, nullptr, blocks);
-        }
-        options.minimizer_type = ceres::TRUST_REGION;
-        options.trust_region_strategy_type = ceres::LEVENBERG_MARQUARDT;
-        options.linear_solver_type = ceres::SPARSE_NORMAL_CHOLESKY;
-        options.max_num_iterations = 100;
-        options.function_tolerance = 1e-8;
-        options.gradient_tolerance = 1e-8;
-        options.parameter_tolerance = 1e-8;
-        options.num_threads = 1;
-        options.logging_type = ceres::SILENT;
-        options.minimizer_progress_to_stdout = false;
     }
-};
+    width_ = lower_ + upper_ + 1;
+    half_ = lower_ + upper_;
+    const auto n = static_cast<std::size_t>(n_);
+    for (Point* p : {&current_, &trial_}) {
+        p->x.resize(n);
+        p->r.resize(n);
+        p->jac.resize(n * static_cast<std::size_t>(width_));
+        p->gradient.resize(n);
+    }
+    for (std::vector<double>* v : {&probe_x_, &probe_r_, &scale_, &diagonal_, &step_, &model_, &delta_}) v->resize(n);
+    normal_.resize(n * static_cast<std::size_t>(half_ + 1));
+}
 
-BoundedLeastSquares::BoundedLeastSquares(const Structure& structure, std::vector<double> lower,
-                                         std::vector<double> upper, BlockResiduals residuals, void* ctx)
-    : impl_(std::make_unique<Impl>(structure, lower, upper, residuals, ctx)) {}
+void BoundedLeastSquares::project(const double* x, double factor, const double* delta, double* out) const {
+    for (int j = 0; j < n_; ++j) {
+        const double v = delta == nullptr ? x[j] : x[j] + factor * delta[j];
+        out[j] = std::min(std::max(v, lo_[static_cast<std::size_t>(j)]), hi_[static_cast<std::size_t>(j)]);
+    }
+}
 
-BoundedLeastSquares::~BoundedLeastSquares() = default;
+bool BoundedLeastSquares::evaluate_residuals(Point& p) {
+    p.jacobian = Point::Jacobian::Unknown;
+    f_(ctx_, p.x.data(), p.r.data());
+    ++summary_.evaluations;
+    double sum = 0.0;
+    for (double v : p.r) {
+        if (!std::isfinite(v)) return p.residuals_ok = false;
+        sum += v * v;
+    }
+    p.cost = 0.5 * sum;
+    return p.residuals_ok = true;
+}
+
+// Forward differences, a column group at a time: the columns of a group
+// share no row, so one evaluation gives each of them. An entry is
+// (r(x + h e_j) - r(x)) / h, as a difference of column j alone gives it.
+bool BoundedLeastSquares::evaluate_jacobian(Point& p) {
+    std::fill(p.jac.begin(), p.jac.end(), 0.0);
+    std::copy(p.x.begin(), p.x.end(), probe_x_.begin());
+    const auto step = [](double xj) { return std::max(kMinStep, std::abs(xj) * kRelativeStep); };
+    p.jacobian = Point::Jacobian::Failed;
+    for (const std::vector<int>& group : pattern_.groups) {
+        for (int j : group) probe_x_[j] = p.x[j] + step(p.x[j]);
+        f_(ctx_, probe_x_.data(), probe_r_.data());
+        ++summary_.evaluations;
+        for (int j : group) {
+            probe_x_[j] = p.x[j];
+            const double inverse = 1.0 / step(p.x[j]);
+            for (int i : pattern_.column_rows[static_cast<std::size_t>(j)]) {
+                const double d = (probe_r_[i] - p.r[i]) * inverse;
+                if (!std::isfinite(probe_r_[i]) || !std::isfinite(d)) return false;
+                p.jac[band_index(i, j)] = d;
+            }
+        }
+    }
+    for (int j = 0; j < n_; ++j) {
+        double g = 0.0;
+        for (int i : pattern_.column_rows[static_cast<std::size_t>(j)]) g += p.jac[band_index(i, j)] * p.r[i];
+        p.gradient[j] = g;
+    }
+    p.jacobian = Point::Jacobian::Ok;
+    return true;
+}
+
+void BoundedLeastSquares::scale_columns(Point& p) const {
+    for (int j = 0; j < n_; ++j) {
+        for (int i : pattern_.column_rows[static_cast<std::size_t>(j)]) p.jac[band_index(i, j)] *= scale_[j];
+    }
+}
+
+// max |x - P(x - g)|: the gradient's size where no bound stops it.
+double BoundedLeastSquares::projected_gradient_max_norm(const Point& p) const {
+    double m = 0.0;
+    for (int j = 0; j < n_; ++j) {
+        const double moved = std::min(std::max(p.x[j] - p.gradient[j], lo_[j]), hi_[j]);
+        m = std::max(m, std::abs(p.x[j] - moved));
+    }
+    return m;
+}
+
+// (J^T J + D^2) y = J^T r in the scaled unknowns, D^2 = diag(J^T J) / radius
+// clamped; the step is -y. The model's cost change decides validity.
+bool BoundedLeastSquares::compute_step(double radius) {
+    const Point& c = current_;
+    const auto rows_of = [this](int j) -> const std::vector<int>& {
+        return pattern_.column_rows[static_cast<std::size_t>(j)];
+    };
+    if (!reuse_diagonal_) {
+        for (int j = 0; j < n_; ++j) {
+            double s = 0.0;
+            for (int i : rows_of(j)) s += c.jac[band_index(i, j)] * c.jac[band_index(i, j)];
+            diagonal_[j] = std::min(std::max(s, kMinDiagonal), kMaxDiagonal);
+        }
+    }
+    reuse_diagonal_ = true;
+    const int stride = half_ + 1;
+    for (int j = 0; j < n_; ++j) {
+        const int last = std::min(n_ - 1, j + half_);
+        for (int i = j; i <= last; ++i) {
+            double s = 0.0;
+            const int first_row = std::max(0, i - upper_);
+            const int last_row = std::min(n_ - 1, j + lower_);
+            for (int k = first_row; k <= last_row; ++k) s += c.jac[band_index(k, i)] * c.jac[band_index(k, j)];
+            normal_[static_cast<std::size_t>(j * stride + i - j)] = s;
+        }
+        const double d = std::sqrt(diagonal_[j] / radius);
+        normal_[static_cast<std::size_t>(j * stride)] += d * d;
+        double s = 0.0;
+        for (int i : rows_of(j)) s += c.jac[band_index(i, j)] * c.r[i];
+        step_[j] = s;
+    }
+    if (!factor_and_solve()) return false;
+    for (int j = 0; j < n_; ++j) step_[j] = -step_[j];
+    std::fill(model_.begin(), model_.end(), 0.0);
+    for (int j = 0; j < n_; ++j) {
+        for (int i : rows_of(j)) model_[i] += c.jac[band_index(i, j)] * step_[j];
+    }
+    double change = 0.0;
+    for (int i = 0; i < n_; ++i) change += model_[i] * (c.r[i] + model_[i] / 2.0);
+    model_cost_change_ = -change;
+    return model_cost_change_ > 0.0;
+}
+
+// Banded Cholesky factorisation of normal_ (lower band, by columns) and the
+// solve of step_ in place. False for a matrix that is not numerically
+// positive definite or a step that is not finite.
+bool BoundedLeastSquares::factor_and_solve() {
+    const int stride = half_ + 1;
+    const auto L = [this, stride](int i, int j) -> double& {
+        return normal_[static_cast<std::size_t>(j * stride + i - j)];
+    };
+    for (int j = 0; j < n_; ++j) {
+        const int first = std::max(0, j - half_);
+        double d = L(j, j);
+        for (int k = first; k < j; ++k) d -= L(j, k) * L(j, k);
+        if (!(d > 0.0) || !std::isfinite(d)) return false;
+        const double ljj = std::sqrt(d);
+        L(j, j) = ljj;
+        const int last = std::min(n_ - 1, j + half_);
+        for (int i = j + 1; i <= last; ++i) {
+            double s = L(i, j);
+            for (int k = std::max(0, i - half_); k < j; ++k) s -= L(i, k) * L(j, k);
+            L(i, j) = s / ljj;
+        }
+    }
+    for (int i = 0; i < n_; ++i) {  // L z = b
+        double s = step_[i];
+        for (int k = std::max(0, i - half_); k < i; ++k) s -= L(i, k) * step_[k];
+        step_[i] = s / L(i, i);
+    }
+    for (int i = n_ - 1; i >= 0; --i) {  // L^T y = z
+        double s = step_[i];
+        const int last = std::min(n_ - 1, i + half_);
+        for (int k = i + 1; k <= last; ++k) s -= L(k, i) * step_[k];
+        step_[i] = s / L(i, i);
+    }
+    for (double v : step_) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+// The point at alpha along the projected step, with its cost and its slope
+// along delta_; a point whose residuals or Jacobian cannot be evaluated has
+// no value.
+void BoundedLeastSquares::evaluate_sample(double alpha, LineSample& sample) {
+    sample = LineSample{};
+    sample.x = alpha;
+    project(current_.x.data(), alpha, delta_.data(), trial_.x.data());
+    if (!evaluate_residuals(trial_) || !std::isfinite(trial_.cost) || !evaluate_jacobian(trial_)) return;
+    sample.value = trial_.cost;
+    sample.value_valid = true;
+    sample.slope = dot(trial_.gradient, delta_);
+    sample.slope_valid = std::isfinite(sample.slope);
+}
+
+bool BoundedLeastSquares::line_search() {
+    const LineSample initial{0.0, line_cost_, line_slope_, true, true};
+    double delta_max = 0.0;
+    for (double v : delta_) delta_max = std::max(delta_max, std::abs(v));
+    LineSample previous, sample;
+    evaluate_sample(1.0, sample);
+    int iterations = 0;
+    while (!sample.value_valid || sample.value > line_cost_ + kSufficientDecrease * line_slope_ * sample.x) {
+        if (++iterations >= kMaxLineSearchIterations) return false;
+        const double lo = kMaxContraction * sample.x;
+        const double hi = kMinContraction * sample.x;
+        double alpha = 0.0;
+        if (!sample.value_valid) {
+            alpha = std::min(std::max(sample.x * 0.5, lo), hi);
+        } else {
+            const LineSample samples[3] = {initial, sample, previous};
+            alpha = minimizing_interpolated_step(samples, previous.value_valid ? 3 : 2, lo, hi);
+        }
+        if (alpha * delta_max < kMinLineSearchStep) return false;
+        previous = sample;
+        evaluate_sample(alpha, sample);
+    }
+    return true;
+}
 
 bool BoundedLeastSquares::solve(double* x) noexcept {
-    try {
-        std::copy(x, x + impl_->n, impl_->params.begin());
-        ceres::Solver::Summary summary;
-        ceres::Solve(impl_->options, &impl_->problem, &summary);
-        if (!summary.IsSolutionUsable()) return false;
-        for (double v : impl_->params) {
-            if (!std::isfinite(v)) return false;
-        }
-        std::copy(impl_->params.begin(), impl_->params.end(), x);
-        return true;
-    } catch (const std::exception&) {
-        return false;
+    summary_ = Summary{};
+    Point& c = current_;
+    project(x, 0.0, nullptr, c.x.data());
+    if (!evaluate_residuals(c) || !evaluate_jacobian(c)) return false;
+    summary_.initial_cost = c.cost;
+    for (int j = 0; j < n_; ++j) {
+        double s = 0.0;
+        for (int i : pattern_.column_rows[static_cast<std::size_t>(j)]) s += c.jac[band_index(i, j)] * c.jac[band_index(i, j)];
+        scale_[j] = 1.0 / (1.0 + std::sqrt(s));
     }
+    scale_columns(c);
+    double gradient_norm = projected_gradient_max_norm(c);
+    double x_norm = norm(c.x);
+    double radius = kInitialRadius, decrease_factor = 2.0;
+    reuse_diagonal_ = false;
+    int invalid_steps = 0;
+    bool successful = true;
+    const auto reject = [&] {
+        successful = false;
+        radius /= decrease_factor;
+        decrease_factor *= 2.0;
+        reuse_diagonal_ = true;
+    };
+    Termination end = Termination::Failed;
+    for (int iteration = 0;; ++iteration) {
+        summary_.iterations = iteration;
+        if (iteration >= kMaxIterations) {
+            end = Termination::IterationLimit;
+            break;
+        }
+        if (successful && gradient_norm <= kGradientTolerance) {
+            end = Termination::GradientTolerance;
+            break;
+        }
+        if (radius <= kMinRadius) {
+            end = Termination::RadiusTooSmall;
+            break;
+        }
+        summary_.iterations = iteration + 1;
+        if (!compute_step(radius)) {
+            if (++invalid_steps >= kMaxConsecutiveInvalidSteps) break;
+            reject();
+            continue;
+        }
+        invalid_steps = 0;
+        for (int j = 0; j < n_; ++j) delta_[j] = step_[j] * scale_[j];
+
+        line_cost_ = c.cost;
+        line_slope_ = dot(c.gradient, delta_);
+        if (!line_search()) {
+            project(c.x.data(), 1.0, delta_.data(), trial_.x.data());
+            evaluate_residuals(trial_);
+        }
+        const double candidate_cost = trial_.residuals_ok ? trial_.cost : kFailedCost;
+
+        double step_norm = 0.0;
+        for (int j = 0; j < n_; ++j) step_norm += (c.x[j] - trial_.x[j]) * (c.x[j] - trial_.x[j]);
+        if (std::sqrt(step_norm) <= kParameterTolerance * (x_norm + kParameterTolerance)) {
+            end = Termination::ParameterTolerance;
+            break;
+        }
+        if (std::abs(c.cost - candidate_cost) <= kFunctionTolerance * c.cost) {
+            end = Termination::FunctionTolerance;
+            break;
+        }
+        const double rho = candidate_cost >= kFailedCost ? std::numeric_limits<double>::lowest()
+                                                         : (c.cost - candidate_cost) / model_cost_change_;
+        if (!(rho > kMinRelativeDecrease)) {
+            reject();
+            continue;
+        }
+        if (trial_.jacobian == Point::Jacobian::Unknown) evaluate_jacobian(trial_);
+        if (trial_.jacobian != Point::Jacobian::Ok) break;
+        std::swap(current_, trial_);
+        scale_columns(c);
+        gradient_norm = projected_gradient_max_norm(c);
+        x_norm = norm(c.x);
+        successful = true;
+        ++summary_.successful_steps;
+        radius = std::min(kMaxRadius, radius / std::max(1.0 / 3.0, 1.0 - std::pow(2.0 * rho - 1.0, 3)));
+        decrease_factor = 2.0;
+        reuse_diagonal_ = false;
+    }
+    summary_.termination = end;
+    summary_.final_cost = c.cost;
+    if (end == Termination::Failed) return false;
+    for (double v : c.x) {
+        if (!std::isfinite(v)) return false;
+    }
+    std::copy(c.x.begin(), c.x.end(), x);
+    return true;
 }
 
 }  // namespace corvane
