@@ -66,6 +66,16 @@ BoundedLeastSquares::BoundedLeastSquares(JacobianPattern pattern, std::vector<do
     }
     for (std::vector<double>* v : {&probe_x_, &probe_r_, &scale_, &diagonal_, &step_, &model_, &delta_}) v->resize(n);
     normal_.resize(n * static_cast<std::size_t>(half_ + 1));
+    // The columns of each row, for J^T J.
+    std::vector<std::vector<int>> columns(n);
+    for (int j = 0; j < n_; ++j) {
+        for (int i : pattern_.column_rows[static_cast<std::size_t>(j)]) columns[static_cast<std::size_t>(i)].push_back(j);
+    }
+    row_start_.push_back(0);
+    for (const std::vector<int>& row : columns) {
+        row_columns_.insert(row_columns_.end(), row.begin(), row.end());
+        row_start_.push_back(static_cast<int>(row_columns_.size()));
+    }
 }
 
 void BoundedLeastSquares::project(const double* x, double factor, const double* delta, double* out) const {
@@ -150,18 +160,19 @@ bool BoundedLeastSquares::compute_step(double radius) {
         }
     }
     reuse_diagonal_ = true;
-    const int stride = half_ + 1;
-    for (int j = 0; j < n_; ++j) {
-        const int last = std::min(n_ - 1, j + half_);
-        for (int i = j; i <= last; ++i) {
-            double s = 0.0;
-            const int first_row = std::max(0, i - upper_);
-            const int last_row = std::min(n_ - 1, j + lower_);
-            for (int k = first_row; k <= last_row; ++k) s += c.jac[band_index(k, i)] * c.jac[band_index(k, j)];
-            normal_[static_cast<std::size_t>(j * stride + i - j)] = s;
+    // J^T J row by row of J: each row adds the products of its few entries.
+    std::fill(normal_.begin(), normal_.end(), 0.0);
+    for (int k = 0; k < n_; ++k) {
+        const int* cols = row_columns_.data() + row_start_[k];
+        const int count = row_start_[k + 1] - row_start_[k];
+        for (int a = 0; a < count; ++a) {
+            const double va = c.jac[band_index(k, cols[a])];
+            for (int b = a; b < count; ++b) normal_[normal_index(cols[b], cols[a])] += va * c.jac[band_index(k, cols[b])];
         }
+    }
+    for (int j = 0; j < n_; ++j) {
         const double d = std::sqrt(diagonal_[j] / radius);
-        normal_[static_cast<std::size_t>(j * stride)] += d * d;
+        normal_[normal_index(j, j)] += d * d;
         double s = 0.0;
         for (int i : rows_of(j)) s += c.jac[band_index(i, j)] * c.r[i];
         step_[j] = s;
@@ -178,38 +189,41 @@ bool BoundedLeastSquares::compute_step(double radius) {
     return model_cost_change_ > 0.0;
 }
 
-// Banded Cholesky factorisation of normal_ (lower band, by columns) and the
-// solve of step_ in place. False for a matrix that is not numerically
-// positive definite or a step that is not finite.
+// Banded Cholesky factorisation of normal_ in place, column by column, each
+// column's multiples subtracted from the columns it reaches at once (no
+// long chains of dependent sums); then the solve of step_ in place. False
+// for a matrix that is not numerically positive definite or a step that is
+// not finite.
 bool BoundedLeastSquares::factor_and_solve() {
+    double* a = normal_.data();
     const int stride = half_ + 1;
-    const auto L = [this, stride](int i, int j) -> double& {
-        return normal_[static_cast<std::size_t>(j * stride + i - j)];
-    };
     for (int j = 0; j < n_; ++j) {
-        const int first = std::max(0, j - half_);
-        double d = L(j, j);
-        for (int k = first; k < j; ++k) d -= L(j, k) * L(j, k);
+        double* col_j = a + static_cast<std::ptrdiff_t>(j) * stride;  // col_j[t]: row j+t
+        const double d = col_j[0];
         if (!(d > 0.0) || !std::isfinite(d)) return false;
         const double ljj = std::sqrt(d);
-        L(j, j) = ljj;
-        const int last = std::min(n_ - 1, j + half_);
-        for (int i = j + 1; i <= last; ++i) {
-            double s = L(i, j);
-            for (int k = std::max(0, i - half_); k < j; ++k) s -= L(i, k) * L(j, k);
-            L(i, j) = s / ljj;
+        col_j[0] = ljj;
+        const int m = std::min(half_, n_ - 1 - j);
+        for (int t = 1; t <= m; ++t) col_j[t] /= ljj;
+        for (int c = 1; c <= m; ++c) {
+            double* col_c = col_j + static_cast<std::ptrdiff_t>(c) * stride;  // col_c[u]: row j+c+u
+            const double f = col_j[c];
+            for (int u = 0; u <= m - c; ++u) col_c[u] -= col_j[c + u] * f;
         }
     }
-    for (int i = 0; i < n_; ++i) {  // L z = b
-        double s = step_[i];
-        for (int k = std::max(0, i - half_); k < i; ++k) s -= L(i, k) * step_[k];
-        step_[i] = s / L(i, i);
+    for (int j = 0; j < n_; ++j) {  // L z = b
+        const double* col_j = a + static_cast<std::ptrdiff_t>(j) * stride;
+        const double z = step_[j] / col_j[0];
+        step_[j] = z;
+        const int m = std::min(half_, n_ - 1 - j);
+        for (int t = 1; t <= m; ++t) step_[j + t] -= col_j[t] * z;
     }
     for (int i = n_ - 1; i >= 0; --i) {  // L^T y = z
+        const double* col_i = a + static_cast<std::ptrdiff_t>(i) * stride;
         double s = step_[i];
-        const int last = std::min(n_ - 1, i + half_);
-        for (int k = i + 1; k <= last; ++k) s -= L(k, i) * step_[k];
-        step_[i] = s / L(i, i);
+        const int m = std::min(half_, n_ - 1 - i);
+        for (int t = 1; t <= m; ++t) s -= col_i[t] * step_[i + t];
+        step_[i] = s / col_i[0];
     }
     for (double v : step_) {
         if (!std::isfinite(v)) return false;

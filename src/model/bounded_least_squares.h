@@ -78,6 +78,8 @@ private:
     };
     // Entry (i, j) of a Jacobian in band storage (j-upper <= i <= j+lower).
     std::size_t band_index(int i, int j) const { return static_cast<std::size_t>(j * width_ + i - j + upper_); }
+    // Entry (i, k) of the lower band of J^T J + D^2 (k <= i <= k+half), by columns.
+    std::size_t normal_index(int i, int k) const { return static_cast<std::size_t>(k * (half_ + 1) + i - k); }
     // out = the projection of x + factor*delta onto the bounds.
     void project(const double* x, double factor, const double* delta, double* out) const;
     bool evaluate_residuals(Point& p);
@@ -104,6 +106,7 @@ private:
     void* ctx_;
 
     Point current_, trial_;
+    std::vector<int> row_start_, row_columns_;  // the columns of each row of J, ascending
     std::vector<double> probe_x_, probe_r_, scale_, diagonal_, normal_, step_, model_, delta_;
     double line_cost_ = 0.0, line_slope_ = 0.0;  // cost and slope along delta_ at the current point
     double model_cost_change_ = 0.0;
