@@ -147,7 +147,7 @@ double BoundedLeastSquares::projected_gradient_max_norm(const Point& p) const {
 
 // (J^T J + D^2) y = J^T r in the scaled unknowns, D^2 = diag(J^T J) / radius
 // clamped; the step is -y. The model's cost change decides validity.
-bool BoundedLeastSquares::compute_step(double radius) {
+bool BoundedLeastSquares::compute_step() {
     const Point& c = current_;
     const auto rows_of = [this](int j) -> const std::vector<int>& {
         return pattern_.column_rows[static_cast<std::size_t>(j)];
@@ -171,7 +171,7 @@ bool BoundedLeastSquares::compute_step(double radius) {
         }
     }
     for (int j = 0; j < n_; ++j) {
-        const double d = std::sqrt(diagonal_[j] / radius);
+        const double d = std::sqrt(diagonal_[j] / radius_);
         normal_[normal_index(j, j)] += d * d;
         double s = 0.0;
         for (int i : rows_of(j)) s += c.jac[band_index(i, j)] * c.r[i];
@@ -270,97 +270,119 @@ bool BoundedLeastSquares::line_search() {
     return true;
 }
 
-bool BoundedLeastSquares::solve(double* x) noexcept {
-    summary_ = Summary{};
+bool BoundedLeastSquares::start(const double* x) {
     Point& c = current_;
     project(x, 0.0, nullptr, c.x.data());
     if (!evaluate_residuals(c) || !evaluate_jacobian(c)) return false;
-    summary_.initial_cost = c.cost;
     for (int j = 0; j < n_; ++j) {
         double s = 0.0;
         for (int i : pattern_.column_rows[static_cast<std::size_t>(j)]) s += c.jac[band_index(i, j)] * c.jac[band_index(i, j)];
         scale_[j] = 1.0 / (1.0 + std::sqrt(s));
     }
     scale_columns(c);
-    double gradient_norm = projected_gradient_max_norm(c);
-    double x_norm = norm(c.x);
-    double radius = kInitialRadius, decrease_factor = 2.0;
+    gradient_norm_ = projected_gradient_max_norm(c);
+    x_norm_ = norm(c.x);
+    radius_ = kInitialRadius;
+    decrease_factor_ = 2.0;
     reuse_diagonal_ = false;
-    int invalid_steps = 0;
-    bool successful = true;
-    const auto reject = [&] {
-        successful = false;
-        radius /= decrease_factor;
-        decrease_factor *= 2.0;
-        reuse_diagonal_ = true;
-    };
+    return true;
+}
+
+bool BoundedLeastSquares::finished(int iteration, bool last_step_accepted, Termination& end) const {
+    if (iteration >= kMaxIterations) {
+        end = Termination::IterationLimit;
+    } else if (last_step_accepted && gradient_norm_ <= kGradientTolerance) {
+        end = Termination::GradientTolerance;
+    } else if (radius_ <= kMinRadius) {
+        end = Termination::RadiusTooSmall;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+BoundedLeastSquares::Step BoundedLeastSquares::iterate(Termination& end) {
+    const Point& c = current_;
+    if (!compute_step()) return Step::Invalid;
+    for (int j = 0; j < n_; ++j) delta_[j] = step_[j] * scale_[j];
+    line_cost_ = c.cost;
+    line_slope_ = dot(c.gradient, delta_);
+    if (!line_search()) {
+        project(c.x.data(), 1.0, delta_.data(), trial_.x.data());
+        evaluate_residuals(trial_);
+    }
+    const double candidate_cost = trial_.residuals_ok ? trial_.cost : kFailedCost;
+
+    double step_norm = 0.0;
+    for (int j = 0; j < n_; ++j) step_norm += (c.x[j] - trial_.x[j]) * (c.x[j] - trial_.x[j]);
+    if (std::sqrt(step_norm) <= kParameterTolerance * (x_norm_ + kParameterTolerance)) {
+        end = Termination::ParameterTolerance;
+        return Step::Stop;
+    }
+    if (std::abs(c.cost - candidate_cost) <= kFunctionTolerance * c.cost) {
+        end = Termination::FunctionTolerance;
+        return Step::Stop;
+    }
+    // The actual decrease over the one the linear model promised.
+    const double rho = candidate_cost >= kFailedCost ? std::numeric_limits<double>::lowest()
+                                                     : (c.cost - candidate_cost) / model_cost_change_;
+    if (!(rho > kMinRelativeDecrease)) {
+        reject();
+        return Step::Rejected;
+    }
+    if (!accept(rho)) {
+        end = Termination::Failed;
+        return Step::Stop;
+    }
+    return Step::Accepted;
+}
+
+bool BoundedLeastSquares::accept(double rho) {
+    if (trial_.jacobian == Point::Jacobian::Unknown) evaluate_jacobian(trial_);
+    if (trial_.jacobian != Point::Jacobian::Ok) return false;
+    std::swap(current_, trial_);
+    scale_columns(current_);
+    gradient_norm_ = projected_gradient_max_norm(current_);
+    x_norm_ = norm(current_.x);
+    radius_ = std::min(kMaxRadius, radius_ / std::max(1.0 / 3.0, 1.0 - std::pow(2.0 * rho - 1.0, 3)));
+    decrease_factor_ = 2.0;
+    reuse_diagonal_ = false;
+    return true;
+}
+
+void BoundedLeastSquares::reject() {
+    radius_ /= decrease_factor_;
+    decrease_factor_ *= 2.0;
+    reuse_diagonal_ = true;
+}
+
+bool BoundedLeastSquares::solve(double* x) noexcept {
+    summary_ = Summary{};
+    if (!start(x)) return false;
     Termination end = Termination::Failed;
+    int invalid_steps = 0;
+    bool accepted = true;
     for (int iteration = 0;; ++iteration) {
         summary_.iterations = iteration;
-        if (iteration >= kMaxIterations) {
-            end = Termination::IterationLimit;
-            break;
-        }
-        if (successful && gradient_norm <= kGradientTolerance) {
-            end = Termination::GradientTolerance;
-            break;
-        }
-        if (radius <= kMinRadius) {
-            end = Termination::RadiusTooSmall;
-            break;
-        }
+        if (finished(iteration, accepted, end)) break;
         summary_.iterations = iteration + 1;
-        if (!compute_step(radius)) {
+        const Step step = iterate(end);
+        if (step == Step::Stop) break;
+        if (step == Step::Invalid) {
             if (++invalid_steps >= kMaxConsecutiveInvalidSteps) break;
             reject();
-            continue;
+        } else {
+            invalid_steps = 0;
         }
-        invalid_steps = 0;
-        for (int j = 0; j < n_; ++j) delta_[j] = step_[j] * scale_[j];
-
-        line_cost_ = c.cost;
-        line_slope_ = dot(c.gradient, delta_);
-        if (!line_search()) {
-            project(c.x.data(), 1.0, delta_.data(), trial_.x.data());
-            evaluate_residuals(trial_);
-        }
-        const double candidate_cost = trial_.residuals_ok ? trial_.cost : kFailedCost;
-
-        double step_norm = 0.0;
-        for (int j = 0; j < n_; ++j) step_norm += (c.x[j] - trial_.x[j]) * (c.x[j] - trial_.x[j]);
-        if (std::sqrt(step_norm) <= kParameterTolerance * (x_norm + kParameterTolerance)) {
-            end = Termination::ParameterTolerance;
-            break;
-        }
-        if (std::abs(c.cost - candidate_cost) <= kFunctionTolerance * c.cost) {
-            end = Termination::FunctionTolerance;
-            break;
-        }
-        const double rho = candidate_cost >= kFailedCost ? std::numeric_limits<double>::lowest()
-                                                         : (c.cost - candidate_cost) / model_cost_change_;
-        if (!(rho > kMinRelativeDecrease)) {
-            reject();
-            continue;
-        }
-        if (trial_.jacobian == Point::Jacobian::Unknown) evaluate_jacobian(trial_);
-        if (trial_.jacobian != Point::Jacobian::Ok) break;
-        std::swap(current_, trial_);
-        scale_columns(c);
-        gradient_norm = projected_gradient_max_norm(c);
-        x_norm = norm(c.x);
-        successful = true;
-        ++summary_.successful_steps;
-        radius = std::min(kMaxRadius, radius / std::max(1.0 / 3.0, 1.0 - std::pow(2.0 * rho - 1.0, 3)));
-        decrease_factor = 2.0;
-        reuse_diagonal_ = false;
+        accepted = step == Step::Accepted;
     }
     summary_.termination = end;
-    summary_.final_cost = c.cost;
+    summary_.final_cost = current_.cost;
     if (end == Termination::Failed) return false;
-    for (double v : c.x) {
+    for (double v : current_.x) {
         if (!std::isfinite(v)) return false;
     }
-    std::copy(c.x.begin(), c.x.end(), x);
+    std::copy(current_.x.begin(), current_.x.end(), x);
     return true;
 }
 

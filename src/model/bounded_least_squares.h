@@ -47,10 +47,8 @@ public:
     struct Summary {
         Termination termination = Termination::Failed;
         int iterations = 0;
-        int successful_steps = 0;
-        int evaluations = 0;  // residual evaluations
-        double initial_cost = 0.0;  // |r|^2 / 2
-        double final_cost = 0.0;
+        int evaluations = 0;     // residual evaluations
+        double final_cost = 0.0;  // |r|^2 / 2 at the returned point
     };
 
     // The Jacobian's exact nonzero pattern with its column groups (which
@@ -76,6 +74,21 @@ private:
         bool residuals_ok = false;
         enum class Jacobian { Unknown, Ok, Failed } jacobian = Jacobian::Unknown;
     };
+    // What an iteration did.
+    enum class Step { Accepted, Rejected, Invalid, Stop };
+
+    // Clamps x into the bounds and evaluates there; fixes the column scaling.
+    bool start(const double* x);
+    // Whether the minimizer stops before iteration `iteration` + 1; sets `end`.
+    bool finished(int iteration, bool last_step_accepted, Termination& end) const;
+    // One iteration: a step, its line search, the tests on it, its
+    // acceptance or rejection. Sets `end` when it returns Stop.
+    Step iterate(Termination& end);
+    // Moves to trial_ (Jacobian evaluated, scaled) and grows the radius by
+    // the step quality rho; false when the Jacobian there fails.
+    bool accept(double rho);
+    void reject();
+
     // Entry (i, j) of a Jacobian in band storage (j-upper <= i <= j+lower).
     std::size_t band_index(int i, int j) const { return static_cast<std::size_t>(j * width_ + i - j + upper_); }
     // Entry (i, k) of the lower band of J^T J + D^2 (k <= i <= k+half), by columns.
@@ -89,7 +102,7 @@ private:
     // The Levenberg-Marquardt step at the current point for the radius into
     // step_ (scaled unknowns); false when it is not a valid step (the
     // factorisation failed or the model promises no decrease).
-    bool compute_step(double radius);
+    bool compute_step();
     bool factor_and_solve();
     // Backtracking along the projected step delta_ from the current point;
     // true with trial_ at the accepted point, false when no point was
@@ -110,7 +123,11 @@ private:
     std::vector<double> probe_x_, probe_r_, scale_, diagonal_, normal_, step_, model_, delta_;
     double line_cost_ = 0.0, line_slope_ = 0.0;  // cost and slope along delta_ at the current point
     double model_cost_change_ = 0.0;
+    // The trust region: its radius and the factor of its next shrinking; the
+    // damping's diagonal is kept until a step is accepted.
+    double radius_ = 0.0, decrease_factor_ = 0.0;
     bool reuse_diagonal_ = false;
+    double x_norm_ = 0.0, gradient_norm_ = 0.0;  // at the current point
     Summary summary_;
 };
 
