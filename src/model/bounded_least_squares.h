@@ -23,7 +23,6 @@
 // array is sized at construction; a solve allocates nothing.
 
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "model/banded_hybrid_solver.h"
