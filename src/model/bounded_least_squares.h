@@ -10,8 +10,9 @@
 //  - columns scaled by 1/(1 + |J_j|) at the first point, for good;
 //  - the damping diag(J^T J) clamped to [1e-6, 1e32] over the radius,
 //    kept after a rejected step; first radius 1e4, at most 1e16;
-//  - after a success the radius grows by 1/max(1/3, 1-(2 rho-1)^3), after a
-//    failure it shrinks by a factor that starts at 2 and doubles;
+//  - after a success the radius is divided by max(1/3, 1-(2 rho-1)^3) (at
+//    most tripled, shrunk for a poor rho), after a failure by a factor that
+//    starts at 2 and doubles;
 //  - steps projected onto the bounds, and shortened by a backtracking
 //    (Armijo) line search along the projected path with cubic
 //    interpolation; a step is taken when the cost falls by more than 1e-3
@@ -83,7 +84,7 @@ private:
     // One iteration: a step, its line search, the tests on it, its
     // acceptance or rejection. Sets `end` when it returns Stop.
     Step iterate(Termination& end);
-    // Moves to trial_ (Jacobian evaluated, scaled) and grows the radius by
+    // Moves to trial_ (Jacobian evaluated, scaled) and sets the radius by
     // the step quality rho; false when the Jacobian there fails.
     bool accept(double rho);
     void reject();
