@@ -214,8 +214,37 @@ void FlowSystem::residuals(const double* A, double* r) {
 // ---------------------------------------------------------------------------
 // FlowSolver
 
+namespace {
+
+// The fallback's bounds in FlowSolution order: flows and D in [0, 20],
+// compositions in [0, 1].
+std::vector<double> lower_bounds(int Ns) { return std::vector<double>(FlowSolution{Ns}.size(), 0.0); }
+
+std::vector<double> upper_bounds(int Ns) {
+    const FlowSolution fs{Ns};
+    std::vector<double> upper(fs.size(), kFlowUpperBound);
+    for (std::size_t i = fs.y(); i <= fs.xB(); ++i) upper[i] = kCompositionUpperBound;
+    return upper;
+}
+
+std::vector<double> in_band_order(const FlowBand& band, const std::vector<double>& v) {
+    std::vector<double> out(v.size());
+    for (std::size_t k = 0; k < v.size(); ++k) out[k] = v[static_cast<std::size_t>(band.unknown[k])];
+    return out;
+}
+
+}  // namespace
+
 FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
-    : sys_(p), console_(std::move(console)), n_(sys_.size()), band_(flow_band(p.Ns)), hybrid_(n_) {
+    : sys_(p),
+      console_(std::move(console)),
+      n_(sys_.size()),
+      band_(flow_band(p.Ns)),
+      hybrid_(n_),
+      lower_(lower_bounds(p.Ns)),
+      upper_(upper_bounds(p.Ns)),
+      lsq_(band_.pattern, in_band_order(band_, lower_), in_band_order(band_, upper_), &FlowSolver::band_callback,
+           this) {
     const auto n = static_cast<std::size_t>(n_);
     A_natural_.resize(n);
     r_natural_.resize(n);
@@ -223,21 +252,7 @@ FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
     guess_.resize(n);
     fvec_.resize(n);
     r_.resize(n);
-
-    const FlowSolution fs{sys_.Ns()};
-    lower_.assign(n, 0.0);
-    upper_.assign(n, kFlowUpperBound);
-    for (std::size_t i = fs.y(); i <= fs.xB(); ++i) upper_[i] = kCompositionUpperBound;
-    std::vector<double> band_lower(n), band_upper(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        band_lower[k] = lower_[static_cast<std::size_t>(band_.unknown[k])];
-        band_upper[k] = upper_[static_cast<std::size_t>(band_.unknown[k])];
-    }
-    lsq_ = std::make_unique<BoundedLeastSquares>(least_squares_structure(p.Ns), std::move(band_lower),
-                                                 std::move(band_upper), &FlowSolver::lsq_block, this);
 }
-
-FlowSolver::~FlowSolver() = default;
 
 std::string_view FlowSolver::least_squares_name() { return BoundedLeastSquares::kRoutineName; }
 
@@ -249,49 +264,8 @@ void FlowSolver::banded_residuals(const double* xb, double* rb) {
     for (int k = 0; k < n_; ++k) rb[k] = r_natural_[residual[k]];
 }
 
-void FlowSolver::hybrid_callback(void* self, const double* x, double* fvec) {
+void FlowSolver::band_callback(void* self, const double* x, double* fvec) {
     static_cast<FlowSolver*>(self)->banded_residuals(x, fvec);
-}
-
-// Parameter blocks: 0 = D, 1+s = stage s, Ns+1 = xB. Residual blocks: 0 the
-// condenser {D, stage 0}; 1+n tray n {stage n, stage n+1, then stage n-1
-// below the top tray, D on the top tray, xB on the last tray}; Ns the
-// reboiler {stage Ns-2, stage Ns-1, xB}.
-BoundedLeastSquares::Structure FlowSolver::least_squares_structure(int Ns) {
-    const int N = Ns;
-    const int D = 0, xB = N + 1;
-    const auto stage = [](int s) { return 1 + s; };
-    BoundedLeastSquares::Structure st;
-    st.parameter_block_sizes.push_back(1);
-    for (int s = 0; s < N; ++s) st.parameter_block_sizes.push_back(3);
-    st.parameter_block_sizes.push_back(1);
-    st.residual_blocks.push_back({1, {D, stage(0)}});
-    for (int n = 0; n < N - 1; ++n) {
-        BoundedLeastSquares::ResidualBlock b{3, {stage(n), stage(n + 1)}};
-        if (n > 0) b.parameter_blocks.push_back(stage(n - 1));
-        if (n == 0) b.parameter_blocks.push_back(D);
-        if (n == N - 2) b.parameter_blocks.push_back(xB);
-        st.residual_blocks.push_back(b);
-    }
-    st.residual_blocks.push_back({4, {stage(N - 2), stage(N - 1), xB}});
-    return st;
-}
-
-void FlowSolver::lsq_block(void* self, int block, double const* const* p, double* r) {
-    FlowSystem& S = static_cast<FlowSolver*>(self)->sys_;
-    const int N = S.Ns();
-    const auto stage = [](const double* v) { return FlowSystem::Stage{v[0], v[1], v[2]}; };
-    if (block == 0) {
-        r[0] = S.condenser_residual(stage(p[1]), p[0][0]);
-    } else if (block == N) {
-        S.reboiler_residuals(stage(p[0]), stage(p[1]), p[2][0], r);
-    } else {
-        const int n = block - 1;
-        const FlowSystem::Stage above = n > 0 ? stage(p[2]) : FlowSystem::Stage{};
-        const double D = n == 0 ? p[2][0] : 0.0;
-        const double xB = n == N - 2 ? p[3][0] : 0.0;
-        S.tray_residuals(n, above, stage(p[0]), stage(p[1]), D, xB, r);
-    }
 }
 
 double FlowSolver::max_abs_residual(const double* A) {
@@ -347,7 +321,7 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     options.mu = band_.upper;
     options.factor = 100.0;
     options.pattern = &band_.pattern;
-    hybrid_.solve(&FlowSolver::hybrid_callback, this, x_band_.data(), fvec_.data(), options);
+    hybrid_.solve(&FlowSolver::band_callback, this, x_band_.data(), fvec_.data(), options);
     for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];
 
     // Judge the result; anything not finite is a reason for the fallback.
@@ -364,7 +338,7 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
         if (std::isfinite(prepared_max_residual(guess_.data()))) {
             const int* unknown = band_.unknown.data();
             for (int k = 0; k < n; ++k) x_band_[k] = guess_[unknown[k]];
-            if (lsq_->solve(x_band_.data())) {
+            if (lsq_.solve(x_band_.data())) {
                 for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];
             }
         }

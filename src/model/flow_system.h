@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -203,7 +202,7 @@ struct FlowSolveResult {
 class FlowSolver {
 public:
     FlowSolver(const ColumnParameters& p, ConsoleSink console);
-    ~FlowSolver();
+    ~FlowSolver() = default;
     FlowSolver(const FlowSolver&) = delete;
     FlowSolver& operator=(const FlowSolver&) = delete;
 
@@ -228,13 +227,10 @@ public:
     std::span<const double> residuals() const { return r_; }
 
 private:
-    static void hybrid_callback(void* self, const double* x, double* fvec);
+    // Residuals in band order at a band-ordered iterate, for both solvers.
+    static void band_callback(void* self, const double* x, double* fvec);
     // max_abs_residual at the instant prepared by solve().
     double prepared_max_residual(const double* A);
-    // Residual blocks of the fallback (condenser, each tray, reboiler) over
-    // the parameter blocks D, the stages' (L, V, y) and xB, in band order.
-    static BoundedLeastSquares::Structure least_squares_structure(int Ns);
-    static void lsq_block(void* self, int block, double const* const* parameters, double* r);
     enum class Line { Activated, Failed, Success };
     void print(Line kind, std::string_view name, double t);
 
@@ -250,7 +246,7 @@ private:
     std::vector<double> guess_, fvec_;
     std::vector<double> r_;
     std::vector<double> lower_, upper_;
-    std::unique_ptr<BoundedLeastSquares> lsq_;
+    BoundedLeastSquares lsq_;
 };
 
 // t rounded to two decimals (to the nearest, halves away from zero).
