@@ -57,7 +57,7 @@ public:
                         Residuals residuals, void* ctx);
 
     // Name of the routine, as the console lines show it.
-    static constexpr std::string_view kRoutineName = "ceres::Solve";
+    static constexpr std::string_view kRoutineName = "BoundedLeastSquares::solve";
 
     // Minimizes from x (clamped into the bounds first). Returns true and
     // writes the best point into x when the minimizer ended usable (any end

@@ -94,9 +94,10 @@ struct LibraryNotice {
 };
 
 // The libraries the programs link (their shared-library dependencies, plus
-// Ceres Solver, Eigen and Boost, which are compiled in) and gflags, which
-// glog loads. The licence statements follow the Debian copyright files of the
-// packages the program is built with (/usr/share/doc/<package>/copyright).
+// Eigen and Boost, which are compiled in) and MINPACK, whose hybrid method
+// the flow solve follows step for step. The licence statements follow the
+// Debian copyright files of the packages the program is built with
+// (/usr/share/doc/<package>/copyright).
 QList<LibraryNotice> other_libraries() {
     return {
         {QStringLiteral("Qt 6 (Core, GUI, Widgets, SVG, Print Support)"),
@@ -107,31 +108,11 @@ QList<LibraryNotice> other_libraries() {
          QStringLiteral("https://www.qcustomplot.com/"), {}},
         // The Minpack licence asks for this acknowledgment wherever
         // third-party acknowledgments appear in the software.
-        {QStringLiteral("MINPACK (cminpack)"),
+        {QStringLiteral("MINPACK (the hybrid method of hybrd)"),
          QStringLiteral("Minpack Copyright Notice (1999) University of Chicago, a BSD-like licence"),
          QStringLiteral("https://www.netlib.org/minpack/disclaimer"),
          QStringLiteral("; this product includes software developed by the University of "
                         "Chicago, as Operator of Argonne National Laboratory.")},
-        {QStringLiteral("Ceres Solver"), QStringLiteral("BSD 3-Clause License"),
-         QStringLiteral("http://ceres-solver.org/license.html"), {}},
-        {QStringLiteral("glog, the logging library of Ceres Solver"),
-         QStringLiteral("BSD 3-Clause License"), QStringLiteral("https://github.com/google/glog"),
-         {}},
-        {QStringLiteral("gflags, the command-line flags library of glog"),
-         QStringLiteral("BSD 3-Clause License"), QStringLiteral("https://github.com/gflags/gflags"),
-         {}},
-        {QStringLiteral("SuiteSparse (CHOLMOD and CXSparse, with AMD, CAMD, COLAMD and "
-                        "CCOLAMD), the sparse solvers of Ceres Solver"),
-         QStringLiteral("GNU Lesser General Public License v2.1 or later; the Supernodal module "
-                        "of CHOLMOD under the GNU General Public License v2.0 or later; AMD, "
-                        "CAMD, COLAMD and CCOLAMD under the BSD 3-Clause License"),
-         QStringLiteral("http://suitesparse.com"), {}},
-        {QStringLiteral("LAPACK, used by Ceres Solver and SuiteSparse"),
-         QStringLiteral("BSD 3-Clause License"),
-         QStringLiteral("https://www.netlib.org/lapack/LICENSE.txt"), {}},
-        {QStringLiteral("ATLAS, the BLAS used by Ceres Solver and SuiteSparse"),
-         QStringLiteral("BSD 3-Clause License"), QStringLiteral("http://math-atlas.sourceforge.net/"),
-         {}},
         {QStringLiteral("Eigen"), QStringLiteral("Mozilla Public License 2.0"),
          QStringLiteral("https://www.mozilla.org/en-US/MPL/2.0/"), {}},
         {QStringLiteral("Boost (Odeint, Property Tree)"),
