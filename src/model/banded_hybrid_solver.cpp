@@ -266,8 +266,9 @@ void BandedHybridSolver::factorize() {
         double ajnorm = minpack_norm(n - j, aj + j, 0, std::min(n - j, ml_ + 1));
         if (ajnorm != 0.0) {
             if (aj[j] < 0.0) ajnorm = -ajnorm;
+            // Rows below the band are zero and no later step reads them.
             const int last_row = std::min(n - 1, j + ml_);
-            for (int i = j; i < n; ++i) aj[i] /= ajnorm;
+            for (int i = j; i <= last_row; ++i) aj[i] /= ajnorm;
             aj[j] += 1.0;
             const int last_col = std::min(n - 1, j + ml_ + mu_);
             for (int k = j + 1; k <= last_col; ++k) {
