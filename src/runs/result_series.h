@@ -1,5 +1,6 @@
 #pragma once
-// The time series of one run: one row per kept output time.
+// The time series of one run: one row per kept output time. Its quantities
+// are described in runs/series_fields.h, which fills, joins and writes them.
 
 #include <cstddef>
 #include <vector>

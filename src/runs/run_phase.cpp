@@ -8,6 +8,7 @@
 #include "model/state_equations.h"
 #include "properties/mixture.h"
 #include "properties/phys_properties.h"
+#include "runs/series_fields.h"
 
 namespace corvane {
 
@@ -39,24 +40,8 @@ long first_negative_position(const std::vector<std::vector<double>>& states) {
 }
 
 void append_record(ResultSeries& s, double t, const std::vector<double>& state, const std::vector<double>& record) {
-    const ProfileRecord layout{s.Ns};
-    const std::span<const double> r(record);
-    const int Ns = s.Ns;
-    const auto row = [](std::span<const double> v) { return std::vector<double>(v.begin(), v.end()); };
     s.t_val.push_back(t);
-    s.M_val_org.emplace_back(state.begin() + (Ns - 1), state.end());
-    s.x_val.push_back(row(layout.x(r)));
-    s.y_val.push_back(row(layout.y(r)));
-    s.T_val.push_back(row(layout.T(r)));
-    s.P_val.push_back(row(layout.P(r)));
-    s.L_val.push_back(row(layout.Lin(r)));
-    s.V_val.push_back(row(layout.V(r)));
-    s.hcl_val.push_back(row(layout.hcl(r)));
-    s.hFe_val.push_back(row(layout.hFe(r)));
-    s.D_val.push_back(layout.D(r));
-    s.B_val.push_back(layout.B(r));
-    s.EmV_val.push_back(row(layout.EmV(r)));
-    s.phiE_val.push_back(row(layout.phiE(r)));
+    append_field_values(s, OutputValues{ProfileRecord{s.Ns}, record, state});
 }
 
 PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSink& console,

@@ -5,6 +5,7 @@
 
 #include "runs/run_phase.h"
 #include "runs/run_setup.h"
+#include "runs/series_fields.h"
 
 namespace corvane {
 
@@ -28,23 +29,8 @@ McCabeThiele end_state(const BinarySystem& sys, const ResultSeries& s, const Ope
 }
 
 void append_rows(ResultSeries& to, const ResultSeries& from, std::size_t first) {
-    const auto tail = [first](auto& dst, const auto& src) {
-        dst.insert(dst.end(), src.begin() + static_cast<std::ptrdiff_t>(first), src.end());
-    };
-    tail(to.t_val, from.t_val);
-    tail(to.M_val_org, from.M_val_org);
-    tail(to.x_val, from.x_val);
-    tail(to.y_val, from.y_val);
-    tail(to.T_val, from.T_val);
-    tail(to.P_val, from.P_val);
-    tail(to.L_val, from.L_val);
-    tail(to.V_val, from.V_val);
-    tail(to.hcl_val, from.hcl_val);
-    tail(to.hFe_val, from.hFe_val);
-    tail(to.D_val, from.D_val);
-    tail(to.B_val, from.B_val);
-    tail(to.EmV_val, from.EmV_val);
-    tail(to.phiE_val, from.phiE_val);
+    to.t_val.insert(to.t_val.end(), from.t_val.begin() + static_cast<std::ptrdiff_t>(first), from.t_val.end());
+    append_field_rows(to, from, first);
 }
 
 // A report of a run about to be computed: its settings and number.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "runs/series_fields.h"
+
 namespace corvane::batch {
 
 namespace {
@@ -32,6 +34,17 @@ std::string json_string(const std::string& s) {
     return out + "\"";
 }
 
+// The end state of the fields of one extent, an object per stage or tray.
+void put_profile(std::ostringstream& o, const ResultSeries& s, SeriesExtent extent, const char* index_name) {
+    const std::size_t last = s.size() - 1;
+    for (std::size_t n = 0; n < extent_width(extent, s.Ns); ++n) {
+        o << (n ? ", " : "") << "{\"" << index_name << "\": " << n + 1;
+        for (const SeriesField& f : kSeriesFields)
+            if (f.extent == extent) o << ", \"" << f.name << "\": " << json_number(field_values(s, f, last)[n]);
+        o << "}";
+    }
+}
+
 }  // namespace
 
 std::string run_summary_json(const RunReport& r) {
@@ -53,19 +66,9 @@ std::string run_summary_json(const RunReport& r) {
     }
     o << ", \"runtime_s\": " << json_number(r.time_int) << ", \"rhs_evaluations\": " << r.rhs_evaluations
       << ", \"stop_reason\": " << json_string(to_string(r.stop_reason)) << ",\n   \"trays\": [";
-    for (int n = 0; n < s.Ns; ++n) {
-        o << (n ? ", " : "") << "{\"stage\": " << n + 1 << ", \"x\": " << json_number(s.x_val[last][n])
-          << ", \"y\": " << json_number(s.y_val[last][n]) << ", \"T\": " << json_number(s.T_val[last][n])
-          << ", \"P\": " << json_number(s.P_val[last][n]) << ", \"L\": " << json_number(s.L_val[last][n])
-          << ", \"V\": " << json_number(s.V_val[last][n]) << ", \"EmV\": " << json_number(s.EmV_val[last][n])
-          << "}";
-    }
+    put_profile(o, s, SeriesExtent::stages, "stage");
     o << "],\n   \"hydraulics\": [";
-    for (int n = 0; n < s.Ns - 1; ++n) {
-        o << (n ? ", " : "") << "{\"tray\": " << n + 1 << ", \"M\": " << json_number(s.M_val_org[last][n])
-          << ", \"hcl\": " << json_number(s.hcl_val[last][n]) << ", \"hFe\": " << json_number(s.hFe_val[last][n])
-          << ", \"phiE\": " << json_number(s.phiE_val[last][n]) << "}";
-    }
+    put_profile(o, s, SeriesExtent::trays, "tray");
     o << "]}";
     return o.str();
 }
@@ -78,23 +81,15 @@ std::string summary_json(const std::vector<std::string>& runs) {
 
 std::string series_csv(const ResultSeries& s) {
     std::ostringstream o;
-    const int Ns = s.Ns;
     o << "t";
-    const auto head = [&](const char* name, int count) {
-        for (int n = 1; n <= count; ++n) o << ',' << name << n;
-    };
-    head("x", Ns);
-    head("y", Ns);
-    head("T", Ns);
-    head("P", Ns);
-    head("L", Ns);
-    head("V", Ns);
-    head("M", Ns - 1);
-    head("hcl", Ns - 1);
-    head("hFe", Ns - 1);
-    head("phiE", Ns - 1);
-    head("EmV", Ns);
-    o << ",D,B\n";
+    for (const SeriesField& f : kSeriesFields) {
+        if (f.extent == SeriesExtent::scalar) {
+            o << ',' << f.name;
+            continue;
+        }
+        for (std::size_t n = 1; n <= extent_width(f.extent, s.Ns); ++n) o << ',' << f.name << n;
+    }
+    o << '\n';
     char buf[32];
     const auto put = [&](double v) {
         std::snprintf(buf, sizeof buf, "%.10g", v);
@@ -103,11 +98,8 @@ std::string series_csv(const ResultSeries& s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         std::snprintf(buf, sizeof buf, "%.10g", s.t_val[i]);
         o << buf;
-        for (const auto* rows : {&s.x_val, &s.y_val, &s.T_val, &s.P_val, &s.L_val, &s.V_val, &s.M_val_org,
-                                 &s.hcl_val, &s.hFe_val, &s.phiE_val, &s.EmV_val})
-            for (double v : (*rows)[i]) put(v);
-        put(s.D_val[i]);
-        put(s.B_val[i]);
+        for (const SeriesField& f : kSeriesFields)
+            for (double v : field_values(s, f, i)) put(v);
         o << '\n';
     }
     return o.str();
