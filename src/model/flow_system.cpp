@@ -336,7 +336,6 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
         result.fallback_ran = true;
         print(Line::Activated, least_squares_name(), t);
         if (std::isfinite(prepared_max_residual(guess_.data()))) {
-            const int* unknown = band_.unknown.data();
             for (int k = 0; k < n; ++k) x_band_[k] = guess_[unknown[k]];
             if (lsq_.solve(x_band_.data())) {
                 for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];

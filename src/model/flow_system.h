@@ -227,15 +227,14 @@ public:
     std::span<const double> residuals() const { return r_; }
 
 private:
-    // Residuals in band order at a band-ordered iterate, for both solvers.
+    // Residuals in band order at a band-ordered iterate: the callback both
+    // solvers call, and the work it does.
     static void band_callback(void* self, const double* x, double* fvec);
+    void banded_residuals(const double* xb, double* rb);
     // max_abs_residual at the instant prepared by solve().
     double prepared_max_residual(const double* A);
     enum class Line { Activated, Failed, Success };
     void print(Line kind, std::string_view name, double t);
-
-    // Residuals in band order at the band-ordered iterate xb.
-    void banded_residuals(const double* xb, double* rb);
 
     FlowSystem sys_;
     ConsoleSink console_;
