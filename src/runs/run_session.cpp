@@ -43,6 +43,34 @@ RunReport new_report(const RunSettings& s, const BinarySystem& sys, int runcount
     return r;
 }
 
+// The intervention must fall between 10 s and the end of the run.
+void check_intervention_time(double t_I, double tt) {
+    if (t_I >= 10.0 && t_I <= 60.0 * tt) return;
+    char msg[160];
+    std::snprintf(msg, sizeof msg, "the intervention time must lie between 10 s and %g s (the end of the run)",
+                  60.0 * tt);
+    throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, msg);
+}
+
+InterventionReport new_intervention_report(const InterventionSettings& iv, double F_after, StopReason phase1_stop) {
+    InterventionReport ir;
+    ir.settings = iv;
+    ir.F_after = F_after;
+    ir.phase1_stop = phase1_stop;
+    return ir;
+}
+
+// Join: the first phase in full, the second from its second point on.
+void join_phases(RunReport& r, InterventionReport& ir, PhaseOutput&& p1, const PhaseOutput& p2) {
+    const bool cancelled = p1.reason == StopReason::Cancelled;
+    r.series = p1.series;
+    if (p2.series.size() > 1) append_rows(r.series, p2.series, 1);
+    ir.phase1_last_row = p1.series.size() - 1;
+    ir.phase1 = std::move(p1.series);
+    r.stop_reason = cancelled ? StopReason::Cancelled : p2.reason;
+    r.rhs_evaluations = p1.rhs_evaluations + p2.rhs_evaluations;
+}
+
 }  // namespace
 
 void RunSession::fail_without_result() const {
@@ -116,13 +144,7 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
 RunReport RunSession::compute_intervention_run(const RunSettings& s, const InterventionSettings& iv,
                                                const RunHooks& hooks) {
     check_settings(s);
-    const double t_I = iv.t_I;
-    if (!(t_I >= 10.0 && t_I <= 60.0 * s.tt)) {
-        char msg[160];
-        std::snprintf(msg, sizeof msg, "the intervention time must lie between 10 s and %g s (the end of the run)",
-                      60.0 * s.tt);
-        throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, msg);
-    }
+    check_intervention_time(iv.t_I, s.tt);
     const Clock::time_point start = Clock::now();
     memory.t_count = 0;
 
@@ -130,45 +152,70 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     const ColumnParameters params1 = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
     const ColumnParameters params2 = column_parameters(sys, s.Ns, s.feed_tray, iv.after);
     app.Int_cond = kYes;
-    app.int_time_cond = t_I;
+    app.int_time_cond = iv.t_I;
     const InitialState init = initial_state(sys, s.mode, app.runcounter, s.Ns, s.zF, params1.geometry, steady_profile);
     reset_solver_memory(memory, init.Po);
-    const SteadyProfile* steady = steady_profile ? &*steady_profile : nullptr;
 
-    // First phase: the page's settings up to the intervention time.
-    const PhaseInputs in1{.params = &params1,
-                          .mode = s.mode,
-                          .steady = steady,
-                          .window = {true, t_I},
-                          .y0 = init.state,
-                          .t0 = 0.0,
-                          .t_end = t_I + 1.0,
-                          .P_eval = init.Po};
-    PhaseOutput p1 = run_phase(in1, memory, hooks.console, hooks.progress);
+    PhaseOutput p1 = run_before_intervention(s, params1, init, iv.t_I, hooks);
     if (p1.series.empty()) fail_without_result();
 
     RunReport r = new_report(s, sys, app.runcounter, params2.F);
     r.Int_cond = kYes;
-    InterventionReport ir;
-    ir.settings = iv;
-    ir.F_after = params2.F;
-    ir.phase1_stop = p1.reason;
+    InterventionReport ir = new_intervention_report(iv, params2.F, p1.reason);
 
     const bool cancelled = p1.reason == StopReason::Cancelled;
     const ResultSeries& s1 = p1.series;
     const std::size_t last1 = s1.size() - 1;  // every kept row is finite, and so is the carry-over
-    const double t_e = s1.t_val[last1];
+    ir.t2 = start_of_second_phase(s1.t_val[last1], iv.t_I);
+
+    std::vector<double> y2 = carry_over(sys, s1, params2);
+    PhaseOutput p2 = run_after_intervention(s, params2, std::move(y2), ir.t2, s1.P_val[last1], cancelled, hooks);
+    app.Warning_cond_2 = p2.cut_off ? kYes : kNone;
+    ir.Warning_cond_2 = app.Warning_cond_2;
+
+    join_phases(r, ir, std::move(p1), p2);
+    r.Warning_cond = app.Warning_cond;
+    r.mt = end_state(sys, r.series, iv.after, &r.TFs);
+    r.intervention = std::move(ir);
+
+    r.time_int = seconds_since(start);
+    print_time(hooks, r.time_int);
+    return r;
+}
+
+// First phase: the page's settings up to the intervention time.
+PhaseOutput RunSession::run_before_intervention(const RunSettings& s, const ColumnParameters& params,
+                                                const InitialState& init, double t_I, const RunHooks& hooks) {
+    const PhaseInputs in{.params = &params,
+                         .mode = s.mode,
+                         .steady = steady_profile ? &*steady_profile : nullptr,
+                         .window = {true, t_I},
+                         .y0 = init.state,
+                         .t0 = 0.0,
+                         .t_end = t_I + 1.0,
+                         .P_eval = init.Po};
+    return run_phase(in, memory, hooks.console, hooks.progress);
+}
+
+// The second phase starts where the first one ended: at the intervention
+// time, or earlier (with a warning) when the first phase stopped short of it.
+double RunSession::start_of_second_phase(double t_e, double t_I) {
     if (t_e < t_I) {
-        ir.t2 = t_e;
         app.int_time_cond = t_e;
         app.Warning_cond = kYes;
-    } else {
-        ir.t2 = t_I;
-        app.Warning_cond = kNone;
+        return t_e;
     }
+    app.Warning_cond = kNone;
+    return t_I;
+}
 
-    // Carry-over: warm starts, pressures and the state of the last kept point.
-    const int Ns = s.Ns;
+// Carry-over: warm starts, pressures and the state of the first phase's last
+// kept point. Returns the second phase's initial state (compositions and
+// clear-liquid holdups on the after-intervention trays).
+std::vector<double> RunSession::carry_over(const BinarySystem& sys, const ResultSeries& s1,
+                                           const ColumnParameters& params2) {
+    const std::size_t last1 = s1.size() - 1;
+    const int Ns = s1.Ns;
     WarmStart carried;
     carried.P = s1.P_val[last1];
     carried.L.assign(s1.L_val[last1].begin() + 1, s1.L_val[last1].end());
@@ -185,39 +232,27 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
         y2[Ns - 1 + k] = clear_liquid_holdup(sys, s1.x_val[last1][k], s1.T_val[last1][k], s1.hcl_val[last1][k],
                                              params2.geometry.Aactive);
     }
+    return y2;
+}
 
-    // Second phase: the after-intervention settings to the end of the run.
+// Second phase: the after-intervention settings to the end of the run; none
+// when the first phase was cancelled.
+PhaseOutput RunSession::run_after_intervention(const RunSettings& s, const ColumnParameters& params2,
+                                               std::vector<double> y2, double t2, const std::vector<double>& P_eval,
+                                               bool cancelled, const RunHooks& hooks) {
     PhaseOutput p2;
-    p2.series.Ns = Ns;
-    if (!cancelled) {
-        memory.reset_monitor();
-        const PhaseInputs in2{.params = &params2,
-                              .mode = s.mode,
-                              .steady = steady,
-                              .window = {true, *app.int_time_cond},
-                              .y0 = std::move(y2),
-                              .t0 = ir.t2,
-                              .t_end = 60.0 * s.tt + 1.0,
-                              .P_eval = s1.P_val[last1]};
-        p2 = run_phase(in2, memory, hooks.console, hooks.progress);
-    }
-    app.Warning_cond_2 = p2.cut_off ? kYes : kNone;
-    ir.Warning_cond_2 = app.Warning_cond_2;
-
-    // Join: the first phase in full, the second from its second point on.
-    r.series = s1;
-    if (p2.series.size() > 1) append_rows(r.series, p2.series, 1);
-    ir.phase1_last_row = last1;
-    ir.phase1 = std::move(p1.series);
-    r.stop_reason = cancelled ? StopReason::Cancelled : p2.reason;
-    r.rhs_evaluations = p1.rhs_evaluations + p2.rhs_evaluations;
-    r.Warning_cond = app.Warning_cond;
-    r.mt = end_state(sys, r.series, iv.after, &r.TFs);
-    r.intervention = std::move(ir);
-
-    r.time_int = seconds_since(start);
-    print_time(hooks, r.time_int);
-    return r;
+    p2.series.Ns = s.Ns;
+    if (cancelled) return p2;
+    memory.reset_monitor();
+    const PhaseInputs in{.params = &params2,
+                         .mode = s.mode,
+                         .steady = steady_profile ? &*steady_profile : nullptr,
+                         .window = {true, *app.int_time_cond},
+                         .y0 = std::move(y2),
+                         .t0 = t2,
+                         .t_end = 60.0 * s.tt + 1.0,
+                         .P_eval = P_eval};
+    return run_phase(in, memory, hooks.console, hooks.progress);
 }
 
 SteadyProfile stored_steady_profile(const ResultSeries& s, double R) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "model/console.h"
 #include "model/solver_memory.h"
@@ -16,6 +17,11 @@
 #include "runs/run_settings.h"
 
 namespace corvane {
+
+struct BinarySystem;
+struct ColumnParameters;
+struct InitialState;
+struct PhaseOutput;
 
 struct AppState {
     int runcounter = 0;                   // completed runs
@@ -106,6 +112,15 @@ private:
     // Throws RunFailedError for a run with no finite row, saying what a
     // following Transient run starts from.
     [[noreturn]] void fail_without_result() const;
+
+    // The phases of an intervention run and what is carried from one to the next.
+    PhaseOutput run_before_intervention(const RunSettings& s, const ColumnParameters& params,
+                                        const InitialState& init, double t_I, const RunHooks& hooks);
+    double start_of_second_phase(double t_e, double t_I);
+    std::vector<double> carry_over(const BinarySystem& sys, const ResultSeries& s1, const ColumnParameters& params2);
+    PhaseOutput run_after_intervention(const RunSettings& s, const ColumnParameters& params2, std::vector<double> y2,
+                                       double t2, const std::vector<double>& P_eval, bool cancelled,
+                                       const RunHooks& hooks);
 };
 
 // The stored 7Ns+2 steady profile of a series' last row, with reflux R * D.

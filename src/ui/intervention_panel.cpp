@@ -70,6 +70,15 @@ QLabel* page_line(QWidget* page, const QString& name, const QString& text) {
     return line;
 }
 
+// A named numeric input with the bounds of `r`, shown as its caption shows them.
+NumberInput* bounded_input(QWidget* parent, const char* name, Number value, const Range& r, const QString& caption,
+                           int entry_width, const QString& unit = {}) {
+    auto* w = new NumberInput(parent, value, bound_number(r.min), bound_number(r.max), caption, entry_width, true, {},
+                              unit);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
 }  // namespace
 
 InterventionPanel::InterventionPanel(SimulationPage& page) : page_(page) {}
@@ -81,27 +90,54 @@ void InterventionPanel::intervene_option(bool ticked) {
     else if (!ticked && is_shown()) hide_panel();
 }
 
+// What the panel opens with: bounds, captions and border follow the mode and
+// system of this moment.
+struct InterventionPanel::Opening {
+    const BinarySystem& sys;
+    InputBounds bounds;
+    const SystemDefaults& defaults;
+    bool lab_methanol;
+    int entry_width;
+    // The latest intervention time is the end of the run as the page shows it now.
+    double T_sim;
+};
+
 void InterventionPanel::show_panel() {
     page_.session().app.Int_cond = kYes;
+    const Opening o = opening();
+    build_frames(o.lab_methanol);
+    build_feed_inputs(o);
+    build_column_inputs(o);
+    open_with_system_defaults(o.defaults);
+    build_lines();
 
-    // Bounds, captions and border follow the mode and system of this moment.
+    for (QWidget* w : {static_cast<QWidget*>(frame_box_), static_cast<QWidget*>(Note_Label_1_),
+                       static_cast<QWidget*>(Warn_Label_2_), static_cast<QWidget*>(Info_Label_int_)})
+        w->show();
+
+    page_.set_start_action(kInterventionRunCaption, [this] { runsim_int(); });
+}
+
+InterventionPanel::Opening InterventionPanel::opening() const {
     const QString sim_mode = page_.sim_mode_select()->get();
     const BinarySystem& sys = system_named(page_.sys_select()->get());
-    const InputBounds b = input_bounds(sim_mode.toStdString(), sys);
-    const SystemDefaults& d = system_defaults(sys);
-    const bool lab_methanol = sim_mode == qstr(kLabSimulation) && sys.name == kMethanolIsopropanolSystem;
-    const int entry_width = app_display().scaling.entry_widget_width;
-    // The latest intervention time is the end of the run as the page shows it now.
-    const double T_sim = 60.0 * page_.tt_slide()->get();
+    return Opening{.sys = sys,
+                   .bounds = input_bounds(sim_mode.toStdString(), sys),
+                   .defaults = system_defaults(sys),
+                   .lab_methanol = sim_mode == qstr(kLabSimulation) && sys.name == kMethanolIsopropanolSystem,
+                   .entry_width = app_display().scaling.entry_widget_width,
+                   .T_sim = 60.0 * page_.tt_slide()->get()};
+}
 
-    QGridLayout* page_grid = page_.page_grid();
+// The outer frame right of the settings block, with the feed and column frames.
+void InterventionPanel::build_frames(bool lab_methanol) {
     Intervention_Main_Frame_ = new QFrame(&page_);
     Intervention_Main_Frame_->setObjectName(QStringLiteral("Intervention_Main_Frame"));
     // The same colour with and without focus.
     Intervention_Main_Frame_->setStyleSheet(QStringLiteral("QFrame#Intervention_Main_Frame { border: 1px solid %1; }")
                                                 .arg(lab_methanol ? kBorderLabMethanol : kBorderOther));
     frame_box_ = padded(&page_, Intervention_Main_Frame_, 10, 5, 10, 5);
-    page_grid->addWidget(frame_box_, 2, 3, 5, 2);
+    page_.page_grid()->addWidget(frame_box_, 2, 3, 5, 2);
 
     auto* panel_grid = grid_of(Intervention_Main_Frame_);
     Feed_Int_Set_Frame_ = new QGroupBox(QStringLiteral("Feed Settings after Intervention"));
@@ -111,43 +147,54 @@ void InterventionPanel::show_panel() {
     Col_Int_Set_Frame_->setObjectName(QStringLiteral("Col_Int_Set_Frame"));
     panel_grid->addWidget(padded(Intervention_Main_Frame_, Col_Int_Set_Frame_, 10, 10, 10, 10), 2, 0, 2, 2);
     panel_grid->setRowStretch(4, 1);
+}
 
-    // The seven inputs; none has a change handler.
+// Feed flow, composition and temperature after the intervention; none of the
+// panel's inputs has a change handler.
+void InterventionPanel::build_feed_inputs(const Opening& o) {
     auto* feed_grid = grid_of(Feed_Int_Set_Frame_);
-    auto* column_grid = grid_of(Col_Int_Set_Frame_);
-    const auto input = [&](QWidget* parent, const char* name, Number value, const Range& r, const QString& caption,
-                           const QString& unit = {}) {
-        auto* w = new NumberInput(parent, value, bound_number(r.min), bound_number(r.max), caption, entry_width, true,
-                                  {}, unit);
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    QF_slide_int_ = input(Feed_Int_Set_Frame_, "QF_slide_int", d.F_Lh, b.F_Lh,
-                          lab_methanol ? QStringLiteral("Feed Flow Rate") : QStringLiteral("Feed Rate Flow"),
-                          QStringLiteral(" L/h"));
+    const SystemDefaults& d = o.defaults;
+    const InputBounds& b = o.bounds;
+    QF_slide_int_ = bounded_input(Feed_Int_Set_Frame_, "QF_slide_int", d.F_Lh, b.F_Lh,
+                                  o.lab_methanol ? QStringLiteral("Feed Flow Rate") : QStringLiteral("Feed Rate Flow"),
+                                  o.entry_width, QStringLiteral(" L/h"));
     place(feed_grid, QF_slide_int_, 0, 0);
-    FComp_slide_int_ = input(Feed_Int_Set_Frame_, "FComp_slide_int", d.zF, b.zF,
-                             QStringLiteral("Feed %1 mole fraction").arg(qstr(sys.Sys_para.MVC)));
+    FComp_slide_int_ = bounded_input(Feed_Int_Set_Frame_, "FComp_slide_int", d.zF, b.zF,
+                                     QStringLiteral("Feed %1 mole fraction").arg(qstr(o.sys.Sys_para.MVC)),
+                                     o.entry_width);
     place(feed_grid, FComp_slide_int_, 0, 1);
-    TF_slide_int_ = input(Feed_Int_Set_Frame_, "TF_slide_int", d.TF, b.TF,
-                          lab_methanol ? QStringLiteral("Feed Temperature ") : QStringLiteral("Feed Temperature"),
-                          QStringLiteral("\u00B0C"));
+    TF_slide_int_ = bounded_input(Feed_Int_Set_Frame_, "TF_slide_int", d.TF, b.TF,
+                                  o.lab_methanol ? QStringLiteral("Feed Temperature ")
+                                                 : QStringLiteral("Feed Temperature"),
+                                  o.entry_width, QStringLiteral("\u00B0C"));
     place(feed_grid, TF_slide_int_, 1, 0);
-    RP_slide_int_ = input(Col_Int_Set_Frame_, "RP_slide_int", d.RP, b.RP, QStringLiteral("Reboiler Power"),
-                          QStringLiteral(" kW"));
+}
+
+// Reboiler power, reflux ratio and reboiler efficiency after the
+// intervention, and the intervention time.
+void InterventionPanel::build_column_inputs(const Opening& o) {
+    auto* column_grid = grid_of(Col_Int_Set_Frame_);
+    const SystemDefaults& d = o.defaults;
+    const InputBounds& b = o.bounds;
+    RP_slide_int_ = bounded_input(Col_Int_Set_Frame_, "RP_slide_int", d.RP, b.RP, QStringLiteral("Reboiler Power"),
+                                  o.entry_width, QStringLiteral(" kW"));
     place(column_grid, RP_slide_int_, 0, 0);
-    R_slide_int_ = input(Col_Int_Set_Frame_, "R_slide_int", d.R, b.R, QStringLiteral("Reflux Ratio"));
+    R_slide_int_ = bounded_input(Col_Int_Set_Frame_, "R_slide_int", d.R, b.R, QStringLiteral("Reflux Ratio"),
+                                 o.entry_width);
     place(column_grid, R_slide_int_, 0, 1);
-    Qreb_eff_slide_int_ = input(Col_Int_Set_Frame_, "Qreb_eff_slide_int", Number::whole(d.Qreb_eff_set),
-                                b.Qreb_eff_set, QStringLiteral("Reboiler Efficiency"), QStringLiteral("%"));
+    Qreb_eff_slide_int_ = bounded_input(Col_Int_Set_Frame_, "Qreb_eff_slide_int", Number::whole(d.Qreb_eff_set),
+                                        b.Qreb_eff_set, QStringLiteral("Reboiler Efficiency"), o.entry_width,
+                                        QStringLiteral("%"));
     place(column_grid, Qreb_eff_slide_int_, 1, 0);
     Int_t_set_ = new NumberInput(Col_Int_Set_Frame_, Number::whole(kDefaultInterventionTime),
-                                 Number::whole(kEarliestInterventionTime), Number::real(T_sim),
-                                 QStringLiteral("Intervene at Time (s)"), entry_width, true);
+                                 Number::whole(kEarliestInterventionTime), Number::real(o.T_sim),
+                                 QStringLiteral("Intervene at Time (s)"), o.entry_width, true);
     Int_t_set_->setObjectName(QStringLiteral("Int_t_set"));
     place(column_grid, Int_t_set_, 1, 1);
+}
 
-    // Opening values: the system's defaults, not the page's current values.
+// Opening values: the system's defaults, not the page's current values.
+void InterventionPanel::open_with_system_defaults(const SystemDefaults& d) {
     R_slide_int_->update_default(d.R);
     RP_slide_int_->update_default(d.RP);
     FComp_slide_int_->update_default(d.zF);
@@ -157,9 +204,12 @@ void InterventionPanel::show_panel() {
     wanted_t_I_ = shown_t_I_ = kDefaultInterventionTime;
     wanted_is_real_ = false;
     Qreb_eff_slide_int_->set(Number::whole(d.Qreb_eff_set));
+}
 
-    // The lines: a blank note under the panel, Warning 1 on the page's
-    // warning line, Warning 2 and the intervention time above the panel.
+// The lines: a blank note under the panel, Warning 1 on the page's warning
+// line, Warning 2 and the intervention time above the panel.
+void InterventionPanel::build_lines() {
+    QGridLayout* page_grid = page_.page_grid();
     Note_Label_1_ = new QLabel(QStringLiteral(" "), &page_);
     Note_Label_1_->setObjectName(QStringLiteral("Note_Label_1"));
     Note_Label_1_->setMinimumWidth(Note_Label_1_->fontMetrics().horizontalAdvance(QLatin1Char('0')) *
@@ -170,12 +220,6 @@ void InterventionPanel::show_panel() {
     page_grid->addWidget(Warn_Label_2_, 1, 3, 1, 2);
     Info_Label_int_ = page_line(&page_, QStringLiteral("Info_Label_int"), QStringLiteral("Intervention Time: 0s"));
     page_grid->addWidget(Info_Label_int_, 0, 3, 1, 2);
-
-    for (QWidget* w : {static_cast<QWidget*>(frame_box_), static_cast<QWidget*>(Note_Label_1_),
-                       static_cast<QWidget*>(Warn_Label_2_), static_cast<QWidget*>(Info_Label_int_)})
-        w->show();
-
-    page_.set_start_action(kInterventionRunCaption, [this] { runsim_int(); });
 }
 
 void InterventionPanel::hide_panel() {

@@ -68,7 +68,16 @@ public:
     QLabel* Note_Label_1() const { return Note_Label_1_; }
 
 private:
+    // Builds the panel and its lines, step by step in the order its widgets
+    // are created, and switches the run button to the intervention run.
     void show_panel();
+    struct Opening;
+    Opening opening() const;
+    void build_frames(bool lab_methanol);
+    void build_feed_inputs(const Opening& o);
+    void build_column_inputs(const Opening& o);
+    void open_with_system_defaults(const SystemDefaults& defaults);
+    void build_lines();
     void hide_panel();
 
     SimulationPage& page_;

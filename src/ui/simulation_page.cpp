@@ -84,6 +84,13 @@ QGridLayout* grid_of(QWidget* w, int margin = 0) {
     return grid;
 }
 
+// A numeric input in a two-column frame grid. Column 0: 10 px either side;
+// column 1: none left, 10 right.
+void place_input(QGridLayout* g, QWidget* w, int row, int column) {
+    w->setContentsMargins(column == 0 ? 10 : 0, 0, 10, 0);
+    g->addWidget(w, row, column);
+}
+
 }  // namespace
 
 QString SimulationPage::ownership_text() { return QStringLiteral("\u00A9 Corvane contributors"); }
@@ -116,13 +123,31 @@ void SimulationPage::build() {
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(0);
 
-    // Diagram canvas, white page.
+    build_diagram(scaling.picture_scaling_factor);
+    build_status_lines();
+    const SettingsFrames frames = build_settings_block();
+    build_ownership_line();
+    build_system_header(frames.header, entry_width);
+    build_feed_inputs(frames.feed, entry_width);
+    build_column_inputs(frames.column, entry_width);
+    build_simulation_inputs(frames.simulation, entry_width);
+    build_run_frame(frames.run);
+    let_return_click_buttons();
+
+    // Spare room goes below and right of everything (a stretch inside a
+    // spanned row would take the spanning widgets' height as well).
+    grid_->setRowStretch(8, 1);
+    grid_->setColumnStretch(5, 1);
+}
+
+// Diagram canvas, white page, and the column picture.
+void SimulationPage::build_diagram(double picture_scaling_factor) {
     // The canvas sits beside the settings block (rows 2 to 6; row 7 stays
     // free for the intervention panel's note line, and a canvas spanning it
     // would leave an empty band under the block). Its view reaches into its
     // right padding, so a text centred near the right edge is not clipped in
     // a font a little wider than Arial; the scene stays 390 x 480.
-    D_canvas_ = new D_canvas(this, scaling.picture_scaling_factor);
+    D_canvas_ = new D_canvas(this, picture_scaling_factor);
     D_canvas_->setFixedWidth(D_canvas_->width() + kCanvasRightPadding);
     grid_->addWidget(padded(D_canvas_, 10, 10, 0, 10), 2, 0, 5, 1, Qt::AlignLeft | Qt::AlignTop);
     setAutoFillBackground(true);
@@ -132,10 +157,12 @@ void SimulationPage::build() {
 
     // The column picture, held by the canvas for the page's life.
     D_canvas_->add_image(load_column_picture(asset_path(QString::fromLatin1(kColumnPictureFile)),
-                                             scaling.picture_scaling_factor),
+                                             picture_scaling_factor),
                          QString::fromLatin1(kDiagramTag));
+}
 
-    // Simulation mode, information and warning lines.
+// Simulation mode, information and warning lines.
+void SimulationPage::build_status_lines() {
     chosen_Sim_Mode_ = kLab;
     sim_mode_select_ = new Dropdown(this, {kLab, kDesign}, QStringLiteral("Simulation Mode"), 15,
                                     [this](const QString& choice) { Change_Sim_Mode(choice); });
@@ -150,26 +177,35 @@ void SimulationPage::build() {
     Warn_Label_1_->setAlignment(Qt::AlignCenter);
     show_line(Warn_Label_1_, QStringLiteral("Warning: None"), false);
     grid_->addWidget(Warn_Label_1_, 1, 1, 1, 2);
+}
 
-    // Settings block with its frames.
+// Settings block with its frames.
+SimulationPage::SettingsFrames SimulationPage::build_settings_block() {
     settings_block_ = bordered_frame(this, QStringLiteral("settingsBlock"));
     grid_->addWidget(padded(settings_block_, 10, 10, 10, 10), 2, 1, 5, 2);
     auto* block = grid_of(settings_block_, 1);
-    auto* header = bordered_frame(settings_block_, QStringLiteral("headerFrame"));
-    block->addWidget(padded(header, 5, 5, 5, 2), 0, 0);
-    auto* feed_box = new QGroupBox(QStringLiteral("Feed Settings"), settings_block_);
-    auto* column_box = new QGroupBox(QStringLiteral("Column Settings"), settings_block_);
-    auto* sim_box = new QGroupBox(QStringLiteral("Simulation Settings"), settings_block_);
-    block->addWidget(padded(feed_box, 5, 2, 5, 2), 1, 0);
-    block->addWidget(padded(column_box, 5, 2, 5, 2), 2, 0);
-    block->addWidget(padded(sim_box, 5, 2, 5, 2), 3, 0);
-    auto* run_frame = bordered_frame(settings_block_, QStringLiteral("runButtonFrame"));
-    block->addWidget(padded(run_frame, 5, 5, 5, 5), 6, 0);
+    SettingsFrames frames;
+    frames.header = bordered_frame(settings_block_, QStringLiteral("headerFrame"));
+    block->addWidget(padded(frames.header, 5, 5, 5, 2), 0, 0);
+    frames.feed = new QGroupBox(QStringLiteral("Feed Settings"), settings_block_);
+    frames.column = new QGroupBox(QStringLiteral("Column Settings"), settings_block_);
+    frames.simulation = new QGroupBox(QStringLiteral("Simulation Settings"), settings_block_);
+    block->addWidget(padded(frames.feed, 5, 2, 5, 2), 1, 0);
+    block->addWidget(padded(frames.column, 5, 2, 5, 2), 2, 0);
+    block->addWidget(padded(frames.simulation, 5, 2, 5, 2), 3, 0);
+    frames.run = bordered_frame(settings_block_, QStringLiteral("runButtonFrame"));
+    block->addWidget(padded(frames.run, 5, 5, 5, 5), 6, 0);
     block->setRowStretch(4, 1);
+    return frames;
+}
 
-    // Ownership line, system selector and the restore button.
+void SimulationPage::build_ownership_line() {
     ownership_line_ = new QLabel(ownership_text(), this);
     grid_->addWidget(ownership_line_, 6, 0, 1, 2, Qt::AlignLeft | Qt::AlignBottom);
+}
+
+// System selector and the restore button.
+void SimulationPage::build_system_header(QFrame* header, int entry_width) {
     chosen_system_old_ = qstr(kEthanolWaterSystem);
     auto* header_grid = grid_of(header);
     sys_select_ = new Dropdown(header, {qstr(kSystemNames[0]), qstr(kSystemNames[1])},
@@ -180,54 +216,56 @@ void SimulationPage::build() {
     header_grid->addWidget(padded(restore_button_, 10, 10, 10, 10), 0, 1, Qt::AlignBottom);
     connect(restore_button_, &QPushButton::clicked, this, [this] { Restore_Last_Settings(); });
     restore_button_->setEnabled(false);
+}
 
-    // Numeric inputs of the feed and column frames, in table order.
+// Numeric inputs of the feed frame, in table order.
+void SimulationPage::build_feed_inputs(QGroupBox* feed_box, int entry_width) {
     auto* feed_grid = grid_of(feed_box);
-    auto* column_grid = grid_of(column_box);
-    const auto place = [](QGridLayout* g, QWidget* w, int row, int column) {
-        // Column 0: 10 px either side; column 1: none left, 10 right.
-        w->setContentsMargins(column == 0 ? 10 : 0, 0, 10, 0);
-        g->addWidget(w, row, column);
-    };
     QF_slide_ = new NumberInput(feed_box, 45, 15, 100, QStringLiteral("Feed Flow Rate"), entry_width, true, {},
                                 QStringLiteral(" L/h"));
-    place(feed_grid, QF_slide_, 0, 0);
+    place_input(feed_grid, QF_slide_, 0, 0);
     FComp_slide_ = new NumberInput(feed_box, 0.15, 0.1, 0.6, composition_caption(ethanol_water_system),
                                    entry_width, true);
-    place(feed_grid, FComp_slide_, 0, 1);
+    place_input(feed_grid, FComp_slide_, 0, 1);
     TF_slide_ = new NumberInput(feed_box, 25, 20, 90, QStringLiteral("Feed Temperature"), entry_width, true, {},
                                 QStringLiteral("\u00B0C"));
-    place(feed_grid, TF_slide_, 1, 0);
+    place_input(feed_grid, TF_slide_, 1, 0);
     feed_tray_slide_ = new NumberInput(feed_box, 3, 2, 6, QStringLiteral("Feed Tray"), entry_width, true);
-    place(feed_grid, feed_tray_slide_, 1, 1);
+    place_input(feed_grid, feed_tray_slide_, 1, 1);
+}
+
+// Numeric inputs of the column frame, in table order, and the operation mode.
+void SimulationPage::build_column_inputs(QGroupBox* column_box, int entry_width) {
+    auto* column_grid = grid_of(column_box);
     RP_slide_ = new NumberInput(column_box, 25, 10, 60, QStringLiteral("Reboiler Power"), entry_width, true, {},
                                 QStringLiteral(" kW"));
-    place(column_grid, RP_slide_, 0, 0);
+    place_input(column_grid, RP_slide_, 0, 0);
     R_slide_ = new NumberInput(column_box, 1, 0.5, 4.5, QStringLiteral("Reflux Ratio"), entry_width, true);
-    place(column_grid, R_slide_, 0, 1);
+    place_input(column_grid, R_slide_, 0, 1);
     Qreb_eff_slide_ = new NumberInput(column_box, 55, 50, 60, QStringLiteral("Reboiler Efficiency"), entry_width,
                                       true, {}, QStringLiteral("%"));
-    place(column_grid, Qreb_eff_slide_, 1, 0);
+    place_input(column_grid, Qreb_eff_slide_, 1, 0);
     stages_slide_ = new NumberInput(column_box, kDefaultStages, 5, 10, QStringLiteral("Number of Stages"),
                                     entry_width, true, [this](double stages) { Change_Feed_Tray_Slide(stages); });
-    place(column_grid, stages_slide_, 1, 1);
+    place_input(column_grid, stages_slide_, 1, 1);
     // The count the entry is corrected to on leaving bounds the feed tray too.
     connect(stages_slide_, &NumberInput::left, this, [this](double stages) { Change_Feed_Tray_Slide(stages); });
 
-    // Operation mode.
     mode_ = kStartup;
     mode_sel_ = new Dropdown(column_box, {kStartup, kTransient, kTransientFromDefault},
                              QStringLiteral("Operation Mode"), entry_width - 7,
                              [this](const QString& choice) { mode_sel_func(choice); });
     column_grid->addWidget(padded(mode_sel_, 0, 0, 0, 10), 3, 0);
+}
 
-    // Simulation time, intervention check button, file name, run button.
+// Simulation time, intervention check button and file name.
+void SimulationPage::build_simulation_inputs(QGroupBox* sim_box, int entry_width) {
     auto* sim_grid = grid_of(sim_box);
     tt_slide_ = new NumberInput(sim_box, 10, 1, 25, QStringLiteral("Simulation Time (min)"), entry_width, false,
                                 [this](double tt) {
                                     if (hooks_) hooks_->simulation_time_changed(tt);
                                 });
-    place(sim_grid, tt_slide_, 0, 0);
+    place_input(sim_grid, tt_slide_, 0, 0);
     c_int_ = new QCheckBox(QStringLiteral("Intervention Options"), sim_box);
     c_int_->setChecked(false);
     sim_grid->addWidget(c_int_, 0, 1, Qt::AlignCenter);
@@ -240,14 +278,17 @@ void SimulationPage::build() {
                                       static_cast<int>(kSimulationNameLimit), entry_width);
     var_sim_name_->setContentsMargins(10, 0, 10, 0);
     sim_grid->addWidget(var_sim_name_, 2, 0);
+}
 
+// The run button, and the progress bar and stop button shown instead of it
+// while a run computes.
+void SimulationPage::build_run_frame(QFrame* run_frame) {
     auto* run_grid = grid_of(run_frame);
     start_button_ = new QPushButton(kPlainRunCaption, run_frame);
     run_grid->addWidget(padded(start_button_, 10, 10, 10, 10), 0, 0, 1, 2);
     connect(start_button_, &QPushButton::clicked, this, [this] {
         if (start_action_) start_action_();
     });
-    // Shown instead of the run button while a run computes.
     run_progress_ = new QProgressBar(run_frame);
     run_progress_->setObjectName(QStringLiteral("runProgress"));
     run_progress_->setTextVisible(true);
@@ -257,16 +298,13 @@ void SimulationPage::build() {
     run_grid->setColumnStretch(0, 1);
     run_progress_->parentWidget()->hide();
     stop_button_->parentWidget()->hide();
+}
 
-    // Return on a focused button does what a click does.
+// Return on a focused button does what a click does.
+void SimulationPage::let_return_click_buttons() {
     for (QWidget* w : {static_cast<QWidget*>(restore_button_), static_cast<QWidget*>(start_button_),
                        static_cast<QWidget*>(c_int_), static_cast<QWidget*>(stop_button_)})
         w->installEventFilter(this);
-
-    // Spare room goes below and right of everything (a stretch inside a
-    // spanned row would take the spanning widgets' height as well).
-    grid_->setRowStretch(8, 1);
-    grid_->setColumnStretch(5, 1);
 }
 
 bool SimulationPage::eventFilter(QObject* watched, QEvent* event) {

@@ -24,6 +24,7 @@
 class QCheckBox;
 class QFrame;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -160,7 +161,27 @@ protected:
 private:
     friend class PageRunDriver;
 
+    // The frames of the settings block, filled by the build steps below.
+    struct SettingsFrames {
+        QFrame* header = nullptr;
+        QGroupBox* feed = nullptr;
+        QGroupBox* column = nullptr;
+        QGroupBox* simulation = nullptr;
+        QFrame* run = nullptr;
+    };
+
+    // Builds the page, frame by frame, in the order its widgets are created.
     void build();
+    void build_diagram(double picture_scaling_factor);
+    void build_status_lines();
+    SettingsFrames build_settings_block();
+    void build_ownership_line();
+    void build_system_header(QFrame* header, int entry_width);
+    void build_feed_inputs(QGroupBox* feed_box, int entry_width);
+    void build_column_inputs(QGroupBox* column_box, int entry_width);
+    void build_simulation_inputs(QGroupBox* sim_box, int entry_width);
+    void build_run_frame(QFrame* run_frame);
+    void let_return_click_buttons();
     // The bound handlers' common body for "Lab Simulation" or "Design Simulation".
     void rebound_for(const QString& sim_mode);
     bool any_switch() const;

@@ -473,6 +473,164 @@ void merge_cells(const std::vector<Cell>& cells, SheetEdit& edit) {
 
 std::string zip_message(zip_t* za) { return zip_error_strerror(zip_get_error(za)); }
 
+// ---- the steps of patching a package ------------------------------------
+// Each returns an empty text on success, otherwise what went wrong.
+
+std::string open_package(const std::string& path, ZipArchive& archive) {
+  int code = 0;
+  archive.za = zip_open(path.c_str(), 0, &code);
+  if (archive.za) return {};
+  zip_error_t e;
+  zip_error_init_with_code(&e, code);
+  std::string msg = "cannot open " + path + ": " + zip_error_strerror(&e);
+  zip_error_fini(&e);
+  return msg;
+}
+
+// The parts of a package that adding cells to one of its sheets reads or replaces.
+struct PackageParts {
+  std::string workbook, sheet, styles, calc_chain;
+  pugi::xml_document workbook_rels;
+  pugi::xml_node calc_chain_rel;
+};
+
+// Package relationships -> workbook part: reads the workbook and its relationships.
+std::string read_workbook(zip_t* za, const std::string& path, PackageParts& parts, pugi::xml_document& workbook) {
+  std::string text;
+  pugi::xml_document root_rels;
+  if (!read_entry(za, "_rels/.rels", text) || !parse_xml(text, root_rels)) {
+    return path + " is not a workbook (no package relationships)";
+  }
+  for (auto rel : element_children(root_rels.document_element(), "Relationship")) {
+    if (ends_with(rel.attribute("Type").value(), "/officeDocument")) {
+      parts.workbook = resolve_target("", rel.attribute("Target").value());
+    }
+  }
+  if (parts.workbook.empty() || !read_entry(za, parts.workbook, text) || !parse_xml(text, workbook) ||
+      !read_entry(za, rels_of(parts.workbook), text) || !parse_xml(text, parts.workbook_rels)) {
+    return path + " is not a workbook (no workbook part)";
+  }
+  return {};
+}
+
+// The relationship id the workbook gives the sheet named `sheet`; empty when none.
+std::string sheet_relationship_id(const pugi::xml_document& workbook, const std::string& sheet) {
+  std::string sheet_rid;
+  for (auto s : element_children(child_named(workbook.document_element(), "sheets"), "sheet")) {
+    if (sheet == s.attribute("name").value()) {
+      for (auto a : s.attributes()) {
+        if (local_name(a.name()) == "id" && std::string_view(a.name()) != "id") sheet_rid = a.value();
+      }
+    }
+  }
+  return sheet_rid;
+}
+
+// Workbook relationships -> the sheet's part, the styles and the calculation chain.
+void locate_related_parts(const std::string& sheet_rid, PackageParts& parts) {
+  const std::string base = folder_of(parts.workbook);
+  for (auto rel : element_children(parts.workbook_rels.document_element(), "Relationship")) {
+    const std::string_view type = rel.attribute("Type").value();
+    const std::string target = resolve_target(base, rel.attribute("Target").value());
+    if (sheet_rid == rel.attribute("Id").value()) parts.sheet = target;
+    if (ends_with(type, "/styles")) parts.styles = target;
+    if (ends_with(type, "/calcChain")) parts.calc_chain = target, parts.calc_chain_rel = rel;
+  }
+}
+
+// Package relationships -> workbook part -> its relationships -> the sheet.
+std::string locate_sheet(zip_t* za, const std::string& path, const std::string& sheet, PackageParts& parts) {
+  pugi::xml_document workbook;
+  if (auto e = read_workbook(za, path, parts, workbook); !e.empty()) return e;
+  const std::string sheet_rid = sheet_relationship_id(workbook, sheet);
+  if (sheet_rid.empty()) return "the workbook has no sheet named \"" + sheet + "\"";
+  locate_related_parts(sheet_rid, parts);
+  return {};
+}
+
+// Reads the worksheet and readies its rows for the edit.
+std::string read_worksheet(zip_t* za, const std::string& sheet_part, const std::string& sheet,
+                           pugi::xml_document& sheet_doc, SheetEdit& edit) {
+  std::string text;
+  if (sheet_part.empty() || !read_entry(za, sheet_part, text)) {
+    return "the sheet \"" + sheet + "\" is missing from the workbook";
+  }
+  if (!parse_xml(text, sheet_doc)) return "the sheet \"" + sheet + "\" cannot be read";
+  pugi::xml_node worksheet = sheet_doc.document_element();
+  edit.prefix = prefix_of(worksheet);
+  edit.sheet_data = child_named(worksheet, "sheetData");
+  if (local_name(worksheet.name()) != "worksheet" || !edit.sheet_data) {
+    return "the sheet \"" + sheet + "\" is not a worksheet";
+  }
+  if (!number_rows_and_cells(edit.sheet_data)) {
+    return "the sheet \"" + sheet + "\" holds a malformed cell reference";
+  }
+  return {};
+}
+
+// Rows and cells in sheet order; of two cells at one position the later wins.
+std::vector<Cell> cells_in_sheet_order(const std::vector<Cell>& cells) {
+  std::vector<Cell> sorted(cells);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+  std::vector<Cell> unique;
+  for (const Cell& c : sorted) {
+    if (!unique.empty() && unique.back().row == c.row && unique.back().col == c.col) unique.pop_back();
+    unique.push_back(c);
+  }
+  return unique;
+}
+
+// Replaces the entry `part` with `data`, kept in `buffers` until the archive closes.
+std::string replace_part(zip_t* za, std::deque<std::string>& buffers, const std::string& part, std::string data) {
+  const zip_int64_t index = zip_name_locate(za, part.c_str(), ZIP_FL_NOCASE);
+  buffers.push_back(std::move(data));
+  zip_source_t* src = zip_source_buffer(za, buffers.back().data(), buffers.back().size(), 0);
+  if (index < 0 || !src || zip_file_replace(za, static_cast<zip_uint64_t>(index), src, 0) != 0) {
+    if (src) zip_source_free(src);
+    return "cannot update " + part + ": " + zip_message(za);
+  }
+  return {};
+}
+
+// Finds or adds the headings' cell format in the styles and writes them back.
+std::string add_heading_style(zip_t* za, std::deque<std::string>& buffers, const std::string& styles_part,
+                              SheetEdit& edit) {
+  std::string text;
+  pugi::xml_document styles;
+  if (styles_part.empty() || !read_entry(za, styles_part, text) || !parse_xml(text, styles)) {
+    return "the workbook has no readable styles";
+  }
+  std::string error;
+  edit.heading_style = heading_format(styles, error);
+  if (edit.heading_style < 0) return error;
+  return replace_part(za, buffers, styles_part, serialize(styles));
+}
+
+// The calculation chain lists formula cells; one that no longer holds a
+// formula would make the package invalid, and the chain is rebuilt by the
+// spreadsheet when absent, so it goes: its entry, its relationship and its
+// content type.
+std::string remove_calculation_chain(zip_t* za, std::deque<std::string>& buffers, PackageParts& parts) {
+  const zip_int64_t index = zip_name_locate(za, parts.calc_chain.c_str(), ZIP_FL_NOCASE);
+  if (index >= 0 && zip_delete(za, static_cast<zip_uint64_t>(index)) != 0) {
+    return "cannot remove the calculation chain: " + zip_message(za);
+  }
+  parts.calc_chain_rel.parent().remove_child(parts.calc_chain_rel);
+  if (auto e = replace_part(za, buffers, rels_of(parts.workbook), serialize(parts.workbook_rels)); !e.empty()) {
+    return e;
+  }
+  std::string text;
+  pugi::xml_document types;
+  if (!read_entry(za, "[Content_Types].xml", text) || !parse_xml(text, types)) return {};
+  for (auto o : element_children(types.document_element(), "Override")) {
+    if (resolve_target("", o.attribute("PartName").value()) == parts.calc_chain) {
+      types.document_element().remove_child(o);
+    }
+  }
+  return replace_part(za, buffers, "[Content_Types].xml", serialize(types));
+}
+
 }  // namespace
 
 std::string check_cells(const std::vector<Cell>& cells) {
@@ -521,128 +679,28 @@ WorkbookResult patch_package(const std::string& path, const std::string& sheet,
   // Replacement data must outlive the archive, which reads it when closing.
   std::deque<std::string> buffers;
   ZipArchive archive;
-  int code = 0;
-  archive.za = zip_open(path.c_str(), 0, &code);
-  if (!archive.za) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    std::string msg = "cannot open " + path + ": " + zip_error_strerror(&e);
-    zip_error_fini(&e);
-    return {false, msg};
-  }
+  if (auto e = open_package(path, archive); !e.empty()) return {false, e};
   zip_t* za = archive.za;
   const auto fail = [](std::string msg) { return WorkbookResult{false, std::move(msg)}; };
 
-  // Package relationships -> workbook part -> its relationships -> the sheet.
-  std::string text;
-  pugi::xml_document root_rels;
-  if (!read_entry(za, "_rels/.rels", text) || !parse_xml(text, root_rels)) {
-    return fail(path + " is not a workbook (no package relationships)");
-  }
-  std::string workbook_part;
-  for (auto rel : element_children(root_rels.document_element(), "Relationship")) {
-    if (ends_with(rel.attribute("Type").value(), "/officeDocument")) {
-      workbook_part = resolve_target("", rel.attribute("Target").value());
-    }
-  }
-  pugi::xml_document workbook, workbook_rels;
-  if (workbook_part.empty() || !read_entry(za, workbook_part, text) || !parse_xml(text, workbook) ||
-      !read_entry(za, rels_of(workbook_part), text) || !parse_xml(text, workbook_rels)) {
-    return fail(path + " is not a workbook (no workbook part)");
-  }
-
-  std::string sheet_rid;
-  for (auto s : element_children(child_named(workbook.document_element(), "sheets"), "sheet")) {
-    if (sheet == s.attribute("name").value()) {
-      for (auto a : s.attributes()) {
-        if (local_name(a.name()) == "id" && std::string_view(a.name()) != "id") sheet_rid = a.value();
-      }
-    }
-  }
-  if (sheet_rid.empty()) return fail("the workbook has no sheet named \"" + sheet + "\"");
-
-  const std::string base = folder_of(workbook_part);
-  std::string sheet_part, styles_part, calc_chain_part;
-  pugi::xml_node calc_chain_rel;
-  for (auto rel : element_children(workbook_rels.document_element(), "Relationship")) {
-    const std::string_view type = rel.attribute("Type").value();
-    const std::string target = resolve_target(base, rel.attribute("Target").value());
-    if (sheet_rid == rel.attribute("Id").value()) sheet_part = target;
-    if (ends_with(type, "/styles")) styles_part = target;
-    if (ends_with(type, "/calcChain")) calc_chain_part = target, calc_chain_rel = rel;
-  }
-
+  PackageParts parts;
+  if (auto e = locate_sheet(za, path, sheet, parts); !e.empty()) return fail(e);
   pugi::xml_document sheet_doc;
-  if (sheet_part.empty() || !read_entry(za, sheet_part, text)) {
-    return fail("the sheet \"" + sheet + "\" is missing from the workbook");
-  }
-  if (!parse_xml(text, sheet_doc)) return fail("the sheet \"" + sheet + "\" cannot be read");
-  pugi::xml_node worksheet = sheet_doc.document_element();
   SheetEdit edit;
-  edit.prefix = prefix_of(worksheet);
-  edit.sheet_data = child_named(worksheet, "sheetData");
-  if (local_name(worksheet.name()) != "worksheet" || !edit.sheet_data) {
-    return fail("the sheet \"" + sheet + "\" is not a worksheet");
-  }
-  if (!number_rows_and_cells(edit.sheet_data)) {
-    return fail("the sheet \"" + sheet + "\" holds a malformed cell reference");
-  }
+  if (auto e = read_worksheet(za, parts.sheet, sheet, sheet_doc, edit); !e.empty()) return fail(e);
 
-  // Rows and cells in sheet order; of two cells at one position the later wins.
-  std::vector<Cell> sorted(cells);
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
-  std::vector<Cell> unique;
-  for (const Cell& c : sorted) {
-    if (!unique.empty() && unique.back().row == c.row && unique.back().col == c.col) unique.pop_back();
-    unique.push_back(c);
-  }
-
-  const auto replace = [&](const std::string& part, std::string data) -> std::string {
-    const zip_int64_t index = zip_name_locate(za, part.c_str(), ZIP_FL_NOCASE);
-    buffers.push_back(std::move(data));
-    zip_source_t* src = zip_source_buffer(za, buffers.back().data(), buffers.back().size(), 0);
-    if (index < 0 || !src || zip_file_replace(za, static_cast<zip_uint64_t>(index), src, 0) != 0) {
-      if (src) zip_source_free(src);
-      return "cannot update " + part + ": " + zip_message(za);
-    }
-    return {};
-  };
-
+  const std::vector<Cell> unique = cells_in_sheet_order(cells);
   if (std::any_of(unique.begin(), unique.end(), [](const Cell& c) { return c.heading; })) {
-    pugi::xml_document styles;
-    if (styles_part.empty() || !read_entry(za, styles_part, text) || !parse_xml(text, styles)) {
-      return fail("the workbook has no readable styles");
-    }
-    std::string error;
-    edit.heading_style = heading_format(styles, error);
-    if (edit.heading_style < 0) return fail(error);
-    if (auto e = replace(styles_part, serialize(styles)); !e.empty()) return fail(e);
+    if (auto e = add_heading_style(za, buffers, parts.styles, edit); !e.empty()) return fail(e);
   }
 
   merge_cells(unique, edit);
+  pugi::xml_node worksheet = sheet_doc.document_element();
   update_dimension(worksheet, edit.sheet_data, edit.prefix);
-  if (auto e = replace(sheet_part, serialize(sheet_doc)); !e.empty()) return fail(e);
+  if (auto e = replace_part(za, buffers, parts.sheet, serialize(sheet_doc)); !e.empty()) return fail(e);
 
-  // The calculation chain lists formula cells; one that no longer holds a
-  // formula would make the package invalid, and the chain is rebuilt by the
-  // spreadsheet when absent, so it goes.
-  if (edit.removed_formula && !calc_chain_part.empty()) {
-    const zip_int64_t index = zip_name_locate(za, calc_chain_part.c_str(), ZIP_FL_NOCASE);
-    if (index >= 0 && zip_delete(za, static_cast<zip_uint64_t>(index)) != 0) {
-      return fail("cannot remove the calculation chain: " + zip_message(za));
-    }
-    calc_chain_rel.parent().remove_child(calc_chain_rel);
-    if (auto e = replace(rels_of(workbook_part), serialize(workbook_rels)); !e.empty()) return fail(e);
-    pugi::xml_document types;
-    if (read_entry(za, "[Content_Types].xml", text) && parse_xml(text, types)) {
-      for (auto o : element_children(types.document_element(), "Override")) {
-        if (resolve_target("", o.attribute("PartName").value()) == calc_chain_part) {
-          types.document_element().remove_child(o);
-        }
-      }
-      if (auto e = replace("[Content_Types].xml", serialize(types)); !e.empty()) return fail(e);
-    }
+  if (edit.removed_formula && !parts.calc_chain.empty()) {
+    if (auto e = remove_calculation_chain(za, buffers, parts); !e.empty()) return fail(e);
   }
 
   if (zip_close(za) != 0) return fail("cannot write " + path + ": " + zip_message(za));
