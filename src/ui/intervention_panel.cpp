@@ -12,6 +12,10 @@
 #include "runs/input_bounds.h"
 #include "runs/run_session.h"
 #include "ui/display.h"
+#include "ui/page_layout.h"
+#include "ui/qt_text.h"
+#include "ui/shown_bounds.h"
+#include "ui/system_choice.h"
 
 namespace corvane::ui {
 
@@ -22,45 +26,6 @@ const QString kInterventionRunCaption = QStringLiteral("Run Simulation with Inte
 constexpr double kEarliestInterventionTime = 10.0;  // s
 constexpr double kDefaultInterventionTime = 10.0;   // s
 constexpr int kNoteWidthChars = 70;
-
-QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// A bound as the caption shows it: whole numbers without a point.
-Number bound_number(double v) { return std::trunc(v) == v ? Number::whole(v) : Number::real(v); }
-
-void set_bounds(NumberInput* input, const Range& r) {
-    input->update_bounds(bound_number(r.min), bound_number(r.max));
-}
-
-const BinarySystem& system_named(const QString& name) {
-    const BinarySystem* sys = find_system(name.toStdString());
-    return sys ? *sys : ethanol_water_system;
-}
-
-QGridLayout* grid_of(QWidget* w) {
-    auto* grid = new QGridLayout(w);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    return grid;
-}
-
-// A box around content keeping the given distances to its neighbours.
-QWidget* padded(QWidget* parent, QWidget* content, int left, int top, int right, int bottom) {
-    auto* box = new QWidget(parent);
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(left, top, right, bottom);
-    layout->setSpacing(0);
-    content->setParent(box);
-    layout->addWidget(content);
-    return box;
-}
-
-// Column 0 keeps 10 px either side, column 1 none left and 10 right, as on
-// the page's own frames.
-void place(QGridLayout* g, QWidget* w, int row, int column) {
-    w->setContentsMargins(column == 0 ? 10 : 0, 0, 10, 0);
-    g->addWidget(w, row, column);
-}
 
 QLabel* page_line(QWidget* page, const QString& name, const QString& text) {
     auto* line = new QLabel(page);
@@ -158,16 +123,16 @@ void InterventionPanel::build_feed_inputs(const Opening& o) {
     QF_slide_int_ = bounded_input(Feed_Int_Set_Frame_, "QF_slide_int", d.F_Lh, b.F_Lh,
                                   o.lab_methanol ? QStringLiteral("Feed Flow Rate") : QStringLiteral("Feed Rate Flow"),
                                   o.entry_width, QStringLiteral(" L/h"));
-    place(feed_grid, QF_slide_int_, 0, 0);
+    place_input(feed_grid, QF_slide_int_, 0, 0);
     FComp_slide_int_ = bounded_input(Feed_Int_Set_Frame_, "FComp_slide_int", d.zF, b.zF,
                                      QStringLiteral("Feed %1 mole fraction").arg(qstr(o.sys.Sys_para.MVC)),
                                      o.entry_width);
-    place(feed_grid, FComp_slide_int_, 0, 1);
+    place_input(feed_grid, FComp_slide_int_, 0, 1);
     TF_slide_int_ = bounded_input(Feed_Int_Set_Frame_, "TF_slide_int", d.TF, b.TF,
                                   o.lab_methanol ? QStringLiteral("Feed Temperature ")
                                                  : QStringLiteral("Feed Temperature"),
                                   o.entry_width, QStringLiteral("\u00B0C"));
-    place(feed_grid, TF_slide_int_, 1, 0);
+    place_input(feed_grid, TF_slide_int_, 1, 0);
 }
 
 // Reboiler power, reflux ratio and reboiler efficiency after the
@@ -178,19 +143,19 @@ void InterventionPanel::build_column_inputs(const Opening& o) {
     const InputBounds& b = o.bounds;
     RP_slide_int_ = bounded_input(Col_Int_Set_Frame_, "RP_slide_int", d.RP, b.RP, QStringLiteral("Reboiler Power"),
                                   o.entry_width, QStringLiteral(" kW"));
-    place(column_grid, RP_slide_int_, 0, 0);
+    place_input(column_grid, RP_slide_int_, 0, 0);
     R_slide_int_ = bounded_input(Col_Int_Set_Frame_, "R_slide_int", d.R, b.R, QStringLiteral("Reflux Ratio"),
                                  o.entry_width);
-    place(column_grid, R_slide_int_, 0, 1);
+    place_input(column_grid, R_slide_int_, 0, 1);
     Qreb_eff_slide_int_ = bounded_input(Col_Int_Set_Frame_, "Qreb_eff_slide_int", Number::whole(d.Qreb_eff_set),
                                         b.Qreb_eff_set, QStringLiteral("Reboiler Efficiency"), o.entry_width,
                                         QStringLiteral("%"));
-    place(column_grid, Qreb_eff_slide_int_, 1, 0);
+    place_input(column_grid, Qreb_eff_slide_int_, 1, 0);
     Int_t_set_ = new NumberInput(Col_Int_Set_Frame_, Number::whole(kDefaultInterventionTime),
                                  Number::whole(kEarliestInterventionTime), Number::real(o.T_sim),
                                  QStringLiteral("Intervene at Time (s)"), o.entry_width, true);
     Int_t_set_->setObjectName(QStringLiteral("Int_t_set"));
-    place(column_grid, Int_t_set_, 1, 1);
+    place_input(column_grid, Int_t_set_, 1, 1);
 }
 
 // Opening values: the system's defaults, not the page's current values.

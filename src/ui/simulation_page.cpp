@@ -23,7 +23,11 @@
 #include "ui/display.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
+#include "ui/page_layout.h"
 #include "ui/page_run_driver.h"
+#include "ui/qt_text.h"
+#include "ui/shown_bounds.h"
+#include "ui/system_choice.h"
 
 namespace corvane::ui {
 
@@ -39,33 +43,8 @@ const QString kPlainRunCaption = QStringLiteral("Run Simulation");
 constexpr int kDefaultStages = 7;
 constexpr int kCanvasRightPadding = 10;
 
-QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// A bound as the caption shows it: whole numbers without a point.
-Number bound_number(double v) { return std::trunc(v) == v ? Number::whole(v) : Number::real(v); }
-
-const BinarySystem& system_named(const QString& name) {
-    const BinarySystem* sys = find_system(name.toStdString());
-    return sys ? *sys : ethanol_water_system;
-}
-
 QString composition_caption(const BinarySystem& sys) {
     return QStringLiteral("Feed %1 mole fraction").arg(qstr(sys.Sys_para.MVC));
-}
-
-void set_bounds(NumberInput* input, const Range& r) {
-    input->update_bounds(bound_number(r.min), bound_number(r.max));
-}
-
-// A widget with padding around it (left, top, right, bottom), for grid cells
-// whose content should keep a distance from its neighbours.
-QWidget* padded(QWidget* content, int left, int top, int right, int bottom) {
-    auto* box = new QWidget(content->parentWidget());
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(left, top, right, bottom);
-    layout->setSpacing(0);
-    layout->addWidget(content);
-    return box;
 }
 
 QFrame* bordered_frame(QWidget* parent, const QString& name) {
@@ -74,21 +53,6 @@ QFrame* bordered_frame(QWidget* parent, const QString& name) {
     // The same colour with and without focus.
     frame->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #CCCCCC; }").arg(name));
     return frame;
-}
-
-QGridLayout* grid_of(QWidget* w, int margin = 0) {
-    auto* grid = new QGridLayout(w);
-    grid->setContentsMargins(margin, margin, margin, margin);
-    grid->setHorizontalSpacing(0);
-    grid->setVerticalSpacing(0);
-    return grid;
-}
-
-// A numeric input in a two-column frame grid. Column 0: 10 px either side;
-// column 1: none left, 10 right.
-void place_input(QGridLayout* g, QWidget* w, int row, int column) {
-    w->setContentsMargins(column == 0 ? 10 : 0, 0, 10, 0);
-    g->addWidget(w, row, column);
 }
 
 }  // namespace
