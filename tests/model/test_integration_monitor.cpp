@@ -25,7 +25,8 @@ struct MonitorCase {
     int t_count_at_end;
 };
 
-// Steps 1 s apart with equal holdups, starting at t0.
+// n evaluations of the state equations 1 s apart from t0, each with the same
+// flow-solve outcome and the same holdup on every tray.
 std::vector<Step> repeat(double t0, int n, bool passed, double M = 5.0) {
     std::vector<Step> s;
     for (int i = 0; i < n; ++i) s.push_back({t0 + i, passed, M});
