@@ -317,6 +317,21 @@ std::unique_ptr<QCustomPlot> build_figure(int number, const FigureInputs& in) {
     }
 }
 
+RunFigures build_run_figures(const RunReport& report) {
+    FigureInputs in;
+    in.series = &report.series;
+    in.mt = report.mt;
+    in.system = report.system;
+    in.after_intervention = report.intervention.has_value();
+    RunFigures figures;
+    for (int n = 0; n < 3; ++n) figures[n] = build_figure(n + 1, in);
+    return figures;
+}
+
+std::array<QCustomPlot*, 3> figure_pointers(const RunFigures& figures) {
+    return {figures[0].get(), figures[1].get(), figures[2].get()};
+}
+
 bool save_figure_png(QCustomPlot& plot, const std::string& path) {
     if (path.empty()) return false;
     try {

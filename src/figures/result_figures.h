@@ -12,9 +12,11 @@
 
 #include "properties/component_data.h"
 #include "runs/result_series.h"
+#include "runs/run_report.h"
 
 #include <qcustomplot.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -43,6 +45,12 @@ std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in);
 // Figure 1, 2 or 3; nullptr for any other number or when an input the figure
 // needs (the series, or the system) is missing.
 std::unique_ptr<QCustomPlot> build_figure(int number, const FigureInputs& in);
+
+// The three figures of a finished run, in order, and the same without
+// ownership (for saving figures a window has taken over).
+using RunFigures = std::array<std::unique_ptr<QCustomPlot>, 3>;
+RunFigures build_run_figures(const RunReport& report);
+std::array<QCustomPlot*, 3> figure_pointers(const RunFigures& figures);
 
 // Saves a figure as PNG at 300 dpi: the 1200 x 600 layout drawn at three times
 // its scale, 3600 x 1800 pixels. Returns false when the file cannot be written

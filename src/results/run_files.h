@@ -7,22 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "results/save_outcome.h"
 #include "runs/run_report.h"
 #include "runs/run_tables.h"
 
 class QCustomPlot;
 
 namespace corvane {
-
-struct SaveOutcome {
-    bool images_saved = false;
-    bool workbook_saved = false;
-    std::string info;            // the information line at the end of the run
-    bool info_yellow = false;    // shown on yellow (a save failed) or white
-    std::string images_error;    // why the figures were not saved
-    std::string workbook_error;  // why the workbook was not saved
-    std::string detail;          // both reasons, one line each, for the console
-};
 
 // Creates the folder when missing, saves figures 1..3 (a failed save skips
 // the rest), then creates the workbook (first run, or when it has gone

@@ -1,0 +1,19 @@
+#pragma once
+// What saving a run's files left: which kinds were saved, the information
+// line the front end shows afterwards and, for each kind not saved, why.
+
+#include <string>
+
+namespace corvane {
+
+struct SaveOutcome {
+    bool images_saved = false;
+    bool workbook_saved = false;
+    std::string info;            // the information line at the end of the run
+    bool info_yellow = false;    // shown on yellow (a save failed) or white
+    std::string images_error;    // why the figures were not saved
+    std::string workbook_error;  // why the workbook was not saved
+    std::string detail;          // both reasons, one line each, for the console
+};
+
+}  // namespace corvane
