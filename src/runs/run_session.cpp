@@ -17,12 +17,6 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void print_time(const RunHooks& hooks, double seconds) {
-    char line[64];
-    std::snprintf(line, sizeof line, "Time: %.3fs", seconds);
-    if (hooks.console) hooks.console(line);
-}
-
 McCabeThiele end_state(const BinarySystem& sys, const ResultSeries& s, const OperatingPoint& op, double* TFs) {
     const std::size_t last = s.size() - 1;
     return mccabe_thiele(sys, s.y_val[last][0], s.x_val[last][s.Ns - 1], op.zF, op.TF, op.R, TFs);
@@ -137,7 +131,6 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     r.mt = end_state(sys, r.series, s.operating_point(), &r.TFs);
 
     r.time_int = seconds_since(start);
-    print_time(hooks, r.time_int);
     return r;
 }
 
@@ -179,7 +172,6 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     r.intervention = std::move(ir);
 
     r.time_int = seconds_since(start);
-    print_time(hooks, r.time_int);
     return r;
 }
 

@@ -90,9 +90,8 @@ public:
     SolverMemory memory;
 
     // The computation of a plain run: settings to result series, products,
-    // McCabe-Thiele quantities and runtime. Sets Warning_cond. Prints
-    // "Time: %.3fs" through the hooks' console. Throws RunFailedError when
-    // not even the start of the run has finite profiles.
+    // McCabe-Thiele quantities and runtime. Sets Warning_cond. Throws
+    // RunFailedError when not even the start of the run has finite profiles.
     RunReport compute_run(const RunSettings& settings, const RunHooks& hooks = {});
 
     // The same for a run with an intervention: both phases, the carry-over

@@ -46,8 +46,7 @@ TEST(RunSessionEndToEnd, EverySystemAndOperationModeFinishes) {
     for (std::string_view system : kSystemNames) {
         for (OperationMode mode : {OperationMode::Startup, OperationMode::Transient, OperationMode::TransientFromDefault}) {
             RunSession session;
-            std::vector<std::string> lines;
-            const RunReport r = session.compute_run(short_run(system, mode), quiet_hooks(&lines));
+            const RunReport r = session.compute_run(short_run(system, mode), quiet_hooks());
             SCOPED_TRACE(std::string(system) + " " + std::string(to_string(mode)));
             EXPECT_EQ(r.stop_reason, StopReason::End);
             ASSERT_EQ(r.series.size(), 61u);
@@ -56,8 +55,6 @@ TEST(RunSessionEndToEnd, EverySystemAndOperationModeFinishes) {
             expect_finite(r.series);
             EXPECT_GT(r.mt.xD, r.mt.xB);
             EXPECT_GT(r.rhs_evaluations, 50);
-            ASSERT_FALSE(lines.empty());
-            EXPECT_EQ(lines.back().rfind("Time: ", 0), 0u);
             session.complete_run(r);
             EXPECT_EQ(session.app.runcounter, 1);
             ASSERT_TRUE(session.steady_profile.has_value());

@@ -1,0 +1,99 @@
+#pragma once
+// One run from its request to its bookkeeping, the same for the window and
+// the batch program: check the settings, settle the results folder before a
+// session's first run, compute, build the result tables, save the figures
+// and the workbook block, show the outcome and book the run for the next.
+//
+// A front end takes part through a few callbacks (RunFront): how it asks
+// whether an existing results folder may be replaced, where the run's report
+// lines go, how it saves the files (which needs the window toolkit) and how
+// it shows the outcome. The computation may run on another thread than the
+// rest; it touches nothing but the session.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "results/save_outcome.h"
+#include "runs/run_report.h"
+#include "runs/run_session.h"
+#include "runs/run_tables.h"
+
+namespace corvane {
+
+// A run as a front end asks for it.
+struct RunRequest {
+    RunSettings settings;                             // Sim_Name included
+    std::optional<InterventionSettings> intervention; // a run with an intervention when set
+};
+
+// Why the results folder stops a session's first run.
+enum class FolderRefusal {
+    exists,       // the folder exists and may not be replaced
+    not_removed,  // it may, but could not be removed
+};
+
+// The information line for a refusal, as the page shows it.
+std::string_view folder_refusal_text(FolderRefusal refusal);
+
+struct RunFront {
+    // Before a session's first run, the results folder exists: true when it
+    // may be removed and the run go on.
+    std::function<bool(const std::string& folder)> replace_folder;
+    // The run's own lines: the "Time:" line after the computation (called on
+    // the computing thread) and the printed result tables.
+    std::function<void(std::string_view line)> report_line;
+    // Saves the run's figures and workbook block under `folder`. Unset: the
+    // front end writes no files, and no folder is looked at.
+    std::function<SaveOutcome(const RunReport& report, const std::vector<RunTable>& tables,
+                              const std::string& folder, int runcounter)>
+        save_files;
+    // After the files: the information line (the run summary, or why a file
+    // was not saved) and whatever else the front end shows.
+    std::function<void(const RunReport& report, const SaveOutcome& saved)> show_outcome;
+};
+
+// What the tail of a run left.
+struct RunOutcome {
+    std::vector<RunTable> tables;
+    SaveOutcome saved;
+};
+
+class RunPipeline {
+public:
+    RunPipeline(RunSession& session, RunFront front) : session_(session), front_(std::move(front)) {}
+
+    // Checks the settings (throws RunSettingsError; nothing is touched then)
+    // and, before the session's first run of a front end that saves files,
+    // settles the results folder `folder`. Returns the refusal when the
+    // folder stops the run.
+    std::optional<FolderRefusal> prepare(const RunSettings& settings, const std::string& folder);
+
+    // The computation of a prepared run: plain or with its intervention. May
+    // throw RunSettingsError (an intervention time outside the run) or
+    // RunFailedError, as the session does. Writes the "Time:" line.
+    RunReport compute(const RunRequest& request, const RunHooks& hooks);
+
+    // Tables, files, outcome and bookkeeping of a computed run.
+    RunOutcome finish(const RunReport& report);
+
+    // All of it on the calling thread: the outcome, or the folder's refusal.
+    std::variant<RunOutcome, FolderRefusal> run(const RunRequest& request, const std::string& folder,
+                                                const RunHooks& hooks);
+
+    RunSession& session() { return session_; }
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::optional<FolderRefusal> settle_folder(const std::string& folder) const;
+    void report(std::string_view line) const;
+
+    RunSession& session_;
+    RunFront front_;
+    std::string folder_;  // of the prepared run
+};
+
+}  // namespace corvane

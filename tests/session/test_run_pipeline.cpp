@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runs/result_tables.h"
+#include "session/run_pipeline.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+RunSettings one_minute(OperationMode mode) {
+    RunSettings s;
+    s.mode = mode;
+    s.tt = 1;
+    s.R = 2.87;
+    s.RP = 21.1;
+    return s;
+}
+
+// A front end that writes down what the pipeline asks of it, in order.
+struct RecordingFront {
+    std::vector<std::string> calls;
+    bool agree = false;
+    std::vector<int> saved_runcounters;
+
+    RunFront front(bool saves_files) {
+        RunFront f;
+        f.replace_folder = [this](const std::string&) {
+            calls.push_back("replace?");
+            return agree;
+        };
+        f.report_line = [this](std::string_view line) { calls.push_back(std::string(line.substr(0, 6))); };
+        if (saves_files)
+            f.save_files = [this](const RunReport& r, const std::vector<RunTable>&, const std::string&, int runcounter) {
+                calls.push_back("save");
+                saved_runcounters.push_back(runcounter);
+                SaveOutcome o;
+                o.images_saved = o.workbook_saved = true;
+                o.info = "saved run " + std::to_string(r.run_number);
+                return o;
+            };
+        f.show_outcome = [this](const RunReport&, const SaveOutcome& saved) { calls.push_back("show " + saved.info); };
+        return f;
+    }
+};
+
+class RunPipelineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(base_);
+        fs::create_directories(folder_);
+        std::ofstream(folder_ + "earlier.txt") << "earlier results";
+    }
+    void TearDown() override { fs::remove_all(base_); }
+
+    const fs::path base_ = fs::temp_directory_path() / "corvane_run_pipeline_test";
+    const std::string folder_ = (base_ / "Results" / "Selm_Distillation_Data").string() + "/";
+};
+
+// A session's first run settles the results folder only after its settings
+// pass, and only when the front end agrees; later runs never ask.
+TEST_F(RunPipelineTest, TheResultsFolderIsReplacedOnlyForAStartingFirstRunWithConsent) {
+    RecordingFront rec;
+    RunSession session;
+    RunPipeline pipeline(session, rec.front(true));
+
+    RunSettings refused = one_minute(OperationMode::Startup);
+    refused.feed_tray = 9;  // outside a 7-stage column
+    EXPECT_THROW(pipeline.prepare(refused, folder_), RunSettingsError);
+    EXPECT_TRUE(rec.calls.empty());
+
+    EXPECT_EQ(pipeline.prepare(one_minute(OperationMode::Startup), folder_), FolderRefusal::exists);
+    EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
+
+    rec.agree = true;
+    const auto outcome = pipeline.run({one_minute(OperationMode::Startup), std::nullopt}, folder_, {silent_console(), {}});
+    ASSERT_TRUE(std::holds_alternative<RunOutcome>(outcome));
+    EXPECT_FALSE(fs::exists(folder_ + "earlier.txt"));
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"replace?", "replace?", "Time: ", "      ", "save", "show saved run 1"}));
+    EXPECT_FALSE(std::get<RunOutcome>(outcome).tables.empty());
+    EXPECT_EQ(session.app.runcounter, 1);
+
+    // The second run continues the session: no question, saved as run 2 at the next block.
+    fs::create_directories(folder_);
+    std::ofstream(folder_ + "kept.txt") << "this session's own file";
+    rec.calls.clear();
+    ASSERT_TRUE(std::holds_alternative<RunOutcome>(
+        pipeline.run({one_minute(OperationMode::Transient), std::nullopt}, folder_, {silent_console(), {}})));
+    EXPECT_EQ(rec.calls.front(), "Time: ");
+    EXPECT_TRUE(fs::exists(folder_ + "kept.txt"));
+    EXPECT_EQ(rec.saved_runcounters, (std::vector<int>{0, 1}));
+    EXPECT_EQ(session.app.runcounter, 2);
+}
+
+// Without file saving the folder is not looked at, the information line is
+// the run summary, and the "Time:" line carries the report's own runtime.
+TEST_F(RunPipelineTest, AFrontEndWithoutFilesGetsTheRunSummary) {
+    std::vector<std::string> lines;
+    std::string info;
+    RunFront front;
+    front.report_line = [&lines](std::string_view line) { lines.emplace_back(line); };
+    front.show_outcome = [&info](const RunReport&, const SaveOutcome& saved) { info = saved.info; };
+    RunSession session;
+    RunPipeline pipeline(session, front);
+
+    EXPECT_EQ(pipeline.prepare(one_minute(OperationMode::Startup), folder_), std::nullopt);
+    const RunReport report = pipeline.compute({one_minute(OperationMode::Startup), std::nullopt}, {silent_console(), {}});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], format_line("Time: %.3fs", report.time_int));
+    const RunOutcome outcome = pipeline.finish(report);
+    EXPECT_EQ(info, run_summary_text(report));
+    EXPECT_EQ(outcome.saved.info, info);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1] + "\n", format_run_tables(outcome.tables));
+    EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
+}
+
+}  // namespace
+}  // namespace corvane
