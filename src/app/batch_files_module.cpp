@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "batch/files_module.h"
 #include "figures/result_figures.h"
@@ -15,25 +16,12 @@
 
 namespace {
 
-using corvane::batch::SavedFiles;
-
 // Draws the three figures of a run (no window needed) and saves them with
 // the run's workbook block.
-SavedFiles save_results(const corvane::RunReport& report, const std::vector<corvane::RunTable>& tables,
-                        const std::string& folder, int runcounter) {
-    corvane::FigureInputs in;
-    in.series = &report.series;
-    in.mt = report.mt;
-    in.system = report.system;
-    in.after_intervention = report.intervention.has_value();
-    std::unique_ptr<QCustomPlot> figures[3];
-    for (int f = 0; f < 3; ++f) figures[f] = corvane::build_figure(f + 1, in);
-    const corvane::SaveOutcome out =
-        corvane::save_run_files(report, tables, folder, runcounter, {figures[0].get(), figures[1].get(), figures[2].get()});
-    SavedFiles saved{out.info, {}};
-    if (!out.images_saved) saved.failures.push_back("figures not saved: " + out.images_error);
-    if (!out.workbook_saved) saved.failures.push_back("workbook not saved: " + out.workbook_error);
-    return saved;
+corvane::SaveOutcome save_results(const corvane::RunReport& report, const std::vector<corvane::RunTable>& tables,
+                                  const std::string& folder, int runcounter) {
+    const corvane::RunFigures figures = corvane::build_run_figures(report);
+    return corvane::save_run_files(report, tables, folder, runcounter, corvane::figure_pointers(figures));
 }
 
 // The toolkit's own remarks (no runtime folder, fonts, ...) are not lines of

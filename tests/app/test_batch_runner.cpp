@@ -20,6 +20,18 @@ std::string file_text(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// What a saver reports: every file saved with this information line, or the
+// workbook not saved for `workbook_error`.
+SaveOutcome saved_files(const std::string& info, const std::string& workbook_error = {}) {
+    SaveOutcome o;
+    o.images_saved = true;
+    o.workbook_saved = workbook_error.empty();
+    o.info = info;
+    o.info_yellow = !o.workbook_saved;
+    o.workbook_error = workbook_error;
+    return o;
+}
+
 BatchRun short_run(OperationMode mode) {
     BatchRun r;
     r.settings.mode = mode;
@@ -129,7 +141,7 @@ TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven)
     int saves = 0;
     const SaveResults save = [&saves](const RunReport& rep, const std::vector<RunTable>&, const std::string&, int) {
         ++saves;
-        return SavedFiles{"saved run " + std::to_string(rep.run_number), {}};
+        return saved_files("saved run " + std::to_string(rep.run_number));
     };
     BatchOptions o;
     o.base = base.string();
@@ -155,7 +167,7 @@ TEST(BatchRunner, NamesThatWouldWriteElsewhereAreRefusedBeforeAnythingRuns) {
     int saves = 0;
     const SaveResults save = [&saves](const RunReport&, const std::vector<RunTable>&, const std::string&, int) {
         ++saves;
-        return SavedFiles{};
+        return SaveOutcome{};
     };
     const struct {
         std::vector<std::string> names;
@@ -198,9 +210,9 @@ TEST(BatchRunner, FilesNotSavedGiveTheirCauseAndExitStatusFour) {
     const fs::path base = fs::temp_directory_path() / "corvane_batch_unsaved_test";
     fs::remove_all(base);
     const SaveResults save = [](const RunReport& rep, const std::vector<RunTable>&, const std::string&, int) {
-        if (rep.run_number != 1) return SavedFiles{"saved", {}};
-        return SavedFiles{"Permission Denied, Numerical Result for Run 1 Not Saved!\nPlease Close the Excel File Before Running!",
-                          {"workbook not saved: the workbook has no sheet named \"Result\""}};
+        if (rep.run_number != 1) return saved_files("saved");
+        return saved_files("Permission Denied, Numerical Result for Run 1 Not Saved!\nPlease Close the Excel File Before Running!",
+                           "the workbook has no sheet named \"Result\"");
     };
     BatchOptions o;
     o.base = base.string();

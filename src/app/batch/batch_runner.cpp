@@ -6,6 +6,7 @@
 
 #include "batch/text_file.h"
 #include "runs/results_paths.h"
+#include "session/run_pipeline.h"
 
 namespace corvane::batch {
 
@@ -41,23 +42,6 @@ std::string names_refusal(const std::vector<BatchRun>& runs) {
     for (std::size_t i = 1; i < runs.size() && refusal.empty(); ++i)
         refusal = session_name_conflict(i + 1, runs[i].settings.Sim_Name, session_name);
     return refusal;
-}
-
-// Before the first run: an existing results folder stops the session unless
-// --overwrite removes it. Returns the exit code, 0 to go on.
-int claim_results_folder(const std::string& folder, bool overwrite, std::ostream& err) {
-    std::error_code ec;
-    if (!fs::exists(fs::path(folder), ec)) return 0;
-    if (!overwrite) {
-        err << "Folder Already Exists!\n Please Re-enter Simulation File Name!\n";
-        return 3;
-    }
-    fs::remove_all(fs::path(folder), ec);
-    if (ec) {
-        err << "Permission Denied!\n Please Close Relevant Files!\n";
-        return 3;
-    }
-    return 0;
 }
 
 std::string stop_cause(StopReason reason) {
@@ -125,6 +109,20 @@ std::vector<std::string> early_end_notes(const RunReport& report) {
     return notes;
 }
 
+namespace {
+
+// The lines the files' saving leaves for the batch program: the page's
+// information line on standard output, each cause of a file not saved on
+// standard error.
+std::vector<std::string> save_failures(const SaveOutcome& saved) {
+    std::vector<std::string> failures;
+    if (!saved.images_saved) failures.push_back("figures not saved: " + saved.images_error);
+    if (!saved.workbook_saved) failures.push_back("workbook not saved: " + saved.workbook_error);
+    return failures;
+}
+
+}  // namespace
+
 BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err, const SaveResults& save,
                        const RunObserver& completed) {
     BatchOutcome outcome;
@@ -135,57 +133,56 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
         return outcome;
     }
     const std::string folder = results_folder(options.base, options.runs.front().settings.Sim_Name);
-    if (options.write_files) {
-        outcome.exit_code = claim_results_folder(folder, options.overwrite, err);
-        if (outcome.exit_code != 0) return outcome;
-    }
 
     RunHooks hooks;
-    const ConsoleSink solver_console =
+    hooks.console =
         options.quiet ? silent_console() : ConsoleSink([&out](std::string_view line) { out << line << '\n'; });
-    // "Time:" always prints, whatever the solver's lines do.
-    hooks.console = [&out, solver_console](std::string_view line) {
-        if (line.rfind("Time: ", 0) == 0) out << line << '\n';
-        else solver_console(line);
+
+    // The run's own lines always print, whatever the solver's lines do.
+    std::size_t run_index = 0;
+    bool files_failed = false;
+    const bool writes_files = options.write_files && save;
+    RunFront front;
+    front.replace_folder = [&options](const std::string&) { return options.overwrite; };
+    front.report_line = [&out](std::string_view line) { out << line << '\n'; };
+    if (writes_files) front.save_files = save;
+    front.show_outcome = [&](const RunReport& report, const SaveOutcome& saved) {
+        out << saved.info << '\n';
+        const std::vector<std::string> failures = writes_files ? save_failures(saved) : std::vector<std::string>{};
+        for (const std::string& f : failures) err << "corvane-batch: run " << run_index + 1 << ": " << f << '\n';
+        files_failed = files_failed || !failures.empty();
+        print_warnings(report, out);
+        for (const std::string& n : early_end_notes(report)) err << "corvane-batch: " << n << '\n';
     };
 
     // Only what later runs or the end still need is kept: the session's state,
     // the summary entries and the last run whole (for --series).
     RunSession session;
+    RunPipeline pipeline(session, front);
     std::optional<SummaryFile> summary;
     if (!options.json_path.empty()) summary.emplace(options.json_path);
     std::optional<RunReport> last;
-    bool files_failed = false;
-    for (std::size_t i = 0; i < options.runs.size(); ++i) {
-        BatchRun run = options.runs[i];
+    for (; run_index < options.runs.size(); ++run_index) {
+        BatchRun run = options.runs[run_index];
         std::vector<std::string> notes;
         align_with_session(run, session, notes);
         for (const auto& n : notes) err << "corvane-batch: note: " << n << '\n';
 
         RunReport report;
         try {
-            if (run.intervention) {
-                session.app.Int_cond = kYes;
-                report = session.compute_intervention_run(run.settings, *run.intervention, hooks);
-            } else {
-                report = session.compute_run(run.settings, hooks);
+            if (const auto refusal = pipeline.prepare(run.settings, folder)) {
+                err << folder_refusal_text(*refusal) << '\n';
+                outcome.exit_code = kExitFolderRefused;
+                break;
             }
+            if (run.intervention) session.app.Int_cond = kYes;
+            report = pipeline.compute({run.settings, run.intervention}, hooks);
         } catch (const RunSettingsError& e) {
-            err << "corvane-batch: run " << i + 1 << ": " << e.what() << '\n';
+            err << "corvane-batch: run " << run_index + 1 << ": " << e.what() << '\n';
             outcome.exit_code = 2;
             break;
         }
-
-        const std::vector<RunTable> tables = build_run_tables(report);
-        out << format_run_tables(tables);
-        SavedFiles saved{run_summary_text(report), {}};
-        if (options.write_files && save) saved = save(report, tables, folder, session.app.runcounter);
-        out << saved.info << '\n';
-        for (const std::string& f : saved.failures) err << "corvane-batch: run " << i + 1 << ": " << f << '\n';
-        files_failed = files_failed || !saved.failures.empty();
-        print_warnings(report, out);
-        for (const std::string& n : early_end_notes(report)) err << "corvane-batch: " << n << '\n';
-        session.complete_run(report);
+        pipeline.finish(report);
         ++outcome.completed_runs;
         if (summary) summary->add(report, err);
         if (completed) completed(report);

@@ -12,25 +12,18 @@
 #include "runs/run_report.h"
 #include "runs/run_session.h"
 #include "runs/run_tables.h"
+#include "results/save_outcome.h"
 
 namespace corvane::batch {
 
-// What saving a run's files left: the information line (the run summary,
-// or the page's yellow message when a save failed) and, for each kind of
-// file that was not saved, the cause.
-struct SavedFiles {
-    std::string info;
-    std::vector<std::string> failures;
-};
-
 // Saves a finished run's figures and workbook block. Not called with
 // --no-files.
-using SaveResults = std::function<SavedFiles(const RunReport& report, const std::vector<RunTable>& tables,
-                                             const std::string& folder, int runcounter)>;
+using SaveResults = std::function<SaveOutcome(const RunReport& report, const std::vector<RunTable>& tables,
+                                              const std::string& folder, int runcounter)>;
 
-// Exit codes of a session besides 0, 2 (bad options or runs) and 3 (the
-// results folder exists, or could not be removed).
+// Exit codes of a session besides 0 and 2 (bad options or runs).
 inline constexpr int kExitSummaryNotWritten = 1;
+inline constexpr int kExitFolderRefused = 3;  // the results folder exists, or could not be removed
 inline constexpr int kExitFilesNotSaved = 4;  // a figure or workbook; every run was still made
 
 // Called with every completed run, whole, before the session lets it go.
