@@ -275,7 +275,7 @@ void InterventionPanel::runsim_int() { page_.run_driver().start(intervention_flo
 
 PageRunDriver::Flow InterventionPanel::intervention_flow() {
     PageRunDriver::Flow flow;
-    flow.prepare = [this](const RunSettings& settings) -> PageRunDriver::Compute {
+    flow.intervention = [this](const RunSettings& settings) -> std::optional<InterventionSettings> {
         InterventionSettings iv;
         if (is_shown()) {
             // The intervention time must lie within the run that is about to
@@ -293,9 +293,7 @@ PageRunDriver::Flow InterventionPanel::intervention_flow() {
             // while the panel is hidden); the page's settings throughout.
             iv.after = settings.operating_point();
         }
-        return [iv](RunSession& session, const RunSettings& s, const RunHooks& hooks) {
-            return session.compute_intervention_run(s, iv, hooks);
-        };
+        return iv;
     };
     flow.show_warnings = [this](const RunReport& report) {
         if (report.Warning_cond == kYes)

@@ -40,17 +40,8 @@ void show_plain_warning(SimulationPage& page, const RunReport& report) {
 
 }  // namespace
 
-PageRunDriver::Flow PageRunDriver::plain_flow() {
-    Flow flow;
-    flow.prepare = [](const RunSettings&) -> Compute {
-        return [](RunSession& session, const RunSettings& settings, const RunHooks& hooks) {
-            return session.compute_run(settings, hooks);
-        };
-    };
-    return flow;
-}
-
-PageRunDriver::PageRunDriver(SimulationPage& page) : page_(page), progress_timer_(new QTimer(this)) {
+PageRunDriver::PageRunDriver(SimulationPage& page)
+    : page_(page), pipeline_(page.session(), page_front()), progress_timer_(new QTimer(this)) {
     progress_timer_->setInterval(kProgressIntervalMs);
     connect(progress_timer_, &QTimer::timeout, this, &PageRunDriver::update_progress);
     connect(page_.stop_button(), &QPushButton::clicked, this, &PageRunDriver::request_stop);
@@ -84,52 +75,47 @@ std::string PageRunDriver::read_simulation_name() {
     return sim_name;
 }
 
-bool PageRunDriver::clear_results_folder(const std::string& folder) {
-    if (page_.session().app.runcounter != 0) return true;
-    std::error_code ec;
-    if (!fs::exists(fs::path(folder), ec)) return true;
-    if (!page_.ask(QStringLiteral("Warning"), QStringLiteral("Folder Already Exists, Overwrite?"))) {
-        SimulationPage::show_line(page_.Info_Label(),
-                                  QStringLiteral("Folder Already Exists!\n Please Re-enter Simulation File Name!"), true);
-        return false;
-    }
-    fs::remove_all(fs::path(folder), ec);
-    if (ec) {
-        SimulationPage::show_line(page_.Info_Label(), QStringLiteral("Permission Denied!\n Please Close Relevant Files!"),
-                                  true);
-        return false;
-    }
-    return true;
+RunFront PageRunDriver::page_front() {
+    RunFront front;
+    front.replace_folder = [this](const std::string&) {
+        return page_.ask(QStringLiteral("Warning"), QStringLiteral("Folder Already Exists, Overwrite?"));
+    };
+    front.report_line = [this](std::string_view line) {
+        if (console_) console_(line);
+    };
+    front.save_files = [this](const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
+                              int runcounter) { return show_and_save(report, tables, folder, runcounter); };
+    front.show_outcome = [this](const RunReport& report, const SaveOutcome& saved) { show_outcome(report, saved); };
+    return front;
 }
 
 bool PageRunDriver::start(Flow flow) {
     if (busy_ || closing_) return false;
-    RunSession& session = page_.session();
 
     // The name, the settings and whatever else the run reads come first and
-    // are checked before the results folder is asked about, so that earlier
-    // results are never removed for a run that will not start.
+    // are checked before the results folder is asked about.
     const std::string sim_name = read_simulation_name();
-    RunSettings settings = page_.read_settings();
-    settings.Sim_Name = sim_name;
-    Compute compute = flow.prepare ? flow.prepare(settings) : plain_flow().prepare(settings);
+    RunRequest request{page_.read_settings(), std::nullopt};
+    request.settings.Sim_Name = sim_name;
+    if (flow.intervention) request.intervention = flow.intervention(request.settings);
     try {
-        session.check_settings(settings);
+        if (const auto refusal = pipeline_.prepare(request.settings, folder_for(sim_name))) {
+            SimulationPage::show_line(page_.Info_Label(), QString::fromUtf8(folder_refusal_text(*refusal)), true);
+            return false;
+        }
     } catch (const RunSettingsError& e) {
-        SimulationPage::show_line(page_.Info_Label(), refused_run_text(e.fault(), settings, session), true);
+        SimulationPage::show_line(page_.Info_Label(), refused_run_text(e.fault(), request.settings, page_.session()),
+                                  true);
         return false;
     }
-    const std::string folder = folder_for(sim_name);
-    if (!clear_results_folder(folder)) return false;
 
     // The computation runs on the worker; the page waits with its inputs disabled.
     flow_ = std::move(flow);
-    folder_ = folder;
     busy_ = true;
     stop_.store(false);
     reached_.store(0.0);
-    settings_ = settings;
-    total_time_ = 60.0 * settings.tt;
+    settings_ = request.settings;
+    total_time_ = 60.0 * request.settings.tt;
     show_running(true);
     page_.apply_input_locks();
 
@@ -139,10 +125,10 @@ bool PageRunDriver::start(Flow flow) {
         reached_.store(t);
         return !stop_.load();
     };
-    worker_ = std::thread([this, &session, compute = std::move(compute), settings, hooks] {
+    worker_ = std::thread([this, request, hooks] {
         auto result = std::make_shared<Result>();
         try {
-            result->report = compute(session, settings, hooks);
+            result->report = pipeline_.compute(request, hooks);
         } catch (const RunSettingsError& e) {
             result->refused = e.fault();
         } catch (const std::exception& e) {
@@ -213,54 +199,43 @@ void PageRunDriver::finish(const std::shared_ptr<Result>& result) {
 }
 
 void PageRunDriver::complete(const RunReport& report) {
-    RunSession& session = page_.session();
-    const int runcounter = session.app.runcounter;
+    pipeline_.finish(report);
+    // The session's results folder and name are settled by its first run.
+    page_.var_sim_name()->disable();
+    page_.restore_button()->setEnabled(true);
+}
 
-    // The computation's warning line, then the result tables.
-    if (flow_.show_warnings) flow_.show_warnings(report);
-    else show_plain_warning(page_, report);
-    FigureInputs inputs;
-    inputs.series = &report.series;
-    inputs.mt = report.mt;
-    inputs.system = report.system;
-    inputs.after_intervention = report.intervention.has_value();
-    std::array<std::unique_ptr<QCustomPlot>, 3> figures;
-    for (int n = 0; n < 3; ++n) figures[n] = build_figure(n + 1, inputs);
-    const std::vector<RunTable> tables = build_run_tables(report);
-    std::string printed = format_run_tables(tables);
-    if (!printed.empty() && printed.back() == '\n') printed.pop_back();
-    if (console_) console_(printed);
+// The previous run's texts and windows give way to this run's: one window
+// per figure (the window owns its figure) and the run's texts on the column
+// picture; then the files are saved from the figures shown.
+SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vector<RunTable>& tables,
+                                         const std::string& folder, int runcounter) {
+    RunFigures figures = build_run_figures(report);
+    const std::array<QCustomPlot*, 3> plots = figure_pointers(figures);
 
-    // The previous run's texts and windows go.
     D_canvas& canvas = *page_.canvas();
     remove_diagram_texts(canvas);
     for (auto& w : windows_) {
         if (w) w->close();
     }
-
-    // One window per figure; the window owns its figure.
-    std::array<QCustomPlot*, 3> plots{};
     for (int n = 0; n < 3; ++n) {
         auto* window = new NewWindow(QStringLiteral("Distillation Plots # %1").arg(n + 1), QStringLiteral("1200x600"));
-        plots[n] = figures[n].get();
         if (figures[n]) window->set_content(figures[n].release());
         window->show();
         windows_[n] = window;
     }
-
-    // The run's texts on the column picture.
     draw_diagram_texts(canvas, diagram_texts(report), app_display().scaling.picture_scaling_factor);
 
-    // Files and the information line.
-    const SaveOutcome saved = save_run_files(report, tables, folder_, runcounter, plots);
+    const SaveOutcome saved = save_run_files(report, tables, folder, runcounter, plots);
     if (!saved.detail.empty()) std::cerr << saved.detail << std::endl;
+    return saved;
+}
+
+void PageRunDriver::show_outcome(const RunReport& report, const SaveOutcome& saved) {
+    if (flow_.show_warnings) flow_.show_warnings(report);
+    else show_plain_warning(page_, report);
     SimulationPage::show_line(page_.Info_Label(), QString::fromStdString(saved.info), saved.info_yellow);
     if (flow_.after_info) flow_.after_info(report);
-
-    // Bookkeeping for the next run.
-    session.complete_run(report);
-    page_.var_sim_name()->disable();
-    page_.restore_button()->setEnabled(true);
 }
 
 }  // namespace corvane::ui

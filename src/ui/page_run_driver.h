@@ -7,8 +7,10 @@
 // figures and figure windows, the diagram texts, the saved files, the
 // information and warning lines and the bookkeeping for the next run.
 //
-// The plain run and the run with an intervention share this flow; they differ
-// in the computation and in the lines they write (Flow).
+// The steps themselves are the run pipeline's, shared with the batch
+// program; the driver is the page's front end to it. The plain run and the
+// run with an intervention differ in what they read when they start and in
+// the lines they write (Flow).
 
 #include <array>
 #include <atomic>
@@ -24,6 +26,7 @@
 
 #include "runs/run_report.h"
 #include "runs/run_session.h"
+#include "session/run_pipeline.h"
 
 class QTimer;
 
@@ -35,14 +38,11 @@ class SimulationPage;
 class PageRunDriver : public QObject {
     Q_OBJECT
 public:
-    // Runs on the worker thread; may throw RunSettingsError before it computes.
-    using Compute = std::function<RunReport(RunSession&, const RunSettings&, const RunHooks&)>;
-
     struct Flow {
         // On the GUI thread once the page's settings are read: reads whatever
         // else the run needs (the intervention panel) and returns the
-        // computation. Unset: the plain computation.
-        std::function<Compute(const RunSettings&)> prepare;
+        // intervention the run makes. Unset: the plain run.
+        std::function<std::optional<InterventionSettings>(const RunSettings&)> intervention;
         // On the GUI thread after the computation: writes the warning lines.
         // Unset: the plain run's warning line.
         std::function<void(const RunReport&)> show_warnings;
@@ -50,8 +50,8 @@ public:
         std::function<void(const RunReport&)> after_info;
     };
 
-    // The plain run: compute_run and the one warning line.
-    static Flow plain_flow();
+    // The plain run and its one warning line.
+    static Flow plain_flow() { return {}; }
 
     explicit PageRunDriver(SimulationPage& page);
     // Stops and joins a computing worker; closes the figure windows.
@@ -96,10 +96,11 @@ private:
     // The name the run saves under: "1" for an empty entry, the default for
     // one that is not a valid file name (both written back to the entry).
     std::string read_simulation_name();
-    // Before the first completed run an existing results folder is removed
-    // if the user agrees. False when the run stops here (the information
-    // line tells why).
-    bool clear_results_folder(const std::string& folder);
+    // The page as the pipeline's front end.
+    RunFront page_front();
+    SaveOutcome show_and_save(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
+                              int runcounter);
+    void show_outcome(const RunReport& report, const SaveOutcome& saved);
 
     void finish(const std::shared_ptr<Result>& result);
     void complete(const RunReport& report);
@@ -107,9 +108,9 @@ private:
     void update_progress();
 
     SimulationPage& page_;
+    RunPipeline pipeline_;
     Flow flow_;
     RunSettings settings_;  // of the running run
-    std::string folder_;
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<double> reached_{0.0};

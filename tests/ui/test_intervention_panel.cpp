@@ -203,8 +203,8 @@ TEST(InterventionPanel, InterventionTimeStaysWithinTheRunAndReopeningStartsAfres
     p.leave();
     ASSERT_EQ(p.page.tt_slide()->text(), "1");
     EXPECT_EQ(t->text(), "600.0");
-    const PageRunDriver::Compute compute = p.panel.intervention_flow().prepare(p.page.read_settings());
-    EXPECT_TRUE(static_cast<bool>(compute));
+    const auto intervention = p.panel.intervention_flow().intervention(p.page.read_settings());
+    EXPECT_TRUE(intervention.has_value());
     EXPECT_EQ(t->caption_line(), "Intervene at Time (s) (10-60.0)");
     EXPECT_EQ(t->text(), "60.0");
 

@@ -484,13 +484,11 @@ TEST(PageRuns, StopEndsALongRunAtTheTimeReached) {
 TEST(PageRuns, RefusedSettingsOnlyReport) {
     PageFixture f;
     PageRunDriver::Flow flow;
-    flow.prepare = [](const RunSettings&) -> PageRunDriver::Compute {
-        return [](RunSession& s, const RunSettings& rs, const RunHooks& h) {
-            InterventionSettings iv;
-            iv.after = rs.operating_point();
-            iv.t_I = 5;  // before the earliest intervention time
-            return s.compute_intervention_run(rs, iv, h);
-        };
+    flow.intervention = [](const RunSettings& rs) -> std::optional<InterventionSettings> {
+        InterventionSettings iv;
+        iv.after = rs.operating_point();
+        iv.t_I = 5;  // before the earliest intervention time
+        return iv;
     };
     QSignalSpy done(&f.page, &SimulationPage::run_finished);
     ASSERT_TRUE(f.page.run_driver().start(flow));
