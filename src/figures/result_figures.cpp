@@ -285,19 +285,21 @@ std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in) 
     struct Line {
         QVector<double> x;
         QVector<double> y;
+        const char* name;  // what the line is, for reading the figure; not a legend label (there is none)
     };
     // Drawing order fixes the colour: q-line, diagonal, equilibrium curve,
     // stripping line, rectifying line. Curves keep the points in the order
     // given, so a q-line leaning left of x = zF is drawn as it is.
     const Line lines[] = {
-        {{mt.zF, mt.xint[0]}, {mt.zF, mt.xint[1]}},
-        {{0.0, 0.5, 1.0}, {0.0, 0.5, 1.0}},
-        {eq_x, eq_y},
-        {{mt.xB, mt.xint[0]}, {mt.xB, mt.xint[1]}},
-        {{mt.xD, mt.xint[0]}, {mt.xD, mt.xint[1]}},
+        {{mt.zF, mt.xint[0]}, {mt.zF, mt.xint[1]}, "q-line"},
+        {{0.0, 0.5, 1.0}, {0.0, 0.5, 1.0}, "diagonal"},
+        {eq_x, eq_y, "equilibrium curve"},
+        {{mt.xB, mt.xint[0]}, {mt.xB, mt.xint[1]}, "stripping operating line"},
+        {{mt.xD, mt.xint[0]}, {mt.xD, mt.xint[1]}, "rectifying operating line"},
     };
     for (std::size_t i = 0; i < std::size(lines); ++i) {
         auto* curve = new QCPCurve(x_axis, y_axis);
+        curve->setObjectName(QLatin1String(lines[i].name));
         curve->setPen(QPen(QColor(fs::kDiagramColours[i]), fs::kLineWidth, Qt::SolidLine));
         curve->setData(lines[i].x, lines[i].y);
     }

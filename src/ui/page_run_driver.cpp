@@ -18,6 +18,7 @@
 #include "ui/d_canvas.h"
 #include "ui/diagram_texts.h"
 #include "ui/display.h"
+#include "ui/figure_explorer.h"
 #include "ui/input_widgets.h"
 #include "ui/refused_run_text.h"
 #include "ui/simulation_page.h"
@@ -221,6 +222,7 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
     for (int n = 0; n < 3; ++n) {
         auto* window = new NewWindow(QStringLiteral("Distillation Plots # %1").arg(n + 1), QStringLiteral("1200x600"));
         if (figures[n]) window->set_content(figures[n].release());
+        if (plots[n]) FigureExplorer::attach(plots[n]);
         window->show();
         windows_[n] = window;
     }

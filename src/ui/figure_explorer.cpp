@@ -1,0 +1,227 @@
+#include "ui/figure_explorer.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolTip>
+
+#include "ui/figure_export.h"
+
+namespace corvane::ui {
+
+namespace {
+
+const QColor kHiddenSeriesText(QStringLiteral("#AAAAAA"));
+
+QString value_text(double v) { return QString::number(v, 'g', 5); }
+
+// The stage or tray number a series' name ends with ("3" of "L3", "hcl3",
+// "tray#3"); empty for a name without one.
+QString stage_of(const QString& name) {
+    qsizetype start = name.size();
+    while (start > 0 && name.at(start - 1).isDigit()) --start;
+    return name.mid(start);
+}
+
+// The shown series nearest to pos within the selection tolerance, and the
+// index of its data point nearest to pos; null when none is that near.
+const QCPAbstractPlottable* shown_plottable_at(const QCustomPlot& plot, const QPointF& pos, int& index) {
+    const QCPAbstractPlottable* nearest = nullptr;
+    double nearest_distance = plot.selectionTolerance();
+    for (const QCPAxisRect* panel : plot.axisRects()) {
+        if (!panel->rect().contains(pos.toPoint())) continue;  // curves are drawn only inside their panel
+        for (const QCPAbstractPlottable* p : panel->plottables()) {
+            if (!p->realVisibility()) continue;
+            QVariant details;
+            const double distance = p->selectTest(pos, false, &details);
+            const QCPDataSelection points = details.value<QCPDataSelection>();
+            if (distance >= 0 && distance < nearest_distance && !points.isEmpty()) {
+                nearest = p;
+                nearest_distance = distance;
+                index = points.dataRange().begin();
+            }
+        }
+    }
+    return nearest;
+}
+
+QString graph_point_text(const QCPGraph& graph, int index) {
+    const auto point = graph.data()->at(index);
+    const QString unit = unit_of_label(graph.valueAxis()->label());
+    const QString value = value_text(point->value) + (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit);
+    return QStringLiteral("%1\nTime: %2 s\n%3").arg(graph.name(), value_text(point->key), value);
+}
+
+QString curve_point_text(const QCPCurve& curve, int index) {
+    const auto point = curve.data()->at(index);
+    const QString xy = QStringLiteral("%1: %2\n%3: %4")
+                           .arg(curve.keyAxis()->label(), value_text(point->key), curve.valueAxis()->label(),
+                                value_text(point->value));
+    return curve.objectName().isEmpty() ? xy : curve.objectName() + QLatin1Char('\n') + xy;
+}
+
+QString suggested_file_name(const QWidget* window) {
+    QString name = window->windowTitle();
+    name.remove(QLatin1Char('#'));
+    name = name.simplified();
+    return (name.isEmpty() ? QStringLiteral("figure") : name) + QStringLiteral(".png");
+}
+
+// A file dialog offering the three kinds; a name without a known suffix
+// gets the one of the chosen kind.
+QString ask_save_path(QWidget* parent, const QString& suggested) {
+    const QString png = QStringLiteral("PNG image, 300 dpi (*.png)");
+    const QString pdf = QStringLiteral("PDF document (*.pdf)");
+    const QString svg = QStringLiteral("SVG image (*.svg)");
+    QString chosen_filter = png;
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save figure as"), suggested,
+                                                QStringList{png, pdf, svg}.join(QStringLiteral(";;")),
+                                                &chosen_filter);
+    if (path.isEmpty() || figure_file_kind(path) != FigureFileKind::unknown) return path;
+    if (chosen_filter == pdf) return path + QStringLiteral(".pdf");
+    if (chosen_filter == svg) return path + QStringLiteral(".svg");
+    return path + QStringLiteral(".png");
+}
+
+}  // namespace
+
+FigureExplorer* FigureExplorer::attach(QCustomPlot* plot, SavePathChooser choose_path) {
+    return new FigureExplorer(plot, choose_path ? std::move(choose_path) : SavePathChooser(ask_save_path));
+}
+
+FigureExplorer::FigureExplorer(QCustomPlot* plot, SavePathChooser choose_path)
+    : QObject(plot), plot_(plot), choose_path_(std::move(choose_path)) {
+    for (QCPAxisRect* panel : plot_->axisRects())
+        built_ranges_[panel] = {panel->axis(QCPAxis::atBottom)->range(), panel->axis(QCPAxis::atLeft)->range()};
+    // Each panel zooms and pans its own bottom and left axes (the panel's
+    // defaults); nothing is selectable, so nothing is drawn differently.
+    plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plot_->setMouseTracking(true);
+    plot_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(plot_, &QCustomPlot::mouseMove, this, &FigureExplorer::on_mouse_move);
+    connect(plot_, &QCustomPlot::mouseDoubleClick, this, &FigureExplorer::on_double_click);
+    connect(plot_, &QCustomPlot::legendClick, this,
+            [this](QCPLegend* legend, QCPAbstractLegendItem* item, QMouseEvent*) { on_legend_click(legend, item); });
+    connect(plot_, &QWidget::customContextMenuRequested, this, &FigureExplorer::on_context_menu);
+}
+
+QCPAxisRect* FigureExplorer::panel_at(const QPointF& pos) const { return plot_->axisRectAt(pos); }
+
+QCPLegend* FigureExplorer::legend_of(QCPAxisRect* panel) {
+    if (!panel) return nullptr;
+    QCPLayoutInset* inset = panel->insetLayout();
+    for (int i = 0; i < inset->elementCount(); ++i) {
+        if (auto* legend = qobject_cast<QCPLegend*>(inset->elementAt(i))) return legend;
+    }
+    return nullptr;
+}
+
+void FigureExplorer::reset_view(QCPAxisRect* panel) {
+    const auto built = built_ranges_.find(panel);
+    if (built == built_ranges_.end()) return;
+    panel->axis(QCPAxis::atBottom)->setRange(built->second.first);
+    panel->axis(QCPAxis::atLeft)->setRange(built->second.second);
+    plot_->replot();
+}
+
+void FigureExplorer::toggle_series(QCPAbstractPlottable* series) {
+    if (!series) return;
+    const bool show = !series->visible();
+    const QString stage = stage_of(series->name());
+    QCPAxisRect* panel = series->keyAxis()->axisRect();
+    QCPLegend* legend = legend_of(panel);
+    for (int p = 0; p < plot_->plottableCount(); ++p) {
+        QCPAbstractPlottable* other = plot_->plottable(p);
+        const bool same_stage = other == series || (!stage.isEmpty() && stage_of(other->name()) == stage);
+        if (other->keyAxis()->axisRect() != panel || !same_stage) continue;
+        other->setVisible(show);
+        if (legend) {
+            if (QCPPlottableLegendItem* item = legend->itemWithPlottable(other))
+                item->setTextColor(show ? legend->textColor() : kHiddenSeriesText);
+        }
+    }
+    plot_->replot();
+}
+
+void FigureExplorer::set_legend_visible(QCPAxisRect* panel, bool visible) {
+    if (QCPLegend* legend = legend_of(panel)) {
+        legend->setVisible(visible);
+        plot_->replot();
+    }
+}
+
+bool FigureExplorer::over_legend(const QPointF& pos) const {
+    const QCPLegend* legend = legend_of(panel_at(pos));
+    return legend && legend->realVisibility() && legend->outerRect().contains(pos.toPoint());
+}
+
+QString FigureExplorer::tooltip_at(const QPointF& pos) const {
+    if (over_legend(pos)) return {};
+    int index = -1;
+    const QCPAbstractPlottable* near = shown_plottable_at(*plot_, pos, index);
+    if (!near) return {};
+    if (const auto* graph = qobject_cast<const QCPGraph*>(near)) return graph_point_text(*graph, index);
+    if (const auto* curve = qobject_cast<const QCPCurve*>(near)) return curve_point_text(*curve, index);
+    return {};
+}
+
+QMenu* FigureExplorer::context_menu(const QPointF& pos, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    if (QCPAxisRect* panel = panel_at(pos)) {
+        menu->addAction(QStringLiteral("Reset view"), this, [this, panel] { reset_view(panel); });
+        if (QCPLegend* legend = legend_of(panel)) {
+            const bool shown = legend->visible();
+            menu->addAction(shown ? QStringLiteral("Hide legend") : QStringLiteral("Show legend"), this,
+                            [this, panel, shown] { set_legend_visible(panel, !shown); });
+        }
+        menu->addSeparator();
+    }
+    menu->addAction(QStringLiteral("Save figure as\u2026"), this, [this] { save_with_chooser(); });
+    menu->addAction(QStringLiteral("Copy data"), this, [this] { copy_data(); });
+    return menu;
+}
+
+QString FigureExplorer::save_with_chooser() {
+    const QString path = choose_path_(plot_, suggested_file_name(plot_->window()));
+    if (path.isEmpty()) return {};
+    if (!save_figure_view(*plot_, path)) {
+        QMessageBox::warning(plot_, QStringLiteral("Save figure as"),
+                             QStringLiteral("The figure could not be saved as \"%1\".").arg(path));
+        return {};
+    }
+    return path;
+}
+
+void FigureExplorer::copy_data() const { QApplication::clipboard()->setText(figure_data_text(*plot_)); }
+
+void FigureExplorer::on_mouse_move(QMouseEvent* event) {
+    if (event->buttons() != Qt::NoButton) {  // panning
+        QToolTip::hideText();
+        return;
+    }
+    const QString text = tooltip_at(event->position());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), text, plot_);
+}
+
+void FigureExplorer::on_double_click(QMouseEvent* event) {
+    // A double-click on a legend is two clicks on its entry, not a reset.
+    if (over_legend(event->position())) return;
+    if (QCPAxisRect* panel = panel_at(event->position())) reset_view(panel);
+}
+
+void FigureExplorer::on_legend_click(QCPLegend*, QCPAbstractLegendItem* item) {
+    if (auto* entry = qobject_cast<QCPPlottableLegendItem*>(item)) toggle_series(entry->plottable());
+}
+
+void FigureExplorer::on_context_menu(const QPoint& pos) {
+    QMenu* menu = context_menu(pos, plot_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(plot_->mapToGlobal(pos));
+}
+
+}  // namespace corvane::ui

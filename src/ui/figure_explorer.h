@@ -1,0 +1,86 @@
+#pragma once
+// A result figure in its window made explorable with the plotting library's
+// own interactions, panel by panel:
+//   - the mouse wheel zooms and a drag pans the panel under the mouse; a
+//     double-click or "Reset view" brings back the ranges the figure was
+//     built with;
+//   - near a curve a tooltip names the series and gives its time and value
+//     with the unit of the panel's axis (x and y on the McCabe-Thiele
+//     diagram);
+//   - a click on a legend entry hides or shows that stage's series (the
+//     solid and the dashed one together), and the context menu hides or
+//     shows the panel's legend;
+//   - the context menu saves the current view ("Save figure as...": PNG at
+//     300 dpi, PDF, SVG) and copies the figure's series as tab-separated
+//     text ("Copy data").
+// The interactions change only the figure in the window; the figure files a
+// run saves are drawn as built.
+
+#include <functional>
+#include <map>
+#include <utility>
+
+#include <QObject>
+#include <QPointF>
+#include <QString>
+
+#include <qcustomplot.h>
+
+class QMenu;
+class QWidget;
+
+namespace corvane::ui {
+
+// Asks where the view is saved, starting from a suggested file name. Returns
+// the chosen path, or an empty text when the user cancels.
+using SavePathChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
+
+class FigureExplorer : public QObject {
+    Q_OBJECT
+public:
+    // Makes the figure explorable. The explorer belongs to the figure; the
+    // ranges the figure has now are those a reset brings back. Without a
+    // chooser "Save figure as..." asks with a file dialog.
+    static FigureExplorer* attach(QCustomPlot* plot, SavePathChooser choose_path = {});
+
+    QCustomPlot* plot() const { return plot_; }
+
+    // The panel under a point of the figure, or null.
+    QCPAxisRect* panel_at(const QPointF& pos) const;
+    // The panel's legend, or null for a panel without one.
+    static QCPLegend* legend_of(QCPAxisRect* panel);
+
+    void reset_view(QCPAxisRect* panel);
+    // Hides a visible series, shows a hidden one; the other series of the
+    // same stage in the panel (L3 with V3) follow it.
+    void toggle_series(QCPAbstractPlottable* series);
+    void set_legend_visible(QCPAxisRect* panel, bool visible);
+
+    // The tooltip for the mouse at pos: empty unless a shown curve is near.
+    QString tooltip_at(const QPointF& pos) const;
+
+    // The context menu at a point of the figure: the panel's actions when
+    // the point is in a panel, then the figure's. The caller owns it.
+    QMenu* context_menu(const QPointF& pos, QWidget* parent);
+
+    // "Save figure as...": asks for the path and saves the view there; a
+    // failed save is told in a message box. Returns the path saved to.
+    QString save_with_chooser();
+    // "Copy data": the figure's series to the clipboard.
+    void copy_data() const;
+
+private:
+    FigureExplorer(QCustomPlot* plot, SavePathChooser choose_path);
+
+    void on_mouse_move(QMouseEvent* event);
+    void on_double_click(QMouseEvent* event);
+    void on_legend_click(QCPLegend* legend, QCPAbstractLegendItem* item);
+    void on_context_menu(const QPoint& pos);
+    bool over_legend(const QPointF& pos) const;
+
+    QCustomPlot* plot_;
+    SavePathChooser choose_path_;
+    std::map<QCPAxisRect*, std::pair<QCPRange, QCPRange>> built_ranges_;  // x, y
+};
+
+}  // namespace corvane::ui

@@ -1,0 +1,239 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "../support/made_up_series.h"
+#include "figures/result_figures.h"
+#include "properties/mixture.h"
+#include "ui/application_window.h"
+#include "ui/figure_explorer.h"
+
+namespace corvane::ui {
+namespace {
+
+using testing_series::make_series;
+
+// A figure of a made-up 7-stage, 10-minute run shown in its window, with the
+// explorer attached as the page attaches it; saving asks `next_path`.
+class ShownFigure {
+public:
+    explicit ShownFigure(int number)
+        : series_(make_series(7, 61, 600.0)),
+          window_(QStringLiteral("Distillation Plots # %1").arg(number), QStringLiteral("1200x600")) {
+        McCabeThiele mt;
+        mt.xD = 0.6;
+        mt.xB = 0.02;
+        mt.zF = 0.15;
+        mt.q = 1.1136;
+        mt.xint[0] = 0.1628;
+        mt.xint[1] = 0.2758;
+        plot_ = build_figure(number, {&series_, mt, &ethanol_water_system, false}).release();
+        window_.set_content(plot_);
+        explorer_ = FigureExplorer::attach(plot_, [this](QWidget*, const QString&) { return next_path; });
+        window_.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        plot_->replot(QCustomPlot::rpImmediateRefresh);
+    }
+
+    QCustomPlot& plot() { return *plot_; }
+    FigureExplorer& explorer() { return *explorer_; }
+    const ResultSeries& series() const { return series_; }
+    QCPAxisRect* panel(int i) { return plot_->axisRects().at(i); }
+
+    QCPGraph* graph(const QString& name) {
+        for (int g = 0; g < plot_->graphCount(); ++g)
+            if (plot_->graph(g)->name() == name) return plot_->graph(g);
+        ADD_FAILURE() << "no series " << name.toStdString();
+        return nullptr;
+    }
+    // Where a series' point at output row r is drawn.
+    QPointF point_of(const QCPAbstractPlottable* p, double key, double value) const {
+        return {p->keyAxis()->coordToPixel(key), p->valueAxis()->coordToPixel(value)};
+    }
+    QPoint centre_of(int panel_index) { return panel(panel_index)->rect().center(); }
+    QPoint legend_entry(const QString& name) {
+        QCPLegend* legend = FigureExplorer::legend_of(graph(name)->keyAxis()->axisRect());
+        return legend->itemWithPlottable(graph(name))->rect().center();
+    }
+    std::pair<QCPRange, QCPRange> ranges(int panel_index) {
+        return {panel(panel_index)->axis(QCPAxis::atBottom)->range(), panel(panel_index)->axis(QCPAxis::atLeft)->range()};
+    }
+
+    void wheel(QPoint at, int steps) {
+        QWheelEvent e(at, plot_->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot_, &e);
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, plot_->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(plot_, &e);
+    }
+    void drag(QPoint from, QPoint to) {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    void click(QPoint at) {
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    // Triggers the context-menu action with this text at a point; false when the menu lacks it.
+    bool menu_action(QPoint at, const QString& text) {
+        std::unique_ptr<QMenu> menu(explorer_->context_menu(at, plot_));
+        for (QAction* a : menu->actions()) {
+            if (a->text() == text) {
+                a->trigger();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QString next_path;
+
+private:
+    ResultSeries series_;
+    NewWindow window_;
+    QCustomPlot* plot_ = nullptr;
+    FigureExplorer* explorer_ = nullptr;
+};
+
+bool same(const QCPRange& a, const QCPRange& b) { return a.lower == b.lower && a.upper == b.upper; }
+
+// The interactions on figure 1 (flows, compositions, holdups), each from a
+// freshly shown figure.
+TEST(FigureExplorer, InteractionsActOnThePanelUnderTheMouseAndCanBeUndone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* what;
+        std::function<void(ShownFigure&)> run;
+    } cases[] = {
+        {"the wheel zooms only the panel under the mouse; a double-click restores it",
+         [](ShownFigure& f) {
+             const auto built = f.ranges(1);
+             const auto other = f.ranges(0);
+             f.wheel(f.centre_of(1), 2);
+             EXPECT_LT(f.ranges(1).first.size(), built.first.size());
+             EXPECT_LT(f.ranges(1).second.size(), built.second.size());
+             EXPECT_TRUE(same(f.ranges(0).first, other.first) && same(f.ranges(0).second, other.second));
+             QTest::mouseDClick(&f.plot(), Qt::LeftButton, {}, f.centre_of(1));
+             EXPECT_TRUE(same(f.ranges(1).first, built.first) && same(f.ranges(1).second, built.second));
+         }},
+        {"a drag pans the panel; \"Reset view\" restores it",
+         [](ShownFigure& f) {
+             const auto built = f.ranges(2);
+             f.drag(f.centre_of(2), f.centre_of(2) + QPoint(-80, 40));
+             EXPECT_GT(f.ranges(2).first.lower, built.first.lower);
+             EXPECT_GT(f.ranges(2).second.lower, built.second.lower);
+             ASSERT_TRUE(f.menu_action(f.centre_of(2), "Reset view"));
+             EXPECT_TRUE(same(f.ranges(2).first, built.first) && same(f.ranges(2).second, built.second));
+         }},
+        {"a legend click hides both line styles of a stage, a second click shows them",
+         [](ShownFigure& f) {
+             f.click(f.legend_entry("L3"));
+             EXPECT_FALSE(f.graph("L3")->visible());
+             EXPECT_FALSE(f.graph("V3")->visible());
+             EXPECT_TRUE(f.graph("L2")->visible() && f.graph("V4")->visible() && f.graph("x3")->visible());
+             f.click(f.legend_entry("V3"));
+             EXPECT_TRUE(f.graph("L3")->visible() && f.graph("V3")->visible());
+         }},
+        {"the context menu hides and shows a panel's legend",
+         [](ShownFigure& f) {
+             ASSERT_TRUE(f.menu_action(f.centre_of(0), "Hide legend"));
+             EXPECT_FALSE(FigureExplorer::legend_of(f.panel(0))->visible());
+             EXPECT_TRUE(FigureExplorer::legend_of(f.panel(1))->visible());
+             EXPECT_FALSE(f.menu_action(f.centre_of(0), "Hide legend"));
+             ASSERT_TRUE(f.menu_action(f.centre_of(0), "Show legend"));
+             EXPECT_TRUE(FigureExplorer::legend_of(f.panel(0))->visible());
+         }},
+        {"\"Copy data\" puts a header and a row per output time on the clipboard",
+         [](ShownFigure& f) {
+             QApplication::clipboard()->clear();
+             ASSERT_TRUE(f.menu_action(f.centre_of(0), "Copy data"));
+             const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+             ASSERT_EQ(lines.size(), 1 + 61);
+             const QStringList header = lines.front().split('\t');
+             ASSERT_EQ(header.size(), 1 + 7 + 7 + 7 + 7 + 6);
+             EXPECT_EQ(header.mid(0, 3), (QStringList{"Time (s)", "L1 (mol/s)", "L2 (mol/s)"}));
+             EXPECT_EQ(header[8], "V1 (mol/s)");
+             EXPECT_EQ(header[15], "x1");
+             EXPECT_EQ(header[22], "y1");
+             EXPECT_EQ(header.back(), "tray#6 (mol)");
+             // The last row, exactly: time, then L1 as the series holds it.
+             const QStringList last = lines.back().split('\t');
+             EXPECT_EQ(last[0].toDouble(), 600.0);
+             EXPECT_EQ(last[1].toDouble(), f.series().L_val.back()[0]);
+         }},
+        {"\"Save figure as...\" writes the view as PDF, SVG and PNG at 300 dpi",
+         [&dir](ShownFigure& f) {
+             f.wheel(f.centre_of(0), 1);  // the current view, not the built one
+             for (const char* name : {"view.pdf", "view.svg", "view.png"}) {
+                 f.next_path = dir.filePath(name);
+                 ASSERT_TRUE(f.menu_action(f.centre_of(0), "Save figure as\u2026")) << name;
+                 EXPECT_GT(QFile(f.next_path).size(), 1000) << name;
+             }
+             const QImage png(dir.filePath("view.png"));
+             EXPECT_EQ(png.size(), QSize(3600, 1800));
+             EXPECT_NEAR(png.dotsPerMeterX() * 0.0254, 300.0, 0.5);
+             QFile svg(dir.filePath("view.svg"));
+             ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+             EXPECT_TRUE(svg.readAll().contains("<svg"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownFigure f(1);
+        c.run(f);
+    }
+}
+
+TEST(FigureExplorer, TheTooltipNamesTheSeriesNearTheMouseWithTimeValueAndUnit) {
+    ShownFigure flows(1);
+    // L1 at 300 s: 0.010 * (1 - exp(-2)) mol/s.
+    QCPGraph* l1 = flows.graph("L1");
+    const QPointF at = flows.point_of(l1, 300.0, flows.series().L_val[30][0]) + QPointF(2, -2);
+    EXPECT_EQ(flows.explorer().tooltip_at(at), "L1\nTime: 300 s\n0.0086466 mol/s");
+    // A hidden series gives none (no other curve is near).
+    flows.explorer().toggle_series(l1);
+    EXPECT_EQ(flows.explorer().tooltip_at(at), "");
+
+    ShownFigure diagram(3);
+    QCPAbstractPlottable* curve = diagram.plot().plottable(2);
+    const double y40 = EquilibriumXY(ethanol_water_system, 0.4, 760.0);
+    EXPECT_EQ(diagram.explorer().tooltip_at(diagram.point_of(curve, 0.4, y40)),
+              QStringLiteral("equilibrium curve\nx (EtOH): 0.4\ny (EtOH): %1").arg(y40, 0, 'g', 5));
+}
+
+// The run's PNG files are saved from the figures in the windows after the
+// explorer is attached: it must not change a pixel of them.
+TEST(FigureExplorer, AttachingLeavesTheSavedFigureFileAsBuilt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ResultSeries s = make_series(7, 61, 600.0);
+    for (int number : {1, 3}) {
+        std::unique_ptr<QCustomPlot> plot = build_figure(number, {&s, {}, &ethanol_water_system, false});
+        const std::string before = dir.filePath("before.png").toStdString();
+        const std::string after = dir.filePath("after.png").toStdString();
+        ASSERT_TRUE(save_figure_png(*plot, before));
+        FigureExplorer::attach(plot.get());
+        ASSERT_TRUE(save_figure_png(*plot, after));
+        QFile a(QString::fromStdString(before)), b(QString::fromStdString(after));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << "figure " << number;
+    }
+}
+
+}  // namespace
+}  // namespace corvane::ui
