@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "figures/result_figures.h"
 #include "results/workbook_block.h"
 #include "runs/results_paths.h"
+#include "runs/series_csv.h"
 #include "workbook/xlsx_workbook.h"
 
 namespace corvane {
@@ -17,13 +19,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The PNG writer tells only that it failed; the file system tells why.
-std::string why_not_saved(const std::string& path) {
+// The writers tell only that they failed; the file system tells why.
+std::string why_not_saved(const std::string& path, const char* writer) {
     std::error_code ec;
     if (fs::is_directory(fs::path(path), ec)) return "a folder has that name";
     const fs::path folder = fs::path(path).parent_path();
     if (::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
-    return "the PNG writer failed";
+    return std::string("the ") + writer + " writer failed";
+}
+
+bool write_text(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    return !file.fail();
+}
+
+// The run's series beside its figures; why not, or empty when saved.
+std::string save_series_file(const RunReport& report, const std::string& folder, const std::string& folder_error) {
+    if (!folder_error.empty()) return folder_error;
+    const std::string path = series_file(folder, report.settings.Sim_Name, report.run_number, report.settings.mode);
+    if (write_text(path, series_csv(report.series))) return {};
+    return "cannot save \"" + path + "\": " + why_not_saved(path, "CSV");
 }
 
 }  // namespace
@@ -47,13 +64,14 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
         const std::string path = figure_file(folder, name, k, report.settings.mode, f + 1);
         if (!figures[f] || !save_figure_png(*figures[f], path)) {
             out.images_saved = false;
-            out.images_error = "cannot save \"" + path + "\": " + why_not_saved(path);
+            out.images_error = "cannot save \"" + path + "\": " + why_not_saved(path, "PNG");
         }
     }
     if (!out.images_saved) {
         out.info = format_line("Permission Denied, Graphical Result for Run %d Not Saved!", k);
         out.info_yellow = true;
     }
+    out.series_error = save_series_file(report, folder, folder_error);
 
     // Workbook: created by the first run, extended by later ones. A workbook
     // that has gone missing since (its folder was deleted) is created anew,
@@ -70,7 +88,11 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
         written = extend_workbook(book, kResultSheet, cells);
     }
     out.workbook_saved = written.ok;
-    if (written.ok) {
+    if (written.ok && !out.series_saved()) {
+        // The series file's message stays; the run summary would hide that it is missing.
+        out.info = format_line("Permission Denied, Time Series for Run %d Not Saved!", k);
+        out.info_yellow = true;
+    } else if (written.ok) {
         out.info = run_summary_text(report);
         out.info_yellow = false;
     } else {
@@ -81,6 +103,8 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
     if (!out.images_saved) out.detail = out.images_error;
     if (!out.workbook_saved && out.workbook_error != out.images_error)
         out.detail += (out.detail.empty() ? "" : "\n") + out.workbook_error;
+    if (!out.series_saved() && out.series_error != folder_error)
+        out.detail += (out.detail.empty() ? "" : "\n") + out.series_error;
     return out;
 }
 

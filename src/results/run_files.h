@@ -1,7 +1,8 @@
 #pragma once
-// Saving a finished run: the results folder, the three figure files and the
-// run's block of the results workbook, with the information line the page
-// shows afterwards. File-system failures are reported, never thrown.
+// Saving a finished run: the results folder, the three figure files, the
+// series file and the run's block of the results workbook, with the
+// information line the page shows afterwards. File-system failures are
+// reported, never thrown.
 
 #include <array>
 #include <string>
@@ -16,8 +17,9 @@ class QCustomPlot;
 namespace corvane {
 
 // Creates the folder when missing, saves figures 1..3 (a failed save skips
-// the rest), then creates the workbook (first run, or when it has gone
-// missing since) or adds the run's block to it.
+// the rest) and the run's series file, then creates the workbook (first run,
+// or when it has gone missing since) or adds the run's block to it. Each
+// kind is saved whether or not the others were.
 SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
                            int runcounter, const std::array<QCustomPlot*, 3>& figures);
 

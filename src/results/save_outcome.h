@@ -1,6 +1,10 @@
 #pragma once
 // What saving a run's files left: which kinds were saved, the information
 // line the front end shows afterwards and, for each kind not saved, why.
+//
+// The information line: the workbook's message when the workbook was not
+// saved; else the series file's message when that file was not saved; else
+// the run summary (which also replaces the figures' message).
 
 #include <string>
 
@@ -13,7 +17,10 @@ struct SaveOutcome {
     bool info_yellow = false;    // shown on yellow (a save failed) or white
     std::string images_error;    // why the figures were not saved
     std::string workbook_error;  // why the workbook was not saved
-    std::string detail;          // both reasons, one line each, for the console
+    std::string series_error;    // why the series file was not saved; empty when it was
+    std::string detail;          // every reason, one line each, for the console
+
+    bool series_saved() const { return series_error.empty(); }
 };
 
 }  // namespace corvane

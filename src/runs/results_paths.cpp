@@ -21,10 +21,23 @@ std::string results_folder(const std::filesystem::path& base, std::string_view s
     return folder.string() + static_cast<char>(std::filesystem::path::preferred_separator);
 }
 
+namespace {
+
+// "<folder>Varn_Distillation_<name>_Run<k>_<mode>_": what a run's own files begin with.
+std::string run_file_stem(std::string_view folder, std::string_view sim_name, int run_number, OperationMode mode) {
+    return std::string(folder) + "Varn_Distillation_" + safe_simulation_name(sim_name) + "_Run" +
+           std::to_string(run_number) + "_" + std::string(to_string(mode)) + "_";
+}
+
+}  // namespace
+
 std::string figure_file(std::string_view folder, std::string_view sim_name, int run_number, OperationMode mode,
                         int figure) {
-    return std::string(folder) + "Varn_Distillation_" + safe_simulation_name(sim_name) + "_Run" +
-           std::to_string(run_number) + "_" + std::string(to_string(mode)) + "_F" + std::to_string(figure) + ".PNG";
+    return run_file_stem(folder, sim_name, run_number, mode) + "F" + std::to_string(figure) + ".PNG";
+}
+
+std::string series_file(std::string_view folder, std::string_view sim_name, int run_number, OperationMode mode) {
+    return run_file_stem(folder, sim_name, run_number, mode) + "Series.csv";
 }
 
 std::string workbook_file(std::string_view folder, std::string_view sim_name) {

@@ -1,6 +1,7 @@
 #pragma once
 // Where a run's files go: the results folder of a simulation name under the
-// program's base folder, the three figure files and the one workbook.
+// program's base folder, the three figure files and the series file of a
+// run, and the one workbook.
 
 #include <filesystem>
 #include <string>
@@ -27,6 +28,9 @@ std::string results_folder(const std::filesystem::path& base, std::string_view s
 // "<folder>Varn_Distillation_<name>_Run<k>_<mode>_F<figure>.PNG"
 std::string figure_file(std::string_view folder, std::string_view sim_name, int run_number, OperationMode mode,
                         int figure);
+
+// "<folder>Varn_Distillation_<name>_Run<k>_<mode>_Series.csv", beside the run's figures
+std::string series_file(std::string_view folder, std::string_view sim_name, int run_number, OperationMode mode);
 
 // "<folder>Varn_Distillation_Simulation_<name>_Results.xlsx"
 std::string workbook_file(std::string_view folder, std::string_view sim_name);

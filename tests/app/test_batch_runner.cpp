@@ -92,7 +92,7 @@ TEST(BatchRunner, SummaryJsonAndSeriesCsv) {
 
     const std::string csv = file_text(o.series_path);
     const std::string header = csv.substr(0, csv.find('\n'));
-    for (const char* col : {"t,", ",x1,", ",V3,", ",hcl2,", ",M6,", ",EmV7,", ",D,B"})
+    for (const char* col : {"t (s),", ",x1,", ",V3 (mol/s),", ",hcl2 (mm),", ",M6 (mol),", ",EmV7,", ",D (mol/s),B (mol/s)"})
         EXPECT_NE(header.find(col), std::string::npos) << col;
     // One row per output time, the header first.
     EXPECT_GT(rows, 1u);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "../support/xlsx_reader.h"
 #include "figures/result_figures.h"
@@ -53,6 +55,7 @@ protected:
                                                {f[0].get(), f[1].get(), f[2].get()});
         expected_.push_back(workbook_block(tables, r.settings.Ns, session_.app.runcounter, iv.has_value()));
         session_.complete_run(r);
+        last_report_ = r;
         return out;
     }
 
@@ -60,6 +63,7 @@ protected:
     std::string folder_;
     RunSession session_;
     std::vector<std::vector<Cell>> expected_;
+    RunReport last_report_;  // of the last run made
 };
 
 TEST_F(RunFiles, PlainInterventionAndPlainRunsFillBlocksZeroOneAndTwo) {
@@ -158,6 +162,91 @@ TEST_F(RunFiles, EachFileNotSavedTellsItsCause) {
         EXPECT_NE(out.workbook_error.find(c.workbook_cause), std::string::npos) << c.what << ": " << out.workbook_error;
         EXPECT_EQ(out.info_yellow, !out.workbook_saved) << c.what;  // the run summary replaces the image message
     }
+}
+
+// A CSV file as rows of fields; the series file has no quoted fields.
+std::vector<std::vector<std::string>> read_csv(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::stringstream fields_of(line);
+        for (std::string field; std::getline(fields_of, field, ',');) fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// Each run's series file holds the series the run computed, exactly: the
+// header names quantity, stage or tray and unit, every value reads back to
+// the same number.
+TEST_F(RunFiles, EveryRunSavesItsWholeSeriesBesideItsFigures) {
+    for (const bool with_intervention : {false, true}) {
+        SCOPED_TRACE(with_intervention ? "intervention run" : "plain run");
+        const std::optional<InterventionSettings> iv =
+            with_intervention ? std::optional(InterventionSettings{{45, 0.15, 25, 4.0, 21.1, 55}, 30}) : std::nullopt;
+        const SaveOutcome out = run(settings(OperationMode::Startup), iv);
+        ASSERT_TRUE(out.series_saved()) << out.series_error;
+        const RunReport& r = last_report_;
+        const ResultSeries& s = r.series;
+        const auto rows = read_csv(series_file(folder_, "Demo", r.run_number, OperationMode::Startup));
+
+        ASSERT_EQ(rows.size(), s.size() + 1);
+        const std::vector<std::string>& header = rows.front();
+        const int Ns = s.Ns;
+        // 7 stage quantities, 4 tray quantities, time, distillate and bottoms.
+        EXPECT_EQ(header.size(), static_cast<std::size_t>(1 + 7 * Ns + 4 * (Ns - 1) + 2));
+        EXPECT_EQ(header.front(), "t (s)");
+        EXPECT_EQ(header.back(), "B (mol/s)");
+        const auto column = [&header](const std::string& name) {
+            const auto at = std::find(header.begin(), header.end(), name);
+            EXPECT_NE(at, header.end()) << name;
+            return static_cast<std::size_t>(at - header.begin());
+        };
+
+        for (const std::size_t i : {std::size_t{0}, s.size() - 1}) {
+            SCOPED_TRACE(i == 0 ? "first row" : "last row");
+            const std::vector<std::string>& row = rows[i + 1];
+            ASSERT_EQ(row.size(), header.size());
+            const auto value = [&](const std::string& name) {
+                const std::size_t c = column(name);
+                return c < row.size() ? std::strtod(row[c].c_str(), nullptr) : -1.0;
+            };
+            EXPECT_EQ(value("t (s)"), s.t_val[i]);
+            for (int n = 1; n <= Ns; ++n) {
+                const std::string stage = std::to_string(n);
+                EXPECT_EQ(value("x" + stage), s.x_val[i][n - 1]);
+                EXPECT_EQ(value("V" + stage + " (mol/s)"), s.V_val[i][n - 1]);
+                EXPECT_EQ(value("T" + stage + " (degC)"), s.T_val[i][n - 1]);
+                if (n < Ns) {
+                    EXPECT_EQ(value("hcl" + stage + " (mm)"), s.hcl_val[i][n - 1]);
+                }
+            }
+            EXPECT_EQ(value("D (mol/s)"), s.D_val[i]);
+            EXPECT_EQ(value("B (mol/s)"), s.B_val[i]);
+        }
+    }
+    // The intervention run's series goes on past its intervention time.
+    EXPECT_GT(last_report_.series.t_val.back(), 30.0);
+}
+
+// A series file that cannot be written has its own yellow message; the
+// figures and the workbook are saved all the same and the run counts.
+TEST_F(RunFiles, ASeriesFileNotSavedHasItsMessageAndTheWorkbookIsStillWritten) {
+    ASSERT_TRUE(run(settings(OperationMode::Startup)).workbook_saved);
+    fs::create_directory(series_file(folder_, "Demo", 2, OperationMode::Transient));
+    const SaveOutcome out = run(settings(OperationMode::Transient));
+    EXPECT_FALSE(out.series_saved());
+    EXPECT_NE(out.series_error.find("a folder has that name"), std::string::npos) << out.series_error;
+    EXPECT_TRUE(out.images_saved && out.workbook_saved) << out.detail;
+    EXPECT_EQ(out.info, "Permission Denied, Time Series for Run 2 Not Saved!");
+    EXPECT_TRUE(out.info_yellow);
+    EXPECT_EQ(out.detail, out.series_error);
+    EXPECT_EQ(session_.app.runcounter, 2);
+    SheetCells want;
+    expect_written(want, expected_[0]);
+    expect_written(want, expected_[1]);
+    expect_sheet(read_back(workbook_file(folder_, "Demo")), "Result", want);
 }
 
 TEST_F(RunFiles, AWorkbookDeletedBetweenRunsIsMadeAnewWithTheBlockInItsPlace) {

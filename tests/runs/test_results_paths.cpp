@@ -25,6 +25,8 @@ TEST(ResultsPaths, FolderAndFileNames) {
               "/base/Results/Selm_Distillation_Data/Varn_Distillation_Data_Run1_Startup_F1.PNG");
     EXPECT_EQ(figure_file(folder, "Data", 2, OperationMode::TransientFromDefault, 3),
               "/base/Results/Selm_Distillation_Data/Varn_Distillation_Data_Run2_Transient from Default_F3.PNG");
+    EXPECT_EQ(series_file(folder, "Data", 2, OperationMode::TransientFromDefault),
+              "/base/Results/Selm_Distillation_Data/Varn_Distillation_Data_Run2_Transient from Default_Series.csv");
     EXPECT_EQ(workbook_file(folder, "Data"),
               "/base/Results/Selm_Distillation_Data/Varn_Distillation_Simulation_Data_Results.xlsx");
     // A name that fails the check never reaches a path.

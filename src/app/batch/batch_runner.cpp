@@ -6,6 +6,7 @@
 
 #include "batch/text_file.h"
 #include "runs/results_paths.h"
+#include "runs/series_csv.h"
 #include "session/run_pipeline.h"
 
 namespace corvane::batch {
@@ -118,6 +119,9 @@ std::vector<std::string> save_failures(const SaveOutcome& saved) {
     std::vector<std::string> failures;
     if (!saved.images_saved) failures.push_back("figures not saved: " + saved.images_error);
     if (!saved.workbook_saved) failures.push_back("workbook not saved: " + saved.workbook_error);
+    // A results folder that could not be made is told for the figures and the workbook already.
+    if (!saved.series_saved() && saved.series_error != saved.images_error)
+        failures.push_back("series not saved: " + saved.series_error);
     return failures;
 }
 

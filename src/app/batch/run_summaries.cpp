@@ -79,30 +79,4 @@ std::string summary_json(const std::vector<std::string>& runs) {
     return o + "\n]}\n";
 }
 
-std::string series_csv(const ResultSeries& s) {
-    std::ostringstream o;
-    o << "t";
-    for (const SeriesField& f : kSeriesFields) {
-        if (f.extent == SeriesExtent::scalar) {
-            o << ',' << f.name;
-            continue;
-        }
-        for (std::size_t n = 1; n <= extent_width(f.extent, s.Ns); ++n) o << ',' << f.name << n;
-    }
-    o << '\n';
-    char buf[32];
-    const auto put = [&](double v) {
-        std::snprintf(buf, sizeof buf, "%.10g", v);
-        o << ',' << buf;
-    };
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        std::snprintf(buf, sizeof buf, "%.10g", s.t_val[i]);
-        o << buf;
-        for (const SeriesField& f : kSeriesFields)
-            for (double v : field_values(s, f, i)) put(v);
-        o << '\n';
-    }
-    return o.str();
-}
-
 }  // namespace corvane::batch

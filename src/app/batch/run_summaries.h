@@ -1,6 +1,6 @@
 #pragma once
-// The machine-readable outputs of a batch session: a JSON summary of every
-// run and the whole series of a run as CSV.
+// The machine-readable summary of a batch session: a JSON entry for every
+// run.
 
 #include <string>
 #include <vector>
@@ -15,8 +15,5 @@ std::string run_summary_json(const RunReport& report);
 
 // The summary of a session from its runs' entries: {"runs": [...]}.
 std::string summary_json(const std::vector<std::string>& runs);
-
-// The whole series of a run as CSV: one row per output time.
-std::string series_csv(const ResultSeries& s);
 
 }  // namespace corvane::batch

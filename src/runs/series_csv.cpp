@@ -1,0 +1,56 @@
+#include "runs/series_csv.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "runs/series_fields.h"
+
+namespace corvane {
+
+namespace {
+
+std::string column_name(std::string_view quantity, std::string_view number, std::string_view unit) {
+    std::string name = std::string(quantity) + std::string(number);
+    if (!unit.empty()) name += " (" + std::string(unit) + ")";
+    return name;
+}
+
+void put_header(std::string& out, int Ns) {
+    out += column_name("t", "", "s");
+    for (const SeriesField& f : kSeriesFields) {
+        if (f.extent == SeriesExtent::scalar) {
+            out += ',' + column_name(f.name, "", f.unit);
+            continue;
+        }
+        for (std::size_t n = 1; n <= extent_width(f.extent, Ns); ++n)
+            out += ',' + column_name(f.name, std::to_string(n), f.unit);
+    }
+    out += '\n';
+}
+
+// The shortest text that reads back as exactly v; "." whatever the locale.
+void put_number(std::string& out, double v) {
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    out.append(buf, end);
+}
+
+}  // namespace
+
+std::string series_csv(const ResultSeries& s) {
+    std::string out;
+    put_header(out, s.Ns);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        put_number(out, s.t_val[i]);
+        for (const SeriesField& f : kSeriesFields) {
+            for (double v : field_values(s, f, i)) {
+                out += ',';
+                put_number(out, v);
+            }
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace corvane
