@@ -60,4 +60,18 @@ std::string write_text_file(const std::string& path, const std::string& text) {
     return {};
 }
 
+std::string read_text_file(const std::string& path, std::size_t limit, std::string& text) {
+    std::error_code ec;
+    if (fs::is_directory(fs::status(path, ec))) return "\"" + path + "\" is a folder";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot read \"" + path + "\"";
+    // One byte more than the limit tells a file that is too large.
+    text.assign(limit + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return "cannot read \"" + path + "\"";
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > limit) return "\"" + path + "\" is larger than " + std::to_string(limit) + " bytes";
+    return {};
+}
+
 }  // namespace corvane::batch

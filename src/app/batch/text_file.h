@@ -1,6 +1,8 @@
 #pragma once
-// Writing the batch program's text outputs (JSON summary, series CSV).
+// Reading the batch program's text inputs and writing its text outputs
+// (JSON summary, series CSV, study tables).
 
+#include <cstddef>
 #include <string>
 
 namespace corvane::batch {
@@ -15,5 +17,10 @@ bool replaceable_file(const std::string& path);
 // renamed over it, so a reader sees the old or the new text, never a part of
 // one; anything else is written directly. Returns why it failed, or empty.
 std::string write_text_file(const std::string& path, const std::string& text);
+
+// Reads the whole file at `path` (which may be a pipe) into `text`. Returns
+// the one-line reason it is not read (a folder, a file that cannot be opened
+// or one larger than `limit` bytes), or empty.
+std::string read_text_file(const std::string& path, std::size_t limit, std::string& text);
 
 }  // namespace corvane::batch

@@ -1,0 +1,211 @@
+#include "batch/study_program.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <ostream>
+#include <thread>
+
+#include "batch/study_curves.h"
+#include "batch/study_file.h"
+#include "batch/study_runner.h"
+#include "batch/study_table.h"
+#include "batch/text_file.h"
+
+namespace corvane::batch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_option(const std::string& arg) { return arg.rfind("--", 0) == 0; }
+
+std::string parse_jobs(const std::string& value, unsigned& jobs) {
+    const char* last = value.data() + value.size();
+    const auto [end, ec] = std::from_chars(value.data(), last, jobs);
+    if (ec != std::errc() || end != last || jobs < 1) return "--jobs: \"" + value + "\" is not a whole number of 1 or more";
+    return {};
+}
+
+// One option with its value: sets it in `o`, or says why not.
+std::string set_valued(const std::string& key, const std::string& value, StudyOptions& o) {
+    if (key == "study") o.study_path = value;
+    else if (key == "table") o.table_path = value;
+    else if (key == "base") o.base = value;
+    else if (key == "jobs") return parse_jobs(value, o.jobs);
+    else if (key == "shard") {
+        o.shard = parse_shard(value);
+        if (!o.shard) return "--shard: \"" + value + "\" is not k/N with 1 <= k <= N";
+    } else {
+        return "--" + key + " does not go with --study or --merge (a study's run keys go into its \"base\")";
+    }
+    return {};
+}
+
+std::string check_combination(const StudyOptions& o) {
+    const bool merge = !o.merge_parts.empty();
+    if (merge && !o.study_path.empty()) return "--merge and --study go separately";
+    if (merge && (o.shard || o.jobs)) return "--merge joins parts; --shard and --jobs go with --study";
+    if (!merge && o.study_path.empty()) return "--study needs the study's file";
+    return {};
+}
+
+std::string study_folder(const std::string& base, const std::string& name) {
+    return (fs::path(base) / "Results" / ("Study_" + name)).string() + "/";
+}
+
+// Writes `text` to --table, or to standard output without it.
+bool put_table(const StudyOptions& o, const std::string& text, std::ostream& out, std::ostream& err) {
+    if (o.table_path.empty()) {
+        out << text;
+        return true;
+    }
+    if (const std::string e = write_text_file(o.table_path, text); !e.empty()) {
+        err << "corvane-batch: cannot write \"" << o.table_path << "\": " << e << '\n';
+        return false;
+    }
+    return true;
+}
+
+// An existing study folder before the study runs: refused without
+// --overwrite, removed with it. Returns the exit status, or 0.
+int settle_study_folder(const std::string& folder, bool overwrite, std::ostream& err) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return 0;
+    if (!overwrite) {
+        err << "corvane-batch: the study folder \"" << folder << "\" exists (--overwrite replaces it)\n";
+        return kExitStudyFolderExists;
+    }
+    fs::remove_all(folder, ec);
+    if (ec) {
+        err << "corvane-batch: the study folder \"" << folder << "\" cannot be removed: " << ec.message() << '\n';
+        return kExitStudyFolderExists;
+    }
+    return 0;
+}
+
+// The study folder's table and figure. Returns the exit status, or 0.
+int save_study_folder(const std::string& folder, const std::string& name, const std::string& table,
+                      const StudyPlot& plot, const SaveStudyPlot& save_plot, std::ostream& err) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::string e = ec ? "cannot create \"" + folder + "\": " + ec.message() : std::string{};
+    if (e.empty()) e = write_text_file(folder + "Study_" + name + ".csv", table);
+    if (e.empty() && save_plot) e = save_plot(plot, folder + "Study_" + name + ".png");
+    if (e.empty()) return 0;
+    err << "corvane-batch: the study folder not saved: " << e << '\n';
+    return 4;
+}
+
+int merge_parts(const StudyOptions& o, std::ostream& out, std::ostream& err) {
+    std::string table;
+    if (const std::string e = merge_study_parts(o.merge_parts, table); !e.empty()) {
+        err << "corvane-batch: " << e << '\n';
+        return 2;
+    }
+    return put_table(o, table, out, err) ? 0 : 1;
+}
+
+int run_study(const StudyOptions& o, std::ostream& out, std::ostream& err, const SaveStudyPlot& save_plot) {
+    auto read = read_study_file(o.study_path);
+    if (auto* e = std::get_if<std::string>(&read)) {
+        err << "corvane-batch: " << *e << '\n';
+        return 2;
+    }
+    const Study& study = std::get<Study>(read);
+    auto checked = study_runs(study);
+    if (auto* e = std::get_if<std::string>(&checked)) {
+        err << "corvane-batch: " << *e << '\n';
+        return 2;
+    }
+    const std::vector<BatchRun>& runs = std::get<std::vector<BatchRun>>(checked);
+    const std::vector<std::size_t> points = shard_points(runs.size(), o.shard.value_or(Shard{}));
+
+    // Only the whole study on one machine has a study folder; a shard writes its part.
+    const bool folder_wanted = o.write_files && !o.shard;
+    const std::string& name = runs.front().settings.Sim_Name;
+    const std::string folder = study_folder(o.base, name);
+    if (folder_wanted)
+        if (const int status = settle_study_folder(folder, o.overwrite, err)) return status;
+
+    const unsigned jobs = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+    ProgressSink progress;
+    if (!o.quiet) progress = [&err](std::string_view line) { err << line << std::endl; };
+    const std::vector<PointResult> results = run_points(runs, points, jobs, progress);
+
+    for (std::size_t k = 0; k < points.size(); ++k)
+        if (!results[k].computed)
+            err << "corvane-batch: point " << points[k] + 1 << " not made: " << results[k].failure << '\n';
+    const std::string table = o.shard ? study_part_csv(study, *o.shard, points, results)
+                                      : study_table_csv(study, points, results);
+    int status = put_table(o, table, out, err) ? 0 : 1;
+    if (folder_wanted) {
+        const std::string mvc(system_by_name(runs.front().settings.system).Sys_para.MVC);
+        const int saved = save_study_folder(folder, name, table, study_plot(study, results, mvc), save_plot, err);
+        if (status == 0) status = saved;
+    }
+    return status;
+}
+
+}  // namespace
+
+bool asks_for_study(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return a == "--study" || a.rfind("--study=", 0) == 0 || a == "--merge";
+    });
+}
+
+std::variant<StudyOptions, OptionError> parse_study_options(const std::vector<std::string>& args) {
+    StudyOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!is_option(a) || a.size() < 3) return OptionError{"unexpected argument \"" + a + "\""};
+        std::string key = a.substr(2), value;
+        const std::size_t equals = key.find('=');
+        const bool inline_value = equals != std::string::npos;
+        if (inline_value) {
+            value = key.substr(equals + 1);
+            key.resize(equals);
+        }
+        if (key == "help") o.help = true;
+        else if (key == "quiet") o.quiet = true;
+        else if (key == "no-files") o.write_files = false;
+        else if (key == "overwrite") o.overwrite = true;
+        else if (key == "merge") {
+            while (i + 1 < args.size() && !is_option(args[i + 1])) o.merge_parts.push_back(args[++i]);
+            if (o.merge_parts.empty()) return OptionError{"--merge needs the parts' files"};
+        } else {
+            if (!inline_value) {
+                if (i + 1 >= args.size()) return OptionError{"--" + key + " needs a value"};
+                value = args[++i];
+            }
+            if (std::string e = set_valued(key, value, o); !e.empty()) return OptionError{e};
+        }
+    }
+    if (o.help) return o;
+    if (std::string e = check_combination(o); !e.empty()) return OptionError{e};
+    return o;
+}
+
+std::string study_usage() {
+    return R"(Parameter studies (independent runs over a grid):
+  --study FILE.json      {"base": {run keys}, "sweep": {key: [values] or
+                         {"from": a, "to": b, "steps": n}}}; the first swept
+                         key varies slowest
+  --jobs N               runs at once (default: one per core)
+  --table FILE.csv       the study's table (default: standard output)
+  --shard k/N            only the k-th of N interleaved parts of the grid;
+                         --table then gets that part
+  --merge PART.csv ...   joins the parts of one study into its table
+  --base, --overwrite, --no-files, --quiet as above; the study folder is
+  DIR/Results/Study_NAME/ with the table and the figure (3600 x 1800 PNG)
+)";
+}
+
+int run_study_program(const StudyOptions& options, std::ostream& out, std::ostream& err,
+                      const SaveStudyPlot& save_plot) {
+    if (!options.merge_parts.empty()) return merge_parts(options, out, err);
+    return run_study(options, out, err, save_plot);
+}
+
+}  // namespace corvane::batch

@@ -1,0 +1,150 @@
+#include "batch/study_table.h"
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "batch/text_file.h"
+
+namespace corvane::batch {
+
+namespace {
+
+constexpr std::size_t kPartSizeLimit = 256u << 20;  // bytes; a part of 100,000 rows is far smaller
+constexpr const char* kPartMark = "# corvane-batch study ";
+
+std::string cell(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+std::string header_row(const Study& study) {
+    std::string header;
+    for (const SweptSetting& s : study.sweep) header += s.key + ",";
+    return header + "t_last,xD,D,xB,B,warning,stop_reason,runtime_s\n";
+}
+
+std::string result_row(const Study& study, std::size_t index, const PointResult& r) {
+    std::string row;
+    for (double v : point_values(study, index)) row += cell(v) + ",";
+    if (r.computed)
+        row += cell(r.t_last) + "," + cell(r.xD) + "," + cell(r.D) + "," + cell(r.xB) + "," + cell(r.B) + ",";
+    else
+        row += ",,,,,";
+    char runtime[32];
+    std::snprintf(runtime, sizeof runtime, "%.3f", r.runtime_s);
+    return row + (r.warning ? "yes" : "no") + "," + r.stop_reason + "," + runtime + "\n";
+}
+
+// The first line of a part: the study, the shard and the grid.
+struct PartMark {
+    std::string identity;
+    Shard shard;
+    std::size_t points = 0;
+};
+
+std::string part_mark_line(const PartMark& m) {
+    return kPartMark + m.identity + " part " + std::to_string(m.shard.index) + "/" + std::to_string(m.shard.count) +
+           " of " + std::to_string(m.points) + " points\n";
+}
+
+bool read_part_mark(const std::string& line, PartMark& m) {
+    if (line.rfind(kPartMark, 0) != 0) return false;
+    char identity[17] = {};
+    char end = 0;
+    const int read = std::sscanf(line.c_str() + std::char_traits<char>::length(kPartMark),
+                                 "%16[0-9a-f] part %zu/%zu of %zu point%c", identity, &m.shard.index,
+                                 &m.shard.count, &m.points, &end);
+    m.identity = identity;
+    return read == 5 && m.shard.index >= 1 && m.shard.index <= m.shard.count;
+}
+
+// One part as read: its mark, header and rows (without their point numbers).
+struct Part {
+    std::string path;
+    PartMark mark;
+    std::string header;
+    std::vector<std::string> rows;
+};
+
+std::string in_quotes(const std::string& s) { return "\"" + s + "\""; }
+
+// Reads a part and checks that its rows are its shard's points in order.
+std::string read_part(const std::string& path, Part& part) {
+    std::string text;
+    if (std::string err = read_text_file(path, kPartSizeLimit, text); !err.empty()) return err;
+    part.path = path;
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || !read_part_mark(line, part.mark))
+        return in_quotes(path) + " is not a part of a study table (its first line names no study)";
+    if (!std::getline(in, line) || line.rfind("point,", 0) != 0) return in_quotes(path) + " has no header row";
+    part.header = line.substr(6);
+    const std::vector<std::size_t> expected = shard_points(part.mark.points, part.mark.shard);
+    while (std::getline(in, line)) {
+        const std::size_t comma = line.find(',');
+        const std::size_t k = part.rows.size();
+        if (k >= expected.size() || comma == std::string::npos ||
+            line.substr(0, comma) != std::to_string(expected[k] + 1))
+            return in_quotes(path) + " does not hold the points of part " + std::to_string(part.mark.shard.index) +
+                   "/" + std::to_string(part.mark.shard.count);
+        part.rows.push_back(line.substr(comma + 1));
+    }
+    if (part.rows.size() != expected.size())
+        return in_quotes(path) + " holds " + std::to_string(part.rows.size()) + " of its " +
+               std::to_string(expected.size()) + " points";
+    return {};
+}
+
+// The parts by shard index, each of the same study as the first.
+std::string gather_parts(const std::vector<std::string>& paths, std::map<std::size_t, Part>& parts) {
+    const Part* first = nullptr;
+    for (const std::string& path : paths) {
+        Part part;
+        if (std::string err = read_part(path, part); !err.empty()) return err;
+        if (first && (part.mark.identity != first->mark.identity || part.mark.shard.count != first->mark.shard.count ||
+                      part.mark.points != first->mark.points || part.header != first->header))
+            return in_quotes(path) + " is a part of another study (or shard count) than " + in_quotes(first->path);
+        const std::size_t index = part.mark.shard.index;
+        if (const auto it = parts.find(index); it != parts.end())
+            return in_quotes(it->second.path) + " and " + in_quotes(path) + " are both part " + std::to_string(index) + "/" +
+                   std::to_string(part.mark.shard.count);
+        const Part& kept = parts.emplace(index, std::move(part)).first->second;
+        if (!first) first = &kept;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string study_table_csv(const Study& study, const std::vector<std::size_t>& points,
+                            const std::vector<PointResult>& results) {
+    std::string table = header_row(study);
+    for (std::size_t k = 0; k < points.size(); ++k) table += result_row(study, points[k], results[k]);
+    return table;
+}
+
+std::string study_part_csv(const Study& study, const Shard& shard, const std::vector<std::size_t>& points,
+                           const std::vector<PointResult>& results) {
+    std::string part = part_mark_line({study.identity, shard, grid_size(study)}) + "point," + header_row(study);
+    for (std::size_t k = 0; k < points.size(); ++k)
+        part += std::to_string(points[k] + 1) + "," + result_row(study, points[k], results[k]);
+    return part;
+}
+
+std::string merge_study_parts(const std::vector<std::string>& paths, std::string& table) {
+    std::map<std::size_t, Part> parts;
+    if (std::string err = gather_parts(paths, parts); !err.empty()) return "--merge: " + err;
+    if (parts.empty()) return "--merge: no part given";
+    const std::size_t count = parts.begin()->second.mark.shard.count;
+    for (std::size_t k = 1; k <= count; ++k)
+        if (!parts.count(k)) return "--merge: part " + std::to_string(k) + "/" + std::to_string(count) + " is missing";
+    // Point i of the grid is row i / N of part i mod N + 1.
+    table = parts.begin()->second.header + "\n";
+    const std::size_t points = parts.begin()->second.mark.points;
+    for (std::size_t i = 0; i < points; ++i) table += parts.at(i % count + 1).rows[i / count] + "\n";
+    return {};
+}
+
+}  // namespace corvane::batch
