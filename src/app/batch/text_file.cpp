@@ -65,11 +65,15 @@ std::string read_text_file(const std::string& path, std::size_t limit, std::stri
     if (fs::is_directory(fs::status(path, ec))) return "\"" + path + "\" is a folder";
     std::ifstream in(path, std::ios::binary);
     if (!in) return "cannot read \"" + path + "\"";
-    // One byte more than the limit tells a file that is too large.
-    text.assign(limit + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.clear();
+    // Read in blocks, so that a pipe or a file that keeps growing is cut off
+    // one block past the limit.
+    char block[1 << 16];
+    while (in && text.size() <= limit) {
+        in.read(block, sizeof block);
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) return "cannot read \"" + path + "\"";
-    text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > limit) return "\"" + path + "\" is larger than " + std::to_string(limit) + " bytes";
     return {};
 }
