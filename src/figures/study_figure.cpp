@@ -41,17 +41,24 @@ QCPRange padded_range(const std::vector<const std::vector<double>*>& columns) {
 
 QVector<double> to_vector(const std::vector<double>& v) { return QVector<double>(v.begin(), v.end()); }
 
-// The marked points of a curve as a graph of circles without a line.
-void circle_marked(QCPAxis* x_axis, QCPAxis* y_axis, const StudyCurve& curve, const std::vector<double>& values,
-                   QCPGraph*& marks) {
-    if (!marks) {
-        marks = new QCPGraph(x_axis, y_axis);
-        marks->setName(QStringLiteral("ended early or warned"));
-        marks->setLineStyle(QCPGraph::lsNone);
-        marks->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::black, 1.5), Qt::NoBrush, 13));
-    }
-    for (std::size_t i = 0; i < values.size() && i < curve.marked.size(); ++i)
-        if (curve.marked[i]) marks->addData(curve.x[i], values[i]);
+// The marked points that have values, as circles without a line drawn over
+// the curves; nullptr when there are none.
+QCPGraph* circle_marked(QCPAxis* x_axis, QCPAxis* y_axis, const StudyPlot& study,
+                        std::vector<double> StudyCurve::*values) {
+    QVector<double> keys, marked;
+    for (const StudyCurve& curve : study.curves)
+        for (std::size_t i = 0; i < curve.marked.size() && i < (curve.*values).size(); ++i)
+            if (curve.marked[i] && std::isfinite((curve.*values)[i])) {
+                keys.push_back(curve.x[i]);
+                marked.push_back((curve.*values)[i]);
+            }
+    if (keys.isEmpty()) return nullptr;
+    auto* marks = new QCPGraph(x_axis, y_axis);
+    marks->setName(QStringLiteral("ended early or warned"));
+    marks->setLineStyle(QCPGraph::lsNone);
+    marks->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::black, 1.5), Qt::NoBrush, 13));
+    marks->setData(keys, marked);
+    return marks;
 }
 
 void fill_panel(QCustomPlot* plot, QCPAxisRect* rect, const StudyPlot& study, const StudyPanel& panel,
@@ -63,7 +70,6 @@ void fill_panel(QCustomPlot* plot, QCPAxisRect* rect, const StudyPlot& study, co
     QCPLegend* legend = with_legend ? fs::add_panel_legend(rect) : nullptr;
 
     std::vector<const std::vector<double>*> xs, ys;
-    QCPGraph* marks = nullptr;
     for (std::size_t c = 0; c < study.curves.size(); ++c) {
         const StudyCurve& curve = study.curves[c];
         const std::vector<double>& values = curve.*panel.values;
@@ -75,11 +81,11 @@ void fill_panel(QCustomPlot* plot, QCPAxisRect* rect, const StudyPlot& study, co
         // The points keep their order: the swept values as the study gave them.
         graph->setData(to_vector(curve.x), to_vector(values), true);
         if (legend && !curve.label.empty()) graph->addToLegend(legend);
-        circle_marked(x_axis, y_axis, curve, values, marks);
         xs.push_back(&curve.x);
         ys.push_back(&values);
     }
-    if (legend && marks && !marks->data()->isEmpty()) marks->addToLegend(legend);
+    QCPGraph* marks = circle_marked(x_axis, y_axis, study, panel.values);
+    if (legend && marks) marks->addToLegend(legend);
     if (legend && legend->itemCount() == 0) legend->setVisible(false);
     x_axis->setRange(padded_range(xs));
     y_axis->setRange(padded_range(ys));
