@@ -26,8 +26,8 @@ int study_program(const std::vector<std::string>& args) {
     }
     SaveStudyPlot save_plot;
 #ifdef CORVANE_WITH_FILES
-    // Only a whole study on one machine draws its figure.
-    if (options.write_files && options.merge_parts.empty() && !options.shard) {
+    // Only a whole study draws its figure: run at once, or merged with its file.
+    if (options.write_files && !options.shard && !options.study_path.empty()) {
         auto loaded = load_study_plot_module();
         if (auto* e = std::get_if<std::string>(&loaded)) {
             std::cerr << "corvane-batch: cannot load the figure saving (" << *e << "); --no-files runs without it\n";

@@ -86,23 +86,28 @@ std::pair<unsigned, unsigned> png_size(const std::string& png) {
 
 using StudyFiles = StudyFolder;
 
+// The study folder's table and figure (3600 x 1800 PNG) from `base`.
+void expect_study_folder(const fs::path& base, const std::string& table) {
+    const fs::path folder = base / "Results" / "Study_Data";
+    EXPECT_EQ(file_text(folder / "Study_Data.csv"), table);
+    const std::string png = file_text(folder / "Study_Data.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png_size(png), std::make_pair(3600u, 1800u));
+}
+
 TEST_F(StudyFiles, HoldTheTableAndAFigureOf3600By1800AndAreNotOverwrittenUnasked) {
     const auto loaded = load_study_plot_module(fs::path(CORVANE_BATCH_PROGRAM).parent_path().string());
     ASSERT_TRUE(std::holds_alternative<SaveStudyPlot>(loaded)) << std::get<std::string>(loaded);
     const SaveStudyPlot& save = std::get<SaveStudyPlot>(loaded);
-    const std::vector<std::string> args{"--study", write("s.json", kSmallStudy), "--base", dir_.string(),
-                                        "--table", path("table.csv")};
+    const std::string study = write("s.json", kSmallStudy);
+    const std::vector<std::string> args{"--study", study, "--base", dir_.string(), "--table", path("table.csv")};
 
     const testing::StudyOutcome made = run(args, save);
     EXPECT_EQ(made.status, 0) << made.err;
     // Progress ends with the count of points.
     EXPECT_NE(made.err.find("corvane-batch: study: 6/6 points done in "), std::string::npos) << made.err;
-    const fs::path folder = dir_ / "Results" / "Study_Data";
-    EXPECT_EQ(file_text(folder / "Study_Data.csv"), file_text(path("table.csv")));
-    const std::string png = file_text(folder / "Study_Data.png");
-    ASSERT_GT(png.size(), 24u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
-    EXPECT_EQ(png_size(png), std::make_pair(3600u, 1800u));
+    expect_study_folder(dir_, file_text(path("table.csv")));
 
     const testing::StudyOutcome again = run(args, save);
     EXPECT_EQ(again.status, 3);
@@ -113,6 +118,20 @@ TEST_F(StudyFiles, HoldTheTableAndAFigureOf3600By1800AndAreNotOverwrittenUnasked
     const testing::StudyOutcome replaced = run(overwrite, save);
     EXPECT_EQ(replaced.status, 0) << replaced.err;
     EXPECT_EQ(replaced.err, "");
+
+    // Shards write no folder; their merge with the study file writes it.
+    for (const char* shard : {"1/2", "2/2"})
+        ASSERT_EQ(run({"--study", study, "--shard", shard, "--quiet", "--base", path("shards"), "--table",
+                       path(std::string("part") + shard[0] + ".csv")},
+                      save)
+                      .status,
+                  0);
+    EXPECT_FALSE(fs::exists(path("shards")));
+    const testing::StudyOutcome merged = run(
+        {"--merge", path("part1.csv"), path("part2.csv"), "--study", study, "--base", path("shards")}, save);
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(without_runtimes(merged.out), without_runtimes(file_text(path("table.csv"))));
+    expect_study_folder(path("shards"), merged.out);
 }
 
 using StudyInputs = StudyFolder;
@@ -155,6 +174,8 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {nullptr, {"--merge", path("p1.csv"), path("p1.csv")}, "are both part 1/2"},
         {nullptr, {"--merge", path("p1.csv"), path("cut2.csv")}, "holds 0 of its 1 points"},
         {nullptr, {"--merge", path("whole.csv")}, "is not a part of a study table"},
+        {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), "--study", other, "--no-files"},
+         "the parts belong to another study than"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;

@@ -44,7 +44,6 @@ std::string set_valued(const std::string& key, const std::string& value, StudyOp
 
 std::string check_combination(const StudyOptions& o) {
     const bool merge = !o.merge_parts.empty();
-    if (merge && !o.study_path.empty()) return "--merge and --study go separately";
     if (merge && (o.shard || o.jobs)) return "--merge joins parts; --shard and --jobs go with --study";
     if (!merge && o.study_path.empty()) return "--study needs the study's file";
     return {};
@@ -97,54 +96,92 @@ int save_study_folder(const std::string& folder, const std::string& name, const 
     return 4;
 }
 
-int merge_parts(const StudyOptions& o, std::ostream& out, std::ostream& err) {
-    std::string table;
-    if (const std::string e = merge_study_parts(o.merge_parts, table); !e.empty()) {
+// A study read and checked, with its runs in grid order.
+struct CheckedStudy {
+    Study study;
+    std::vector<BatchRun> runs;
+
+    const std::string& name() const { return runs.front().settings.Sim_Name; }
+    std::string mvc() const { return std::string(system_by_name(runs.front().settings.system).Sys_para.MVC); }
+};
+
+// The study of --study, or nullopt after its one line on `err`.
+std::optional<CheckedStudy> check_study(const std::string& path, std::ostream& err) {
+    auto read = read_study_file(path);
+    if (auto* e = std::get_if<std::string>(&read)) {
+        err << "corvane-batch: " << *e << '\n';
+        return std::nullopt;
+    }
+    auto runs = study_runs(std::get<Study>(read));
+    if (auto* e = std::get_if<std::string>(&runs)) {
+        err << "corvane-batch: " << *e << '\n';
+        return std::nullopt;
+    }
+    return CheckedStudy{std::move(std::get<Study>(read)), std::move(std::get<std::vector<BatchRun>>(runs))};
+}
+
+// The table to --table (or standard output) and, when `folder` is set, the
+// study folder with the table and the figure of `results` (every point).
+int put_outputs(const StudyOptions& o, const CheckedStudy& c, const std::string& table,
+                const std::vector<PointResult>& results, const std::string& folder, const SaveStudyPlot& save_plot,
+                std::ostream& out, std::ostream& err) {
+    int status = put_table(o, table, out, err) ? 0 : 1;
+    if (!folder.empty()) {
+        const int saved = save_study_folder(folder, c.name(), table, study_plot(c.study, results, c.mvc()), save_plot, err);
+        if (status == 0) status = saved;
+    }
+    return status;
+}
+
+// The study folder of a whole study when files are written, or empty; the
+// exit status when an existing folder stops the study.
+int settled_folder(const StudyOptions& o, const CheckedStudy& c, std::string& folder, std::ostream& err) {
+    folder.clear();
+    if (!o.write_files || o.shard) return 0;
+    const std::string wanted = study_folder(o.base, c.name());
+    if (const int status = settle_study_folder(wanted, o.overwrite, err)) return status;
+    folder = wanted;
+    return 0;
+}
+
+int merge_parts(const StudyOptions& o, std::ostream& out, std::ostream& err, const SaveStudyPlot& save_plot) {
+    std::string table, identity;
+    if (const std::string e = merge_study_parts(o.merge_parts, table, identity); !e.empty()) {
         err << "corvane-batch: " << e << '\n';
         return 2;
     }
-    return put_table(o, table, out, err) ? 0 : 1;
+    if (o.study_path.empty()) return put_table(o, table, out, err) ? 0 : 1;
+    // With the study, the parts are checked against it and its folder is written.
+    const auto checked = check_study(o.study_path, err);
+    if (!checked) return 2;
+    if (checked->study.identity != identity) {
+        err << "corvane-batch: --merge: the parts belong to another study than \"" << o.study_path << "\"\n";
+        return 2;
+    }
+    std::string folder;
+    if (const int status = settled_folder(o, *checked, folder, err)) return status;
+    return put_outputs(o, *checked, table, table_results(table), folder, save_plot, out, err);
 }
 
 int run_study(const StudyOptions& o, std::ostream& out, std::ostream& err, const SaveStudyPlot& save_plot) {
-    auto read = read_study_file(o.study_path);
-    if (auto* e = std::get_if<std::string>(&read)) {
-        err << "corvane-batch: " << *e << '\n';
-        return 2;
-    }
-    const Study& study = std::get<Study>(read);
-    auto checked = study_runs(study);
-    if (auto* e = std::get_if<std::string>(&checked)) {
-        err << "corvane-batch: " << *e << '\n';
-        return 2;
-    }
-    const std::vector<BatchRun>& runs = std::get<std::vector<BatchRun>>(checked);
-    const std::vector<std::size_t> points = shard_points(runs.size(), o.shard.value_or(Shard{}));
-
-    // Only the whole study on one machine has a study folder; a shard writes its part.
-    const bool folder_wanted = o.write_files && !o.shard;
-    const std::string& name = runs.front().settings.Sim_Name;
-    const std::string folder = study_folder(o.base, name);
-    if (folder_wanted)
-        if (const int status = settle_study_folder(folder, o.overwrite, err)) return status;
+    const auto checked = check_study(o.study_path, err);
+    if (!checked) return 2;
+    const std::vector<std::size_t> points = shard_points(checked->runs.size(), o.shard.value_or(Shard{}));
+    // Only the whole study has a study folder; a shard writes its part.
+    std::string folder;
+    if (const int status = settled_folder(o, *checked, folder, err)) return status;
 
     const unsigned jobs = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
     ProgressSink progress;
     if (!o.quiet) progress = [&err](std::string_view line) { err << line << std::endl; };
-    const std::vector<PointResult> results = run_points(runs, points, jobs, progress);
+    const std::vector<PointResult> results = run_points(checked->runs, points, jobs, progress);
 
     for (std::size_t k = 0; k < points.size(); ++k)
         if (!results[k].computed)
             err << "corvane-batch: point " << points[k] + 1 << " not made: " << results[k].failure << '\n';
-    const std::string table = o.shard ? study_part_csv(study, *o.shard, points, results)
-                                      : study_table_csv(study, points, results);
-    int status = put_table(o, table, out, err) ? 0 : 1;
-    if (folder_wanted) {
-        const std::string mvc(system_by_name(runs.front().settings.system).Sys_para.MVC);
-        const int saved = save_study_folder(folder, name, table, study_plot(study, results, mvc), save_plot, err);
-        if (status == 0) status = saved;
-    }
-    return status;
+    const std::string table = o.shard ? study_part_csv(checked->study, *o.shard, points, results)
+                                      : study_table_csv(checked->study, points, results);
+    return put_outputs(o, *checked, table, results, folder, save_plot, out, err);
 }
 
 }  // namespace
@@ -196,7 +233,8 @@ std::string study_usage() {
   --table FILE.csv       the study's table (default: standard output)
   --shard k/N            only the k-th of N interleaved parts of the grid;
                          --table then gets that part
-  --merge PART.csv ...   joins the parts of one study into its table
+  --merge PART.csv ...   joins the parts of one study into its table; with
+                         --study, checks them against it and writes its folder
   --base, --overwrite, --no-files, --quiet as above; the study folder is
   DIR/Results/Study_NAME/ with the table and the figure (3600 x 1800 PNG)
 )";
@@ -204,7 +242,7 @@ std::string study_usage() {
 
 int run_study_program(const StudyOptions& options, std::ostream& out, std::ostream& err,
                       const SaveStudyPlot& save_plot) {
-    if (!options.merge_parts.empty()) return merge_parts(options, out, err);
+    if (!options.merge_parts.empty()) return merge_parts(options, out, err, save_plot);
     return run_study(options, out, err, save_plot);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The batch program's parameter studies: `--study FILE.json` runs a study's
-// grid (or one shard of it) on several threads and writes its table and, on
-// one machine, its study folder with the table and the figure;
-// `--merge PART.csv ...` joins the parts that shards wrote.
+// grid (or one shard of it) on several threads and writes its table and, for
+// the whole grid, its study folder with the table and the figure;
+// `--merge PART.csv ...` joins the parts that shards wrote, and with
+// `--study` also writes the study folder.
 
 #include <iosfwd>
 #include <optional>

@@ -1,6 +1,8 @@
 #include "batch/study_table.h"
 
+#include <charconv>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -35,6 +37,13 @@ std::string result_row(const Study& study, std::size_t index, const PointResult&
     char runtime[32];
     std::snprintf(runtime, sizeof runtime, "%.3f", r.runtime_s);
     return row + (r.warning ? "yes" : "no") + "," + r.stop_reason + "," + runtime + "\n";
+}
+
+// A cell's number; not a number (NaN) for a cell that holds none.
+double cell_value(const std::string& text) {
+    double v = std::numeric_limits<double>::quiet_NaN();
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
 }
 
 // The first line of a part: the study, the shard and the grid.
@@ -133,7 +142,7 @@ std::string study_part_csv(const Study& study, const Shard& shard, const std::ve
     return part;
 }
 
-std::string merge_study_parts(const std::vector<std::string>& paths, std::string& table) {
+std::string merge_study_parts(const std::vector<std::string>& paths, std::string& table, std::string& identity) {
     std::map<std::size_t, Part> parts;
     if (std::string err = gather_parts(paths, parts); !err.empty()) return "--merge: " + err;
     if (parts.empty()) return "--merge: no part given";
@@ -141,10 +150,40 @@ std::string merge_study_parts(const std::vector<std::string>& paths, std::string
     for (std::size_t k = 1; k <= count; ++k)
         if (!parts.count(k)) return "--merge: part " + std::to_string(k) + "/" + std::to_string(count) + " is missing";
     // Point i of the grid is row i / N of part i mod N + 1.
+    identity = parts.begin()->second.mark.identity;
     table = parts.begin()->second.header + "\n";
     const std::size_t points = parts.begin()->second.mark.points;
     for (std::size_t i = 0; i < points; ++i) table += parts.at(i % count + 1).rows[i / count] + "\n";
     return {};
+}
+
+std::vector<PointResult> table_results(const std::string& table) {
+    std::vector<PointResult> results;
+    std::istringstream in(table);
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line) && !line.empty()) {
+        // The last eight cells, from the right: the swept values before them hold no comma.
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string c; std::getline(row, c, ',');) cells.push_back(c);
+        if (line.back() == ',') cells.emplace_back();
+        if (cells.size() < 8) cells.resize(8);
+        const auto at = [&](std::size_t from_end) { return cells[cells.size() - from_end]; };
+        PointResult r;
+        r.computed = !at(8).empty();
+        const auto number = [&](std::size_t from_end) { return r.computed ? cell_value(at(from_end)) : 0.0; };
+        r.t_last = number(8);
+        r.xD = number(7);
+        r.D = number(6);
+        r.xB = number(5);
+        r.B = number(4);
+        r.warning = at(3) == "yes";
+        r.stop_reason = at(2);
+        r.runtime_s = cell_value(at(1));
+        results.push_back(std::move(r));
+    }
+    return results;
 }
 
 }  // namespace corvane::batch

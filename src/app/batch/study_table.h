@@ -28,10 +28,14 @@ std::string study_part_csv(const Study& study, const Shard& shard, const std::ve
                            const std::vector<PointResult>& results);
 
 // Joins the parts read from the files `paths` into the whole study's table
-// in `table`. Returns the one-line reason when the parts cannot be joined
+// in `table`; `identity` gets the identity of their study. Returns the one-line reason when the parts cannot be joined
 // (it starts with "--merge: "): a file not read or not a part, parts of
 // another study or shard count, a part twice or missing, a part that does
 // not hold its points; or empty.
-std::string merge_study_parts(const std::vector<std::string>& paths, std::string& table);
+std::string merge_study_parts(const std::vector<std::string>& paths, std::string& table, std::string& identity);
+
+// The results of every row of a study's table, read back: a row without
+// values is a point that could not be made.
+std::vector<PointResult> table_results(const std::string& table);
 
 }  // namespace corvane::batch
