@@ -225,7 +225,8 @@ std::variant<StudyOptions, OptionError> parse_study_options(const std::vector<st
 }
 
 std::string study_usage() {
-    return R"(Parameter studies (independent runs over a grid):
+    return R"(
+Parameter studies (independent runs over a grid):
   --study FILE.json      {"base": {run keys}, "sweep": {key: [values] or
                          {"from": a, "to": b, "steps": n}}}; the first swept
                          key varies slowest
@@ -237,6 +238,9 @@ std::string study_usage() {
                          --study, checks them against it and writes its folder
   --base, --overwrite, --no-files, --quiet as above; the study folder is
   DIR/Results/Study_NAME/ with the table and the figure (3600 x 1800 PNG)
+A study's exit status: 0 done; 1 the table not written or the figure saving
+not loaded; 2 a bad study, option, shard or part; 3 the study folder exists
+(or cannot be removed); 4 the study folder's table or figure not saved.
 )";
 }
 
