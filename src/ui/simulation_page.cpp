@@ -1,5 +1,6 @@
 #include "ui/simulation_page.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -20,6 +22,7 @@
 #include "runs/results_paths.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
+#include "ui/diagram_texts.h"
 #include "ui/display.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
@@ -27,6 +30,7 @@
 #include "ui/page_run_driver.h"
 #include "ui/qt_text.h"
 #include "ui/shown_bounds.h"
+#include "ui/status_line.h"
 #include "ui/system_choice.h"
 
 namespace corvane::ui {
@@ -68,8 +72,10 @@ SimulationPage::SimulationPage(QWidget* parent, ApplicationWindow* /*controller*
     }
     session_ = session;
     build();
-    driver_ = std::make_unique<PageRunDriver>(*this);
-    panel_ = std::make_unique<InterventionPanel>(*this);
+    driver_ = std::make_unique<PageRunDriver>(*this, *session_);
+    connect(stop_button_, &QPushButton::clicked, driver_.get(), &PageRunDriver::request_stop);
+    connect(driver_.get(), &PageRunDriver::finished, this, &SimulationPage::run_finished);
+    panel_ = std::make_unique<InterventionPanel>(*this, model_, *driver_);
     hooks_ = panel_.get();
     set_plain_start_action();
 }
@@ -131,15 +137,10 @@ void SimulationPage::build_status_lines() {
     sim_mode_select_ = new Dropdown(this, {kLab, kDesign}, QStringLiteral("Simulation Mode"), 15,
                                     [this](const QString& choice) { Change_Sim_Mode(choice); });
     grid_->addWidget(sim_mode_select_, 0, 0);
-    Info_Label_ = new QLabel(this);
-    Info_Label_->setObjectName(QStringLiteral("Info_Label"));
-    Info_Label_->setAlignment(Qt::AlignCenter);
-    show_line(Info_Label_, QStringLiteral("Run #1  Simulation Time: 0s  Runtime: 0s"), false);
+    Info_Label_ = new_status_line(this, QStringLiteral("Info_Label"),
+                                  QStringLiteral("Run #1  Simulation Time: 0s  Runtime: 0s"));
     grid_->addWidget(Info_Label_, 0, 1, 1, 2);
-    Warn_Label_1_ = new QLabel(this);
-    Warn_Label_1_->setObjectName(QStringLiteral("Warn_Label_1"));
-    Warn_Label_1_->setAlignment(Qt::AlignCenter);
-    show_line(Warn_Label_1_, QStringLiteral("Warning: None"), false);
+    Warn_Label_1_ = new_status_line(this, QStringLiteral("Warn_Label_1"), QStringLiteral("Warning: None"));
     grid_->addWidget(Warn_Label_1_, 1, 1, 1, 2);
 }
 
@@ -284,13 +285,6 @@ bool SimulationPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void SimulationPage::show_line(QLabel* line, const QString& text, bool yellow) {
-    const QString colour = yellow ? QStringLiteral("yellow") : QStringLiteral("white");
-    line->setText(text);
-    line->setStyleSheet(QStringLiteral("QLabel { background-color: %1; }").arg(colour));
-    line->setProperty("background", colour);
-}
-
 QString SimulationPage::base_path() const {
     return base_path_.isEmpty() ? app_display().main_path : base_path_;
 }
@@ -304,8 +298,7 @@ bool SimulationPage::ask(const QString& title, const QString& message) const {
 bool SimulationPage::intervention_ticked() const { return c_int_->isChecked(); }
 
 bool SimulationPage::any_switch() const {
-    const AppState& app = session_->app;
-    return app.restore_settings_switch || app.transient_option_switch || app.change_system_switch;
+    return model_.restore_settings_switch || model_.transient_option_switch || model_.change_system_switch;
 }
 
 // ------------------------------------------------------------ behaviours
@@ -327,9 +320,8 @@ void SimulationPage::Design_Simulation() { rebound_for(kDesign); }
 void SimulationPage::rebound_for(const QString& sim_mode) {
     if (chosen_Sim_Mode_ == sim_mode && !any_switch()) return;
 
-    const AppState& app = session_->app;
     const bool from_last_run =
-        (app.restore_settings_switch || app.transient_option_switch) && session_->last_run.has_value();
+        (model_.restore_settings_switch || model_.transient_option_switch) && session_->last_run.has_value();
     const BinarySystem& sys =
         system_named(from_last_run ? qstr(session_->last_run->system_old) : sys_select_->get());
     const InputBounds b = input_bounds(sim_mode.toStdString(), sys);
@@ -348,11 +340,10 @@ void SimulationPage::rebound_for(const QString& sim_mode) {
 }
 
 void SimulationPage::Change_System(const QString& system) {
-    AppState& app = session_->app;
-    const bool from_last_run = app.restore_settings_switch || app.transient_option_switch;
+    const bool from_last_run = model_.restore_settings_switch || model_.transient_option_switch;
     if (system == chosen_system_old_ && !from_last_run) return;
 
-    app.change_system_switch = true;
+    model_.change_system_switch = true;
     if (!from_last_run) {
         // The user picked another system: its bounds, then its defaults.
         Change_Sim_Mode(sim_mode_select_->get());
@@ -371,23 +362,22 @@ void SimulationPage::Change_System(const QString& system) {
         // Restore or Transient: the last run's bounds, no value replaced.
         Change_Sim_Mode(qstr(session_->last_run->Sim_Mode_old));
     }
-    app.change_system_switch = false;
+    model_.change_system_switch = false;
     chosen_system_old_ = system;
 }
 
 void SimulationPage::mode_sel_func(const QString& choice) {
     mode_ = choice;
-    AppState& app = session_->app;
     locks_ = {};
-    if (choice == kTransient && app.runcounter != 0 && session_->last_run) {
+    if (choice == kTransient && session_->app.runcounter != 0 && session_->last_run) {
         // Continue from the last run's profile: its system and stage count.
         const LastRunSettings& last = *session_->last_run;
-        app.transient_option_switch = true;
+        model_.transient_option_switch = true;
         sys_select_->set(qstr(last.system_old));
         Change_System(qstr(last.system_old));
         sim_mode_select_->set(qstr(last.Sim_Mode_old));
         stages_slide_->set(last.Ns_old);
-        app.transient_option_switch = false;
+        model_.transient_option_switch = false;
         // The simulation mode is locked too: its bounds could otherwise clamp
         // the stage count away from the stored profile's.
         locks_ = {true, true, true};
@@ -409,8 +399,7 @@ void SimulationPage::Restore_Last_Settings() {
         return;
 
     const LastRunSettings last = *session_->last_run;
-    AppState& app = session_->app;
-    app.restore_settings_switch = true;
+    model_.restore_settings_switch = true;
     const QString mode_old = qstr(to_string(last.mode_old));
     mode_sel_->set(mode_old);
     mode_sel_func(mode_old);
@@ -426,7 +415,7 @@ void SimulationPage::Restore_Last_Settings() {
     stages_slide_->set(last.Ns_old);
     Change_Feed_Tray_Slide(last.Ns_old);
     feed_tray_slide_->set(last.feed_tray_old);
-    app.restore_settings_switch = false;
+    model_.restore_settings_switch = false;
 }
 
 // ------------------------------------------------------------ runs
@@ -477,6 +466,81 @@ void SimulationPage::apply_input_locks() {
     restore_button_->setEnabled(idle && session_->last_run.has_value());
     start_button_->setEnabled(idle);
     if (hooks_) hooks_->set_inputs_enabled(idle);
+}
+
+// ------------------------------------------------------------ the view
+
+QString SimulationPage::simulation_mode() const { return sim_mode_select_->get(); }
+
+QString SimulationPage::system() const { return sys_select_->get(); }
+
+double SimulationPage::simulation_time() { return tt_slide_->get(); }
+
+QString SimulationPage::simulation_name() { return var_sim_name_->get(); }
+
+void SimulationPage::set_simulation_name(const QString& name) { var_sim_name_->set(name); }
+
+void SimulationPage::show_information(const QString& text, bool yellow) { show_line(Info_Label_, text, yellow); }
+
+void SimulationPage::show_warning(const QString& text, bool yellow) { show_line(Warn_Label_1_, text, yellow); }
+
+void SimulationPage::set_running(bool running, double total_time) {
+    start_button_->parentWidget()->setVisible(!running);
+    run_progress_->parentWidget()->setVisible(running);
+    stop_button_->parentWidget()->setVisible(running);
+    stop_button_->setEnabled(running);
+    if (running) {
+        run_progress_->setRange(0, static_cast<int>(total_time));
+        run_progress_->setValue(0);
+    }
+}
+
+void SimulationPage::show_progress(double reached_time, double total_time, bool stopping) {
+    if (stopping) {
+        stop_button_->setEnabled(false);
+        run_progress_->setFormat(QStringLiteral("Stopping at %1 s ...").arg(static_cast<int>(reached_time)));
+        return;
+    }
+    const double t = std::min(reached_time, total_time);
+    run_progress_->setValue(static_cast<int>(t));
+    if (reached_time >= total_time)
+        run_progress_->setFormat(QStringLiteral("Evaluating the results ..."));
+    else
+        run_progress_->setFormat(QStringLiteral("Simulated time: %1 s of %2 s")
+                                     .arg(static_cast<int>(t))
+                                     .arg(static_cast<int>(total_time)));
+}
+
+void SimulationPage::show_diagram_texts(const std::vector<DiagramText>& texts) {
+    remove_diagram_texts(*D_canvas_);
+    draw_diagram_texts(*D_canvas_, texts, app_display().scaling.picture_scaling_factor);
+}
+
+void SimulationPage::lock_after_run() {
+    var_sim_name_->disable();
+    restore_button_->setEnabled(true);
+}
+
+void SimulationPage::place_intervention_panel(QWidget* frame, QWidget* note_line, QWidget* warning_2_line,
+                                              QWidget* time_line) {
+    grid_->addWidget(frame, 2, 3, 5, 2);
+    grid_->addWidget(note_line, 7, 3, 1, 2);
+    grid_->addWidget(warning_2_line, 1, 3, 1, 2);
+    grid_->addWidget(time_line, 0, 3, 1, 2);
+}
+
+void SimulationPage::fit_window_to_page() {
+    // The layouts from the page up to the window are redone first, or the
+    // window would keep the minimum size they gave it with the panel.
+    QWidget* top = window();
+    if (!top->isVisible() || top->isMaximized() || top->isFullScreen()) return;
+    for (QWidget* w = this; w; w = w->parentWidget()) {
+        if (QLayout* layout = w->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
+    top->adjustSize();
 }
 
 QWidget* make_simulation_page(QWidget* container, ApplicationWindow* controller) {
