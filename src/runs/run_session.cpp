@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "runs/input_bounds.h"
 #include "runs/run_phase.h"
 #include "runs/run_setup.h"
 #include "runs/series_fields.h"
@@ -45,10 +46,11 @@ RunReport new_report(const RunSettings& s, const BinarySystem& sys, int runcount
 
 // The intervention must fall between 10 s and the end of the run.
 void check_intervention_time(double t_I, double tt) {
-    if (t_I >= 10.0 && t_I <= 60.0 * tt) return;
+    const Range allowed = InputBounds::intervention_time(tt);
+    if (allowed.contains(t_I)) return;
     char msg[160];
-    std::snprintf(msg, sizeof msg, "the intervention time must lie between 10 s and %g s (the end of the run)",
-                  60.0 * tt);
+    std::snprintf(msg, sizeof msg, "the intervention time must lie between %g s and %g s (the end of the run)",
+                  allowed.min, allowed.max);
     throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, msg);
 }
 

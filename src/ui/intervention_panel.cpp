@@ -20,15 +20,13 @@ namespace {
 
 const QString kInterventionRunCaption = QStringLiteral("Run Simulation with Intervention");
 
-constexpr double kEarliestInterventionTime = 10.0;  // s
-constexpr double kDefaultInterventionTime = 10.0;   // s
+constexpr double kDefaultInterventionTime = 10.0;  // s
 constexpr int kNoteWidthChars = 70;
 
 // A named numeric input with the bounds of `r`, shown as its caption shows them.
 NumberInput* bounded_input(QWidget* parent, const char* name, Number value, const Range& r, const QString& caption,
                            int entry_width, const QString& unit = {}) {
-    auto* w = new NumberInput(parent, value, bound_number(r.min), bound_number(r.max), caption, entry_width, true, {},
-                              unit);
+    NumberInput* w = new_bounded_input(parent, value, r, caption, entry_width, unit);
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
@@ -53,8 +51,9 @@ struct InterventionPanel::Opening {
     const SystemDefaults& defaults;
     bool lab_methanol;
     int entry_width;
-    // The latest intervention time is the end of the run as the page shows it now.
-    double T_sim;
+    // The simulated time, min, as the page shows it now: the latest
+    // intervention time is the end of the run.
+    double tt;
 };
 
 void InterventionPanel::show_panel() {
@@ -82,7 +81,7 @@ InterventionPanel::Opening InterventionPanel::opening() const {
                    .defaults = system_defaults(sys),
                    .lab_methanol = sim_mode == qstr(kLabSimulation) && sys.name == kMethanolIsopropanolSystem,
                    .entry_width = app_display().scaling.entry_widget_width,
-                   .T_sim = 60.0 * page_.simulation_time()};
+                   .tt = page_.simulation_time()};
 }
 
 // The outer frame right of the settings block, with the feed and column frames.
@@ -142,9 +141,9 @@ void InterventionPanel::build_column_inputs(const Opening& o) {
                                         b.Qreb_eff_set, QStringLiteral("Reboiler Efficiency"), o.entry_width,
                                         QStringLiteral("%"));
     place_input(column_grid, Qreb_eff_slide_int_, 1, 0);
-    Int_t_set_ = new NumberInput(Col_Int_Set_Frame_, Number::whole(kDefaultInterventionTime),
-                                 Number::whole(kEarliestInterventionTime), Number::real(o.T_sim),
-                                 QStringLiteral("Intervene at Time (s)"), o.entry_width, true);
+    const Range time = InputBounds::intervention_time(o.tt);
+    Int_t_set_ = new NumberInput(Col_Int_Set_Frame_, Number::whole(kDefaultInterventionTime), Number::whole(time.min),
+                                 Number::real(time.max), QStringLiteral("Intervene at Time (s)"), o.entry_width, true);
     Int_t_set_->setObjectName(QStringLiteral("Int_t_set"));
     place_input(column_grid, Int_t_set_, 1, 1);
 }
@@ -205,7 +204,8 @@ void InterventionPanel::simulation_time_changed(double tt) {
         // Written with a point or an exponent, it is a real number.
         wanted_is_real_ = Int_t_set_->text().contains(QRegularExpression(QStringLiteral("[.eE]")));
     }
-    Int_t_set_->update_bounds(Number::whole(kEarliestInterventionTime), Number::real(60.0 * tt));
+    const Range time = InputBounds::intervention_time(tt);
+    Int_t_set_->update_bounds(Number::whole(time.min), Number::real(time.max));
     const Number end = Int_t_set_->maximum();
     if (wanted_t_I_ >= end.value) {
         Int_t_set_->set(end);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 
 #include "properties/component_data.h"
+#include "runs/builtin_profiles.h"
 #include "runs/results_paths.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
@@ -44,8 +45,15 @@ const QString kTransient = QStringLiteral("Transient");
 const QString kTransientFromDefault = QStringLiteral("Transient from Default");
 const QString kPlainRunCaption = QStringLiteral("Run Simulation");
 
-constexpr int kDefaultStages = 7;
 constexpr int kCanvasRightPadding = 10;
+
+// The page opens with a run's start values: ethanol-water in the Lab mode.
+const RunSettings& start_values() {
+    static const RunSettings start;
+    return start;
+}
+
+InputBounds start_bounds() { return input_bounds(start_values().Sim_Mode, system_by_name(start_values().system)); }
 
 QString composition_caption(const BinarySystem& sys) {
     return QStringLiteral("Feed %1 mole fraction").arg(qstr(sys.Sys_para.MVC));
@@ -185,33 +193,38 @@ void SimulationPage::build_system_header(QFrame* header, int entry_width) {
 
 // Numeric inputs of the feed frame, in table order.
 void SimulationPage::build_feed_inputs(QGroupBox* feed_box, int entry_width) {
+    const RunSettings& start = start_values();
+    const InputBounds b = start_bounds();
     auto* feed_grid = grid_of(feed_box);
-    QF_slide_ = new NumberInput(feed_box, 45, 15, 100, QStringLiteral("Feed Flow Rate"), entry_width, true, {},
-                                QStringLiteral(" L/h"));
+    QF_slide_ = new_bounded_input(feed_box, bound_number(start.F_Lh), b.F_Lh, QStringLiteral("Feed Flow Rate"),
+                                  entry_width, QStringLiteral(" L/h"));
     place_input(feed_grid, QF_slide_, 0, 0);
-    FComp_slide_ = new NumberInput(feed_box, 0.15, 0.1, 0.6, composition_caption(ethanol_water_system),
-                                   entry_width, true);
+    FComp_slide_ = new_bounded_input(feed_box, bound_number(start.zF), b.zF,
+                                     composition_caption(system_by_name(start.system)), entry_width);
     place_input(feed_grid, FComp_slide_, 0, 1);
-    TF_slide_ = new NumberInput(feed_box, 25, 20, 90, QStringLiteral("Feed Temperature"), entry_width, true, {},
-                                QStringLiteral("\u00B0C"));
+    TF_slide_ = new_bounded_input(feed_box, bound_number(start.TF), b.TF, QStringLiteral("Feed Temperature"),
+                                  entry_width, QStringLiteral("\u00B0C"));
     place_input(feed_grid, TF_slide_, 1, 0);
-    feed_tray_slide_ = new NumberInput(feed_box, 3, 2, 6, QStringLiteral("Feed Tray"), entry_width, true);
+    feed_tray_slide_ = new_bounded_input(feed_box, start.feed_tray, InputBounds::feed_tray(start.Ns),
+                                         QStringLiteral("Feed Tray"), entry_width);
     place_input(feed_grid, feed_tray_slide_, 1, 1);
 }
 
 // Numeric inputs of the column frame, in table order, and the operation mode.
 void SimulationPage::build_column_inputs(QGroupBox* column_box, int entry_width) {
+    const RunSettings& start = start_values();
+    const InputBounds b = start_bounds();
     auto* column_grid = grid_of(column_box);
-    RP_slide_ = new NumberInput(column_box, 25, 10, 60, QStringLiteral("Reboiler Power"), entry_width, true, {},
-                                QStringLiteral(" kW"));
+    RP_slide_ = new_bounded_input(column_box, bound_number(start.RP), b.RP, QStringLiteral("Reboiler Power"),
+                                  entry_width, QStringLiteral(" kW"));
     place_input(column_grid, RP_slide_, 0, 0);
-    R_slide_ = new NumberInput(column_box, 1, 0.5, 4.5, QStringLiteral("Reflux Ratio"), entry_width, true);
+    R_slide_ = new_bounded_input(column_box, bound_number(start.R), b.R, QStringLiteral("Reflux Ratio"), entry_width);
     place_input(column_grid, R_slide_, 0, 1);
-    Qreb_eff_slide_ = new NumberInput(column_box, 55, 50, 60, QStringLiteral("Reboiler Efficiency"), entry_width,
-                                      true, {}, QStringLiteral("%"));
+    Qreb_eff_slide_ = new_bounded_input(column_box, bound_number(start.Qreb_eff_set), b.Qreb_eff_set,
+                                        QStringLiteral("Reboiler Efficiency"), entry_width, QStringLiteral("%"));
     place_input(column_grid, Qreb_eff_slide_, 1, 0);
-    stages_slide_ = new NumberInput(column_box, kDefaultStages, 5, 10, QStringLiteral("Number of Stages"),
-                                    entry_width, true, [this](double stages) { Change_Feed_Tray_Slide(stages); });
+    stages_slide_ = new_bounded_input(column_box, start.Ns, b.Ns, QStringLiteral("Number of Stages"), entry_width, {},
+                                      [this](double stages) { Change_Feed_Tray_Slide(stages); });
     place_input(column_grid, stages_slide_, 1, 1);
     // The count the entry is corrected to on leaving bounds the feed tray too.
     connect(stages_slide_, &NumberInput::left, this, [this](double stages) { Change_Feed_Tray_Slide(stages); });
@@ -226,8 +239,10 @@ void SimulationPage::build_column_inputs(QGroupBox* column_box, int entry_width)
 // Simulation time, intervention check button and file name.
 void SimulationPage::build_simulation_inputs(QGroupBox* sim_box, int entry_width) {
     auto* sim_grid = grid_of(sim_box);
-    tt_slide_ = new NumberInput(sim_box, 10, 1, 25, QStringLiteral("Simulation Time (min)"), entry_width, false,
-                                [this](double tt) {
+    const Range tt_bounds = start_bounds().tt;
+    tt_slide_ = new NumberInput(sim_box, bound_number(start_values().tt), bound_number(tt_bounds.min),
+                                bound_number(tt_bounds.max), QStringLiteral("Simulation Time (min)"), entry_width,
+                                false, [this](double tt) {
                                     if (hooks_) hooks_->simulation_time_changed(tt);
                                 });
     place_input(sim_grid, tt_slide_, 0, 0);
@@ -383,8 +398,8 @@ void SimulationPage::mode_sel_func(const QString& choice) {
         locks_ = {true, true, true};
     } else if (choice == kTransient || choice == kTransientFromDefault) {
         // From the built-in 7-stage profile.
-        stages_slide_->set(kDefaultStages);
-        Change_Feed_Tray_Slide(kDefaultStages);
+        stages_slide_->set(BuiltinProfile::Ns);
+        Change_Feed_Tray_Slide(BuiltinProfile::Ns);
         locks_.stages = true;
     }
     apply_input_locks();
