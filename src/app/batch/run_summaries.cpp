@@ -58,9 +58,9 @@ std::string run_summary_json(const RunReport& r) {
       << ", \"D\": " << json_number(s.D_val[last]) << ", \"xB\": " << json_number(r.mt.xB)
       << ", \"B\": " << json_number(s.B_val[last]) << ", \"TFs\": " << json_number(r.TFs)
       << ", \"q\": " << json_number(r.mt.q) << ", \"xint\": [" << json_number(r.mt.xint[0]) << ", "
-      << json_number(r.mt.xint[1]) << "], \"warning\": " << json_string(r.Warning_cond);
+      << json_number(r.mt.xint[1]) << "], \"warning\": " << json_string(yes_or_none(r.warnings.first));
     if (r.intervention) {
-        o << ", \"warning_2\": " << json_string(r.intervention->Warning_cond_2)
+        o << ", \"warning_2\": " << json_string(yes_or_none(r.warnings.second))
           << ", \"t_intervention\": " << json_number(r.intervention->settings.t_I)
           << ", \"t_intervention_actual\": " << json_number(r.intervention->t2);
     }
