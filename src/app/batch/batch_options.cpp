@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "batch/command_line.h"
 #include "batch/scenario_file.h"
 #include "runs/input_bounds.h"
 #include "runs/results_paths.h"
@@ -110,45 +111,21 @@ OptionResult<std::vector<BatchRun>> read_scenario(const std::string& path, const
 }  // namespace
 
 OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, std::vector<std::string>& notes) {
-    BatchOptions o;
-    RunKeys base;
-    std::string scenario;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0 || a.size() < 3) return OptionError{"unexpected argument \"" + a + "\""};
-        std::string key = a.substr(2), value;
-        const bool inline_value = key.find('=') != std::string::npos;
-        if (inline_value) {
-            value = key.substr(key.find('=') + 1);
-            key = key.substr(0, key.find('='));
-        }
-        if (key == "help") { o.help = true; continue; }
-        if (key == "quiet") { o.quiet = true; continue; }
-        if (key == "no-files") { o.write_files = false; continue; }
-        if (key == "overwrite") { o.overwrite = true; continue; }
-        const bool session_key = key == "base" || key == "json" || key == "series" || key == "scenario";
-        if (!session_key && !is_run_key(key)) return unknown_option(key);
-        if (!inline_value) {
-            if (i + 1 >= args.size()) return OptionError{"--" + key + " needs a value"};
-            value = args[++i];
-        }
-        if (key == "base") o.base = value;
-        else if (key == "json") o.json_path = value;
-        else if (key == "series") o.series_path = value;
-        else if (key == "scenario") scenario = value;
-        else base[key] = value;
-    }
+    auto read = read_command_line(args);
+    if (const OptionError* err = error_of(read)) return *err;
+    const CommandLine& line = std::get<CommandLine>(read);
+    BatchOptions o = line.session;
     if (o.help) return o;
     // The command line's own values are checked whether or not a scenario follows.
-    auto run = build_run(base, nullptr);
+    auto run = build_run(line.run_keys, nullptr);
     if (const OptionError* err = error_of(run)) return *err;
-    if (!scenario.empty()) {
-        auto runs = read_scenario(scenario, base);
+    if (!line.scenario.empty()) {
+        auto runs = read_scenario(line.scenario, line.run_keys);
         if (const OptionError* err = error_of(runs)) return *err;
         o.runs = std::move(std::get<std::vector<BatchRun>>(runs));
-        if (o.runs.empty()) return OptionError{"--scenario: \"" + scenario + "\" holds no run"};
+        if (o.runs.empty()) return OptionError{"--scenario: \"" + line.scenario + "\" holds no run"};
     } else {
-        if (const OptionCheck err = after_value_without_intervention(base, base)) return *err;
+        if (const OptionCheck err = after_value_without_intervention(line.run_keys, line.run_keys)) return *err;
         o.runs.push_back(std::get<BatchRun>(run));
     }
     for (std::size_t i = 0; i < o.runs.size(); ++i) {
