@@ -84,7 +84,7 @@ OptionCheck after_value_without_intervention(const RunKeys& keys, const RunKeys&
 
 OptionResult<std::vector<BatchRun>> read_scenario(const std::string& path, const RunKeys& base) {
     const auto file = read_scenario_file(path);
-    if (const auto* err = std::get_if<std::string>(&file)) return OptionError{*err};
+    if (const OptionError* err = error_of(file)) return *err;
     std::vector<BatchRun> runs;
     std::size_t index = 0;
     for (const RunKeys& own : std::get<std::vector<RunKeys>>(file)) {
