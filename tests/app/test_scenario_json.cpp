@@ -67,6 +67,8 @@ TEST(ScenarioJson, SyntaxErrorsAreToldByLineInTheProgramsWords) {
         {"[{\"mode\": \n", "line 2: expected value"},
         {"[1,]", "line 1: expected value"},
         {"[x]", "line 1: expected value"},
+        {"{\"exponent\": x}", "line 1: expected value"},  // the text read is no part of the parser's message
+        {"{\"a\": 1, \"; expected end of input\": x}", "line 1: expected value"},
         {"[tx]", "line 1: expected 'true'"},
         {"{\"a\": fals}", "line 1: expected 'false'"},
         {"[\n  nul ]", "line 2: expected 'null'"},

@@ -95,15 +95,15 @@ OptionResult<std::vector<BatchRun>> read_scenario(const std::string& path, const
         RunKeys keys = own;
         keys.insert(base.begin(), base.end());
         if (!runs.empty() && !own.count("name")) keys["name"] = runs.front().settings.Sim_Name;
-        if (const OptionCheck err = after_value_without_intervention(own, keys)) return OptionError{where + err->message};
+        if (const OptionCheck err = after_value_without_intervention(own, keys))
+            return OptionError{where + err->message};
         auto run = build_run(keys, runs.empty() ? nullptr : &runs.back());
         if (const OptionError* err = error_of(run)) return OptionError{where + err->message};
-        const BatchRun& built = std::get<BatchRun>(run);
-        if (!runs.empty())
-            if (const OptionCheck conflict =
-                    check_session_name(index, built.settings.Sim_Name, runs.front().settings.Sim_Name))
-                return OptionError{"--scenario: " + conflict->message};
-        runs.push_back(built);
+        BatchRun& built = std::get<BatchRun>(run);
+        const std::string& session_name = runs.empty() ? built.settings.Sim_Name : runs.front().settings.Sim_Name;
+        if (const OptionCheck conflict = check_session_name(index, built.settings.Sim_Name, session_name))
+            return OptionError{"--scenario: " + conflict->message};
+        runs.push_back(std::move(built));
     }
     return runs;
 }

@@ -38,12 +38,12 @@ std::string after_high_surrogate(const std::string& text, std::size_t last) {
     return "invalid codepoint, stray high surrogate";
 }
 
-std::string string_error(const std::string& why, const std::string& text, std::size_t last) {
-    if (has(why, "missing closing quote")) return "unterminated string";
-    if (has(why, "forbidden character after backslash") || has(why, "must be followed by 4 hex digits"))
+std::string string_error(const std::string& fault, const std::string& text, std::size_t last) {
+    if (has(fault, "missing closing quote")) return "unterminated string";
+    if (has(fault, "forbidden character after backslash") || has(fault, "must be followed by 4 hex digits"))
         return "invalid escape sequence";
-    if (has(why, "must follow U+D800")) return "invalid codepoint, stray low surrogate";
-    if (has(why, "must be followed by U+DC00")) return after_high_surrogate(text, last);
+    if (has(fault, "must follow U+D800")) return "invalid codepoint, stray low surrogate";
+    if (has(fault, "must be followed by U+DC00")) return after_high_surrogate(text, last);
     return "invalid code sequence";  // a control character or a byte that is not UTF-8
 }
 
@@ -55,11 +55,11 @@ char word_start(const std::string& text, std::size_t last) {
     return first < text.size() ? text[first] : '\0';
 }
 
-std::string value_error(const std::string& why, const std::string& text, std::size_t last) {
-    if (has(why, "expected digit after '-'")) return "expected digits after -";
-    if (has(why, "expected digit after '.'")) return "need at least one digit after '.'";
-    if (has(why, "exponent")) return "need at least one digit in exponent";
-    if (has(why, "invalid literal")) {
+std::string value_error(const std::string& fault, const std::string& text, std::size_t last) {
+    if (has(fault, "expected digit after '-'")) return "expected digits after -";
+    if (has(fault, "expected digit after '.'")) return "need at least one digit after '.'";
+    if (has(fault, "exponent")) return "need at least one digit in exponent";
+    if (has(fault, "invalid literal")) {
         const char first = word_start(text, last);
         if (first == 't') return "expected 'true'";
         if (first == 'f') return "expected 'false'";
@@ -68,8 +68,14 @@ std::string value_error(const std::string& why, const std::string& text, std::si
     return "expected value";
 }
 
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The parser's message quotes what it read, which may hold any text: only
+// its own parts are looked at.
 std::string wording(const std::string& text, std::size_t last, const std::string& message) {
-    if (has(message, "; expected end of input")) return "garbage after data";
+    if (ends_with(message, "; expected end of input")) return "garbage after data";
     const std::string part = parsed_part(message);
     const std::size_t why_at = message.find(" - ");
     if (part.empty() || why_at == std::string::npos) {
@@ -78,17 +84,20 @@ std::string wording(const std::string& text, std::size_t last, const std::string
     }
     const std::string why = message.substr(why_at + 3);
     // A token the parser could not read is told by its own fault where a value or key may start.
-    const bool unreadable = has(why, "; last read: '");
-    const bool token_starts_here = part == "value" || part == "object key";
-    if (unreadable && token_starts_here && has(why, "invalid string")) return string_error(why, text, last);
-    if (unreadable && part == "value") return value_error(why, text, last);
+    if (const std::size_t read_at = why.find("; last read: '"); read_at != std::string::npos) {
+        const std::string fault = why.substr(0, read_at);
+        const bool token_starts_here = part == "value" || part == "object key";
+        if (token_starts_here && has(fault, "invalid string")) return string_error(fault, text, last);
+        if (part == "value") return value_error(fault, text, last);
+    }
     return expected_in(part);
 }
 
 }  // namespace
 
 std::string json_syntax_error(const std::string& text, std::size_t bytes_read, const std::string& parser_message) {
-    // The line of the last character read, or of the end of the text.
+    // The line the last character read stands on (a newline read last ends
+    // its line), or the last line when the parser reached the end.
     const std::size_t last = bytes_read == 0 ? 0 : bytes_read - 1;
     const auto counted = text.begin() + static_cast<std::ptrdiff_t>(std::min(last, text.size()));
     const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), counted, '\n'));

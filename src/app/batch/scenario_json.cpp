@@ -80,8 +80,8 @@ public:
 
     bool parse_error(std::size_t bytes_read, const std::string&, const nlohmann::detail::exception& e) {
         // Text that is not JSON is told before anything else in the file.
-        refusal_ = OptionError{"\"" + path_ + "\" is not valid JSON (" + json_syntax_error(text_, bytes_read, e.what()) +
-                               ")"};
+        const std::string why = json_syntax_error(text_, bytes_read, e.what());
+        refusal_ = OptionError{"\"" + path_ + "\" is not valid JSON (" + why + ")"};
         return false;
     }
 
