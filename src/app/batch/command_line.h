@@ -1,0 +1,25 @@
+#pragma once
+// The batch program's command line as CLI11 reads it: "--key value" or
+// "--key=value" for the session's options and the run keys, and the flags.
+// Values are taken as given; the run keys are read by the runs' own rules.
+
+#include <string>
+#include <vector>
+
+#include "batch/batch_options.h"
+#include "batch/option_error.h"
+#include "batch/run_keys.h"
+
+namespace corvane::batch {
+
+struct CommandLine {
+    BatchOptions session;  // the flags and the output paths; no runs yet
+    RunKeys run_keys;      // of an option given twice, the later value
+    std::string scenario;  // the scenario file; empty when none is given
+};
+
+// The options in `args` (without the program name). The first argument that
+// names no option, or an option left without its value, is refused.
+OptionResult<CommandLine> read_command_line(const std::vector<std::string>& args);
+
+}  // namespace corvane::batch
