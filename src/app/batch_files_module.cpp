@@ -47,10 +47,10 @@ std::shared_ptr<QApplication> offscreen_toolkit() {
     return app;
 }
 
-std::string save_study_plot(const corvane::StudyPlot& plot, const std::string& path) {
+std::optional<std::string> save_study_plot(const corvane::StudyPlot& plot, const std::string& path) {
     const auto figure = corvane::build_study_figure(plot);
     if (!corvane::save_figure_png(*figure, path)) return "cannot write \"" + path + "\"";
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 Study parsed(const std::string& text) {
     auto study = parse_study(text);
-    if (auto* err = std::get_if<std::string>(&study)) ADD_FAILURE() << *err;
+    if (const OptionError* err = error_of(study)) ADD_FAILURE() << err->message;
     return std::get<Study>(study);
 }
 
@@ -66,8 +66,8 @@ TEST(StudyGrid, EveryPointIsHeldToTheBoundsOfItsSimulationMode) {
     // Reflux 5 is outside the Lab bounds (0.5-4.5) but inside the Design ones.
     const std::string sweep = R"("sweep": {"reflux": [1, 5]}})";
     const auto lab = study_runs(parsed(R"({"base": {"time": 1}, )" + sweep));
-    ASSERT_TRUE(std::holds_alternative<std::string>(lab));
-    EXPECT_EQ(std::get<std::string>(lab),
+    ASSERT_NE(error_of(lab), nullptr);
+    EXPECT_EQ(error_of(lab)->message,
               "--study: point 2: reflux 5 is outside its bounds 0.5-4.5 (Lab Simulation, Ethanol-Water System)");
     const auto design = study_runs(parsed(R"({"base": {"time": 1, "sim-mode": "design"}, )" + sweep));
     ASSERT_TRUE(std::holds_alternative<std::vector<BatchRun>>(design));

@@ -4,6 +4,7 @@
 // program therefore keeps that saving in a module beside it and loads it
 // only when files are written: a run with --no-files never loads the toolkit.
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -26,8 +27,8 @@ using FilesModuleEntry = void (*)(SaveResults& save);
 std::variant<SaveResults, std::string> load_files_module(const std::string& folder = {});
 
 // Draws a study's figure and saves it as PNG at `path`. Returns why it was
-// not saved, or empty.
-using SaveStudyPlot = std::function<std::string(const StudyPlot& plot, const std::string& path)>;
+// not saved, or nothing.
+using SaveStudyPlot = std::function<std::optional<std::string>(const StudyPlot& plot, const std::string& path)>;
 
 // The module's entry for a study's figure, with C linkage, like the saver's.
 inline constexpr const char* kStudyPlotEntry = "corvane_batch_study_plot_saver";

@@ -35,104 +35,107 @@ std::string hash_text(const std::string& text) {
     return buf;
 }
 
-std::string read_base(const Json& base, RunKeys& keys) {
-    if (!base.is_object()) return "\"base\" must be an object of run keys";
+OptionCheck read_base(const Json& base, RunKeys& keys) {
+    if (!base.is_object()) return OptionError{"\"base\" must be an object of run keys"};
     for (const auto& [key, value] : base.items()) {
-        if (!is_run_key(key)) return "base: unknown key " + in_quotes(key);
+        if (!is_run_key(key)) return OptionError{"base: unknown key " + in_quotes(key)};
         if (value.is_string()) keys[key] = value.get<std::string>();
         else if (value.is_number()) keys[key] = value.dump();
-        else return "base: " + in_quotes(key) + " must be a number or a text";
+        else return OptionError{"base: " + in_quotes(key) + " must be a number or a text"};
     }
     if (const auto it = keys.find("mode"); it != keys.end() && (it->second == "transient" || it->second == "Transient"))
-        return "base: \"mode\": \"transient\" would continue a previous run; a study's runs are independent "
-               "(startup or transient-from-default)";
-    return {};
+        return OptionError{"base: \"mode\": \"transient\" would continue a previous run; a study's runs are "
+                           "independent (startup or transient-from-default)"};
+    return std::nullopt;
 }
 
-std::string read_range(const std::string& key, const Json& range, std::vector<double>& values) {
-    const std::string where = "sweep: " + in_quotes(key);
+OptionCheck read_range(const std::string& key, const Json& range, std::vector<double>& values) {
+    const std::string where = "sweep: " + in_quotes(key) + ": ";
     for (const auto& [name, value] : range.items())
         if (name != "from" && name != "to" && name != "steps")
-            return where + ": unknown key " + in_quotes(name) + " (a range has \"from\", \"to\" and \"steps\")";
+            return OptionError{where + "unknown key " + in_quotes(name) + " (a range has \"from\", \"to\" and \"steps\")"};
     if (!range.contains("from") || !range.contains("to") || !range.contains("steps"))
-        return where + ": a range needs \"from\", \"to\" and \"steps\"";
+        return OptionError{where + "a range needs \"from\", \"to\" and \"steps\""};
     const Json &from = range["from"], &to = range["to"], &steps = range["steps"];
-    if (!from.is_number() || !to.is_number()) return where + ": \"from\" and \"to\" must be numbers";
+    if (!from.is_number() || !to.is_number()) return OptionError{where + "\"from\" and \"to\" must be numbers"};
     if (!steps.is_number_integer() || steps.get<std::int64_t>() < 0)
-        return where + ": \"steps\" must be a whole number, 0 or more";
+        return OptionError{where + "\"steps\" must be a whole number, 0 or more"};
     const std::int64_t n = steps.get<std::int64_t>();
     const double a = from.get<double>(), b = to.get<double>();
-    if (n == 1 && a != b) return where + ": one step cannot reach from " + from.dump() + " to " + to.dump();
+    if (n == 1 && a != b) return OptionError{where + "one step cannot reach from " + from.dump() + " to " + to.dump()};
     if (n > static_cast<std::int64_t>(kStudyPointLimit))
-        return where + ": " + std::to_string(n) + " steps make more than " + std::to_string(kStudyPointLimit) +
-               " points";
+        return OptionError{where + std::to_string(n) + " steps make more than " + std::to_string(kStudyPointLimit) +
+                           " points"};
     for (std::int64_t i = 0; i < n; ++i)
         values.push_back(i + 1 == n ? b : a + (b - a) * static_cast<double>(i) / static_cast<double>(n - 1));
-    return {};
+    return std::nullopt;
 }
 
-std::string read_sweep(const Json& sweep, const RunKeys& base, std::vector<SweptSetting>& swept) {
-    if (!sweep.is_object() || sweep.empty()) return "\"sweep\" must map one or more run keys to their values";
+OptionCheck read_sweep(const Json& sweep, const RunKeys& base, std::vector<SweptSetting>& swept) {
+    if (!sweep.is_object() || sweep.empty())
+        return OptionError{"\"sweep\" must map one or more run keys to their values"};
     for (const auto& [key, given] : sweep.items()) {
-        if (!is_run_key(key)) return "sweep: unknown key " + in_quotes(key);
-        if (takes_text(key)) return "sweep: " + in_quotes(key) + " cannot be swept: it takes a text, not a number";
-        if (base.count(key)) return in_quotes(key) + " is both in \"base\" and in \"sweep\"";
+        const std::string where = "sweep: " + in_quotes(key);
+        if (!is_run_key(key)) return OptionError{"sweep: unknown key " + in_quotes(key)};
+        if (takes_text(key)) return OptionError{where + " cannot be swept: it takes a text, not a number"};
+        if (base.count(key)) return OptionError{in_quotes(key) + " is both in \"base\" and in \"sweep\""};
         SweptSetting setting{key, {}};
         if (given.is_object()) {
-            if (std::string err = read_range(key, given, setting.values); !err.empty()) return err;
+            if (OptionCheck err = read_range(key, given, setting.values)) return err;
         } else if (given.is_array()) {
             for (const Json& v : given) {
-                if (!v.is_number()) return "sweep: " + in_quotes(key) + ": " + v.dump() + " is not a number";
+                if (!v.is_number()) return OptionError{where + ": " + v.dump() + " is not a number"};
                 setting.values.push_back(v.get<double>());
             }
         } else {
-            return "sweep: " + in_quotes(key) + " must be a list of values or {\"from\", \"to\", \"steps\"}";
+            return OptionError{where + " must be a list of values or {\"from\", \"to\", \"steps\"}"};
         }
         swept.push_back(std::move(setting));
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string read_study(const Json& doc, Study& study) {
-    if (!doc.is_object()) return "a study is an object with \"base\" and \"sweep\"";
+OptionCheck read_study(const Json& doc, Study& study) {
+    if (!doc.is_object()) return OptionError{"a study is an object with \"base\" and \"sweep\""};
     for (const auto& [key, value] : doc.items())
-        if (key != "base" && key != "sweep") return "unknown key " + in_quotes(key) + " (a study has \"base\" and \"sweep\")";
-    if (!doc.contains("sweep")) return "a study needs \"sweep\"";
+        if (key != "base" && key != "sweep")
+            return OptionError{"unknown key " + in_quotes(key) + " (a study has \"base\" and \"sweep\")"};
+    if (!doc.contains("sweep")) return OptionError{"a study needs \"sweep\""};
     if (doc.contains("base"))
-        if (std::string err = read_base(doc["base"], study.base); !err.empty()) return err;
-    if (std::string err = read_sweep(doc["sweep"], study.base, study.sweep); !err.empty()) return err;
-    for (const SweptSetting& s : study.sweep)
-        if (s.values.empty()) return "the grid is empty: " + in_quotes(s.key) + " has no value";
-    if (const std::size_t n = grid_size(study); n > kStudyPointLimit)
-        return "the grid has more than " + std::to_string(kStudyPointLimit) + " points";
-    for (SweptSetting& s : study.sweep)
+        if (OptionCheck err = read_base(doc["base"], study.base)) return err;
+    if (OptionCheck err = read_sweep(doc["sweep"], study.base, study.sweep)) return err;
+    for (const SweptSetting& s : study.sweep) {
+        if (s.values.empty()) return OptionError{"the grid is empty: " + in_quotes(s.key) + " has no value"};
         for (double v : s.values)
-            if (!std::isfinite(v)) return "sweep: " + in_quotes(s.key) + ": a value is not finite";
+            if (!std::isfinite(v)) return OptionError{"sweep: " + in_quotes(s.key) + ": a value is not finite"};
+    }
+    if (grid_size(study) > kStudyPointLimit)
+        return OptionError{"the grid has more than " + std::to_string(kStudyPointLimit) + " points"};
     study.identity = hash_text(doc.dump());
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::variant<Study, std::string> parse_study(const std::string& text) {
+OptionResult<Study> parse_study(const std::string& text) {
     if (json_nesting_depth(text, kScenarioDepthLimit) > kScenarioDepthLimit)
-        return "--study: nested deeper than " + std::to_string(kScenarioDepthLimit) + " levels";
+        return OptionError{"--study: nested deeper than " + std::to_string(kScenarioDepthLimit) + " levels"};
     Json doc;
     try {
         doc = Json::parse(text);
     } catch (const Json::exception& e) {
-        return std::string("--study: not valid JSON (") + e.what() + ")";
+        return OptionError{std::string("--study: not valid JSON (") + e.what() + ")"};
     }
     Study study;
-    if (std::string err = read_study(doc, study); !err.empty()) return "--study: " + err;
+    if (OptionCheck err = read_study(doc, study)) return OptionError{"--study: " + err->message};
     return study;
 }
 
-std::variant<Study, std::string> read_study_file(const std::string& path) {
-    std::string text;
-    if (std::string err = read_text_file(path, kScenarioSizeLimit, text); !err.empty()) return "--study: " + err;
-    auto study = parse_study(text);
-    if (auto* err = std::get_if<std::string>(&study)) err->insert(9, in_quotes(path) + ": ");
+OptionResult<Study> read_study_file(const std::string& path) {
+    const auto text = read_text_file(path, kScenarioSizeLimit);
+    if (const OptionError* err = error_of(text)) return OptionError{"--study: " + err->message};
+    auto study = parse_study(std::get<std::string>(text));
+    if (auto* err = std::get_if<OptionError>(&study)) err->message.insert(9, in_quotes(path) + ": ");
     return study;
 }
 

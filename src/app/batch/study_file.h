@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "batch/option_error.h"
 #include "batch/run_keys.h"
 
 namespace corvane::batch {
@@ -35,10 +35,10 @@ struct Study {
 // number nor a text, a swept key that is not a number, a key both in "base"
 // and "sweep", a "transient" mode (which would continue a previous run), an
 // empty grid or one of more than kStudyPointLimit points.
-std::variant<Study, std::string> parse_study(const std::string& text);
+OptionResult<Study> parse_study(const std::string& text);
 
 // The same for a file, refused with one line when it cannot be read, is not
 // JSON or is nested too deep.
-std::variant<Study, std::string> read_study_file(const std::string& path);
+OptionResult<Study> read_study_file(const std::string& path);
 
 }  // namespace corvane::batch

@@ -102,36 +102,42 @@ std::vector<BoundedInput> bounded_inputs(const BatchRun& run) {
 }
 
 // The first input of the run outside its bounds, named with its value and
-// the bounds, or empty.
-std::string bounds_refusal(const BatchRun& run) {
+// the bounds.
+OptionCheck check_bounds(const BatchRun& run) {
     for (const BoundedInput& in : bounded_inputs(run))
         if (!in.bounds.contains(in.value))
-            return std::string(in.key) + " " + number_text(in.value) + " is outside its bounds " +
-                   number_text(in.bounds.min) + "-" + number_text(in.bounds.max) + " (" + run.settings.Sim_Mode +
-                   ", " + run.settings.system + ")";
-    return {};
+            return OptionError{std::string(in.key) + " " + number_text(in.value) + " is outside its bounds " +
+                               number_text(in.bounds.min) + "-" + number_text(in.bounds.max) + " (" +
+                               run.settings.Sim_Mode + ", " + run.settings.system + ")"};
+    return std::nullopt;
+}
+
+// The settings a run in a fresh session would refuse.
+OptionCheck check_settings(const RunSession& fresh, const BatchRun& run) {
+    try {
+        fresh.check_settings(run.settings);
+    } catch (const RunSettingsError& e) {
+        return OptionError{e.what()};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::variant<std::vector<BatchRun>, std::string> study_runs(const Study& study) {
+OptionResult<std::vector<BatchRun>> study_runs(const Study& study) {
     const std::size_t points = grid_size(study);
     std::vector<BatchRun> runs;
     runs.reserve(points);
     const RunSession fresh;  // each point runs in a session of its own
     for (std::size_t index = 0; index < points; ++index) {
-        BatchRun run;
-        std::string err = build_run(point_keys(study, index), nullptr, run);
-        if (err.empty()) err = bounds_refusal(run);
-        if (err.empty()) {
-            try {
-                fresh.check_settings(run.settings);
-            } catch (const RunSettingsError& e) {
-                err = e.what();
-            }
-        }
-        if (!err.empty()) return "--study: point " + std::to_string(index + 1) + ": " + err;
-        runs.push_back(std::move(run));
+        const std::string where = "--study: point " + std::to_string(index + 1) + ": ";
+        auto run = build_run(point_keys(study, index), nullptr);
+        if (const OptionError* err = error_of(run)) return OptionError{where + err->message};
+        const BatchRun& built = std::get<BatchRun>(run);
+        OptionCheck err = check_bounds(built);
+        if (!err) err = check_settings(fresh, built);
+        if (err) return OptionError{where + err->message};
+        runs.push_back(std::move(std::get<BatchRun>(run)));
     }
     return runs;
 }

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "batch/option_error.h"
 #include "batch/run_keys.h"
 #include "batch/study_file.h"
 
@@ -44,6 +44,6 @@ std::vector<std::size_t> shard_points(std::size_t points, const Shard& shard);
 // "--study: ", names the point and the setting with its value and bounds).
 // Every point is checked, also by a shard that runs only some of them, so
 // that all shards of a study refuse it alike.
-std::variant<std::vector<BatchRun>, std::string> study_runs(const Study& study);
+OptionResult<std::vector<BatchRun>> study_runs(const Study& study);
 
 }  // namespace corvane::batch

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <thread>
 
+#include "batch/command_line.h"
 #include "batch/study_curves.h"
 #include "batch/study_file.h"
 #include "batch/study_runner.h"
@@ -18,35 +19,51 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool is_option(const std::string& arg) { return arg.rfind("--", 0) == 0; }
-
-std::string parse_jobs(const std::string& value, unsigned& jobs) {
+OptionResult<unsigned> read_jobs(const std::string& value) {
+    unsigned jobs = 0;
     const char* last = value.data() + value.size();
     const auto [end, ec] = std::from_chars(value.data(), last, jobs);
-    if (ec != std::errc() || end != last || jobs < 1) return "--jobs: \"" + value + "\" is not a whole number of 1 or more";
-    return {};
+    if (ec != std::errc() || end != last || jobs < 1)
+        return OptionError{"--jobs: \"" + value + "\" is not a whole number of 1 or more"};
+    return jobs;
 }
 
-// One option with its value: sets it in `o`, or says why not.
-std::string set_valued(const std::string& key, const std::string& value, StudyOptions& o) {
-    if (key == "study") o.study_path = value;
-    else if (key == "table") o.table_path = value;
-    else if (key == "base") o.base = value;
-    else if (key == "jobs") return parse_jobs(value, o.jobs);
-    else if (key == "shard") {
-        o.shard = parse_shard(value);
-        if (!o.shard) return "--shard: \"" + value + "\" is not k/N with 1 <= k <= N";
-    } else {
-        return "--" + key + " does not go with --study or --merge (a study's run keys go into its \"base\")";
+// A run's key or a run session's output on a study's command line.
+OptionCheck check_no_run_options(const CommandLine& line) {
+    const std::string not_with = " does not go with --study or --merge";
+    if (!line.run_keys.empty())
+        return OptionError{"--" + line.run_keys.begin()->first + not_with + " (a study's run keys go into its \"base\")"};
+    if (!line.scenario.empty()) return OptionError{"--scenario" + not_with};
+    if (!line.session.json_path.empty()) return OptionError{"--json" + not_with};
+    if (!line.session.series_path.empty()) return OptionError{"--series" + not_with};
+    return std::nullopt;
+}
+
+OptionResult<StudyOptions> study_options(const CommandLine& line) {
+    StudyOptions o;
+    const StudyLine& study = line.study;
+    o.study_path = study.study;
+    o.merge_parts = study.merge;
+    // "--merge --table FILE" gives the merge no part: the option is no part's file.
+    for (const std::string& part : o.merge_parts)
+        if (part.rfind("--", 0) == 0) return OptionError{"--merge needs the parts' files before " + part};
+    o.table_path = study.table;
+    o.base = line.session.base;
+    o.quiet = line.session.quiet;
+    o.write_files = line.session.write_files;
+    o.overwrite = line.session.overwrite;
+    if (!study.jobs.empty()) {
+        const auto jobs = read_jobs(study.jobs);
+        if (const OptionError* err = error_of(jobs)) return *err;
+        o.jobs = std::get<unsigned>(jobs);
     }
-    return {};
-}
-
-std::string check_combination(const StudyOptions& o) {
-    const bool merge = !o.merge_parts.empty();
-    if (merge && (o.shard || o.jobs)) return "--merge joins parts; --shard and --jobs go with --study";
-    if (!merge && o.study_path.empty()) return "--study needs the study's file";
-    return {};
+    if (!study.shard.empty()) {
+        o.shard = parse_shard(study.shard);
+        if (!o.shard) return OptionError{"--shard: \"" + study.shard + "\" is not k/N with 1 <= k <= N"};
+    }
+    if (!o.merge_parts.empty() && (o.shard || o.jobs))
+        return OptionError{"--merge joins parts; --shard and --jobs go with --study"};
+    return o;
 }
 
 std::string study_folder(const std::string& base, const std::string& name) {
@@ -90,7 +107,7 @@ int save_study_folder(const std::string& folder, const std::string& name, const 
     fs::create_directories(folder, ec);
     std::string e = ec ? "cannot create \"" + folder + "\": " + ec.message() : std::string{};
     if (e.empty()) e = write_text_file(folder + "Study_" + name + ".csv", table);
-    if (e.empty() && save_plot) e = save_plot(plot, folder + "Study_" + name + ".png");
+    if (e.empty() && save_plot) e = save_plot(plot, folder + "Study_" + name + ".png").value_or("");
     if (e.empty()) return 0;
     err << "corvane-batch: the study folder not saved: " << e << '\n';
     return 4;
@@ -108,13 +125,13 @@ struct CheckedStudy {
 // The study of --study, or nullopt after its one line on `err`.
 std::optional<CheckedStudy> check_study(const std::string& path, std::ostream& err) {
     auto read = read_study_file(path);
-    if (auto* e = std::get_if<std::string>(&read)) {
-        err << "corvane-batch: " << *e << '\n';
+    if (const OptionError* e = error_of(read)) {
+        err << "corvane-batch: " << e->message << '\n';
         return std::nullopt;
     }
     auto runs = study_runs(std::get<Study>(read));
-    if (auto* e = std::get_if<std::string>(&runs)) {
-        err << "corvane-batch: " << *e << '\n';
+    if (const OptionError* e = error_of(runs)) {
+        err << "corvane-batch: " << e->message << '\n';
         return std::nullopt;
     }
     return CheckedStudy{std::move(std::get<Study>(read)), std::move(std::get<std::vector<BatchRun>>(runs))};
@@ -145,11 +162,12 @@ int settled_folder(const StudyOptions& o, const CheckedStudy& c, std::string& fo
 }
 
 int merge_parts(const StudyOptions& o, std::ostream& out, std::ostream& err, const SaveStudyPlot& save_plot) {
-    std::string table, identity;
-    if (const std::string e = merge_study_parts(o.merge_parts, table, identity); !e.empty()) {
-        err << "corvane-batch: " << e << '\n';
+    const auto merge = merge_study_parts(o.merge_parts);
+    if (const OptionError* e = error_of(merge)) {
+        err << "corvane-batch: " << e->message << '\n';
         return 2;
     }
+    const auto& [table, identity] = std::get<MergedTable>(merge);
     if (o.study_path.empty()) return put_table(o, table, out, err) ? 0 : 1;
     // With the study, the parts are checked against it and its folder is written.
     const auto checked = check_study(o.study_path, err);
@@ -192,36 +210,17 @@ bool asks_for_study(const std::vector<std::string>& args) {
     });
 }
 
-std::variant<StudyOptions, OptionError> parse_study_options(const std::vector<std::string>& args) {
-    StudyOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!is_option(a) || a.size() < 3) return OptionError{"unexpected argument \"" + a + "\""};
-        std::string key = a.substr(2), value;
-        const std::size_t equals = key.find('=');
-        const bool inline_value = equals != std::string::npos;
-        if (inline_value) {
-            value = key.substr(equals + 1);
-            key.resize(equals);
-        }
-        if (key == "help") o.help = true;
-        else if (key == "quiet") o.quiet = true;
-        else if (key == "no-files") o.write_files = false;
-        else if (key == "overwrite") o.overwrite = true;
-        else if (key == "merge") {
-            while (i + 1 < args.size() && !is_option(args[i + 1])) o.merge_parts.push_back(args[++i]);
-            if (o.merge_parts.empty()) return OptionError{"--merge needs the parts' files"};
-        } else {
-            if (!inline_value) {
-                if (i + 1 >= args.size()) return OptionError{"--" + key + " needs a value"};
-                value = args[++i];
-            }
-            if (std::string e = set_valued(key, value, o); !e.empty()) return OptionError{e};
-        }
+OptionResult<StudyOptions> parse_study_options(const std::vector<std::string>& args) {
+    const auto read = read_command_line(args);
+    if (const OptionError* err = error_of(read)) return *err;
+    const CommandLine& line = std::get<CommandLine>(read);
+    if (line.session.help) {
+        StudyOptions help;
+        help.help = true;
+        return help;
     }
-    if (o.help) return o;
-    if (std::string e = check_combination(o); !e.empty()) return OptionError{e};
-    return o;
+    if (const OptionCheck err = check_no_run_options(line)) return *err;
+    return study_options(line);
 }
 
 std::string study_usage() {

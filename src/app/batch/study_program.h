@@ -8,10 +8,9 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "batch/batch_options.h"
+#include "batch/option_error.h"
 #include "batch/files_module.h"
 #include "batch/study_grid.h"
 
@@ -35,7 +34,7 @@ bool asks_for_study(const std::vector<std::string>& args);
 
 // The study's options from argv (without the program name), or the one-line
 // error naming the option.
-std::variant<StudyOptions, OptionError> parse_study_options(const std::vector<std::string>& args);
+OptionResult<StudyOptions> parse_study_options(const std::vector<std::string>& args);
 
 // The options' lines of the usage text.
 std::string study_usage();

@@ -62,7 +62,7 @@ PointResult point_result(const RunReport& r) {
     p.xB = r.mt.xB;
     if (!r.series.D_val.empty()) p.D = r.series.D_val.back();
     if (!r.series.B_val.empty()) p.B = r.series.B_val.back();
-    p.warning = r.Warning_cond == kYes || (r.intervention && r.intervention->Warning_cond_2 == kYes);
+    p.warning = r.warnings.first || r.warnings.second;
     p.stop_reason = to_string(r.stop_reason);
     p.runtime_s = r.time_int;
     return p;

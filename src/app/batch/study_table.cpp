@@ -80,49 +80,54 @@ struct Part {
 std::string in_quotes(const std::string& s) { return "\"" + s + "\""; }
 
 // Reads a part and checks that its rows are its shard's points in order.
-std::string read_part(const std::string& path, Part& part) {
-    std::string text;
-    if (std::string err = read_text_file(path, kPartSizeLimit, text); !err.empty()) return err;
+OptionResult<Part> read_part(const std::string& path) {
+    const auto text = read_text_file(path, kPartSizeLimit);
+    if (const OptionError* err = error_of(text)) return *err;
+    Part part;
     part.path = path;
-    std::istringstream in(text);
+    std::istringstream in(std::get<std::string>(text));
     std::string line;
     if (!std::getline(in, line) || !read_part_mark(line, part.mark))
-        return in_quotes(path) + " is not a part of a study table (its first line names no study)";
-    if (!std::getline(in, line) || line.rfind("point,", 0) != 0) return in_quotes(path) + " has no header row";
+        return OptionError{in_quotes(path) + " is not a part of a study table (its first line names no study)"};
+    if (!std::getline(in, line) || line.rfind("point,", 0) != 0) return OptionError{in_quotes(path) + " has no header row"};
     part.header = line.substr(6);
-    const std::vector<std::size_t> expected = shard_points(part.mark.points, part.mark.shard);
+    const Shard& shard = part.mark.shard;
+    const std::vector<std::size_t> expected = shard_points(part.mark.points, shard);
     while (std::getline(in, line)) {
         const std::size_t comma = line.find(',');
         const std::size_t k = part.rows.size();
         if (k >= expected.size() || comma == std::string::npos ||
             line.substr(0, comma) != std::to_string(expected[k] + 1))
-            return in_quotes(path) + " does not hold the points of part " + std::to_string(part.mark.shard.index) +
-                   "/" + std::to_string(part.mark.shard.count);
+            return OptionError{in_quotes(path) + " does not hold the points of part " + std::to_string(shard.index) +
+                               "/" + std::to_string(shard.count)};
         part.rows.push_back(line.substr(comma + 1));
     }
     if (part.rows.size() != expected.size())
-        return in_quotes(path) + " holds " + std::to_string(part.rows.size()) + " of its " +
-               std::to_string(expected.size()) + " points";
-    return {};
+        return OptionError{in_quotes(path) + " holds " + std::to_string(part.rows.size()) + " of its " +
+                           std::to_string(expected.size()) + " points"};
+    return part;
 }
 
 // The parts by shard index, each of the same study as the first.
-std::string gather_parts(const std::vector<std::string>& paths, std::map<std::size_t, Part>& parts) {
+OptionResult<std::map<std::size_t, Part>> gather_parts(const std::vector<std::string>& paths) {
+    std::map<std::size_t, Part> parts;
     const Part* first = nullptr;
     for (const std::string& path : paths) {
-        Part part;
-        if (std::string err = read_part(path, part); !err.empty()) return err;
+        auto read = read_part(path);
+        if (const OptionError* err = error_of(read)) return *err;
+        Part& part = std::get<Part>(read);
         if (first && (part.mark.identity != first->mark.identity || part.mark.shard.count != first->mark.shard.count ||
                       part.mark.points != first->mark.points || part.header != first->header))
-            return in_quotes(path) + " is a part of another study (or shard count) than " + in_quotes(first->path);
+            return OptionError{in_quotes(path) + " is a part of another study (or shard count) than " +
+                               in_quotes(first->path)};
         const std::size_t index = part.mark.shard.index;
         if (const auto it = parts.find(index); it != parts.end())
-            return in_quotes(it->second.path) + " and " + in_quotes(path) + " are both part " + std::to_string(index) + "/" +
-                   std::to_string(part.mark.shard.count);
+            return OptionError{in_quotes(it->second.path) + " and " + in_quotes(path) + " are both part " +
+                               std::to_string(index) + "/" + std::to_string(part.mark.shard.count)};
         const Part& kept = parts.emplace(index, std::move(part)).first->second;
         if (!first) first = &kept;
     }
-    return {};
+    return parts;
 }
 
 }  // namespace
@@ -142,19 +147,20 @@ std::string study_part_csv(const Study& study, const Shard& shard, const std::ve
     return part;
 }
 
-std::string merge_study_parts(const std::vector<std::string>& paths, std::string& table, std::string& identity) {
-    std::map<std::size_t, Part> parts;
-    if (std::string err = gather_parts(paths, parts); !err.empty()) return "--merge: " + err;
-    if (parts.empty()) return "--merge: no part given";
-    const std::size_t count = parts.begin()->second.mark.shard.count;
+OptionResult<MergedTable> merge_study_parts(const std::vector<std::string>& paths) {
+    auto gathered = gather_parts(paths);
+    if (const OptionError* err = error_of(gathered)) return OptionError{"--merge: " + err->message};
+    const std::map<std::size_t, Part>& parts = std::get<std::map<std::size_t, Part>>(gathered);
+    if (parts.empty()) return OptionError{"--merge: no part given"};
+    const PartMark& mark = parts.begin()->second.mark;
+    const std::size_t count = mark.shard.count;
     for (std::size_t k = 1; k <= count; ++k)
-        if (!parts.count(k)) return "--merge: part " + std::to_string(k) + "/" + std::to_string(count) + " is missing";
+        if (!parts.count(k))
+            return OptionError{"--merge: part " + std::to_string(k) + "/" + std::to_string(count) + " is missing"};
     // Point i of the grid is row i / N of part i mod N + 1.
-    identity = parts.begin()->second.mark.identity;
-    table = parts.begin()->second.header + "\n";
-    const std::size_t points = parts.begin()->second.mark.points;
-    for (std::size_t i = 0; i < points; ++i) table += parts.at(i % count + 1).rows[i / count] + "\n";
-    return {};
+    MergedTable merged{parts.begin()->second.header + "\n", mark.identity};
+    for (std::size_t i = 0; i < mark.points; ++i) merged.table += parts.at(i % count + 1).rows[i / count] + "\n";
+    return merged;
 }
 
 std::vector<PointResult> table_results(const std::string& table) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/option_error.h"
 #include "batch/study_file.h"
 #include "batch/study_grid.h"
 #include "batch/study_runner.h"
@@ -27,12 +28,18 @@ std::string study_table_csv(const Study& study, const std::vector<std::size_t>& 
 std::string study_part_csv(const Study& study, const Shard& shard, const std::vector<std::size_t>& points,
                            const std::vector<PointResult>& results);
 
-// Joins the parts read from the files `paths` into the whole study's table
-// in `table`; `identity` gets the identity of their study. Returns the one-line reason when the parts cannot be joined
-// (it starts with "--merge: "): a file not read or not a part, parts of
-// another study or shard count, a part twice or missing, a part that does
-// not hold its points; or empty.
-std::string merge_study_parts(const std::vector<std::string>& paths, std::string& table, std::string& identity);
+// The whole study's table joined from its parts, with the identity of their
+// study.
+struct MergedTable {
+    std::string table;
+    std::string identity;
+};
+
+// Joins the parts read from the files `paths`, or says in one line why they
+// cannot be joined (it starts with "--merge: "): a file not read or not a
+// part, parts of another study or shard count, a part twice or missing, a
+// part that does not hold its points.
+OptionResult<MergedTable> merge_study_parts(const std::vector<std::string>& paths);
 
 // The results of every row of a study's table, read back: a row without
 // values is a point that could not be made.

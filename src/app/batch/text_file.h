@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "batch/option_error.h"
+
 namespace corvane::batch {
 
 // True when `path` names a regular file, a link to one, or nothing yet: a
@@ -18,9 +20,9 @@ bool replaceable_file(const std::string& path);
 // one; anything else is written directly. Returns why it failed, or empty.
 std::string write_text_file(const std::string& path, const std::string& text);
 
-// Reads the whole file at `path` (which may be a pipe) into `text`. Returns
-// the one-line reason it is not read (a folder, a file that cannot be opened
-// or one larger than `limit` bytes), or empty.
-std::string read_text_file(const std::string& path, std::size_t limit, std::string& text);
+// The whole text of the file at `path` (which may be a pipe), or the
+// one-line reason it is not read: a folder, a file that cannot be opened or
+// one larger than `limit` bytes.
+OptionResult<std::string> read_text_file(const std::string& path, std::size_t limit);
 
 }  // namespace corvane::batch
