@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev
   libqcustomplot-dev libcminpack-dev libceres-dev libeigen3-dev libboost-dev
+  libcli11-dev nlohmann-json3-dev
   libxlsxwriter-dev libzip-dev libpugixml-dev libgtest-dev libgmock-dev
   googletest libbenchmark-dev python3-openpyxl xvfb xauth xdotool imagemagick
   fonts-dejavu-core)

@@ -12,6 +12,7 @@
 
 #include "batch/files_module.h"
 #include "figures/result_figures.h"
+#include "figures/study_figure.h"
 #include "results/run_files.h"
 
 namespace {
@@ -30,9 +31,11 @@ void toolkit_message(QtMsgType type, const QMessageLogContext&, const QString& t
     if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "corvane-batch: " << text.toStdString() << '\n';
 }
 
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) void corvane_batch_files_saver(corvane::batch::SaveResults& save) {
+// The toolkit, started off screen on first use and kept while a saver
+// holds it; every saver of the module shares it.
+std::shared_ptr<QApplication> offscreen_toolkit() {
+    static std::weak_ptr<QApplication> started;
+    if (auto app = started.lock()) return app;
     // The figures are drawn off screen: no display is needed.
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(toolkit_message);
@@ -40,6 +43,28 @@ extern "C" __attribute__((visibility("default"))) void corvane_batch_files_saver
     static char name[] = "corvane-batch";
     static char* argv[] = {name, nullptr};
     auto app = std::make_shared<QApplication>(argc, argv);
-    save = [app](const corvane::RunReport& report, const std::vector<corvane::RunTable>& tables,
-                 const std::string& folder, int runcounter) { return save_results(report, tables, folder, runcounter); };
+    started = app;
+    return app;
+}
+
+std::optional<std::string> save_study_plot(const corvane::StudyPlot& plot, const std::string& path) {
+    const auto figure = corvane::build_study_figure(plot);
+    if (!corvane::save_figure_png(*figure, path)) return "cannot write \"" + path + "\"";
+    return std::nullopt;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void corvane_batch_files_saver(corvane::batch::SaveResults& save) {
+    save = [app = offscreen_toolkit()](const corvane::RunReport& report, const std::vector<corvane::RunTable>& tables,
+                                       const std::string& folder, int runcounter) {
+        return save_results(report, tables, folder, runcounter);
+    };
+}
+
+extern "C" __attribute__((visibility("default"))) void corvane_batch_study_plot_saver(
+    corvane::batch::SaveStudyPlot& save) {
+    save = [app = offscreen_toolkit()](const corvane::StudyPlot& plot, const std::string& path) {
+        return save_study_plot(plot, path);
+    };
 }

@@ -7,12 +7,42 @@
 #include "batch/batch_options.h"
 #include "batch/batch_runner.h"
 #include "batch/files_module.h"
+#include "batch/study_program.h"
 
 namespace {
+
+// A parameter study, or the merge of its parts.
+int study_program(const std::vector<std::string>& args) {
+    using namespace corvane::batch;
+    auto parsed = parse_study_options(args);
+    if (auto* e = std::get_if<OptionError>(&parsed)) {
+        std::cerr << "corvane-batch: " << e->message << '\n';
+        return 2;
+    }
+    const StudyOptions& options = std::get<StudyOptions>(parsed);
+    if (options.help) {
+        std::cout << usage() << study_usage();
+        return 0;
+    }
+    SaveStudyPlot save_plot;
+#ifdef CORVANE_WITH_FILES
+    // Only a whole study draws its figure: run at once, or merged with its file.
+    if (options.write_files && !options.shard && !options.study_path.empty()) {
+        auto loaded = load_study_plot_module();
+        if (auto* e = std::get_if<std::string>(&loaded)) {
+            std::cerr << "corvane-batch: cannot load the figure saving (" << *e << "); --no-files runs without it\n";
+            return 1;
+        }
+        save_plot = std::move(std::get<SaveStudyPlot>(loaded));
+    }
+#endif
+    return run_study_program(options, std::cout, std::cerr, save_plot);
+}
 
 int batch_program(int argc, char** argv) {
     using namespace corvane::batch;
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (asks_for_study(args)) return study_program(args);
     std::vector<std::string> notes;
     auto parsed = parse_options(args, notes);
     if (auto* e = std::get_if<OptionError>(&parsed)) {
@@ -21,7 +51,7 @@ int batch_program(int argc, char** argv) {
     }
     BatchOptions& options = std::get<BatchOptions>(parsed);
     if (options.help) {
-        std::cout << usage();
+        std::cout << usage() << study_usage();
         return 0;
     }
     for (const auto& n : notes) std::cerr << "corvane-batch: note: " << n << '\n';

@@ -27,6 +27,8 @@ struct InputBounds {
     Range tt;            // simulated time, min
     // Feed tray: 2 .. Ns-1 for the stage count in force.
     static Range feed_tray(int Ns) { return {2.0, static_cast<double>(Ns - 1)}; }
+    // Intervention time, s: from 10 s to the end of a run of tt minutes.
+    static Range intervention_time(double tt) { return {10.0, 60.0 * tt}; }
 };
 
 // Bounds for "Lab Simulation" or "Design Simulation" (any other text counts

@@ -12,14 +12,24 @@
 
 namespace corvane {
 
-inline constexpr const char* kYes = "Yes";
-inline constexpr const char* kNone = "None";
+// The warnings a run raises, shown on the page's warning lines.
+struct RunWarnings {
+    // Warning 1. A plain run: negative values cut its series short. A run
+    // with an intervention: its first phase ended before the intervention time.
+    bool first = false;
+    // Warning 2, of a run with an intervention: negative values cut its
+    // second phase short.
+    bool second = false;
+};
+
+// A warning, or whether a run had an intervention, as the result tables and
+// the summary write it.
+inline std::string yes_or_none(bool on) { return on ? "Yes" : "None"; }
 
 struct InterventionReport {
     InterventionSettings settings;  // after-intervention values and requested time
     double t2 = 0.0;                // actual start of the second phase, s
     double F_after = 0.0;           // after-intervention feed molar flow, mol/s
-    std::string Warning_cond_2 = kNone;
     std::size_t phase1_last_row = 0;  // row of the joined series where the first phase ended
     ResultSeries phase1;            // the first phase's kept rows
     StopReason phase1_stop = StopReason::End;
@@ -34,8 +44,7 @@ struct RunReport {
     double TFs = 0.0;      // feed bubble point at 760 mmHg, degC
     double F = 0.0;        // feed molar flow of the run (of the run's start), mol/s
     double time_int = 0.0; // runtime, s
-    std::string Warning_cond = kNone;
-    std::string Int_cond = kNone;
+    RunWarnings warnings;
     StopReason stop_reason = StopReason::End;
     long rhs_evaluations = 0;
     std::optional<InterventionReport> intervention;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "runs/input_bounds.h"
 #include "runs/run_phase.h"
 #include "runs/run_setup.h"
 #include "runs/series_fields.h"
@@ -39,12 +40,17 @@ RunReport new_report(const RunSettings& s, const BinarySystem& sys, int runcount
 
 // The intervention must fall between 10 s and the end of the run.
 void check_intervention_time(double t_I, double tt) {
-    if (t_I >= 10.0 && t_I <= 60.0 * tt) return;
+    const Range allowed = InputBounds::intervention_time(tt);
+    if (allowed.contains(t_I)) return;
     char msg[160];
-    std::snprintf(msg, sizeof msg, "the intervention time must lie between 10 s and %g s (the end of the run)",
-                  60.0 * tt);
+    std::snprintf(msg, sizeof msg, "the intervention time must lie between %g s and %g s (the end of the run)",
+                  allowed.min, allowed.max);
     throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, msg);
 }
+
+// The second phase starts where the first one ended: at the intervention
+// time, or earlier (with a warning) when the first phase stopped short of it.
+double start_of_second_phase(double t_e, double t_I) { return t_e < t_I ? t_e : t_I; }
 
 InterventionReport new_intervention_report(const InterventionSettings& iv, double F_after, StopReason phase1_stop) {
     InterventionReport ir;
@@ -101,9 +107,6 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     check_settings(s);
     const Clock::time_point start = Clock::now();
     memory.t_count = 0;
-    // A plain run is made with the intervention panel hidden.
-    app.Int_cond = kNone;
-    app.int_time_cond.reset();
 
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
@@ -124,9 +127,8 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     RunReport r = new_report(s, sys, app.runcounter, params.F);
     r.stop_reason = phase.reason;
     r.rhs_evaluations = phase.rhs_evaluations;
-    app.Warning_cond = phase.cut_off ? kYes : kNone;
-    r.Warning_cond = app.Warning_cond;
-    r.Int_cond = kNone;
+    r.warnings.first = phase.cut_off;
+    app.warnings = r.warnings;
     r.series = std::move(phase.series);
     r.mt = end_state(sys, r.series, s.operating_point(), &r.TFs);
 
@@ -144,8 +146,6 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params1 = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
     const ColumnParameters params2 = column_parameters(sys, s.Ns, s.feed_tray, iv.after);
-    app.Int_cond = kYes;
-    app.int_time_cond = iv.t_I;
     const InitialState init = initial_state(sys, s.mode, app.runcounter, s.Ns, s.zF, params1.geometry, steady_profile);
     reset_solver_memory(memory, init.Po);
 
@@ -153,23 +153,22 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     if (p1.series.empty()) fail_without_result();
 
     RunReport r = new_report(s, sys, app.runcounter, params2.F);
-    r.Int_cond = kYes;
     InterventionReport ir = new_intervention_report(iv, params2.F, p1.reason);
 
     const bool cancelled = p1.reason == StopReason::Cancelled;
     const ResultSeries& s1 = p1.series;
     const std::size_t last1 = s1.size() - 1;  // every kept row is finite, and so is the carry-over
     ir.t2 = start_of_second_phase(s1.t_val[last1], iv.t_I);
+    r.warnings.first = s1.t_val[last1] < iv.t_I;
 
     std::vector<double> y2 = carry_over(sys, s1, params2);
     PhaseOutput p2 = run_after_intervention(s, params2, std::move(y2), ir.t2, s1.P_val[last1], cancelled, hooks);
-    app.Warning_cond_2 = p2.cut_off ? kYes : kNone;
-    ir.Warning_cond_2 = app.Warning_cond_2;
+    r.warnings.second = p2.cut_off;
 
     join_phases(r, ir, std::move(p1), p2);
-    r.Warning_cond = app.Warning_cond;
     r.mt = end_state(sys, r.series, iv.after, &r.TFs);
     r.intervention = std::move(ir);
+    app.warnings = r.warnings;
 
     r.time_int = seconds_since(start);
     return r;
@@ -187,18 +186,6 @@ PhaseOutput RunSession::run_before_intervention(const RunSettings& s, const Colu
                          .t_end = t_I + 1.0,
                          .P_eval = init.Po};
     return run_phase(in, memory, hooks.console, hooks.progress);
-}
-
-// The second phase starts where the first one ended: at the intervention
-// time, or earlier (with a warning) when the first phase stopped short of it.
-double RunSession::start_of_second_phase(double t_e, double t_I) {
-    if (t_e < t_I) {
-        app.int_time_cond = t_e;
-        app.Warning_cond = kYes;
-        return t_e;
-    }
-    app.Warning_cond = kNone;
-    return t_I;
 }
 
 // Carry-over: warm starts, pressures and the state of the first phase's last
@@ -227,8 +214,9 @@ std::vector<double> RunSession::carry_over(const BinarySystem& sys, const Result
     return y2;
 }
 
-// Second phase: the after-intervention settings to the end of the run; none
-// when the first phase was cancelled.
+// Second phase: the after-intervention settings from t2 to the end of the
+// run, its intervention window opening at t2; none when the first phase was
+// cancelled.
 PhaseOutput RunSession::run_after_intervention(const RunSettings& s, const ColumnParameters& params2,
                                                std::vector<double> y2, double t2, const std::vector<double>& P_eval,
                                                bool cancelled, const RunHooks& hooks) {
@@ -239,7 +227,7 @@ PhaseOutput RunSession::run_after_intervention(const RunSettings& s, const Colum
     const PhaseInputs in{.params = &params2,
                          .mode = s.mode,
                          .steady = steady_profile ? &*steady_profile : nullptr,
-                         .window = {true, *app.int_time_cond},
+                         .window = {true, t2},
                          .y0 = std::move(y2),
                          .t0 = t2,
                          .t_end = 60.0 * s.tt + 1.0,

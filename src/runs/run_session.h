@@ -24,14 +24,8 @@ struct InitialState;
 struct PhaseOutput;
 
 struct AppState {
-    int runcounter = 0;                   // completed runs
-    std::string Warning_cond = kNone;     // negative values / first phase ended early
-    std::string Warning_cond_2 = kNone;   // negative values in the second phase
-    std::string Int_cond = kNone;         // "Yes" while the intervention panel is shown
-    std::optional<double> int_time_cond;  // intervention time once an intervention run started
-    bool restore_settings_switch = false;
-    bool change_system_switch = false;
-    bool transient_option_switch = false;
+    int runcounter = 0;    // completed runs
+    RunWarnings warnings;  // of the last computed run, until the next one
 };
 
 struct LastRunSettings {
@@ -90,12 +84,12 @@ public:
     SolverMemory memory;
 
     // The computation of a plain run: settings to result series, products,
-    // McCabe-Thiele quantities and runtime. Sets Warning_cond. Throws
+    // McCabe-Thiele quantities and runtime. Sets the warnings. Throws
     // RunFailedError when not even the start of the run has finite profiles.
     RunReport compute_run(const RunSettings& settings, const RunHooks& hooks = {});
 
     // The same for a run with an intervention: both phases, the carry-over
-    // and the join. Sets Warning_cond, Warning_cond_2 and int_time_cond.
+    // and the join. Sets both warnings.
     // Throws RunFailedError when the first phase keeps no output time.
     RunReport compute_intervention_run(const RunSettings& settings, const InterventionSettings& after,
                                        const RunHooks& hooks = {});
@@ -115,7 +109,6 @@ private:
     // The phases of an intervention run and what is carried from one to the next.
     PhaseOutput run_before_intervention(const RunSettings& s, const ColumnParameters& params,
                                         const InitialState& init, double t_I, const RunHooks& hooks);
-    double start_of_second_phase(double t_e, double t_I);
     std::vector<double> carry_over(const BinarySystem& sys, const ResultSeries& s1, const ColumnParameters& params2);
     PhaseOutput run_after_intervention(const RunSettings& s, const ColumnParameters& params2, std::vector<double> y2,
                                        double t2, const std::vector<double>& P_eval, bool cancelled,

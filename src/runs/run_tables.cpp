@@ -35,7 +35,7 @@ ResultTable column_settings_intervention(const RunReport& r) {
         {(long long)s.feed_tray, (long long)s.feed_tray},
         {s.TF, a.TF},
         {(long long)s.Ns, (long long)s.Ns},
-        {r.Warning_cond, r.intervention->Warning_cond_2},
+        {yes_or_none(r.warnings.first), yes_or_none(r.warnings.second)},
     };
     return t;
 }
@@ -52,7 +52,7 @@ ResultTable run_info(const RunReport& r) {
     add("System", s.system);
     add("Run #", (long long)r.run_number);
     add("Mode", std::string(to_string(s.mode)));
-    add("Intervention", r.Int_cond);
+    add("Intervention", yes_or_none(r.intervention.has_value()));
     if (r.intervention) {
         add("Intervention Time (s)", r.intervention->settings.t_I);
         add("Actual Intervention Time (s)", round3(r.intervention->t2));
@@ -60,7 +60,7 @@ ResultTable run_info(const RunReport& r) {
     add("Simulation Time (min)", round3(s.tt));
     add("Actual Simulation Time (s)", round3(r.last_time()));
     add("Runtime (s)", round3(r.time_int));
-    if (!r.intervention) add("Warning", r.Warning_cond);
+    if (!r.intervention) add("Warning", yes_or_none(r.warnings.first));
     return t;
 }
 

@@ -2,11 +2,7 @@
 
 #include <QRegularExpression>
 
-#include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLayout>
-#include <QPushButton>
 
 #include "properties/component_data.h"
 #include "runs/input_bounds.h"
@@ -15,6 +11,7 @@
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
 #include "ui/shown_bounds.h"
+#include "ui/status_line.h"
 #include "ui/system_choice.h"
 
 namespace corvane::ui {
@@ -23,30 +20,21 @@ namespace {
 
 const QString kInterventionRunCaption = QStringLiteral("Run Simulation with Intervention");
 
-constexpr double kEarliestInterventionTime = 10.0;  // s
-constexpr double kDefaultInterventionTime = 10.0;   // s
+constexpr double kDefaultInterventionTime = 10.0;  // s
 constexpr int kNoteWidthChars = 70;
-
-QLabel* page_line(QWidget* page, const QString& name, const QString& text) {
-    auto* line = new QLabel(page);
-    line->setObjectName(name);
-    line->setAlignment(Qt::AlignCenter);
-    SimulationPage::show_line(line, text, false);
-    return line;
-}
 
 // A named numeric input with the bounds of `r`, shown as its caption shows them.
 NumberInput* bounded_input(QWidget* parent, const char* name, Number value, const Range& r, const QString& caption,
                            int entry_width, const QString& unit = {}) {
-    auto* w = new NumberInput(parent, value, bound_number(r.min), bound_number(r.max), caption, entry_width, true, {},
-                              unit);
+    NumberInput* w = new_bounded_input(parent, value, r, caption, entry_width, unit);
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
 
 }  // namespace
 
-InterventionPanel::InterventionPanel(SimulationPage& page) : page_(page) {}
+InterventionPanel::InterventionPanel(PageView& page, PageModel& model, PageRunDriver& driver)
+    : page_(page), model_(model), driver_(driver) {}
 
 // ------------------------------------------------------------ showing and hiding
 
@@ -63,18 +51,20 @@ struct InterventionPanel::Opening {
     const SystemDefaults& defaults;
     bool lab_methanol;
     int entry_width;
-    // The latest intervention time is the end of the run as the page shows it now.
-    double T_sim;
+    // The simulated time, min, as the page shows it now: the latest
+    // intervention time is the end of the run.
+    double tt;
 };
 
 void InterventionPanel::show_panel() {
-    page_.session().app.Int_cond = kYes;
+    model_.intervention_shown = true;
     const Opening o = opening();
     build_frames(o.lab_methanol);
     build_feed_inputs(o);
     build_column_inputs(o);
     open_with_system_defaults(o.defaults);
     build_lines();
+    page_.place_intervention_panel(frame_box_, Note_Label_1_, Warn_Label_2_, Info_Label_int_);
 
     for (QWidget* w : {static_cast<QWidget*>(frame_box_), static_cast<QWidget*>(Note_Label_1_),
                        static_cast<QWidget*>(Warn_Label_2_), static_cast<QWidget*>(Info_Label_int_)})
@@ -84,25 +74,25 @@ void InterventionPanel::show_panel() {
 }
 
 InterventionPanel::Opening InterventionPanel::opening() const {
-    const QString sim_mode = page_.sim_mode_select()->get();
-    const BinarySystem& sys = system_named(page_.sys_select()->get());
+    const QString sim_mode = page_.simulation_mode();
+    const BinarySystem& sys = system_named(page_.system());
     return Opening{.sys = sys,
                    .bounds = input_bounds(sim_mode.toStdString(), sys),
                    .defaults = system_defaults(sys),
                    .lab_methanol = sim_mode == qstr(kLabSimulation) && sys.name == kMethanolIsopropanolSystem,
                    .entry_width = app_display().scaling.entry_widget_width,
-                   .T_sim = 60.0 * page_.tt_slide()->get()};
+                   .tt = page_.simulation_time()};
 }
 
 // The outer frame right of the settings block, with the feed and column frames.
 void InterventionPanel::build_frames(bool lab_methanol) {
-    Intervention_Main_Frame_ = new QFrame(&page_);
+    QWidget* page = page_.panel_parent();
+    Intervention_Main_Frame_ = new QFrame(page);
     Intervention_Main_Frame_->setObjectName(QStringLiteral("Intervention_Main_Frame"));
     // The same colour with and without focus.
     Intervention_Main_Frame_->setStyleSheet(QStringLiteral("QFrame#Intervention_Main_Frame { border: 1px solid %1; }")
                                                 .arg(lab_methanol ? kBorderLabMethanol : kBorderOther));
-    frame_box_ = padded(&page_, Intervention_Main_Frame_, 10, 5, 10, 5);
-    page_.page_grid()->addWidget(frame_box_, 2, 3, 5, 2);
+    frame_box_ = padded(page, Intervention_Main_Frame_, 10, 5, 10, 5);
 
     auto* panel_grid = grid_of(Intervention_Main_Frame_);
     Feed_Int_Set_Frame_ = new QGroupBox(QStringLiteral("Feed Settings after Intervention"));
@@ -151,9 +141,9 @@ void InterventionPanel::build_column_inputs(const Opening& o) {
                                         b.Qreb_eff_set, QStringLiteral("Reboiler Efficiency"), o.entry_width,
                                         QStringLiteral("%"));
     place_input(column_grid, Qreb_eff_slide_int_, 1, 0);
-    Int_t_set_ = new NumberInput(Col_Int_Set_Frame_, Number::whole(kDefaultInterventionTime),
-                                 Number::whole(kEarliestInterventionTime), Number::real(o.T_sim),
-                                 QStringLiteral("Intervene at Time (s)"), o.entry_width, true);
+    const Range time = InputBounds::intervention_time(o.tt);
+    Int_t_set_ = new NumberInput(Col_Int_Set_Frame_, Number::whole(kDefaultInterventionTime), Number::whole(time.min),
+                                 Number::real(time.max), QStringLiteral("Intervene at Time (s)"), o.entry_width, true);
     Int_t_set_->setObjectName(QStringLiteral("Int_t_set"));
     place_input(column_grid, Int_t_set_, 1, 1);
 }
@@ -174,23 +164,19 @@ void InterventionPanel::open_with_system_defaults(const SystemDefaults& d) {
 // The lines: a blank note under the panel, Warning 1 on the page's warning
 // line, Warning 2 and the intervention time above the panel.
 void InterventionPanel::build_lines() {
-    QGridLayout* page_grid = page_.page_grid();
-    Note_Label_1_ = new QLabel(QStringLiteral(" "), &page_);
+    QWidget* page = page_.panel_parent();
+    Note_Label_1_ = new QLabel(QStringLiteral(" "), page);
     Note_Label_1_->setObjectName(QStringLiteral("Note_Label_1"));
     Note_Label_1_->setMinimumWidth(Note_Label_1_->fontMetrics().horizontalAdvance(QLatin1Char('0')) *
                                    kNoteWidthChars);
-    page_grid->addWidget(Note_Label_1_, 7, 3, 1, 2);
-    SimulationPage::show_line(page_.Warn_Label_1(), QStringLiteral("Warning 1: None"), false);
-    Warn_Label_2_ = page_line(&page_, QStringLiteral("Warn_Label_2"), QStringLiteral("Warning 2: None"));
-    page_grid->addWidget(Warn_Label_2_, 1, 3, 1, 2);
-    Info_Label_int_ = page_line(&page_, QStringLiteral("Info_Label_int"), QStringLiteral("Intervention Time: 0s"));
-    page_grid->addWidget(Info_Label_int_, 0, 3, 1, 2);
+    page_.show_warning(QStringLiteral("Warning 1: None"), false);
+    Warn_Label_2_ = new_status_line(page, QStringLiteral("Warn_Label_2"), QStringLiteral("Warning 2: None"));
+    Info_Label_int_ = new_status_line(page, QStringLiteral("Info_Label_int"), QStringLiteral("Intervention Time: 0s"));
 }
 
 void InterventionPanel::hide_panel() {
-    AppState& app = page_.session().app;
-    app.Int_cond = kNone;
-    app.int_time_cond.reset();
+    model_.intervention_shown = false;
+    model_.intervention_time.reset();
 
     // Deleting a widget takes it out of the page's grid.
     delete Warn_Label_2_.data();
@@ -198,22 +184,10 @@ void InterventionPanel::hide_panel() {
     delete Note_Label_1_.data();
     delete Info_Label_int_.data();
 
-    SimulationPage::show_line(page_.Warn_Label_1(), QStringLiteral("Warning: None"), false);
+    page_.show_warning(QStringLiteral("Warning: None"), false);
     page_.set_plain_start_action();
-
-    // The window grew for the panel; it fits its content again. The layouts
-    // from the page up to the window are redone first, or the window would
-    // keep the minimum size they gave it with the panel.
-    QWidget* top = page_.window();
-    if (top->isVisible() && !top->isMaximized() && !top->isFullScreen()) {
-        for (QWidget* w = &page_; w; w = w->parentWidget()) {
-            if (QLayout* layout = w->layout()) {
-                layout->invalidate();
-                layout->activate();
-            }
-        }
-        top->adjustSize();
-    }
+    // The window grew for the panel; it fits the plain page again.
+    page_.fit_window_to_page();
 }
 
 // ------------------------------------------------------------ page behaviours
@@ -230,7 +204,8 @@ void InterventionPanel::simulation_time_changed(double tt) {
         // Written with a point or an exponent, it is a real number.
         wanted_is_real_ = Int_t_set_->text().contains(QRegularExpression(QStringLiteral("[.eE]")));
     }
-    Int_t_set_->update_bounds(Number::whole(kEarliestInterventionTime), Number::real(60.0 * tt));
+    const Range time = InputBounds::intervention_time(tt);
+    Int_t_set_->update_bounds(Number::whole(time.min), Number::real(time.max));
     const Number end = Int_t_set_->maximum();
     if (wanted_t_I_ >= end.value) {
         Int_t_set_->set(end);
@@ -271,7 +246,7 @@ void InterventionPanel::set_inputs_enabled(bool enabled) {
 
 // ------------------------------------------------------------ the run
 
-void InterventionPanel::runsim_int() { page_.run_driver().start(intervention_flow()); }
+void InterventionPanel::runsim_int() { driver_.start(intervention_flow()); }
 
 PageRunDriver::Flow InterventionPanel::intervention_flow() {
     PageRunDriver::Flow flow;
@@ -296,23 +271,21 @@ PageRunDriver::Flow InterventionPanel::intervention_flow() {
         return iv;
     };
     flow.show_warnings = [this](const RunReport& report) {
-        if (report.Warning_cond == kYes)
-            SimulationPage::show_line(page_.Warn_Label_1(),
-                                      QStringLiteral("Warning 1: Process End Before Reaching Intervention Time"), true);
+        if (report.warnings.first)
+            page_.show_warning(QStringLiteral("Warning 1: Process End Before Reaching Intervention Time"), true);
         else
-            SimulationPage::show_line(page_.Warn_Label_1(), QStringLiteral("Warning 1: None"), false);
+            page_.show_warning(QStringLiteral("Warning 1: None"), false);
         if (!Warn_Label_2_ || !report.intervention) return;
-        if (report.intervention->Warning_cond_2 == kYes)
-            SimulationPage::show_line(Warn_Label_2_,
-                                      QStringLiteral("Warning 2: Possible Error at the End of the Simulation Time"),
-                                      true);
+        if (report.warnings.second)
+            show_line(Warn_Label_2_, QStringLiteral("Warning 2: Possible Error at the End of the Simulation Time"), true);
         else
-            SimulationPage::show_line(Warn_Label_2_, QStringLiteral("Warning 2: None"), false);
+            show_line(Warn_Label_2_, QStringLiteral("Warning 2: None"), false);
     };
     flow.after_info = [this](const RunReport& report) {
         if (!Info_Label_int_ || !report.intervention) return;
+        model_.intervention_time = report.intervention->t2;
         const int t2 = static_cast<int>(std::trunc(report.intervention->t2));
-        SimulationPage::show_line(Info_Label_int_, QStringLiteral("Intervention Time: %1s").arg(t2), false);
+        show_line(Info_Label_int_, QStringLiteral("Intervention Time: %1s").arg(t2), false);
     };
     return flow;
 }

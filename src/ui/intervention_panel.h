@@ -10,7 +10,9 @@
 //
 // The panel is the page's InterventionPanelHooks: the page's behaviours
 // re-bound it on a change of simulation mode or system and load a picked
-// system's defaults into it while it is shown.
+// system's defaults into it while it is shown. It reaches the page through
+// its PageView, and keeps whether it is shown and the last intervention
+// run's time in the page model.
 
 #include <QFrame>
 #include <QGroupBox>
@@ -19,7 +21,9 @@
 #include <QString>
 
 #include "ui/input_widgets.h"
+#include "ui/page_model.h"
 #include "ui/page_run_driver.h"
+#include "ui/page_view.h"
 #include "ui/simulation_page.h"
 
 namespace corvane::ui {
@@ -30,7 +34,8 @@ public:
     static inline const QString kBorderLabMethanol = QStringLiteral("#CCCCCC");
     static inline const QString kBorderOther = QStringLiteral("#B3B3B3");
 
-    explicit InterventionPanel(SimulationPage& page);
+    // A panel for `page` whose runs `driver` makes.
+    InterventionPanel(PageView& page, PageModel& model, PageRunDriver& driver);
     ~InterventionPanel() override = default;
     InterventionPanel(const InterventionPanel&) = delete;
     InterventionPanel& operator=(const InterventionPanel&) = delete;
@@ -80,7 +85,9 @@ private:
     void build_lines();
     void hide_panel();
 
-    SimulationPage& page_;
+    PageView& page_;
+    PageModel& model_;
+    PageRunDriver& driver_;
 
     // The outer frame sits in a padding box; both go together.
     QPointer<QWidget> frame_box_;

@@ -94,7 +94,7 @@ struct LibraryNotice {
 };
 
 // The libraries the programs link (their shared-library dependencies, plus
-// Eigen and Boost, which are compiled in) and MINPACK, whose hybrid method
+// Eigen, Boost, CLI11 and JSON for Modern C++, which are compiled in) and MINPACK, whose hybrid method
 // the flow solve follows step for step. The licence statements follow the
 // Debian copyright files of the packages the program is built with
 // (/usr/share/doc/<package>/copyright).
@@ -115,7 +115,7 @@ QList<LibraryNotice> other_libraries() {
                         "Chicago, as Operator of Argonne National Laboratory.")},
         {QStringLiteral("Eigen"), QStringLiteral("Mozilla Public License 2.0"),
          QStringLiteral("https://www.mozilla.org/en-US/MPL/2.0/"), {}},
-        {QStringLiteral("Boost (Odeint, Property Tree)"),
+        {QStringLiteral("Boost (Odeint)"),
          QStringLiteral("Boost Software License 1.0"),
          QStringLiteral("https://www.boost.org/LICENSE_1_0.txt"), {}},
         {QStringLiteral("libxlsxwriter"), QStringLiteral("BSD 2-Clause License"),
@@ -124,6 +124,10 @@ QList<LibraryNotice> other_libraries() {
          QStringLiteral("https://libzip.org/license/"), {}},
         {QStringLiteral("pugixml"), QStringLiteral("MIT License"),
          QStringLiteral("https://pugixml.org/license.html"), {}},
+        {QStringLiteral("CLI11"), QStringLiteral("BSD 3-Clause License"),
+         QStringLiteral("https://github.com/CLIUtils/CLI11/blob/main/LICENSE"), {}},
+        {QStringLiteral("JSON for Modern C++"), QStringLiteral("MIT License"),
+         QStringLiteral("https://github.com/nlohmann/json/blob/develop/LICENSE.MIT"), {}},
     };
 }
 

@@ -4,9 +4,6 @@
 #include <iostream>
 
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
 
 #include "figures/result_figures.h"
@@ -15,13 +12,9 @@
 #include "runs/results_paths.h"
 #include "runs/run_tables.h"
 #include "ui/application_window.h"
-#include "ui/d_canvas.h"
-#include "ui/diagram_texts.h"
-#include "ui/display.h"
 #include "ui/figure_explorer.h"
-#include "ui/input_widgets.h"
+#include "ui/page_view.h"
 #include "ui/refused_run_text.h"
-#include "ui/simulation_page.h"
 
 namespace corvane::ui {
 
@@ -31,21 +24,19 @@ namespace {
 
 constexpr int kProgressIntervalMs = 100;
 
-void show_plain_warning(SimulationPage& page, const RunReport& report) {
-    if (report.Warning_cond == kYes)
-        SimulationPage::show_line(page.Warn_Label_1(),
-                                  QStringLiteral("Warning: Possible Error at the End of the Simulation Time."), true);
+void show_plain_warning(PageView& page, const RunReport& report) {
+    if (report.warnings.first)
+        page.show_warning(QStringLiteral("Warning: Possible Error at the End of the Simulation Time."), true);
     else
-        SimulationPage::show_line(page.Warn_Label_1(), QStringLiteral("Warning: None"), false);
+        page.show_warning(QStringLiteral("Warning: None"), false);
 }
 
 }  // namespace
 
-PageRunDriver::PageRunDriver(SimulationPage& page)
-    : page_(page), pipeline_(page.session(), page_front()), progress_timer_(new QTimer(this)) {
+PageRunDriver::PageRunDriver(PageView& page, RunSession& session)
+    : page_(page), session_(session), pipeline_(session, page_front()), progress_timer_(new QTimer(this)) {
     progress_timer_->setInterval(kProgressIntervalMs);
     connect(progress_timer_, &QTimer::timeout, this, &PageRunDriver::update_progress);
-    connect(page_.stop_button(), &QPushButton::clicked, this, &PageRunDriver::request_stop);
 }
 
 PageRunDriver::~PageRunDriver() {
@@ -59,10 +50,10 @@ std::string PageRunDriver::folder_for(const std::string& sim_name) const {
 }
 
 std::string PageRunDriver::read_simulation_name() {
-    QString name = page_.var_sim_name()->get();
+    QString name = page_.simulation_name();
     if (name.isEmpty()) {
         name = QStringLiteral("1");
-        page_.var_sim_name()->set(name);
+        page_.set_simulation_name(name);
     }
     std::string sim_name = name.toStdString();
     if (!is_valid_simulation_name(sim_name)) {
@@ -71,7 +62,7 @@ std::string PageRunDriver::read_simulation_name() {
             console_("The simulation name \"" + sim_name + "\" is not a valid file name; the run uses \"" +
                      std::string(kDefaultSimulationName) + "\".");
         sim_name = std::string(kDefaultSimulationName);
-        page_.var_sim_name()->set(QString::fromStdString(sim_name));
+        page_.set_simulation_name(QString::fromStdString(sim_name));
     }
     return sim_name;
 }
@@ -101,12 +92,11 @@ bool PageRunDriver::start(Flow flow) {
     if (flow.intervention) request.intervention = flow.intervention(request.settings);
     try {
         if (const auto refusal = pipeline_.prepare(request.settings, folder_for(sim_name))) {
-            SimulationPage::show_line(page_.Info_Label(), QString::fromUtf8(folder_refusal_text(*refusal)), true);
+            page_.show_information(QString::fromUtf8(folder_refusal_text(*refusal)), true);
             return false;
         }
     } catch (const RunSettingsError& e) {
-        SimulationPage::show_line(page_.Info_Label(), refused_run_text(e.fault(), request.settings, page_.session()),
-                                  true);
+        page_.show_information(refused_run_text(e.fault(), request.settings, session_), true);
         return false;
     }
 
@@ -143,8 +133,7 @@ bool PageRunDriver::start(Flow flow) {
 void PageRunDriver::request_stop() {
     if (!busy_) return;
     stop_.store(true);
-    page_.stop_button()->setEnabled(false);
-    page_.run_progress()->setFormat(QStringLiteral("Stopping at %1 s ...").arg(static_cast<int>(reached_.load())));
+    page_.show_progress(reached_.load(), total_time_, true);
 }
 
 void PageRunDriver::shutdown() {
@@ -155,13 +144,8 @@ void PageRunDriver::shutdown() {
 }
 
 void PageRunDriver::show_running(bool running) {
-    page_.start_button()->parentWidget()->setVisible(!running);
-    page_.run_progress()->parentWidget()->setVisible(running);
-    page_.stop_button()->parentWidget()->setVisible(running);
-    page_.stop_button()->setEnabled(running);
+    page_.set_running(running, total_time_);
     if (running) {
-        page_.run_progress()->setRange(0, static_cast<int>(total_time_));
-        page_.run_progress()->setValue(0);
         update_progress();
         progress_timer_->start();
     } else {
@@ -171,14 +155,7 @@ void PageRunDriver::show_running(bool running) {
 
 void PageRunDriver::update_progress() {
     if (stop_.load()) return;
-    const double t = std::min(reached_.load(), total_time_);
-    page_.run_progress()->setValue(static_cast<int>(t));
-    if (reached_.load() >= total_time_)
-        page_.run_progress()->setFormat(QStringLiteral("Evaluating the results ..."));
-    else
-        page_.run_progress()->setFormat(QStringLiteral("Simulated time: %1 s of %2 s")
-                                            .arg(static_cast<int>(t))
-                                            .arg(static_cast<int>(total_time_)));
+    page_.show_progress(reached_.load(), total_time_, false);
 }
 
 void PageRunDriver::finish(const std::shared_ptr<Result>& result) {
@@ -190,20 +167,18 @@ void PageRunDriver::finish(const std::shared_ptr<Result>& result) {
         complete(*result->report);
     } else {
         // Refused by its settings or failed: the message, and nothing else changes.
-        const QString text = result->refused ? refused_run_text(*result->refused, settings_, page_.session())
+        const QString text = result->refused ? refused_run_text(*result->refused, settings_, session_)
                                              : QString::fromStdString(result->error);
-        SimulationPage::show_line(page_.Info_Label(), text, true);
+        page_.show_information(text, true);
     }
     page_.apply_input_locks();
     emit finished();
-    emit page_.run_finished();
 }
 
 void PageRunDriver::complete(const RunReport& report) {
     pipeline_.finish(report);
     // The session's results folder and name are settled by its first run.
-    page_.var_sim_name()->disable();
-    page_.restore_button()->setEnabled(true);
+    page_.lock_after_run();
 }
 
 // The previous run's texts and windows give way to this run's: one window
@@ -214,8 +189,6 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
     RunFigures figures = build_run_figures(report);
     const std::array<QCustomPlot*, 3> plots = figure_pointers(figures);
 
-    D_canvas& canvas = *page_.canvas();
-    remove_diagram_texts(canvas);
     for (auto& w : windows_) {
         if (w) w->close();
     }
@@ -226,7 +199,9 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
         window->show();
         windows_[n] = window;
     }
-    draw_diagram_texts(canvas, diagram_texts(report), app_display().scaling.picture_scaling_factor);
+
+    // The run's texts on the column picture, in place of the previous run's.
+    page_.show_diagram_texts(diagram_texts(report));
 
     const SaveOutcome saved = save_run_files(report, tables, folder, runcounter, plots);
     if (!saved.detail.empty()) std::cerr << saved.detail << std::endl;
@@ -236,7 +211,7 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
 void PageRunDriver::show_outcome(const RunReport& report, const SaveOutcome& saved) {
     if (flow_.show_warnings) flow_.show_warnings(report);
     else show_plain_warning(page_, report);
-    SimulationPage::show_line(page_.Info_Label(), QString::fromStdString(saved.info), saved.info_yellow);
+    page_.show_information(QString::fromStdString(saved.info), saved.info_yellow);
     if (flow_.after_info) flow_.after_info(report);
 }
 

@@ -33,7 +33,7 @@ class QTimer;
 namespace corvane::ui {
 
 class NewWindow;
-class SimulationPage;
+class PageView;
 
 class PageRunDriver : public QObject {
     Q_OBJECT
@@ -53,7 +53,8 @@ public:
     // The plain run and its one warning line.
     static Flow plain_flow() { return {}; }
 
-    explicit PageRunDriver(SimulationPage& page);
+    // Drives runs of `page` made with `session`.
+    PageRunDriver(PageView& page, RunSession& session);
     // Stops and joins a computing worker; closes the figure windows.
     ~PageRunDriver() override;
 
@@ -107,7 +108,8 @@ private:
     void show_running(bool running);
     void update_progress();
 
-    SimulationPage& page_;
+    PageView& page_;
+    RunSession& session_;
     RunPipeline pipeline_;
     Flow flow_;
     RunSettings settings_;  // of the running run

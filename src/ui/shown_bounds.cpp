@@ -1,9 +1,9 @@
 #include "ui/shown_bounds.h"
 
 #include <cmath>
+#include <utility>
 
 #include "runs/input_bounds.h"
-#include "ui/input_widgets.h"
 
 namespace corvane::ui {
 
@@ -11,6 +11,12 @@ Number bound_number(double v) { return std::trunc(v) == v ? Number::whole(v) : N
 
 void set_bounds(NumberInput* input, const Range& r) {
     input->update_bounds(bound_number(r.min), bound_number(r.max));
+}
+
+NumberInput* new_bounded_input(QWidget* parent, Number value, const Range& r, const QString& caption,
+                               int entry_width, const QString& unit, NumberInput::ChangeHandler change_handler) {
+    return new NumberInput(parent, value, bound_number(r.min), bound_number(r.max), caption, entry_width, true,
+                           std::move(change_handler), unit);
 }
 
 }  // namespace corvane::ui

@@ -1,5 +1,6 @@
 #include "ui/simulation_page.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCheckBox>
@@ -11,15 +12,18 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include "properties/component_data.h"
+#include "runs/builtin_profiles.h"
 #include "runs/results_paths.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
+#include "ui/diagram_texts.h"
 #include "ui/display.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
@@ -27,6 +31,7 @@
 #include "ui/page_run_driver.h"
 #include "ui/qt_text.h"
 #include "ui/shown_bounds.h"
+#include "ui/status_line.h"
 #include "ui/system_choice.h"
 
 namespace corvane::ui {
@@ -40,8 +45,15 @@ const QString kTransient = QStringLiteral("Transient");
 const QString kTransientFromDefault = QStringLiteral("Transient from Default");
 const QString kPlainRunCaption = QStringLiteral("Run Simulation");
 
-constexpr int kDefaultStages = 7;
 constexpr int kCanvasRightPadding = 10;
+
+// The page opens with a run's start values: ethanol-water in the Lab mode.
+const RunSettings& start_values() {
+    static const RunSettings start;
+    return start;
+}
+
+InputBounds start_bounds() { return input_bounds(start_values().Sim_Mode, system_by_name(start_values().system)); }
 
 QString composition_caption(const BinarySystem& sys) {
     return QStringLiteral("Feed %1 mole fraction").arg(qstr(sys.Sys_para.MVC));
@@ -68,8 +80,10 @@ SimulationPage::SimulationPage(QWidget* parent, ApplicationWindow* /*controller*
     }
     session_ = session;
     build();
-    driver_ = std::make_unique<PageRunDriver>(*this);
-    panel_ = std::make_unique<InterventionPanel>(*this);
+    driver_ = std::make_unique<PageRunDriver>(*this, *session_);
+    connect(stop_button_, &QPushButton::clicked, driver_.get(), &PageRunDriver::request_stop);
+    connect(driver_.get(), &PageRunDriver::finished, this, &SimulationPage::run_finished);
+    panel_ = std::make_unique<InterventionPanel>(*this, model_, *driver_);
     hooks_ = panel_.get();
     set_plain_start_action();
 }
@@ -131,15 +145,10 @@ void SimulationPage::build_status_lines() {
     sim_mode_select_ = new Dropdown(this, {kLab, kDesign}, QStringLiteral("Simulation Mode"), 15,
                                     [this](const QString& choice) { Change_Sim_Mode(choice); });
     grid_->addWidget(sim_mode_select_, 0, 0);
-    Info_Label_ = new QLabel(this);
-    Info_Label_->setObjectName(QStringLiteral("Info_Label"));
-    Info_Label_->setAlignment(Qt::AlignCenter);
-    show_line(Info_Label_, QStringLiteral("Run #1  Simulation Time: 0s  Runtime: 0s"), false);
+    Info_Label_ = new_status_line(this, QStringLiteral("Info_Label"),
+                                  QStringLiteral("Run #1  Simulation Time: 0s  Runtime: 0s"));
     grid_->addWidget(Info_Label_, 0, 1, 1, 2);
-    Warn_Label_1_ = new QLabel(this);
-    Warn_Label_1_->setObjectName(QStringLiteral("Warn_Label_1"));
-    Warn_Label_1_->setAlignment(Qt::AlignCenter);
-    show_line(Warn_Label_1_, QStringLiteral("Warning: None"), false);
+    Warn_Label_1_ = new_status_line(this, QStringLiteral("Warn_Label_1"), QStringLiteral("Warning: None"));
     grid_->addWidget(Warn_Label_1_, 1, 1, 1, 2);
 }
 
@@ -184,33 +193,38 @@ void SimulationPage::build_system_header(QFrame* header, int entry_width) {
 
 // Numeric inputs of the feed frame, in table order.
 void SimulationPage::build_feed_inputs(QGroupBox* feed_box, int entry_width) {
+    const RunSettings& start = start_values();
+    const InputBounds b = start_bounds();
     auto* feed_grid = grid_of(feed_box);
-    QF_slide_ = new NumberInput(feed_box, 45, 15, 100, QStringLiteral("Feed Flow Rate"), entry_width, true, {},
-                                QStringLiteral(" L/h"));
+    QF_slide_ = new_bounded_input(feed_box, bound_number(start.F_Lh), b.F_Lh, QStringLiteral("Feed Flow Rate"),
+                                  entry_width, QStringLiteral(" L/h"));
     place_input(feed_grid, QF_slide_, 0, 0);
-    FComp_slide_ = new NumberInput(feed_box, 0.15, 0.1, 0.6, composition_caption(ethanol_water_system),
-                                   entry_width, true);
+    FComp_slide_ = new_bounded_input(feed_box, bound_number(start.zF), b.zF,
+                                     composition_caption(system_by_name(start.system)), entry_width);
     place_input(feed_grid, FComp_slide_, 0, 1);
-    TF_slide_ = new NumberInput(feed_box, 25, 20, 90, QStringLiteral("Feed Temperature"), entry_width, true, {},
-                                QStringLiteral("\u00B0C"));
+    TF_slide_ = new_bounded_input(feed_box, bound_number(start.TF), b.TF, QStringLiteral("Feed Temperature"),
+                                  entry_width, QStringLiteral("\u00B0C"));
     place_input(feed_grid, TF_slide_, 1, 0);
-    feed_tray_slide_ = new NumberInput(feed_box, 3, 2, 6, QStringLiteral("Feed Tray"), entry_width, true);
+    feed_tray_slide_ = new_bounded_input(feed_box, start.feed_tray, InputBounds::feed_tray(start.Ns),
+                                         QStringLiteral("Feed Tray"), entry_width);
     place_input(feed_grid, feed_tray_slide_, 1, 1);
 }
 
 // Numeric inputs of the column frame, in table order, and the operation mode.
 void SimulationPage::build_column_inputs(QGroupBox* column_box, int entry_width) {
+    const RunSettings& start = start_values();
+    const InputBounds b = start_bounds();
     auto* column_grid = grid_of(column_box);
-    RP_slide_ = new NumberInput(column_box, 25, 10, 60, QStringLiteral("Reboiler Power"), entry_width, true, {},
-                                QStringLiteral(" kW"));
+    RP_slide_ = new_bounded_input(column_box, bound_number(start.RP), b.RP, QStringLiteral("Reboiler Power"),
+                                  entry_width, QStringLiteral(" kW"));
     place_input(column_grid, RP_slide_, 0, 0);
-    R_slide_ = new NumberInput(column_box, 1, 0.5, 4.5, QStringLiteral("Reflux Ratio"), entry_width, true);
+    R_slide_ = new_bounded_input(column_box, bound_number(start.R), b.R, QStringLiteral("Reflux Ratio"), entry_width);
     place_input(column_grid, R_slide_, 0, 1);
-    Qreb_eff_slide_ = new NumberInput(column_box, 55, 50, 60, QStringLiteral("Reboiler Efficiency"), entry_width,
-                                      true, {}, QStringLiteral("%"));
+    Qreb_eff_slide_ = new_bounded_input(column_box, bound_number(start.Qreb_eff_set), b.Qreb_eff_set,
+                                        QStringLiteral("Reboiler Efficiency"), entry_width, QStringLiteral("%"));
     place_input(column_grid, Qreb_eff_slide_, 1, 0);
-    stages_slide_ = new NumberInput(column_box, kDefaultStages, 5, 10, QStringLiteral("Number of Stages"),
-                                    entry_width, true, [this](double stages) { Change_Feed_Tray_Slide(stages); });
+    stages_slide_ = new_bounded_input(column_box, start.Ns, b.Ns, QStringLiteral("Number of Stages"), entry_width, {},
+                                      [this](double stages) { Change_Feed_Tray_Slide(stages); });
     place_input(column_grid, stages_slide_, 1, 1);
     // The count the entry is corrected to on leaving bounds the feed tray too.
     connect(stages_slide_, &NumberInput::left, this, [this](double stages) { Change_Feed_Tray_Slide(stages); });
@@ -225,8 +239,10 @@ void SimulationPage::build_column_inputs(QGroupBox* column_box, int entry_width)
 // Simulation time, intervention check button and file name.
 void SimulationPage::build_simulation_inputs(QGroupBox* sim_box, int entry_width) {
     auto* sim_grid = grid_of(sim_box);
-    tt_slide_ = new NumberInput(sim_box, 10, 1, 25, QStringLiteral("Simulation Time (min)"), entry_width, false,
-                                [this](double tt) {
+    const Range tt_bounds = start_bounds().tt;
+    tt_slide_ = new NumberInput(sim_box, bound_number(start_values().tt), bound_number(tt_bounds.min),
+                                bound_number(tt_bounds.max), QStringLiteral("Simulation Time (min)"), entry_width,
+                                false, [this](double tt) {
                                     if (hooks_) hooks_->simulation_time_changed(tt);
                                 });
     place_input(sim_grid, tt_slide_, 0, 0);
@@ -284,13 +300,6 @@ bool SimulationPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void SimulationPage::show_line(QLabel* line, const QString& text, bool yellow) {
-    const QString colour = yellow ? QStringLiteral("yellow") : QStringLiteral("white");
-    line->setText(text);
-    line->setStyleSheet(QStringLiteral("QLabel { background-color: %1; }").arg(colour));
-    line->setProperty("background", colour);
-}
-
 QString SimulationPage::base_path() const {
     return base_path_.isEmpty() ? app_display().main_path : base_path_;
 }
@@ -304,8 +313,7 @@ bool SimulationPage::ask(const QString& title, const QString& message) const {
 bool SimulationPage::intervention_ticked() const { return c_int_->isChecked(); }
 
 bool SimulationPage::any_switch() const {
-    const AppState& app = session_->app;
-    return app.restore_settings_switch || app.transient_option_switch || app.change_system_switch;
+    return model_.restore_settings_switch || model_.transient_option_switch || model_.change_system_switch;
 }
 
 // ------------------------------------------------------------ behaviours
@@ -327,9 +335,8 @@ void SimulationPage::Design_Simulation() { rebound_for(kDesign); }
 void SimulationPage::rebound_for(const QString& sim_mode) {
     if (chosen_Sim_Mode_ == sim_mode && !any_switch()) return;
 
-    const AppState& app = session_->app;
     const bool from_last_run =
-        (app.restore_settings_switch || app.transient_option_switch) && session_->last_run.has_value();
+        (model_.restore_settings_switch || model_.transient_option_switch) && session_->last_run.has_value();
     const BinarySystem& sys =
         system_named(from_last_run ? qstr(session_->last_run->system_old) : sys_select_->get());
     const InputBounds b = input_bounds(sim_mode.toStdString(), sys);
@@ -348,11 +355,10 @@ void SimulationPage::rebound_for(const QString& sim_mode) {
 }
 
 void SimulationPage::Change_System(const QString& system) {
-    AppState& app = session_->app;
-    const bool from_last_run = app.restore_settings_switch || app.transient_option_switch;
+    const bool from_last_run = model_.restore_settings_switch || model_.transient_option_switch;
     if (system == chosen_system_old_ && !from_last_run) return;
 
-    app.change_system_switch = true;
+    model_.change_system_switch = true;
     if (!from_last_run) {
         // The user picked another system: its bounds, then its defaults.
         Change_Sim_Mode(sim_mode_select_->get());
@@ -371,30 +377,29 @@ void SimulationPage::Change_System(const QString& system) {
         // Restore or Transient: the last run's bounds, no value replaced.
         Change_Sim_Mode(qstr(session_->last_run->Sim_Mode_old));
     }
-    app.change_system_switch = false;
+    model_.change_system_switch = false;
     chosen_system_old_ = system;
 }
 
 void SimulationPage::mode_sel_func(const QString& choice) {
     mode_ = choice;
-    AppState& app = session_->app;
     locks_ = {};
-    if (choice == kTransient && app.runcounter != 0 && session_->last_run) {
+    if (choice == kTransient && session_->app.runcounter != 0 && session_->last_run) {
         // Continue from the last run's profile: its system and stage count.
         const LastRunSettings& last = *session_->last_run;
-        app.transient_option_switch = true;
+        model_.transient_option_switch = true;
         sys_select_->set(qstr(last.system_old));
         Change_System(qstr(last.system_old));
         sim_mode_select_->set(qstr(last.Sim_Mode_old));
         stages_slide_->set(last.Ns_old);
-        app.transient_option_switch = false;
+        model_.transient_option_switch = false;
         // The simulation mode is locked too: its bounds could otherwise clamp
         // the stage count away from the stored profile's.
         locks_ = {true, true, true};
     } else if (choice == kTransient || choice == kTransientFromDefault) {
         // From the built-in 7-stage profile.
-        stages_slide_->set(kDefaultStages);
-        Change_Feed_Tray_Slide(kDefaultStages);
+        stages_slide_->set(BuiltinProfile::Ns);
+        Change_Feed_Tray_Slide(BuiltinProfile::Ns);
         locks_.stages = true;
     }
     apply_input_locks();
@@ -409,8 +414,7 @@ void SimulationPage::Restore_Last_Settings() {
         return;
 
     const LastRunSettings last = *session_->last_run;
-    AppState& app = session_->app;
-    app.restore_settings_switch = true;
+    model_.restore_settings_switch = true;
     const QString mode_old = qstr(to_string(last.mode_old));
     mode_sel_->set(mode_old);
     mode_sel_func(mode_old);
@@ -426,7 +430,7 @@ void SimulationPage::Restore_Last_Settings() {
     stages_slide_->set(last.Ns_old);
     Change_Feed_Tray_Slide(last.Ns_old);
     feed_tray_slide_->set(last.feed_tray_old);
-    app.restore_settings_switch = false;
+    model_.restore_settings_switch = false;
 }
 
 // ------------------------------------------------------------ runs
@@ -477,6 +481,81 @@ void SimulationPage::apply_input_locks() {
     restore_button_->setEnabled(idle && session_->last_run.has_value());
     start_button_->setEnabled(idle);
     if (hooks_) hooks_->set_inputs_enabled(idle);
+}
+
+// ------------------------------------------------------------ the view
+
+QString SimulationPage::simulation_mode() const { return sim_mode_select_->get(); }
+
+QString SimulationPage::system() const { return sys_select_->get(); }
+
+double SimulationPage::simulation_time() { return tt_slide_->get(); }
+
+QString SimulationPage::simulation_name() { return var_sim_name_->get(); }
+
+void SimulationPage::set_simulation_name(const QString& name) { var_sim_name_->set(name); }
+
+void SimulationPage::show_information(const QString& text, bool yellow) { show_line(Info_Label_, text, yellow); }
+
+void SimulationPage::show_warning(const QString& text, bool yellow) { show_line(Warn_Label_1_, text, yellow); }
+
+void SimulationPage::set_running(bool running, double total_time) {
+    start_button_->parentWidget()->setVisible(!running);
+    run_progress_->parentWidget()->setVisible(running);
+    stop_button_->parentWidget()->setVisible(running);
+    stop_button_->setEnabled(running);
+    if (running) {
+        run_progress_->setRange(0, static_cast<int>(total_time));
+        run_progress_->setValue(0);
+    }
+}
+
+void SimulationPage::show_progress(double reached_time, double total_time, bool stopping) {
+    if (stopping) {
+        stop_button_->setEnabled(false);
+        run_progress_->setFormat(QStringLiteral("Stopping at %1 s ...").arg(static_cast<int>(reached_time)));
+        return;
+    }
+    const double t = std::min(reached_time, total_time);
+    run_progress_->setValue(static_cast<int>(t));
+    if (reached_time >= total_time)
+        run_progress_->setFormat(QStringLiteral("Evaluating the results ..."));
+    else
+        run_progress_->setFormat(QStringLiteral("Simulated time: %1 s of %2 s")
+                                     .arg(static_cast<int>(t))
+                                     .arg(static_cast<int>(total_time)));
+}
+
+void SimulationPage::show_diagram_texts(const std::vector<DiagramText>& texts) {
+    remove_diagram_texts(*D_canvas_);
+    draw_diagram_texts(*D_canvas_, texts, app_display().scaling.picture_scaling_factor);
+}
+
+void SimulationPage::lock_after_run() {
+    var_sim_name_->disable();
+    restore_button_->setEnabled(true);
+}
+
+void SimulationPage::place_intervention_panel(QWidget* frame, QWidget* note_line, QWidget* warning_2_line,
+                                              QWidget* time_line) {
+    grid_->addWidget(frame, 2, 3, 5, 2);
+    grid_->addWidget(note_line, 7, 3, 1, 2);
+    grid_->addWidget(warning_2_line, 1, 3, 1, 2);
+    grid_->addWidget(time_line, 0, 3, 1, 2);
+}
+
+void SimulationPage::fit_window_to_page() {
+    // The layouts from the page up to the window are redone first, or the
+    // window would keep the minimum size they gave it with the panel.
+    QWidget* top = window();
+    if (!top->isVisible() || top->isMaximized() || top->isFullScreen()) return;
+    for (QWidget* w = this; w; w = w->parentWidget()) {
+        if (QLayout* layout = w->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
+    top->adjustSize();
 }
 
 QWidget* make_simulation_page(QWidget* container, ApplicationWindow* controller) {

@@ -10,6 +10,9 @@
 // diagram (rows 2 to 7); columns 1 and 2 the information line (row 0), the
 // warning line (row 1) and the settings block (rows 2 to 6); columns 3 and 4
 // hold the intervention panel while it is shown (intervention_panel.h).
+//
+// The run driver and the intervention panel reach the page only through its
+// PageView; the page's own state besides its widgets is its PageModel.
 
 #include <functional>
 #include <memory>
@@ -20,6 +23,8 @@
 #include "runs/input_bounds.h"
 #include "runs/run_session.h"
 #include "runs/run_settings.h"
+#include "ui/page_model.h"
+#include "ui/page_view.h"
 
 class QCheckBox;
 class QFrame;
@@ -62,7 +67,7 @@ public:
     virtual void set_inputs_enabled(bool /*enabled*/) {}
 };
 
-class SimulationPage : public QWidget {
+class SimulationPage : public QWidget, public PageView {
     Q_OBJECT
 public:
     // A yes/no question: title, message; true for "Yes".
@@ -87,16 +92,33 @@ public:
     void runsim();
     // The run button's caption and action; the intervention panel switches
     // them to its own run and back with set_plain_start_action().
-    void set_start_action(const QString& caption, std::function<void()> action);
-    void set_plain_start_action();
+    void set_start_action(const QString& caption, std::function<void()> action) override;
+    void set_plain_start_action() override;
     // The settings of the page's controls, each read through its input (so
     // corrected into its bounds); Sim_Name is left at its default, the run
     // driver fills it from the name entry.
-    RunSettings read_settings();
+    RunSettings read_settings() override;
     bool run_in_progress() const;
     // Enables every input of the page, then disables what the operation mode
     // locks (and everything while a run computes).
-    void apply_input_locks();
+    void apply_input_locks() override;
+
+    // ---- the view the run driver and the intervention panel have of the page
+    QString simulation_mode() const override;
+    QString system() const override;
+    double simulation_time() override;
+    QString simulation_name() override;
+    void set_simulation_name(const QString& name) override;
+    void show_information(const QString& text, bool yellow) override;
+    void show_warning(const QString& text, bool yellow) override;
+    void set_running(bool running, double total_time) override;
+    void show_progress(double reached_time, double total_time, bool stopping) override;
+    void show_diagram_texts(const std::vector<DiagramText>& texts) override;
+    void lock_after_run() override;
+    QWidget* panel_parent() override { return this; }
+    void place_intervention_panel(QWidget* frame, QWidget* note_line, QWidget* warning_2_line,
+                                  QWidget* time_line) override;
+    void fit_window_to_page() override;
 
     // ---- hooks and injections
     // The page's own intervention panel serves as the hooks unless replaced.
@@ -105,17 +127,15 @@ public:
     bool intervention_ticked() const;
     // Where the results folders go; app_display().main_path unless set.
     void set_base_path(const QString& base) { base_path_ = base; }
-    QString base_path() const;
+    QString base_path() const override;
     // The yes/no dialog (folder question, restore question); a message box
     // unless replaced.
     void set_question(Question question) { question_ = std::move(question); }
-    bool ask(const QString& title, const QString& message) const;
-
-    // Writes an information or warning line, on yellow or on white.
-    static void show_line(QLabel* line, const QString& text, bool yellow);
+    bool ask(const QString& title, const QString& message) const override;
 
     // ---- page-level values and controls
     RunSession& session() { return *session_; }
+    const PageModel& page_model() const { return model_; }
     const QString& chosen_Sim_Mode() const { return chosen_Sim_Mode_; }
     const QString& chosen_system_old() const { return chosen_system_old_; }
     const QString& mode() const { return mode_; }
@@ -142,7 +162,6 @@ public:
     QLabel* Warn_Label_1() const { return Warn_Label_1_; }
     QLabel* ownership_line() const { return ownership_line_; }
     D_canvas* canvas() const { return D_canvas_; }
-    QGridLayout* page_grid() const { return grid_; }
     QFrame* settings_block() const { return settings_block_; }
     PageRunDriver& run_driver() const { return *driver_; }
     InterventionPanel& intervention_panel() const { return *panel_; }
@@ -159,8 +178,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class PageRunDriver;
-
     // The frames of the settings block, filled by the build steps below.
     struct SettingsFrames {
         QFrame* header = nullptr;
@@ -194,6 +211,7 @@ private:
 
     std::unique_ptr<RunSession> own_session_;
     RunSession* session_ = nullptr;
+    PageModel model_;
     std::unique_ptr<PageRunDriver> driver_;
     std::unique_ptr<InterventionPanel> panel_;
     InterventionPanelHooks* hooks_ = nullptr;

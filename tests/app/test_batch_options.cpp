@@ -36,6 +36,9 @@ TEST(BatchOptionsParsing, BadArgumentsGiveOneLineErrorsNamingTheOption) {
         // An after-intervention value without an intervention would be ignored.
         {{"--after-reflux", "3"}, "--after-reflux needs --intervene-at"},
         {{"--bogus"}, "unknown option --bogus"},
+        // A study's options without a study.
+        {{"--jobs", "2"}, "--jobs goes with --study or --merge"},
+        {{"--table", "t.csv"}, "--table goes with --study or --merge"},
     };
     for (const auto& c : cases) {
         const auto r = parse(c.args);

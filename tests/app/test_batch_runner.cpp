@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "batch/batch_runner.h"
@@ -117,12 +116,9 @@ TEST(BatchRunner, TheSummaryFileHoldsEveryFinishedRunWhileTheSessionGoesOn) {
     std::vector<int> seen;  // runs in the file, read after each run
     std::ostringstream out, err;
     const BatchOutcome r = run_batch(o, out, err, {}, [&](const RunReport& rep) {
-        boost::property_tree::ptree tree;
-        std::istringstream in(file_text(o.json_path));
-        boost::property_tree::read_json(in, tree);
-        const auto& runs = tree.get_child("runs");
+        const nlohmann::json runs = nlohmann::json::parse(file_text(o.json_path)).at("runs");
         seen.push_back(static_cast<int>(runs.size()));
-        EXPECT_EQ(runs.back().second.get<std::string>("run"), std::to_string(rep.run_number));
+        EXPECT_EQ(runs.back().at("run"), rep.run_number);
     });
     EXPECT_EQ(r.exit_code, 0) << err.str();
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));

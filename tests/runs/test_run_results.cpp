@@ -183,6 +183,7 @@ TEST(RunTables, PlainRunLabelsHeadingsAndRounding) {
     EXPECT_EQ(std::get<long long>(info.cells[2][0]), 3);
     EXPECT_EQ(std::get<double>(info.cells[7][0]), 1.235);
     EXPECT_EQ(std::get<double>(info.cells[6][0]), 1.0);
+    EXPECT_EQ(std::get<std::string>(info.cells[4][0]), "None");  // no intervention
     EXPECT_EQ(std::get<std::string>(info.cells[8][0]), "None");
     EXPECT_EQ(t[4].table.row_labels, std::vector<std::string>{"Distillate"});
     EXPECT_EQ(std::get<double>(t[4].table.cells[0][0]), 301.001);
@@ -197,14 +198,13 @@ TEST(RunTables, InterventionRunHasEightTables) {
     RunReport r;
     r.series = synthetic_series(7, 4);
     r.settings.R = 2.87;
-    r.Int_cond = kYes;
     InterventionReport iv;
     iv.settings.after = {50, 0.2, 30, 3.0, 22, 56};
     iv.settings.t_I = 100.5;
     iv.t2 = 100.5;
     iv.phase1 = synthetic_series(7, 2);
-    iv.Warning_cond_2 = kNone;
     r.intervention = iv;
+    r.warnings.first = true;  // the first phase ended before the intervention time
     const std::vector<RunTable> t = build_run_tables(r);
     ASSERT_EQ(t.size(), 8u);
     EXPECT_EQ(t[2].kind, TableKind::Phase1Tray);
@@ -215,8 +215,13 @@ TEST(RunTables, InterventionRunHasEightTables) {
     EXPECT_EQ(std::get<std::string>(settings.cells[0][1]), "After Intervention");
     EXPECT_EQ(std::get<double>(settings.cells[1][1]), 3.0);
     EXPECT_EQ(std::get<long long>(settings.cells[6][0]), 3);
+    EXPECT_EQ(settings.row_labels[9], "Warning");
+    EXPECT_EQ(std::get<std::string>(settings.cells[9][0]), "Yes");
+    EXPECT_EQ(std::get<std::string>(settings.cells[9][1]), "None");
     const ResultTable& info = t[5].table;
     ASSERT_EQ(info.row_labels.size(), 10u);
+    EXPECT_EQ(info.row_labels[4], "Intervention");
+    EXPECT_EQ(std::get<std::string>(info.cells[4][0]), "Yes");
     EXPECT_EQ(info.row_labels[5], "Intervention Time (s)");
     EXPECT_EQ(info.row_labels[6], "Actual Intervention Time (s)");
     EXPECT_EQ(info.row_labels.back(), "Runtime (s)");

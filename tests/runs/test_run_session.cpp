@@ -51,7 +51,7 @@ TEST(RunSessionEndToEnd, EverySystemAndOperationModeFinishes) {
             EXPECT_EQ(r.stop_reason, StopReason::End);
             ASSERT_EQ(r.series.size(), 61u);
             EXPECT_DOUBLE_EQ(r.series.t_val.back(), 60.0);
-            EXPECT_EQ(r.Warning_cond, "None");
+            EXPECT_FALSE(r.warnings.first);
             expect_finite(r.series);
             EXPECT_GT(r.mt.xD, r.mt.xB);
             EXPECT_GT(r.rhs_evaluations, 50);
@@ -94,8 +94,8 @@ TEST(InterventionRun, FractionalInterventionTimeJoinsBothPhases) {
     const RunReport r = session.compute_intervention_run(s, iv, quiet_hooks());
     ASSERT_TRUE(r.intervention.has_value());
     EXPECT_DOUBLE_EQ(r.intervention->t2, 30.5);
-    EXPECT_EQ(r.Warning_cond, "None");
-    EXPECT_EQ(r.intervention->Warning_cond_2, "None");
+    EXPECT_FALSE(r.warnings.first);
+    EXPECT_FALSE(r.warnings.second);
     const auto& t = r.series.t_val;
     // ..., 30, 31 (phase 1), 31.5, 32.5, ... (phase 2 without its start point).
     ASSERT_EQ(t.size(), 32u + 30u);
@@ -108,7 +108,6 @@ TEST(InterventionRun, FractionalInterventionTimeJoinsBothPhases) {
     expect_finite(r.series);
     // The McCabe-Thiele quantities use the after-intervention reflux.
     EXPECT_NEAR(r.mt.xint[1], 3.5 / 4.5 * r.mt.xint[0] + r.mt.xD / 4.5, 1e-12);
-    EXPECT_EQ(session.app.int_time_cond, 30.5);
     session.complete_run(r);
     EXPECT_DOUBLE_EQ(session.steady_profile->Lo(), 3.5 * r.series.D_val.back());
 }
@@ -122,6 +121,24 @@ TEST(InterventionRun, AtTheEndOfTheRunTheSecondPhaseIsItsStartPointAlone) {
     EXPECT_DOUBLE_EQ(r.intervention->t2, 60.0);
     // The end-of-run McCabe-Thiele diagram still shows the after-intervention feed.
     EXPECT_DOUBLE_EQ(r.mt.zF, 0.2);
+}
+
+// A first phase stopped before the intervention time raises warning 1; the
+// second phase then starts (and, stopped, ends) where the first one ended.
+TEST(InterventionRun, FirstPhaseStoppedBeforeTheInterventionTimeWarns) {
+    RunSession session;
+    RunHooks hooks = quiet_hooks();
+    hooks.progress = [](double t) { return t < 20.0; };
+    const RunReport r = session.compute_intervention_run(short_run(kEthanolWaterSystem, OperationMode::Startup),
+                                                         {{50, 0.2, 30, 2.0, 22, 56}, 30.0}, hooks);
+    ASSERT_TRUE(r.intervention.has_value());
+    EXPECT_EQ(r.stop_reason, StopReason::Cancelled);
+    EXPECT_LT(r.intervention->t2, 30.0);
+    EXPECT_DOUBLE_EQ(r.intervention->t2, r.last_time());
+    EXPECT_TRUE(r.warnings.first);
+    EXPECT_FALSE(r.warnings.second);
+    EXPECT_TRUE(session.app.warnings.first);
+    EXPECT_FALSE(session.app.warnings.second);
 }
 
 TEST(InterventionRun, EqualSettingsShowNoStep) {

@@ -142,7 +142,7 @@ TEST(InterventionPanel, TickingBuildsThePanelForTheModeAndSystemOfThatMoment) {
         EXPECT_EQ(background(p.panel.Warn_Label_2()), "white");
         EXPECT_EQ(p.panel.Note_Label_1()->text(), " ");
         EXPECT_EQ(page.start_button()->text(), "Run Simulation with Intervention");
-        EXPECT_EQ(page.session().app.Int_cond, "Yes");
+        EXPECT_TRUE(page.page_model().intervention_shown);
         // The panel stands right of the settings block, its lines right of the page's.
         QApplication::processEvents();
         const QRect block = page.settings_block()->geometry().translated(
@@ -164,7 +164,7 @@ TEST(InterventionPanel, TickingBuildsThePanelForTheModeAndSystemOfThatMoment) {
             EXPECT_EQ(page.findChild<QWidget*>(name), nullptr) << name;
         EXPECT_EQ(page.Warn_Label_1()->text(), "Warning: None");
         EXPECT_EQ(page.start_button()->text(), "Run Simulation");
-        EXPECT_EQ(page.session().app.Int_cond, "None");
+        EXPECT_FALSE(page.page_model().intervention_shown);
         EXPECT_EQ(page.size(), plain_size);  // the window fits the plain page again
     }
 }
@@ -277,8 +277,9 @@ TEST(InterventionPanel, RunFromThePageThenUntickForThePlainRun) {
     EXPECT_EQ(p.panel.Info_Label_int()->text(), "Intervention Time: 60s");
     EXPECT_TRUE(p.panel.R_slide_int()->entry()->isEnabled());
     const AppState& app = page.session().app;
+    const PageModel& model = page.page_model();
     EXPECT_EQ(app.runcounter, 1);
-    EXPECT_EQ(app.int_time_cond, std::optional<double>(60.0));
+    EXPECT_EQ(model.intervention_time, std::optional<double>(60.0));
     ASSERT_TRUE(page.session().last_run.has_value());
     EXPECT_EQ(page.session().last_run->R_old, 1.0);  // the page's value, not the panel's
     EXPECT_EQ(page.session().last_run->RP_old, 25.0);
@@ -322,8 +323,8 @@ TEST(InterventionPanel, RunFromThePageThenUntickForThePlainRun) {
     EXPECT_EQ(page.Warn_Label_1()->text(), "Warning: None");
     EXPECT_EQ(page.findChild<QLabel*>("Warn_Label_2"), nullptr);
     EXPECT_EQ(page.findChild<QLabel*>("Info_Label_int"), nullptr);
-    EXPECT_EQ(app.int_time_cond, std::nullopt);
-    EXPECT_EQ(app.Int_cond, "None");
+    EXPECT_EQ(model.intervention_time, std::nullopt);
+    EXPECT_FALSE(model.intervention_shown);
     EXPECT_EQ(page.start_button()->text(), "Run Simulation");
     ASSERT_TRUE(page.tt_slide()->set(1));
     QSignalSpy plain_done(&page, &SimulationPage::run_finished);

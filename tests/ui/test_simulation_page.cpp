@@ -481,6 +481,36 @@ TEST(PageRuns, StopEndsALongRunAtTheTimeReached) {
     EXPECT_TRUE(page.sys_select()->combo_box()->isEnabled());
 }
 
+// The progress bar of a computing run: the simulated time reached (never
+// past the end), the evaluation once the end is reached, and the stop.
+TEST(PageRuns, ProgressShowsTheSimulatedTimeTheEvaluationAndTheStop) {
+    SimulationPage page(nullptr, nullptr);
+    page.show();
+    page.set_running(true, 600);
+    EXPECT_FALSE(page.start_button()->isVisible());
+    EXPECT_TRUE(page.stop_button()->isEnabled());
+    EXPECT_EQ(page.run_progress()->maximum(), 600);
+    const struct {
+        double reached;
+        bool stopping;
+        int value;
+        const char* format;
+    } cases[] = {
+        {12.7, false, 12, "Simulated time: 12 s of 600 s"},
+        {600.4, false, 600, "Evaluating the results ..."},
+        {250.9, true, 600, "Stopping at 250 s ..."},  // the bar keeps its value
+    };
+    for (const auto& c : cases) {
+        page.show_progress(c.reached, 600, c.stopping);
+        EXPECT_EQ(page.run_progress()->value(), c.value) << c.format;
+        EXPECT_EQ(page.run_progress()->format(), c.format);
+        EXPECT_EQ(page.stop_button()->isEnabled(), !c.stopping) << c.format;
+    }
+    page.set_running(false, 600);
+    EXPECT_TRUE(page.start_button()->isVisible());
+    EXPECT_FALSE(page.run_progress()->isVisible());
+}
+
 TEST(PageRuns, RefusedSettingsOnlyReport) {
     PageFixture f;
     PageRunDriver::Flow flow;

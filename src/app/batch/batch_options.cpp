@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "batch/command_line.h"
 #include "batch/scenario_file.h"
 #include "runs/input_bounds.h"
 #include "runs/results_paths.h"
@@ -34,10 +35,15 @@ void clamp_note_int(const char* what, int& value, const Range& r, std::vector<st
 
 }  // namespace
 
+OptionCheck check_session_name(std::size_t run_number, const std::string& name, const std::string& session_name) {
+    if (name == session_name) return std::nullopt;
+    return OptionError{"run " + std::to_string(run_number) + ": the name \"" + name + "\" differs from \"" +
+                       session_name + "\", the name of the first run, which holds for the whole session"};
+}
+
 std::string session_name_conflict(std::size_t run_number, const std::string& name, const std::string& session_name) {
-    if (name == session_name) return {};
-    return "run " + std::to_string(run_number) + ": the name \"" + name + "\" differs from \"" + session_name +
-           "\", the name of the first run, which holds for the whole session";
+    const OptionCheck conflict = check_session_name(run_number, name, session_name);
+    return conflict ? conflict->message : std::string();
 }
 
 void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes) {
@@ -69,81 +75,59 @@ namespace {
 
 // An after-intervention value among `keys` while `all` (the run's keys with
 // the command line's) has no intervention time: it would be ignored.
-std::string after_value_without_intervention(const RunKeys& keys, const RunKeys& all) {
-    if (all.count("intervene-at")) return {};
+OptionCheck after_value_without_intervention(const RunKeys& keys, const RunKeys& all) {
+    if (all.count("intervene-at")) return std::nullopt;
     for (const auto& [key, value] : keys)
-        if (is_intervention_key(key)) return "--" + key + " needs --intervene-at";
-    return {};
+        if (is_intervention_key(key)) return OptionError{"--" + key + " needs --intervene-at"};
+    return std::nullopt;
 }
 
-std::string read_scenario(const std::string& path, const RunKeys& base, std::vector<BatchRun>& runs) {
-    auto file = read_scenario_file(path);
-    if (auto* err = std::get_if<std::string>(&file)) return *err;
+OptionResult<std::vector<BatchRun>> read_scenario(const std::string& path, const RunKeys& base) {
+    const auto file = read_scenario_file(path);
+    if (const OptionError* err = error_of(file)) return *err;
+    std::vector<BatchRun> runs;
     std::size_t index = 0;
     for (const RunKeys& own : std::get<std::vector<RunKeys>>(file)) {
         ++index;
-        const std::string where = "--scenario: run " + std::to_string(index);
+        const std::string where = "--scenario: run " + std::to_string(index) + ": ";
         // The command line gives what the run does not; a later run without a
         // name of its own writes where the first run does.
         RunKeys keys = own;
         keys.insert(base.begin(), base.end());
         if (!runs.empty() && !own.count("name")) keys["name"] = runs.front().settings.Sim_Name;
-        if (std::string err = after_value_without_intervention(own, keys); !err.empty()) return where + ": " + err;
-        BatchRun run;
-        if (std::string err = build_run(keys, runs.empty() ? nullptr : &runs.back(), run); !err.empty())
-            return where + ": " + err;
-        if (!runs.empty()) {
-            const std::string conflict =
-                session_name_conflict(index, run.settings.Sim_Name, runs.front().settings.Sim_Name);
-            if (!conflict.empty()) return "--scenario: " + conflict;
-        }
-        runs.push_back(std::move(run));
+        if (const OptionCheck err = after_value_without_intervention(own, keys))
+            return OptionError{where + err->message};
+        auto run = build_run(keys, runs.empty() ? nullptr : &runs.back());
+        if (const OptionError* err = error_of(run)) return OptionError{where + err->message};
+        BatchRun& built = std::get<BatchRun>(run);
+        const std::string& session_name = runs.empty() ? built.settings.Sim_Name : runs.front().settings.Sim_Name;
+        if (const OptionCheck conflict = check_session_name(index, built.settings.Sim_Name, session_name))
+            return OptionError{"--scenario: " + conflict->message};
+        runs.push_back(std::move(built));
     }
-    return {};
+    return runs;
 }
 
 }  // namespace
 
-std::variant<BatchOptions, OptionError> parse_options(const std::vector<std::string>& args,
-                                                      std::vector<std::string>& notes) {
-    BatchOptions o;
-    RunKeys base;
-    std::string scenario;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0 || a.size() < 3) return OptionError{"unexpected argument \"" + a + "\""};
-        std::string key = a.substr(2), value;
-        const bool inline_value = key.find('=') != std::string::npos;
-        if (inline_value) {
-            value = key.substr(key.find('=') + 1);
-            key = key.substr(0, key.find('='));
-        }
-        if (key == "help") { o.help = true; continue; }
-        if (key == "quiet") { o.quiet = true; continue; }
-        if (key == "no-files") { o.write_files = false; continue; }
-        if (key == "overwrite") { o.overwrite = true; continue; }
-        const bool session_key = key == "base" || key == "json" || key == "series" || key == "scenario";
-        if (!session_key && !is_run_key(key)) return OptionError{unknown_option_error(key)};
-        if (!inline_value) {
-            if (i + 1 >= args.size()) return OptionError{"--" + key + " needs a value"};
-            value = args[++i];
-        }
-        if (key == "base") o.base = value;
-        else if (key == "json") o.json_path = value;
-        else if (key == "series") o.series_path = value;
-        else if (key == "scenario") scenario = value;
-        else base[key] = value;
-    }
+OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, std::vector<std::string>& notes) {
+    auto read = read_command_line(args);
+    if (const OptionError* err = error_of(read)) return *err;
+    const CommandLine& line = std::get<CommandLine>(read);
+    BatchOptions o = line.session;
     if (o.help) return o;
+    if (const OptionCheck err = study_option_without_study(line.study)) return *err;
     // The command line's own values are checked whether or not a scenario follows.
-    BatchRun run;
-    if (std::string err = build_run(base, nullptr, run); !err.empty()) return OptionError{err};
-    if (!scenario.empty()) {
-        if (std::string err = read_scenario(scenario, base, o.runs); !err.empty()) return OptionError{err};
-        if (o.runs.empty()) return OptionError{"--scenario: \"" + scenario + "\" holds no run"};
+    auto run = build_run(line.run_keys, nullptr);
+    if (const OptionError* err = error_of(run)) return *err;
+    if (!line.scenario.empty()) {
+        auto runs = read_scenario(line.scenario, line.run_keys);
+        if (const OptionError* err = error_of(runs)) return *err;
+        o.runs = std::move(std::get<std::vector<BatchRun>>(runs));
+        if (o.runs.empty()) return OptionError{"--scenario: \"" + line.scenario + "\" holds no run"};
     } else {
-        if (std::string err = after_value_without_intervention(base, base); !err.empty()) return OptionError{err};
-        o.runs.push_back(std::move(run));
+        if (const OptionCheck err = after_value_without_intervention(line.run_keys, line.run_keys)) return *err;
+        o.runs.push_back(std::get<BatchRun>(run));
     }
     for (std::size_t i = 0; i < o.runs.size(); ++i) {
         std::vector<std::string> run_notes;

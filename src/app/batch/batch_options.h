@@ -1,10 +1,10 @@
 #pragma once
 // Command-line options and scenario files of the batch program.
 
-#include <variant>
 #include <string>
 #include <vector>
 
+#include "batch/option_error.h"
 #include "batch/run_keys.h"
 
 namespace corvane::batch {
@@ -20,19 +20,16 @@ struct BatchOptions {
     bool help = false;
 };
 
-// A bad argument or scenario: the message names the option or key.
-struct OptionError {
-    std::string message;
-};
-
 // Parses argv (without the program name). Clamping notes go to `notes`.
 // Returns the options or an error.
-std::variant<BatchOptions, OptionError> parse_options(const std::vector<std::string>& args,
-                                                      std::vector<std::string>& notes);
+OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, std::vector<std::string>& notes);
 
 // One session writes into one results folder: the name of its first run
 // holds for every later run. The one-line error for a later run that names
-// another folder, or empty when `name` is the session's.
+// another folder.
+OptionCheck check_session_name(std::size_t run_number, const std::string& name, const std::string& session_name);
+// The same error as text, empty when `name` is the session's (the session's
+// runner reads it so).
 std::string session_name_conflict(std::size_t run_number, const std::string& name, const std::string& session_name);
 
 // Holds every value of the run to the bounds of its simulation mode and

@@ -55,11 +55,11 @@ bool ended_early(StopReason reason) { return reason == StopReason::StopFlag || r
 std::string seconds(double t) { return format_line("%g s", t); }
 
 void print_warnings(const RunReport& report, std::ostream& out) {
-    if (report.Warning_cond == kYes)
+    if (report.warnings.first)
         out << (report.intervention ? "Warning 1: Process End Before Reaching Intervention Time"
                                     : "Warning: Possible Error at the End of the Simulation Time.")
             << '\n';
-    if (report.intervention && report.intervention->Warning_cond_2 == kYes)
+    if (report.intervention && report.warnings.second)
         out << "Warning 2: Possible Error at the End of the Simulation Time\n";
 }
 
@@ -179,7 +179,6 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
                 outcome.exit_code = kExitFolderRefused;
                 break;
             }
-            if (run.intervention) session.app.Int_cond = kYes;
             report = pipeline.compute({run.settings, run.intervention}, hooks);
         } catch (const RunSettingsError& e) {
             err << "corvane-batch: run " << run_index + 1 << ": " << e.what() << '\n';

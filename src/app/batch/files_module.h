@@ -4,10 +4,12 @@
 // program therefore keeps that saving in a module beside it and loads it
 // only when files are written: a run with --no-files never loads the toolkit.
 
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "batch/batch_runner.h"
+#include "figures/study_plot.h"
 
 namespace corvane::batch {
 
@@ -23,5 +25,16 @@ using FilesModuleEntry = void (*)(SaveResults& save);
 // Loads the module from `folder`, or from the running program's folder when
 // `folder` is empty, and returns its saver, or why it could not.
 std::variant<SaveResults, std::string> load_files_module(const std::string& folder = {});
+
+// Draws a study's figure and saves it as PNG at `path`. Returns why it was
+// not saved, or nothing.
+using SaveStudyPlot = std::function<std::optional<std::string>(const StudyPlot& plot, const std::string& path)>;
+
+// The module's entry for a study's figure, with C linkage, like the saver's.
+inline constexpr const char* kStudyPlotEntry = "corvane_batch_study_plot_saver";
+using StudyPlotEntry = void (*)(SaveStudyPlot& save);
+
+// The module's study figure saver, loaded as load_files_module loads its saver.
+std::variant<SaveStudyPlot, std::string> load_study_plot_module(const std::string& folder = {});
 
 }  // namespace corvane::batch

@@ -32,36 +32,34 @@ std::optional<double> parse_number(const std::string& text) {
     return v;
 }
 
-std::string set_number(const std::string& key, const std::string& value, double& target) {
+OptionCheck set_number(const std::string& key, const std::string& value, double& target) {
     const auto v = parse_number(value);
-    if (!v) return "--" + key + ": \"" + value + "\" is not a number";
+    if (!v) return OptionError{"--" + key + ": \"" + value + "\" is not a number"};
     target = *v;
-    return {};
+    return std::nullopt;
 }
 
-std::string set_whole(const std::string& key, const std::string& value, int& target) {
+OptionCheck set_whole(const std::string& key, const std::string& value, int& target) {
     double v = 0.0;
-    if (std::string err = set_number(key, value, v); !err.empty()) return err;
-    if (std::abs(v) > 1e6) return "--" + key + ": " + value + " is out of range";
+    if (OptionCheck err = set_number(key, value, v)) return err;
+    if (std::abs(v) > 1e6) return OptionError{"--" + key + ": " + value + " is out of range"};
     target = static_cast<int>(std::trunc(v));  // the fraction is dropped
-    return {};
+    return std::nullopt;
 }
 
-std::string parse_system(const std::string& value, std::string& system) {
-    if (value == "ethanol-water" || value == kEthanolWaterSystem) system = std::string(kEthanolWaterSystem);
-    else if (value == "methanol-isopropanol" || value == kMethanolIsopropanolSystem)
-        system = std::string(kMethanolIsopropanolSystem);
-    else return "--system: \"" + value + "\" is not one of ethanol-water, methanol-isopropanol";
-    return {};
+OptionResult<std::string> parse_system(const std::string& value) {
+    if (value == "ethanol-water" || value == kEthanolWaterSystem) return std::string(kEthanolWaterSystem);
+    if (value == "methanol-isopropanol" || value == kMethanolIsopropanolSystem)
+        return std::string(kMethanolIsopropanolSystem);
+    return OptionError{"--system: \"" + value + "\" is not one of ethanol-water, methanol-isopropanol"};
 }
 
-std::string parse_mode(const std::string& value, OperationMode& mode) {
-    if (value == "startup" || value == "Startup") mode = OperationMode::Startup;
-    else if (value == "transient" || value == "Transient") mode = OperationMode::Transient;
-    else if (value == "transient-from-default" || value == "Transient from Default")
-        mode = OperationMode::TransientFromDefault;
-    else return "--mode: \"" + value + "\" is not one of startup, transient, transient-from-default";
-    return {};
+OptionResult<OperationMode> parse_mode(const std::string& value) {
+    if (value == "startup" || value == "Startup") return OperationMode::Startup;
+    if (value == "transient" || value == "Transient") return OperationMode::Transient;
+    if (value == "transient-from-default" || value == "Transient from Default")
+        return OperationMode::TransientFromDefault;
+    return OptionError{"--mode: \"" + value + "\" is not one of startup, transient, transient-from-default"};
 }
 
 // The values a run starts from before its keys apply.
@@ -86,17 +84,17 @@ InterventionSettings panel_start_values(const std::string& system) {
     return {{d.F_Lh, d.zF, d.TF, d.R, d.RP, d.Qreb_eff_set}, 10.0};
 }
 
-std::string apply_plain_key(const std::string& key, const std::string& value, RunSettings& s) {
+OptionCheck apply_plain_key(const std::string& key, const std::string& value, RunSettings& s) {
     if (key == "sim-mode") {
         if (value == "lab" || value == kLabSimulation) s.Sim_Mode = std::string(kLabSimulation);
         else if (value == "design" || value == kDesignSimulation) s.Sim_Mode = std::string(kDesignSimulation);
-        else return "--sim-mode: \"" + value + "\" is not one of lab, design";
-        return {};
+        else return OptionError{"--sim-mode: \"" + value + "\" is not one of lab, design"};
+        return std::nullopt;
     }
     if (key == "name") {
-        if (std::string err = simulation_name_error(value); !err.empty()) return "--name: " + err;
+        if (OptionCheck err = check_simulation_name(value)) return OptionError{"--name: " + err->message};
         s.Sim_Name = value;
-        return {};
+        return std::nullopt;
     }
     if (key == "feed-flow") return set_number(key, value, s.F_Lh);
     if (key == "zf") return set_number(key, value, s.zF);
@@ -107,10 +105,10 @@ std::string apply_plain_key(const std::string& key, const std::string& value, Ru
     if (key == "reboiler-eff") return set_number(key, value, s.Qreb_eff_set);
     if (key == "stages") return set_whole(key, value, s.Ns);
     if (key == "time") return set_number(key, value, s.tt);
-    return {};  // system and mode are settled before
+    return std::nullopt;  // system and mode are settled before
 }
 
-std::string apply_intervention_key(const std::string& key, const std::string& value, InterventionSettings& iv) {
+OptionCheck apply_intervention_key(const std::string& key, const std::string& value, InterventionSettings& iv) {
     if (key == "intervene-at") return set_number(key, value, iv.t_I);
     if (key == "after-feed-flow") return set_number(key, value, iv.after.F_Lh);
     if (key == "after-zf") return set_number(key, value, iv.after.zF);
@@ -122,44 +120,60 @@ std::string apply_intervention_key(const std::string& key, const std::string& va
 
 }  // namespace
 
+std::vector<std::string_view> run_key_names() {
+    std::vector<std::string_view> names(std::begin(kPlainKeys), std::end(kPlainKeys));
+    names.insert(names.end(), std::begin(kInterventionKeys), std::end(kInterventionKeys));
+    return names;
+}
+
 bool is_run_key(const std::string& key) { return listed(kPlainKeys, key) || is_intervention_key(key); }
 
 bool is_intervention_key(const std::string& key) { return listed(kInterventionKeys, key); }
 
-std::string unknown_option_error(const std::string& key) {
-    return "unknown option --" + key + " (see corvane-batch --help)";
+OptionError unknown_option(const std::string& key) {
+    return {"unknown option --" + key + " (see corvane-batch --help)"};
 }
 
-std::string build_run(const RunKeys& keys, const BatchRun* previous, BatchRun& run) {
+OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous) {
     OperationMode mode = OperationMode::Startup;
-    if (const auto it = keys.find("mode"); it != keys.end())
-        if (std::string err = parse_mode(it->second, mode); !err.empty()) return err;
+    if (const auto it = keys.find("mode"); it != keys.end()) {
+        const auto given = parse_mode(it->second);
+        if (const OptionError* err = error_of(given)) return *err;
+        mode = std::get<OperationMode>(given);
+    }
     std::string system(kEthanolWaterSystem);
     if (const auto it = keys.find("system"); it != keys.end()) {
-        if (std::string err = parse_system(it->second, system); !err.empty()) return err;
+        const auto given = parse_system(it->second);
+        if (const OptionError* err = error_of(given)) return *err;
+        system = std::get<std::string>(given);
     } else if (mode == OperationMode::Transient && previous) {
         system = previous->settings.system;
     }
 
+    BatchRun run;
     run.settings = start_settings(system);
     run.settings.mode = mode;
-    run.intervention.reset();
     if (keys.count("intervene-at")) run.intervention = panel_start_values(system);
     InterventionSettings unused;  // after-values of a run without intervention are still checked
     for (const auto& [key, value] : keys) {
-        if (!is_run_key(key)) return unknown_option_error(key);
-        const std::string err = is_intervention_key(key)
-                                    ? apply_intervention_key(key, value, run.intervention ? *run.intervention : unused)
-                                    : apply_plain_key(key, value, run.settings);
-        if (!err.empty()) return err;
+        if (!is_run_key(key)) return unknown_option(key);
+        OptionCheck err = is_intervention_key(key)
+                              ? apply_intervention_key(key, value, run.intervention ? *run.intervention : unused)
+                              : apply_plain_key(key, value, run.settings);
+        if (err) return *err;
     }
-    return {};
+    return run;
+}
+
+OptionCheck check_simulation_name(const std::string& name) {
+    if (is_valid_simulation_name(name)) return std::nullopt;
+    return OptionError{"the name \"" + name + "\" must be 1 to " + std::to_string(kSimulationNameLimit) +
+                       " letters, digits, - or _"};
 }
 
 std::string simulation_name_error(const std::string& name) {
-    if (is_valid_simulation_name(name)) return {};
-    return "the name \"" + name + "\" must be 1 to " + std::to_string(kSimulationNameLimit) +
-           " letters, digits, - or _";
+    const OptionCheck err = check_simulation_name(name);
+    return err ? err->message : std::string();
 }
 
 }  // namespace corvane::batch

@@ -5,7 +5,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "batch/option_error.h"
 #include "runs/run_settings.h"
 
 namespace corvane::batch {
@@ -20,9 +23,12 @@ struct BatchRun {
 // replaces the earlier.
 using RunKeys = std::map<std::string, std::string>;
 
+// Every run key: the command line's options without their dashes, a
+// scenario object's members.
+std::vector<std::string_view> run_key_names();
 bool is_run_key(const std::string& key);
 // The error for a key that is neither a run's nor the session's.
-std::string unknown_option_error(const std::string& key);
+OptionError unknown_option(const std::string& key);
 // "intervene-at" or an after-intervention value ("after-reflux", ...).
 bool is_intervention_key(const std::string& key);
 
@@ -33,11 +39,13 @@ bool is_intervention_key(const std::string& key);
 // `previous` continues with its system when the keys name none. A run has an
 // intervention only when "intervene-at" is given; its after-values not given
 // are the system's defaults, as the intervention panel opens with them.
-// Returns an error naming the key, or empty.
-std::string build_run(const RunKeys& keys, const BatchRun* previous, BatchRun& run);
+// A value that cannot be read gives an error naming its key.
+OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous);
 
-// Empty when `name` may name a results folder; otherwise the one-line rule
-// it breaks.
+// The one-line rule `name` breaks when it may not name a results folder.
+OptionCheck check_simulation_name(const std::string& name);
+// The same rule as text, empty when the name may be used (the session's
+// runner reads it so).
 std::string simulation_name_error(const std::string& name);
 
 }  // namespace corvane::batch

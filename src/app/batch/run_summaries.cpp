@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "runs/series_fields.h"
@@ -10,67 +11,99 @@ namespace corvane::batch {
 
 namespace {
 
-std::string json_number(double v) {
+using Json = nlohmann::ordered_json;
+
+std::string ten_digits(double v) {
     if (!std::isfinite(v)) return "null";
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.10g", v);
     return buf;
 }
 
-std::string json_string(const std::string& s) {
-    std::string out = "\"";
-    for (char ch : s) {
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (static_cast<unsigned char>(ch) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-            out += buf;
-        } else {
-            out += ch;
+bool holds_objects(const Json& value) { return value.is_array() && !value.empty() && value.front().is_object(); }
+
+// The summary's layout: ", " between members and elements, ": " after a
+// name, numbers to 10 significant digits (whole numbers as they are, null
+// when not finite). A member holding a list of objects (a profile) starts a
+// line of its own.
+void put(std::string& out, const Json& value) {
+    const auto text = [](const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    if (value.is_object()) {
+        out += '{';
+        const char* separator = "";
+        for (const auto& [name, member] : value.items()) {
+            out += holds_objects(member) && *separator ? ",\n   " : separator;
+            out += text(name) + ": ";
+            put(out, member);
+            separator = ", ";
         }
+        out += '}';
+    } else if (value.is_array()) {
+        out += '[';
+        const char* separator = "";
+        for (const Json& element : value) {
+            out += separator;
+            put(out, element);
+            separator = ", ";
+        }
+        out += ']';
+    } else if (value.is_number_float()) {
+        out += ten_digits(value.get<double>());
+    } else {
+        out += text(value);
     }
-    return out + "\"";
 }
 
 // The end state of the fields of one extent, an object per stage or tray.
-void put_profile(std::ostringstream& o, const ResultSeries& s, SeriesExtent extent, const char* index_name) {
+Json profile(const ResultSeries& s, SeriesExtent extent, const char* index_name) {
     const std::size_t last = s.size() - 1;
+    Json rows = Json::array();
     for (std::size_t n = 0; n < extent_width(extent, s.Ns); ++n) {
-        o << (n ? ", " : "") << "{\"" << index_name << "\": " << n + 1;
+        Json row{{index_name, n + 1}};
         for (const SeriesField& f : kSeriesFields)
-            if (f.extent == extent) o << ", \"" << f.name << "\": " << json_number(field_values(s, f, last)[n]);
-        o << "}";
+            if (f.extent == extent) row[f.name] = field_values(s, f, last)[n];
+        rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+Json run_summary(const RunReport& r) {
+    const ResultSeries& s = r.series;
+    const std::size_t last = s.size() - 1;
+    Json o;
+    o["run"] = r.run_number;
+    o["system"] = r.settings.system;
+    o["mode"] = std::string(to_string(r.settings.mode));
+    o["sim_mode"] = r.settings.Sim_Mode;
+    o["stages"] = r.settings.Ns;
+    o["t_last"] = r.last_time();
+    o["xD"] = r.mt.xD;
+    o["D"] = s.D_val[last];
+    o["xB"] = r.mt.xB;
+    o["B"] = s.B_val[last];
+    o["TFs"] = r.TFs;
+    o["q"] = r.mt.q;
+    o["xint"] = {r.mt.xint[0], r.mt.xint[1]};
+    o["warning"] = yes_or_none(r.warnings.first);
+    if (r.intervention) {
+        o["warning_2"] = yes_or_none(r.warnings.second);
+        o["t_intervention"] = r.intervention->settings.t_I;
+        o["t_intervention_actual"] = r.intervention->t2;
+    }
+    o["runtime_s"] = r.time_int;
+    o["rhs_evaluations"] = r.rhs_evaluations;
+    o["stop_reason"] = to_string(r.stop_reason);
+    o["trays"] = profile(s, SeriesExtent::stages, "stage");
+    o["hydraulics"] = profile(s, SeriesExtent::trays, "tray");
+    return o;
 }
 
 }  // namespace
 
 std::string run_summary_json(const RunReport& r) {
-    std::ostringstream o;
-    const ResultSeries& s = r.series;
-    const std::size_t last = s.size() - 1;
-    o << "{\"run\": " << r.run_number << ", \"system\": " << json_string(r.settings.system)
-      << ", \"mode\": " << json_string(std::string(to_string(r.settings.mode)))
-      << ", \"sim_mode\": " << json_string(r.settings.Sim_Mode) << ", \"stages\": " << r.settings.Ns
-      << ", \"t_last\": " << json_number(r.last_time()) << ", \"xD\": " << json_number(r.mt.xD)
-      << ", \"D\": " << json_number(s.D_val[last]) << ", \"xB\": " << json_number(r.mt.xB)
-      << ", \"B\": " << json_number(s.B_val[last]) << ", \"TFs\": " << json_number(r.TFs)
-      << ", \"q\": " << json_number(r.mt.q) << ", \"xint\": [" << json_number(r.mt.xint[0]) << ", "
-      << json_number(r.mt.xint[1]) << "], \"warning\": " << json_string(r.Warning_cond);
-    if (r.intervention) {
-        o << ", \"warning_2\": " << json_string(r.intervention->Warning_cond_2)
-          << ", \"t_intervention\": " << json_number(r.intervention->settings.t_I)
-          << ", \"t_intervention_actual\": " << json_number(r.intervention->t2);
-    }
-    o << ", \"runtime_s\": " << json_number(r.time_int) << ", \"rhs_evaluations\": " << r.rhs_evaluations
-      << ", \"stop_reason\": " << json_string(to_string(r.stop_reason)) << ",\n   \"trays\": [";
-    put_profile(o, s, SeriesExtent::stages, "stage");
-    o << "],\n   \"hydraulics\": [";
-    put_profile(o, s, SeriesExtent::trays, "tray");
-    o << "]}";
-    return o.str();
+    std::string out;
+    put(out, run_summary(r));
+    return out;
 }
 
 std::string summary_json(const std::vector<std::string>& runs) {

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "batch/option_error.h"
 #include "batch/run_keys.h"
 
 namespace corvane::batch {
@@ -18,7 +18,7 @@ inline constexpr int kScenarioDepthLimit = 32;               // nested arrays an
 
 // The keys of every run in file order, or the one-line reason the file is
 // refused (it starts with "--scenario: ").
-std::variant<std::vector<RunKeys>, std::string> read_scenario_file(const std::string& path);
+OptionResult<std::vector<RunKeys>> read_scenario_file(const std::string& path);
 
 // The deepest nesting of arrays and objects in a JSON text, counted without
 // parsing it (brackets inside strings do not count); stops counting once

@@ -60,4 +60,22 @@ std::string write_text_file(const std::string& path, const std::string& text) {
     return {};
 }
 
+OptionResult<std::string> read_text_file(const std::string& path, std::size_t limit) {
+    std::error_code ec;
+    if (fs::is_directory(fs::status(path, ec))) return OptionError{"\"" + path + "\" is a folder"};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return OptionError{"cannot read \"" + path + "\""};
+    // Read in blocks, so that a pipe or a file that keeps growing is cut off
+    // one block past the limit.
+    std::string text;
+    char block[1 << 16];
+    while (in && text.size() <= limit) {
+        in.read(block, sizeof block);
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) return OptionError{"cannot read \"" + path + "\""};
+    if (text.size() > limit) return OptionError{"\"" + path + "\" is larger than " + std::to_string(limit) + " bytes"};
+    return text;
+}
+
 }  // namespace corvane::batch

@@ -1,7 +1,11 @@
 #pragma once
-// Writing the batch program's text outputs (JSON summary, series CSV).
+// Reading the batch program's text inputs and writing its text outputs
+// (JSON summary, series CSV, study tables).
 
+#include <cstddef>
 #include <string>
+
+#include "batch/option_error.h"
 
 namespace corvane::batch {
 
@@ -15,5 +19,10 @@ bool replaceable_file(const std::string& path);
 // renamed over it, so a reader sees the old or the new text, never a part of
 // one; anything else is written directly. Returns why it failed, or empty.
 std::string write_text_file(const std::string& path, const std::string& text);
+
+// The whole text of the file at `path` (which may be a pipe), or the
+// one-line reason it is not read: a folder, a file that cannot be opened or
+// one larger than `limit` bytes.
+OptionResult<std::string> read_text_file(const std::string& path, std::size_t limit);
 
 }  // namespace corvane::batch

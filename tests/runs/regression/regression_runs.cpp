@@ -171,8 +171,8 @@ RunOutcome CaseRunner::run(const RegressionCase& c) {
     o.xB = r.mt.xB;
     o.D = r.series.D_val.empty() ? 0.0 : r.series.D_val.back();
     o.B = r.series.B_val.empty() ? 0.0 : r.series.B_val.back();
-    o.warning = r.Warning_cond;
-    if (r.intervention) o.warning += "/" + r.intervention->Warning_cond_2;
+    o.warning = yes_or_none(r.warnings.first);
+    if (r.intervention) o.warning += '/' + yes_or_none(r.warnings.second);
     o.stop_reason = to_string(r.stop_reason);
     o.evaluations = r.rhs_evaluations;
     o.outputs = r.series.size();

@@ -18,7 +18,7 @@ namespace corvane::regression {
 struct RunOutcome {
     double t_last = 0.0;  // last kept output time, s
     double xD = 0.0, D = 0.0, xB = 0.0, B = 0.0;
-    std::string warning;  // Warning_cond, then Warning_cond_2 for an intervention run ("None/None")
+    std::string warning;  // warning 1, then warning 2 for an intervention run ("None/None")
     std::string stop_reason;
     long evaluations = 0;  // state-equation evaluations
     std::size_t outputs = 0;  // kept output seconds

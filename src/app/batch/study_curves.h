@@ -1,0 +1,19 @@
+#pragma once
+// The study's figure data from its points' results: the products against the
+// first swept setting, one curve per combination of the other swept values.
+
+#include <string>
+#include <vector>
+
+#include "batch/study_file.h"
+#include "batch/study_runner.h"
+#include "figures/study_plot.h"
+
+namespace corvane::batch {
+
+// `results` holds every point of the grid in grid order. A point that could
+// not be made has no values (a gap in its curve); one that ended early or
+// warned is marked. `mvc` names the more volatile component.
+StudyPlot study_plot(const Study& study, const std::vector<PointResult>& results, const std::string& mvc);
+
+}  // namespace corvane::batch

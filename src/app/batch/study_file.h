@@ -1,0 +1,44 @@
+#pragma once
+// Reading a parameter study: a JSON object {"base": {...}, "sweep": {...}}.
+// "base" holds run keys as a scenario run does; "sweep" maps one or more
+// numeric run keys to a list of values or to {"from": a, "to": b, "steps": n}
+// (n evenly spaced values, both ends included). The study's runs are the
+// points of the grid the swept values span, each an independent run.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "batch/option_error.h"
+#include "batch/run_keys.h"
+
+namespace corvane::batch {
+
+inline constexpr std::size_t kStudyPointLimit = 100000;
+
+// One swept setting: its run key and its values in the order given.
+struct SweptSetting {
+    std::string key;
+    std::vector<double> values;
+};
+
+struct Study {
+    RunKeys base;
+    std::vector<SweptSetting> sweep;  // in file order: the first varies slowest
+    // Tells the study apart from any other: a hash of its JSON with its
+    // layout normalised (key order kept, as the sweep's order matters).
+    std::string identity;
+};
+
+// The study in `text`, or the one-line reason it is refused (it starts with
+// "--study: "): not an object, unknown keys, a value that is neither a
+// number nor a text, a swept key that is not a number, a key both in "base"
+// and "sweep", a "transient" mode (which would continue a previous run), an
+// empty grid or one of more than kStudyPointLimit points.
+OptionResult<Study> parse_study(const std::string& text);
+
+// The same for a file, refused with one line when it cannot be read, is not
+// JSON or is nested too deep.
+OptionResult<Study> read_study_file(const std::string& path);
+
+}  // namespace corvane::batch

@@ -1,0 +1,145 @@
+#include "batch/study_grid.h"
+
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+
+#include "runs/input_bounds.h"
+#include "runs/run_session.h"
+
+namespace corvane::batch {
+
+std::size_t grid_size(const Study& study) {
+    std::size_t n = 1;
+    for (const SweptSetting& s : study.sweep) {
+        if (s.values.empty()) return 0;
+        if (n > kStudyPointLimit / s.values.size()) return kStudyPointLimit + 1;
+        n *= s.values.size();
+    }
+    return n;
+}
+
+std::vector<double> point_values(const Study& study, std::size_t index) {
+    std::vector<double> values(study.sweep.size());
+    // The last swept key varies fastest.
+    for (std::size_t k = study.sweep.size(); k-- > 0;) {
+        const std::vector<double>& axis = study.sweep[k].values;
+        values[k] = axis[index % axis.size()];
+        index /= axis.size();
+    }
+    return values;
+}
+
+RunKeys point_keys(const Study& study, std::size_t index) {
+    RunKeys keys = study.base;
+    const std::vector<double> values = point_values(study, index);
+    char buf[32];
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        std::snprintf(buf, sizeof buf, "%.17g", values[k]);  // read back as the same double
+        keys[study.sweep[k].key] = buf;
+    }
+    return keys;
+}
+
+std::optional<Shard> parse_shard(const std::string& text) {
+    Shard shard;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto [slash, ec] = std::from_chars(first, last, shard.index);
+    if (ec != std::errc() || slash == last || *slash != '/') return std::nullopt;
+    auto [end, ec2] = std::from_chars(slash + 1, last, shard.count);
+    if (ec2 != std::errc() || end != last) return std::nullopt;
+    if (shard.index < 1 || shard.index > shard.count) return std::nullopt;
+    return shard;
+}
+
+std::vector<std::size_t> shard_points(std::size_t points, const Shard& shard) {
+    std::vector<std::size_t> indices;
+    for (std::size_t i = shard.index - 1; i < points; i += shard.count) indices.push_back(i);
+    return indices;
+}
+
+namespace {
+
+std::string number_text(double v) {
+    std::ostringstream os;
+    os << v;
+    return os.str();
+}
+
+// A run input by its run key, with the bounds that hold it.
+struct BoundedInput {
+    const char* key;
+    double value;
+    Range bounds;
+};
+
+std::vector<BoundedInput> bounded_inputs(const BatchRun& run) {
+    const RunSettings& s = run.settings;
+    const InputBounds b = input_bounds(s.Sim_Mode, system_by_name(s.system));
+    std::vector<BoundedInput> inputs{
+        {"stages", static_cast<double>(s.Ns), b.Ns},
+        {"feed-tray", static_cast<double>(s.feed_tray), InputBounds::feed_tray(s.Ns)},
+        {"feed-flow", s.F_Lh, b.F_Lh},
+        {"zf", s.zF, b.zF},
+        {"feed-temp", s.TF, b.TF},
+        {"reflux", s.R, b.R},
+        {"reboiler-power", s.RP, b.RP},
+        {"reboiler-eff", s.Qreb_eff_set, b.Qreb_eff_set},
+        {"time", s.tt, b.tt},
+    };
+    if (run.intervention) {
+        const OperatingPoint& a = run.intervention->after;
+        inputs.insert(inputs.end(), {{"after-feed-flow", a.F_Lh, b.F_Lh},
+                                     {"after-zf", a.zF, b.zF},
+                                     {"after-feed-temp", a.TF, b.TF},
+                                     {"after-reflux", a.R, b.R},
+                                     {"after-reboiler-power", a.RP, b.RP},
+                                     {"after-reboiler-eff", a.Qreb_eff_set, b.Qreb_eff_set},
+                                     {"intervene-at", run.intervention->t_I, Range{10.0, 60.0 * s.tt}}});
+    }
+    return inputs;
+}
+
+// The first input of the run outside its bounds, named with its value and
+// the bounds.
+OptionCheck check_bounds(const BatchRun& run) {
+    for (const BoundedInput& in : bounded_inputs(run))
+        if (!in.bounds.contains(in.value))
+            return OptionError{std::string(in.key) + " " + number_text(in.value) + " is outside its bounds " +
+                               number_text(in.bounds.min) + "-" + number_text(in.bounds.max) + " (" +
+                               run.settings.Sim_Mode + ", " + run.settings.system + ")"};
+    return std::nullopt;
+}
+
+// The settings a run in a fresh session would refuse.
+OptionCheck check_settings(const RunSession& fresh, const BatchRun& run) {
+    try {
+        fresh.check_settings(run.settings);
+    } catch (const RunSettingsError& e) {
+        return OptionError{e.what()};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+OptionResult<std::vector<BatchRun>> study_runs(const Study& study) {
+    const std::size_t points = grid_size(study);
+    std::vector<BatchRun> runs;
+    runs.reserve(points);
+    const RunSession fresh;  // each point runs in a session of its own
+    for (std::size_t index = 0; index < points; ++index) {
+        const std::string where = "--study: point " + std::to_string(index + 1) + ": ";
+        auto run = build_run(point_keys(study, index), nullptr);
+        if (const OptionError* err = error_of(run)) return OptionError{where + err->message};
+        const BatchRun& built = std::get<BatchRun>(run);
+        OptionCheck err = check_bounds(built);
+        if (!err) err = check_settings(fresh, built);
+        if (err) return OptionError{where + err->message};
+        runs.push_back(std::move(std::get<BatchRun>(run)));
+    }
+    return runs;
+}
+
+}  // namespace corvane::batch

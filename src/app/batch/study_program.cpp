@@ -1,0 +1,252 @@
+#include "batch/study_program.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <ostream>
+#include <thread>
+
+#include "batch/command_line.h"
+#include "batch/study_curves.h"
+#include "batch/study_file.h"
+#include "batch/study_runner.h"
+#include "batch/study_table.h"
+#include "batch/text_file.h"
+
+namespace corvane::batch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+OptionResult<unsigned> read_jobs(const std::string& value) {
+    unsigned jobs = 0;
+    const char* last = value.data() + value.size();
+    const auto [end, ec] = std::from_chars(value.data(), last, jobs);
+    if (ec != std::errc() || end != last || jobs < 1)
+        return OptionError{"--jobs: \"" + value + "\" is not a whole number of 1 or more"};
+    return jobs;
+}
+
+// A run's key or a run session's output on a study's command line.
+OptionCheck check_no_run_options(const CommandLine& line) {
+    const std::string not_with = " does not go with --study or --merge";
+    if (!line.run_keys.empty())
+        return OptionError{"--" + line.run_keys.begin()->first + not_with + " (a study's run keys go into its \"base\")"};
+    if (!line.scenario.empty()) return OptionError{"--scenario" + not_with};
+    if (!line.session.json_path.empty()) return OptionError{"--json" + not_with};
+    if (!line.session.series_path.empty()) return OptionError{"--series" + not_with};
+    return std::nullopt;
+}
+
+OptionResult<StudyOptions> study_options(const CommandLine& line) {
+    StudyOptions o;
+    const StudyLine& study = line.study;
+    o.study_path = study.study;
+    o.merge_parts = study.merge;
+    // "--merge --table FILE" gives the merge no part: the option is no part's file.
+    for (const std::string& part : o.merge_parts)
+        if (part.rfind("--", 0) == 0) return OptionError{"--merge needs the parts' files before " + part};
+    o.table_path = study.table;
+    o.base = line.session.base;
+    o.quiet = line.session.quiet;
+    o.write_files = line.session.write_files;
+    o.overwrite = line.session.overwrite;
+    if (!study.jobs.empty()) {
+        const auto jobs = read_jobs(study.jobs);
+        if (const OptionError* err = error_of(jobs)) return *err;
+        o.jobs = std::get<unsigned>(jobs);
+    }
+    if (!study.shard.empty()) {
+        o.shard = parse_shard(study.shard);
+        if (!o.shard) return OptionError{"--shard: \"" + study.shard + "\" is not k/N with 1 <= k <= N"};
+    }
+    if (!o.merge_parts.empty() && (o.shard || o.jobs))
+        return OptionError{"--merge joins parts; --shard and --jobs go with --study"};
+    return o;
+}
+
+std::string study_folder(const std::string& base, const std::string& name) {
+    return (fs::path(base) / "Results" / ("Study_" + name)).string() + "/";
+}
+
+// Writes `text` to --table, or to standard output without it.
+bool put_table(const StudyOptions& o, const std::string& text, std::ostream& out, std::ostream& err) {
+    if (o.table_path.empty()) {
+        out << text;
+        return true;
+    }
+    if (const std::string e = write_text_file(o.table_path, text); !e.empty()) {
+        err << "corvane-batch: cannot write \"" << o.table_path << "\": " << e << '\n';
+        return false;
+    }
+    return true;
+}
+
+// An existing study folder before the study runs: refused without
+// --overwrite, removed with it. Returns the exit status, or 0.
+int settle_study_folder(const std::string& folder, bool overwrite, std::ostream& err) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return 0;
+    if (!overwrite) {
+        err << "corvane-batch: the study folder \"" << folder << "\" exists (--overwrite replaces it)\n";
+        return kExitStudyFolderExists;
+    }
+    fs::remove_all(folder, ec);
+    if (ec) {
+        err << "corvane-batch: the study folder \"" << folder << "\" cannot be removed: " << ec.message() << '\n';
+        return kExitStudyFolderExists;
+    }
+    return 0;
+}
+
+// The study folder's table and figure. Returns the exit status, or 0.
+int save_study_folder(const std::string& folder, const std::string& name, const std::string& table,
+                      const StudyPlot& plot, const SaveStudyPlot& save_plot, std::ostream& err) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::string e = ec ? "cannot create \"" + folder + "\": " + ec.message() : std::string{};
+    if (e.empty()) e = write_text_file(folder + "Study_" + name + ".csv", table);
+    if (e.empty() && save_plot) e = save_plot(plot, folder + "Study_" + name + ".png").value_or("");
+    if (e.empty()) return 0;
+    err << "corvane-batch: the study folder not saved: " << e << '\n';
+    return 4;
+}
+
+// A study read and checked, with its runs in grid order.
+struct CheckedStudy {
+    Study study;
+    std::vector<BatchRun> runs;
+
+    const std::string& name() const { return runs.front().settings.Sim_Name; }
+    std::string mvc() const { return std::string(system_by_name(runs.front().settings.system).Sys_para.MVC); }
+};
+
+// The study of --study, or nullopt after its one line on `err`.
+std::optional<CheckedStudy> check_study(const std::string& path, std::ostream& err) {
+    auto read = read_study_file(path);
+    if (const OptionError* e = error_of(read)) {
+        err << "corvane-batch: " << e->message << '\n';
+        return std::nullopt;
+    }
+    auto runs = study_runs(std::get<Study>(read));
+    if (const OptionError* e = error_of(runs)) {
+        err << "corvane-batch: " << e->message << '\n';
+        return std::nullopt;
+    }
+    return CheckedStudy{std::move(std::get<Study>(read)), std::move(std::get<std::vector<BatchRun>>(runs))};
+}
+
+// The table to --table (or standard output) and, when `folder` is set, the
+// study folder with the table and the figure of `results` (every point).
+int put_outputs(const StudyOptions& o, const CheckedStudy& c, const std::string& table,
+                const std::vector<PointResult>& results, const std::string& folder, const SaveStudyPlot& save_plot,
+                std::ostream& out, std::ostream& err) {
+    int status = put_table(o, table, out, err) ? 0 : 1;
+    if (!folder.empty()) {
+        const int saved = save_study_folder(folder, c.name(), table, study_plot(c.study, results, c.mvc()), save_plot, err);
+        if (status == 0) status = saved;
+    }
+    return status;
+}
+
+// The study folder of a whole study when files are written, or empty; the
+// exit status when an existing folder stops the study.
+int settled_folder(const StudyOptions& o, const CheckedStudy& c, std::string& folder, std::ostream& err) {
+    folder.clear();
+    if (!o.write_files || o.shard) return 0;
+    const std::string wanted = study_folder(o.base, c.name());
+    if (const int status = settle_study_folder(wanted, o.overwrite, err)) return status;
+    folder = wanted;
+    return 0;
+}
+
+int merge_parts(const StudyOptions& o, std::ostream& out, std::ostream& err, const SaveStudyPlot& save_plot) {
+    const auto merge = merge_study_parts(o.merge_parts);
+    if (const OptionError* e = error_of(merge)) {
+        err << "corvane-batch: " << e->message << '\n';
+        return 2;
+    }
+    const auto& [table, identity] = std::get<MergedTable>(merge);
+    if (o.study_path.empty()) return put_table(o, table, out, err) ? 0 : 1;
+    // With the study, the parts are checked against it and its folder is written.
+    const auto checked = check_study(o.study_path, err);
+    if (!checked) return 2;
+    if (checked->study.identity != identity) {
+        err << "corvane-batch: --merge: the parts belong to another study than \"" << o.study_path << "\"\n";
+        return 2;
+    }
+    std::string folder;
+    if (const int status = settled_folder(o, *checked, folder, err)) return status;
+    return put_outputs(o, *checked, table, table_results(table), folder, save_plot, out, err);
+}
+
+int run_study(const StudyOptions& o, std::ostream& out, std::ostream& err, const SaveStudyPlot& save_plot) {
+    const auto checked = check_study(o.study_path, err);
+    if (!checked) return 2;
+    const std::vector<std::size_t> points = shard_points(checked->runs.size(), o.shard.value_or(Shard{}));
+    // Only the whole study has a study folder; a shard writes its part.
+    std::string folder;
+    if (const int status = settled_folder(o, *checked, folder, err)) return status;
+
+    const unsigned jobs = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+    ProgressSink progress;
+    if (!o.quiet) progress = [&err](std::string_view line) { err << line << std::endl; };
+    const std::vector<PointResult> results = run_points(checked->runs, points, jobs, progress);
+
+    for (std::size_t k = 0; k < points.size(); ++k)
+        if (!results[k].computed)
+            err << "corvane-batch: point " << points[k] + 1 << " not made: " << results[k].failure << '\n';
+    const std::string table = o.shard ? study_part_csv(checked->study, *o.shard, points, results)
+                                      : study_table_csv(checked->study, points, results);
+    return put_outputs(o, *checked, table, results, folder, save_plot, out, err);
+}
+
+}  // namespace
+
+bool asks_for_study(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return a == "--study" || a.rfind("--study=", 0) == 0 || a == "--merge";
+    });
+}
+
+OptionResult<StudyOptions> parse_study_options(const std::vector<std::string>& args) {
+    const auto read = read_command_line(args);
+    if (const OptionError* err = error_of(read)) return *err;
+    const CommandLine& line = std::get<CommandLine>(read);
+    if (line.session.help) {
+        StudyOptions help;
+        help.help = true;
+        return help;
+    }
+    if (const OptionCheck err = check_no_run_options(line)) return *err;
+    return study_options(line);
+}
+
+std::string study_usage() {
+    return R"(
+Parameter studies (independent runs over a grid):
+  --study FILE.json      {"base": {run keys}, "sweep": {key: [values] or
+                         {"from": a, "to": b, "steps": n}}}; the first swept
+                         key varies slowest
+  --jobs N               runs at once (default: one per core)
+  --table FILE.csv       the study's table (default: standard output)
+  --shard k/N            only the k-th of N interleaved parts of the grid;
+                         --table then gets that part
+  --merge PART.csv ...   joins the parts of one study into its table; with
+                         --study, checks them against it and writes its folder
+  --base, --overwrite, --no-files, --quiet as above; the study folder is
+  DIR/Results/Study_NAME/ with the table and the figure (3600 x 1800 PNG)
+A study's exit status: 0 done; 1 the table not written or the figure saving
+not loaded; 2 a bad study, option, shard or part; 3 the study folder exists
+(or cannot be removed); 4 the study folder's table or figure not saved.
+)";
+}
+
+int run_study_program(const StudyOptions& options, std::ostream& out, std::ostream& err,
+                      const SaveStudyPlot& save_plot) {
+    if (!options.merge_parts.empty()) return merge_parts(options, out, err, save_plot);
+    return run_study(options, out, err, save_plot);
+}
+
+}  // namespace corvane::batch

@@ -1,0 +1,52 @@
+#pragma once
+// The batch program's parameter studies: `--study FILE.json` runs a study's
+// grid (or one shard of it) on several threads and writes its table and, for
+// the whole grid, its study folder with the table and the figure;
+// `--merge PART.csv ...` joins the parts that shards wrote, and with
+// `--study` also writes the study folder.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/option_error.h"
+#include "batch/files_module.h"
+#include "batch/study_grid.h"
+
+namespace corvane::batch {
+
+struct StudyOptions {
+    std::string study_path;               // --study
+    std::vector<std::string> merge_parts; // --merge
+    std::string table_path;               // --table; standard output when empty
+    std::optional<Shard> shard;           // --shard k/N
+    unsigned jobs = 0;                    // --jobs; 0: one per core
+    std::string base = ".";               // the study folder goes to <base>/Results/Study_<name>/
+    bool quiet = false;                   // no progress lines
+    bool write_files = true;              // the study folder
+    bool overwrite = false;               // replace an existing study folder
+    bool help = false;
+};
+
+// True when the arguments ask for a study or a merge.
+bool asks_for_study(const std::vector<std::string>& args);
+
+// The study's options from argv (without the program name), or the one-line
+// error naming the option.
+OptionResult<StudyOptions> parse_study_options(const std::vector<std::string>& args);
+
+// The options' lines of the usage text.
+std::string study_usage();
+
+// Exit code when the study folder exists and --overwrite is not given.
+inline constexpr int kExitStudyFolderExists = 3;
+
+// Runs the study, or the merge, as the options say; returns the exit status
+// (0 done, 1 the table not written, 2 a bad study, shard or part, 3 the study
+// folder exists, 4 its table or figure not saved). `save_plot` is called for
+// the study folder's figure; without it no figure is drawn.
+int run_study_program(const StudyOptions& options, std::ostream& out, std::ostream& err,
+                      const SaveStudyPlot& save_plot = {});
+
+}  // namespace corvane::batch

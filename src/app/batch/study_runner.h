@@ -1,0 +1,49 @@
+#pragma once
+// Runs a study's points, each an independent run with a session (and so
+// solver memory) of its own, on several threads. The results are kept by
+// point, so they do not depend on the number of threads or on which thread
+// made which run.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/run_keys.h"
+#include "runs/run_report.h"
+
+namespace corvane::batch {
+
+// What a study keeps of one point's run.
+struct PointResult {
+    bool computed = false;  // false: the run could not be made; `failure` says why
+    std::string failure;
+    double t_last = 0.0;  // last kept output time, s
+    double xD = 0.0;
+    double D = 0.0;  // distillate flow at the last time, mol/s
+    double xB = 0.0;
+    double B = 0.0;  // bottoms flow at the last time, mol/s
+    bool warning = false;      // a warning of the run (either phase of an intervention run)
+    std::string stop_reason;   // why the integration ended ("end" when it reached its time)
+    double runtime_s = 0.0;
+};
+
+PointResult point_result(const RunReport& report);
+
+// True for a point that ended early, warned or could not be made: marked in
+// the table and the plot, never dropped.
+bool is_marked(const PointResult& result);
+
+// Gets a progress line now and then: points done of the total and the
+// estimated time left.
+using ProgressSink = std::function<void(std::string_view line)>;
+
+// Runs runs[i] for every i of `points` on `jobs` threads (at least one, at
+// most one per point) and returns their results in the order of `points`.
+std::vector<PointResult> run_points(const std::vector<BatchRun>& runs, const std::vector<std::size_t>& points,
+                                    unsigned jobs, const ProgressSink& progress = {});
+
+// One point's run through its own session and run pipeline, writing no files.
+PointResult run_point(const BatchRun& run);
+
+}  // namespace corvane::batch

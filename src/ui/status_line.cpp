@@ -1,0 +1,23 @@
+#include "ui/status_line.h"
+
+#include <QLabel>
+#include <QString>
+
+namespace corvane::ui {
+
+QLabel* new_status_line(QWidget* parent, const QString& name, const QString& text) {
+    auto* line = new QLabel(parent);
+    line->setObjectName(name);
+    line->setAlignment(Qt::AlignCenter);
+    show_line(line, text, false);
+    return line;
+}
+
+void show_line(QLabel* line, const QString& text, bool yellow) {
+    const QString colour = yellow ? QStringLiteral("yellow") : QStringLiteral("white");
+    line->setText(text);
+    line->setStyleSheet(QStringLiteral("QLabel { background-color: %1; }").arg(colour));
+    line->setProperty("background", colour);
+}
+
+}  // namespace corvane::ui

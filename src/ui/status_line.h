@@ -1,0 +1,18 @@
+#pragma once
+// The page's information and warning lines: a centred text on yellow or on
+// white.
+
+class QLabel;
+class QString;
+class QWidget;
+
+namespace corvane::ui {
+
+// A new line on `parent`, named `name`, showing `text` on white.
+QLabel* new_status_line(QWidget* parent, const QString& name, const QString& text);
+
+// Writes `text` on `line`, on yellow or on white; the colour is also kept as
+// the line's "background" property.
+void show_line(QLabel* line, const QString& text, bool yellow);
+
+}  // namespace corvane::ui

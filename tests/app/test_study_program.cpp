@@ -1,0 +1,196 @@
+// Parameter studies as the batch program makes them: the table does not
+// depend on the number of threads or machines, the study folder holds the
+// table and the figure, and bad inputs end with one line and status 2.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "batch/files_module.h"
+#include "batch/study_runner.h"
+#include "study_fixture.h"
+
+namespace corvane::batch {
+namespace {
+
+using testing::StudyFolder;
+using testing::file_text;
+using testing::without_runtimes;
+namespace fs = std::filesystem;
+
+// Two feed compositions by three reflux ratios, one minute each.
+constexpr const char* kSmallStudy =
+    R"({"base": {"mode": "startup", "time": 1},
+        "sweep": {"zf": [0.1, 0.3], "reflux": {"from": 1.0, "to": 3.0, "steps": 3}}})";
+
+using StudyTables = StudyFolder;
+
+TEST_F(StudyTables, AreTheSameForAnyNumberOfJobsAndWhenMergedFromShards) {
+    const std::string study = write("study.json", kSmallStudy);
+    const std::vector<std::string> quiet{"--study", study, "--no-files", "--quiet"};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = quiet;
+        args.insert(args.end(), more.begin(), more.end());
+        const testing::StudyOutcome o = run(args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+        return o.out;
+    };
+    const std::string one_job = with({"--jobs", "1"});
+    EXPECT_EQ(std::count(one_job.begin(), one_job.end(), '\n'), 7);
+    EXPECT_EQ(one_job.substr(0, one_job.find('\n')), "zf,reflux,t_last,xD,D,xB,B,warning,stop_reason,runtime_s");
+    EXPECT_EQ(one_job.substr(one_job.find('\n') + 1, 13), "0.1,1,60,0.52");
+    EXPECT_EQ(without_runtimes(with({"--jobs", "2"})), without_runtimes(one_job));
+
+    // The parts are written to files and given to the merge in any order.
+    with({"--shard", "2/2", "--table", path("part2.csv")});
+    with({"--shard", "1/2", "--jobs", "2", "--table", path("part1.csv")});
+    const testing::StudyOutcome merged = run({"--merge", path("part2.csv"), path("part1.csv")});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(without_runtimes(merged.out), without_runtimes(one_job));
+}
+
+// The same point run on two threads at once and alone gives the same
+// results to the last bit: the runs share no state.
+TEST(StudyPoints, GiveTheSameResultsOnAnyThread) {
+    BatchRun run;
+    run.settings.tt = 1;
+    run.settings.R = 2.87;
+    const PointResult alone = run_point(run);
+    ASSERT_TRUE(alone.computed) << alone.failure;
+    PointResult together[2];
+    {
+        std::jthread first([&] { together[0] = run_point(run); });
+        std::jthread second([&] { together[1] = run_point(run); });
+    }
+    for (const PointResult& r : together) {
+        const double a[] = {alone.t_last, alone.xD, alone.D, alone.xB, alone.B};
+        const double b[] = {r.t_last, r.xD, r.D, r.xB, r.B};
+        EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
+        EXPECT_EQ(r.stop_reason, alone.stop_reason);
+        EXPECT_EQ(r.warning, alone.warning);
+    }
+}
+
+// PNG width and height from the image header.
+std::pair<unsigned, unsigned> png_size(const std::string& png) {
+    const auto word = [&](std::size_t at) {
+        unsigned v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(png.at(at + i));
+        return v;
+    };
+    return {word(16), word(20)};
+}
+
+using StudyFiles = StudyFolder;
+
+// The study folder's table and figure (3600 x 1800 PNG) from `base`.
+void expect_study_folder(const fs::path& base, const std::string& table) {
+    const fs::path folder = base / "Results" / "Study_Data";
+    EXPECT_EQ(file_text(folder / "Study_Data.csv"), table);
+    const std::string png = file_text(folder / "Study_Data.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png_size(png), std::make_pair(3600u, 1800u));
+}
+
+TEST_F(StudyFiles, HoldTheTableAndAFigureOf3600By1800AndAreNotOverwrittenUnasked) {
+    const auto loaded = load_study_plot_module(fs::path(CORVANE_BATCH_PROGRAM).parent_path().string());
+    ASSERT_TRUE(std::holds_alternative<SaveStudyPlot>(loaded)) << std::get<std::string>(loaded);
+    const SaveStudyPlot& save = std::get<SaveStudyPlot>(loaded);
+    const std::string study = write("s.json", kSmallStudy);
+    const std::vector<std::string> args{"--study", study, "--base", dir_.string(), "--table", path("table.csv")};
+
+    const testing::StudyOutcome made = run(args, save);
+    EXPECT_EQ(made.status, 0) << made.err;
+    // Progress ends with the count of points.
+    EXPECT_NE(made.err.find("corvane-batch: study: 6/6 points done in "), std::string::npos) << made.err;
+    expect_study_folder(dir_, file_text(path("table.csv")));
+
+    const testing::StudyOutcome again = run(args, save);
+    EXPECT_EQ(again.status, 3);
+    EXPECT_NE(again.err.find("exists (--overwrite replaces it)"), std::string::npos) << again.err;
+    std::vector<std::string> overwrite = args;
+    overwrite.push_back("--overwrite");
+    overwrite.push_back("--quiet");
+    const testing::StudyOutcome replaced = run(overwrite, save);
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(replaced.err, "");
+
+    // Shards write no folder; their merge with the study file writes it.
+    for (const char* shard : {"1/2", "2/2"})
+        ASSERT_EQ(run({"--study", study, "--shard", shard, "--quiet", "--base", path("shards"), "--table",
+                       path(std::string("part") + shard[0] + ".csv")},
+                      save)
+                      .status,
+                  0);
+    EXPECT_FALSE(fs::exists(path("shards")));
+    const testing::StudyOutcome merged = run(
+        {"--merge", path("part1.csv"), path("part2.csv"), "--study", study, "--base", path("shards")}, save);
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(without_runtimes(merged.out), without_runtimes(file_text(path("table.csv"))));
+    expect_study_folder(path("shards"), merged.out);
+}
+
+using StudyInputs = StudyFolder;
+
+TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
+    // Parts of a two-point study and of another one to merge.
+    const std::string sweep = R"("sweep": {"reflux": [1, 2]}})";
+    const std::string study = write("ok.json", R"({"base": {"time": 1}, )" + sweep);
+    const std::string other = write("other.json", R"({"base": {"time": 2}, )" + sweep);
+    for (const auto& [file, shard, part] : {std::tuple{study, "1/2", "p1.csv"}, std::tuple{study, "2/2", "p2.csv"},
+                                            std::tuple{other, "2/2", "other2.csv"}})
+        ASSERT_EQ(run({"--study", file, "--shard", shard, "--quiet", "--table", path(part)}).status, 0);
+    std::string cut = file_text(path("p2.csv"));
+    write("cut2.csv", cut.substr(0, cut.rfind('\n', cut.size() - 2) + 1));  // its one row dropped
+    write("whole.csv", "reflux,t_last\n1,60\n");
+
+    const struct {
+        const char* study;  // the file's text, or nullptr for the arguments alone
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {"{\"sweep\": {\"reflux\": [1]}, \"extra\": 1}", {}, "unknown key \"extra\""},
+        {"{\"base\": {\"refluxx\": 1}, \"sweep\": {\"zf\": [0.1]}}", {}, "base: unknown key \"refluxx\""},
+        {"{\"sweep\": {\"reflux\": [1], \"zff\": [0.1]}}", {}, "sweep: unknown key \"zff\""},
+        {"{\"sweep\": {\"reflux\": [1], \"zf\": []}}", {}, "the grid is empty: \"zf\" has no value"},
+        {"{\"sweep\": {\"reflux\": {\"from\": 1, \"to\": 2, \"steps\": 0}}}", {}, "the grid is empty"},
+        {"{\"sweep\": {}}", {}, "\"sweep\" must map one or more run keys"},
+        {"{\"sweep\": {\"reflux\": {\"from\": 1, \"to\": 2, \"steps\": 1000}, "
+         "\"zf\": {\"from\": 0.1, \"to\": 0.2, \"steps\": 101}}}",
+         {}, "the grid has more than 100000 points"},
+        {"{\"sweep\": {\"reflux\": [1, 4.6]}}", {}, "point 2: reflux 4.6 is outside its bounds 0.5-4.5"},
+        {"{\"base\": {\"stages\": 12}, \"sweep\": {\"reflux\": [1]}}", {}, "stages 12 is outside its bounds 5-10"},
+        {"{\"base\": {\"mode\": \"transient\"}, \"sweep\": {\"reflux\": [1]}}", {}, "would continue a previous run"},
+        {"{\"sweep\": {\"system\": [\"methanol-isopropanol\"]}}", {}, "\"system\" cannot be swept"},
+        {"{\"sweep\": {\"reflux\": [1]}", {}, "not valid JSON"},
+        {nullptr, {"--study", study, "--shard", "3/2"}, "--shard: \"3/2\" is not k/N with 1 <= k <= N"},
+        {nullptr, {"--study", study, "--reflux", "2"}, "--reflux does not go with --study"},
+        {nullptr, {"--study", study, "--json", "s.json"}, "--json does not go with --study"},
+        {nullptr, {"--study", study, "--jobs", "0"}, "--jobs: \"0\" is not a whole number of 1 or more"},
+        {nullptr, {"--merge", "--table", path("t.csv")}, "--merge needs the parts' files before --table"},
+        {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), "--shard", "1/2"}, "--shard and --jobs go with --study"},
+        {nullptr, {"--merge", path("p1.csv"), path("other2.csv")}, "is a part of another study"},
+        {nullptr, {"--merge", path("p1.csv")}, "--merge: part 2/2 is missing"},
+        {nullptr, {"--merge", path("p1.csv"), path("p1.csv")}, "are both part 1/2"},
+        {nullptr, {"--merge", path("p1.csv"), path("cut2.csv")}, "holds 0 of its 1 points"},
+        {nullptr, {"--merge", path("whole.csv")}, "is not a part of a study table"},
+        {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), "--study", other, "--no-files"},
+         "the parts belong to another study than"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (c.study) args = {"--study", write("bad.json", c.study), "--quiet", "--no-files"};
+        const testing::StudyOutcome o = run(args);
+        EXPECT_EQ(o.status, 2) << c.says << "\n" << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_EQ(o.out, "") << c.says;
+    }
+}
+
+}  // namespace
+}  // namespace corvane::batch

@@ -1,0 +1,62 @@
+#include "figures/study_figure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace corvane {
+namespace {
+
+// Two curves of three points; the last point of the second curve ended
+// early, the middle one of the first could not be made (no values).
+StudyPlot two_curves() {
+    constexpr double gap = std::numeric_limits<double>::quiet_NaN();
+    StudyPlot plot{"reflux", "EtOH", {}};
+    plot.curves.push_back({"zf = 0.1", {1, 2, 3}, {0.5, gap, 0.6}, {0.01, gap, 0.02}, {0.1, gap, 0.07},
+                           {0.4, gap, 0.5}, {false, true, false}});
+    plot.curves.push_back({"zf = 0.2", {1, 2, 3}, {0.6, 0.65, 0.7}, {0.05, 0.06, 0.07}, {0.12, 0.1, 0.08},
+                           {0.3, 0.35, 0.4}, {false, false, true}});
+    return plot;
+}
+
+// Every panel draws each curve at its points and circles the marked points
+// that have values; the legend names the curves and the circles once.
+TEST(StudyFigure, DrawsEveryCurveInEachPanelAndCirclesTheMarkedPoints) {
+    const auto figure = build_study_figure(two_curves());
+    ASSERT_EQ(figure->axisRectCount(), 4);
+    const char* y_labels[] = {"xD (EtOH)", "xB (EtOH)", "D (mol/s)", "B (mol/s)"};
+    const double last_of_second[] = {0.7, 0.07, 0.08, 0.4};
+    int legends = 0;
+    for (int p = 0; p < 4; ++p) {
+        QCPAxisRect* rect = figure->axisRect(p);
+        EXPECT_EQ(rect->axis(QCPAxis::atLeft)->label(), y_labels[p]);
+        EXPECT_EQ(rect->axis(QCPAxis::atBottom)->label(), "reflux");
+        const QList<QCPGraph*> graphs = rect->graphs();
+        ASSERT_EQ(graphs.size(), 3) << p;  // two curves and the circles
+        EXPECT_EQ(graphs[0]->data()->size(), 3);
+        EXPECT_EQ(graphs[0]->pen().color(), graphs[0]->scatterStyle().pen().color());
+        EXPECT_NE(graphs[0]->pen().color(), graphs[1]->pen().color());
+        QCPGraph* circles = graphs[2];
+        EXPECT_EQ(circles->lineStyle(), QCPGraph::lsNone);
+        // The point without values stays a gap in its curve, not a circle.
+        ASSERT_EQ(circles->data()->size(), 1) << p;
+        EXPECT_EQ(circles->data()->at(0)->key, 3.0);
+        EXPECT_DOUBLE_EQ(circles->data()->at(0)->value, last_of_second[p]);
+        EXPECT_TRUE(std::isnan(graphs[0]->data()->at(1)->value));
+        for (QCPLayoutElement* e : rect->insetLayout()->elements(false)) {
+            auto* legend = qobject_cast<QCPLegend*>(e);
+            if (!legend || !legend->visible()) continue;
+            ++legends;
+            QStringList names;
+            for (int i = 0; i < legend->itemCount(); ++i)
+                if (auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(i)))
+                    names << item->plottable()->name();
+            EXPECT_EQ(names, QStringList({"zf = 0.1", "zf = 0.2", "ended early or warned"}));
+        }
+    }
+    EXPECT_EQ(legends, 1);
+}
+
+}  // namespace
+}  // namespace corvane
