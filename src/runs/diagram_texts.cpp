@@ -4,14 +4,17 @@
 
 namespace corvane {
 
-std::vector<DiagramText> diagram_texts(const RunReport& r) {
+namespace {
+
+// The products as the diagram writes them.
+struct Products {
+    double xD, D, xB, B;
+};
+
+std::vector<DiagramText> texts_with(const RunReport& r, const Products& p) {
     const RunSettings& s = r.settings;
     const OperatingPoint op = r.intervention ? r.intervention->settings.after : s.operating_point();
     const std::string mvc(r.MVC());
-    const ResultSeries& series = r.series;
-    const std::size_t last = series.size() - 1;
-    const double D = series.D_val[last];
-    const double B = series.B_val[last];
     return {
         {"Inp", "Blue: Input", 49, 450, false},
         {"Outp", "Purple: Output", 60, 465, true},
@@ -19,16 +22,30 @@ std::vector<DiagramText> diagram_texts(const RunReport& r) {
         {"FT", "Feed Tray: " + std::to_string(s.feed_tray), 275, 186, false},
         {"F", format_line("Feed Flow: %.3f mol/s", r.F), 275, 201, false},
         {"feed", mvc + format_line(" Frac: %.2f", op.zF), 275, 216, false},
-        {"dist", mvc + format_line(" Frac: %.3f", r.mt.xD), 325, 65, true},
-        {"D", format_line("Dist. Flow: %.3f mol/s", D), 325, 77, true},
-        {"bot", mvc + format_line(" Frac: %.3f", r.mt.xB), 292, 455, true},
-        {"B", format_line("Bot. Flow: %.3f mol/s", B), 292, 467, true},
+        {"dist", mvc + format_line(" Frac: %.3f", p.xD), 325, 65, true},
+        {"D", format_line("Dist. Flow: %.3f mol/s", p.D), 325, 77, true},
+        {"bot", mvc + format_line(" Frac: %.3f", p.xB), 292, 455, true},
+        {"B", format_line("Bot. Flow: %.3f mol/s", p.B), 292, 467, true},
         {"RR", "Reflux Ratio: " + format_real(op.R), 205, 120, false},
         {"RPL", format_line("Reboiler Power: %.1f kW", op.RP), 310, 390, false},
         {"RPEFF", format_line("Reboiler Efficiency: %.0f%%", op.Qreb_eff_set), 310, 405, false},
         {"NS", "Tray " + std::to_string(s.Ns - 1), 27, 330, false},
         {"NS", std::to_string(s.Ns), 190, 358, false},
     };
+}
+
+}  // namespace
+
+std::vector<DiagramText> diagram_texts(const RunReport& r) {
+    const ResultSeries& series = r.series;
+    const std::size_t last = series.size() - 1;
+    return texts_with(r, {r.mt.xD, series.D_val[last], r.mt.xB, series.B_val[last]});
+}
+
+std::vector<DiagramText> diagram_texts_at(const RunReport& r, std::size_t row) {
+    const ResultSeries& s = r.series;
+    if (row + 1 >= s.size()) return diagram_texts(r);
+    return texts_with(r, {s.y_val[row].front(), s.D_val[row], s.x_val[row].back(), s.B_val[row]});
 }
 
 const std::vector<std::string>& diagram_tags() {

@@ -20,6 +20,11 @@ struct DiagramText {
 // after-intervention feed, reflux and reboiler values.
 std::vector<DiagramText> diagram_texts(const RunReport& report);
 
+// The same texts with the products at output row `row` of the run's series:
+// the distillate (y of stage 1) and bottoms (x of the reboiler) compositions
+// and flows of that second. At the last row, exactly the run's texts.
+std::vector<DiagramText> diagram_texts_at(const RunReport& report, std::size_t row);
+
 // Every tag a run's texts carry.
 const std::vector<std::string>& diagram_tags();
 

@@ -202,6 +202,7 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
 
     // The run's texts on the column picture, in place of the previous run's.
     page_.show_diagram_texts(diagram_texts(report));
+    page_.show_run_replay(report);
 
     const SaveOutcome saved = save_run_files(report, tables, folder, runcounter, plots);
     if (!saved.detail.empty()) std::cerr << saved.detail << std::endl;

@@ -17,6 +17,7 @@ class QWidget;
 
 namespace corvane {
 struct DiagramText;
+struct RunReport;
 }
 
 namespace corvane::ui {
@@ -62,6 +63,8 @@ public:
     virtual void apply_input_locks() = 0;
     // A completed run: its texts replace the previous run's on the diagram.
     virtual void show_diagram_texts(const std::vector<DiagramText>& texts) = 0;
+    // A completed run: its replay on the diagram replaces the previous run's.
+    virtual void show_run_replay(const RunReport& report) = 0;
     // After a completed run the name entry is locked for good and the last
     // run's settings can be restored.
     virtual void lock_after_run() = 0;

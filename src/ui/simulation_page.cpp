@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "properties/component_data.h"
 #include "runs/builtin_profiles.h"
@@ -30,6 +31,7 @@
 #include "ui/page_layout.h"
 #include "ui/page_run_driver.h"
 #include "ui/qt_text.h"
+#include "ui/run_replay.h"
 #include "ui/shown_bounds.h"
 #include "ui/status_line.h"
 #include "ui/system_choice.h"
@@ -125,9 +127,17 @@ void SimulationPage::build_diagram(double picture_scaling_factor) {
     // would leave an empty band under the block). Its view reaches into its
     // right padding, so a text centred near the right edge is not clipped in
     // a font a little wider than Arial; the scene stays 390 x 480.
-    D_canvas_ = new D_canvas(this, picture_scaling_factor);
+    // The replay of the last run sits right under it.
+    auto* diagram = new QWidget(this);
+    D_canvas_ = new D_canvas(diagram, picture_scaling_factor);
     D_canvas_->setFixedWidth(D_canvas_->width() + kCanvasRightPadding);
-    grid_->addWidget(padded(D_canvas_, 10, 10, 0, 10), 2, 0, 5, 1, Qt::AlignLeft | Qt::AlignTop);
+    replay_ = new RunReplay(*D_canvas_, picture_scaling_factor, diagram);
+    auto* column = new QVBoxLayout(diagram);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(padded(D_canvas_, 10, 10, 0, 10));
+    column->addWidget(replay_);
+    grid_->addWidget(diagram, 2, 0, 5, 1, Qt::AlignLeft | Qt::AlignTop);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -500,6 +510,7 @@ void SimulationPage::show_information(const QString& text, bool yellow) { show_l
 void SimulationPage::show_warning(const QString& text, bool yellow) { show_line(Warn_Label_1_, text, yellow); }
 
 void SimulationPage::set_running(bool running, double total_time) {
+    replay_->set_computing(running);
     start_button_->parentWidget()->setVisible(!running);
     run_progress_->parentWidget()->setVisible(running);
     stop_button_->parentWidget()->setVisible(running);
@@ -530,6 +541,8 @@ void SimulationPage::show_diagram_texts(const std::vector<DiagramText>& texts) {
     remove_diagram_texts(*D_canvas_);
     draw_diagram_texts(*D_canvas_, texts, app_display().scaling.picture_scaling_factor);
 }
+
+void SimulationPage::show_run_replay(const RunReport& report) { replay_->load(report); }
 
 void SimulationPage::lock_after_run() {
     var_sim_name_->disable();

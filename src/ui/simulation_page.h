@@ -43,6 +43,7 @@ class FilenameInput;
 class InterventionPanel;
 class NumberInput;
 class PageRunDriver;
+class RunReplay;
 
 // What the intervention panel adds to the page's behaviours. The page calls
 // these at the points where its own inputs change; every call but
@@ -114,6 +115,7 @@ public:
     void set_running(bool running, double total_time) override;
     void show_progress(double reached_time, double total_time, bool stopping) override;
     void show_diagram_texts(const std::vector<DiagramText>& texts) override;
+    void show_run_replay(const RunReport& report) override;
     void lock_after_run() override;
     QWidget* panel_parent() override { return this; }
     void place_intervention_panel(QWidget* frame, QWidget* note_line, QWidget* warning_2_line,
@@ -162,6 +164,7 @@ public:
     QLabel* Warn_Label_1() const { return Warn_Label_1_; }
     QLabel* ownership_line() const { return ownership_line_; }
     D_canvas* canvas() const { return D_canvas_; }
+    RunReplay* replay() const { return replay_; }
     QFrame* settings_block() const { return settings_block_; }
     PageRunDriver& run_driver() const { return *driver_; }
     InterventionPanel& intervention_panel() const { return *panel_; }
@@ -227,6 +230,7 @@ private:
     QGridLayout* grid_ = nullptr;
     QFrame* settings_block_ = nullptr;
     D_canvas* D_canvas_ = nullptr;
+    RunReplay* replay_ = nullptr;
     Dropdown* sim_mode_select_ = nullptr;
     Dropdown* sys_select_ = nullptr;
     Dropdown* mode_sel_ = nullptr;

@@ -1,0 +1,198 @@
+#include "ui/run_replay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "runs/diagram_texts.h"
+#include "ui/composition_colour.h"
+#include "ui/d_canvas.h"
+#include "ui/diagram_texts.h"
+#include "ui/tray_levels.h"
+
+namespace corvane::ui {
+
+namespace {
+
+constexpr int kPlayIntervalMs = 40;
+constexpr int kPlaySteps = 250;  // a whole run plays in about ten seconds
+const QColor kMarkColour(QStringLiteral("#D55E00"));
+
+// A slider with one position marked by a line across its groove.
+class MarkedSlider : public QSlider {
+public:
+    using QSlider::QSlider;
+    std::optional<int> mark;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QSlider::paintEvent(event);
+        if (!mark || maximum() <= minimum()) return;
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+        const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+        const int span = groove.width() - handle.width();
+        const int x = groove.left() + handle.width() / 2 +
+                      QStyle::sliderPositionFromValue(minimum(), maximum(), *mark, span);
+        QPainter painter(this);
+        painter.setPen(QPen(kMarkColour, 2));
+        painter.drawLine(x, rect().top() + 1, x, rect().bottom() - 1);
+    }
+};
+
+QString seconds_text(double t) { return QStringLiteral("%1 s").arg(std::lround(t)); }
+
+}  // namespace
+
+RunReplay::RunReplay(D_canvas& canvas, double picture_scaling_factor, QWidget* parent)
+    : QWidget(parent), canvas_(canvas), scaling_(picture_scaling_factor), play_timer_(new QTimer(this)) {
+    setObjectName(QStringLiteral("run_replay"));
+    play_button_ = new QToolButton(this);
+    play_button_->setAutoRaise(true);
+    slider_ = new MarkedSlider(Qt::Horizontal, this);
+    slider_->setToolTip(QStringLiteral("Replay the run on the column picture"));
+    time_label_ = new QLabel(this);
+    time_label_->setMinimumWidth(time_label_->fontMetrics().horizontalAdvance(QStringLiteral("0000 s of 0000 s")));
+    time_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* controls = new QHBoxLayout;
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->addWidget(play_button_);
+    controls->addWidget(slider_, 1);
+    controls->addWidget(time_label_);
+
+    // The legend: the composition scale and what a full slot means.
+    const int bar_height = fontMetrics().height() * 2 / 3;
+    legend_title_ = new QLabel(this);
+    auto* bar = new QLabel(this);
+    bar->setPixmap(QPixmap::fromImage(composition_scale_bar(bar_height * 6, bar_height)));
+    level_note_ = new QLabel(this);
+    auto* legend = new QHBoxLayout;
+    legend->setContentsMargins(0, 0, 0, 0);
+    legend->setSpacing(4);
+    legend->addWidget(legend_title_);
+    legend->addWidget(new QLabel(QStringLiteral("0"), this));
+    legend->addWidget(bar);
+    legend->addWidget(new QLabel(QStringLiteral("1"), this));
+    legend->addSpacing(bar_height);
+    legend->addWidget(level_note_);
+    legend->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 0, 10, 0);
+    layout->setSpacing(0);
+    layout->addLayout(controls);
+    layout->addLayout(legend);
+
+    play_timer_->setInterval(kPlayIntervalMs);
+    connect(play_timer_, &QTimer::timeout, this, &RunReplay::advance);
+    connect(play_button_, &QToolButton::clicked, this, [this] { playing() ? pause() : play(); });
+    connect(slider_, &QSlider::valueChanged, this, &RunReplay::show_row);
+    update_play_button();
+    setEnabled(false);
+    hide();
+}
+
+void RunReplay::load(const RunReport& report) {
+    pause();
+    canvas_.remove_tag(QString::fromLatin1(kTag));
+    levels_drawn_ = false;
+    report_ = report;
+    full_level_mm_ = full_tray_level(report_->series);
+    const int last = static_cast<int>(report_->series.size()) - 1;
+    {
+        const QSignalBlocker quiet(slider_);
+        slider_->setRange(0, std::max(last, 0));
+        slider_->setValue(std::max(last, 0));
+        slider_->setPageStep(std::max(1, last / 10));
+    }
+    auto* marked = static_cast<MarkedSlider*>(slider_);
+    marked->mark.reset();
+    if (report_->intervention) marked->mark = static_cast<int>(report_->intervention->phase1_last_row);
+    marked->update();
+
+    const QString mvc = QString::fromUtf8(report_->MVC().data(), static_cast<qsizetype>(report_->MVC().size()));
+    legend_title_->setText(QStringLiteral("Liquid %1 fraction").arg(mvc));
+    level_note_->setText(QStringLiteral("Level: clear liquid, full = %1 mm").arg(std::lround(full_level_mm_)));
+    time_label_->setText(QStringLiteral("%1 of %1").arg(seconds_text(report_->last_time())));
+    setEnabled(!computing_);
+    show();
+}
+
+void RunReplay::set_computing(bool computing) {
+    computing_ = computing;
+    if (computing) {
+        pause();
+        show_end_of_run();
+    }
+    setEnabled(!computing && report_.has_value());
+}
+
+void RunReplay::play() {
+    if (!report_ || computing_) return;
+    if (slider_->value() >= slider_->maximum()) slider_->setValue(slider_->minimum());
+    play_timer_->start();
+    update_play_button();
+}
+
+void RunReplay::pause() {
+    play_timer_->stop();
+    update_play_button();
+}
+
+bool RunReplay::playing() const { return play_timer_->isActive(); }
+
+std::optional<int> RunReplay::intervention_mark() const { return static_cast<MarkedSlider*>(slider_)->mark; }
+
+void RunReplay::advance() {
+    const int step = std::max(1, slider_->maximum() / kPlaySteps);
+    slider_->setValue(std::min(slider_->value() + step, slider_->maximum()));
+    if (slider_->value() >= slider_->maximum()) pause();
+}
+
+void RunReplay::update_play_button() {
+    const bool on = playing();
+    play_button_->setIcon(style()->standardIcon(on ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    play_button_->setToolTip(on ? QStringLiteral("Pause") : QStringLiteral("Play the run"));
+}
+
+// The canvas at output row `row`: the trays' levels under the run's texts
+// with that second's products.
+void RunReplay::show_row(int row) {
+    if (!report_ || row < 0 || static_cast<std::size_t>(row) >= report_->series.size()) return;
+    const std::size_t r = static_cast<std::size_t>(row);
+    canvas_.remove_tag(QString::fromLatin1(kTag));
+    const QSize canvas_size = canvas_.sceneRect().size().toSize();
+    canvas_.add_image(tray_levels_image(tray_levels(report_->series, r, full_level_mm_), canvas_size, scaling_),
+                      QString::fromLatin1(kTag));
+    levels_drawn_ = true;
+    remove_diagram_texts(canvas_);
+    draw_diagram_texts(canvas_, diagram_texts_at(*report_, r), scaling_);
+    time_label_->setText(QStringLiteral("%1 of %2").arg(seconds_text(report_->series.t_val[r]),
+                                                          seconds_text(report_->last_time())));
+}
+
+// The loaded run's end as the run left it: no levels, the end-of-run texts.
+void RunReplay::show_end_of_run() {
+    if (!report_ || !levels_drawn_) return;
+    canvas_.remove_tag(QString::fromLatin1(kTag));
+    levels_drawn_ = false;
+    remove_diagram_texts(canvas_);
+    draw_diagram_texts(canvas_, diagram_texts(*report_), scaling_);
+    const QSignalBlocker quiet(slider_);
+    slider_->setValue(slider_->maximum());
+    time_label_->setText(QStringLiteral("%1 of %1").arg(seconds_text(report_->last_time())));
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,178 @@
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "runs/diagram_texts.h"
+#include "runs/run_session.h"
+#include "ui/composition_colour.h"
+#include "ui/d_canvas.h"
+#include "ui/diagram_texts.h"
+#include "ui/run_replay.h"
+#include "ui/tray_levels.h"
+
+namespace corvane::ui {
+namespace {
+
+using Texts = std::vector<std::pair<QString, QString>>;  // tag, text in drawing order
+
+Texts canvas_texts(D_canvas& canvas) {
+    Texts texts;
+    for (QGraphicsItem* item : canvas.scene()->items(Qt::AscendingOrder)) {
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item)) texts.emplace_back(D_canvas::tag_of(item), text->text());
+    }
+    return texts;
+}
+
+Texts as_texts(const std::vector<DiagramText>& texts) {
+    Texts out;
+    for (const DiagramText& t : texts) out.emplace_back(QString::fromStdString(t.tag), QString::fromStdString(t.text));
+    return out;
+}
+
+QString text_of(const Texts& texts, const char* tag) {
+    for (const auto& [t, text] : texts)
+        if (t == tag) return text;
+    return {};
+}
+
+// Each tray's slot on the canvas is filled to its clear-liquid height of
+// output row `row` in the colour of its liquid composition of that row.
+void expect_tray_levels(D_canvas& canvas, const ResultSeries& s, std::size_t row) {
+    const QImage drawn = canvas.render_to_image();
+    const double full = full_tray_level(s);
+    const int trays = s.Ns - 1;
+    for (int n = 1; n <= trays; ++n) {
+        SCOPED_TRACE(testing::Message() << "row " << row << ", tray " << n);
+        const QRectF slot = tray_slot(n, trays, 1.0);
+        const QColor liquid = composition_colour(s.x_val[row][n - 1]);
+        const int x = static_cast<int>(slot.center().x());
+        int filled = 0;
+        for (int y = static_cast<int>(std::ceil(slot.top())); y < static_cast<int>(slot.bottom()); ++y)
+            if (drawn.pixelColor(x, y) == liquid) ++filled;
+        EXPECT_NEAR(filled, s.hcl_val[row][n - 1] / full * slot.height(), 2.5);
+        EXPECT_GT(filled, 0);
+    }
+}
+
+RunReport computed_run(const std::optional<InterventionSettings>& iv) {
+    RunSettings s;
+    s.tt = 1;
+    s.R = 2.87;
+    s.RP = 21.1;
+    RunSession session;
+    RunHooks hooks;
+    hooks.console = silent_console();
+    return iv ? session.compute_intervention_run(s, *iv, hooks) : session.compute_run(s, hooks);
+}
+
+// The page after a completed run: the canvas with the run's texts and the
+// replay loaded, resting at the run's end.
+class ReplayedRun {
+public:
+    explicit ReplayedRun(const std::optional<InterventionSettings>& iv = std::nullopt)
+        : report(computed_run(iv)), replay(canvas, 1.0) {
+        draw_diagram_texts(canvas, diagram_texts(report));
+        replay.load(report);
+    }
+    int last() const { return static_cast<int>(report.series.size()) - 1; }
+
+    RunReport report;
+    D_canvas canvas;
+    RunReplay replay;
+};
+
+TEST(RunReplay, AtTheEndTheCanvasShowsTheEndOfRunTextsAndAtSecondZeroTheFirstRow) {
+    ReplayedRun f;
+    const Texts end_of_run = as_texts(diagram_texts(f.report));
+    ASSERT_TRUE(f.replay.isEnabled());
+    EXPECT_EQ(f.replay.slider()->value(), f.last());
+    EXPECT_EQ(canvas_texts(f.canvas), end_of_run);
+    EXPECT_TRUE(f.canvas.items_with_tag(RunReplay::kTag).isEmpty());
+    EXPECT_EQ(f.replay.time_label()->text(), "60 s of 60 s");
+
+    // Second 0: the products of the first row, the rest as at the end.
+    f.replay.slider()->setValue(0);
+    const ResultSeries& s = f.report.series;
+    const Texts at_zero = canvas_texts(f.canvas);
+    ASSERT_EQ(at_zero.size(), end_of_run.size());
+    EXPECT_EQ(text_of(at_zero, "dist"), "EtOH Frac: " + QString::number(s.y_val[0][0], 'f', 3));
+    EXPECT_EQ(text_of(at_zero, "D"), "Dist. Flow: " + QString::number(s.D_val[0], 'f', 3) + " mol/s");
+    EXPECT_EQ(text_of(at_zero, "bot"), "EtOH Frac: " + QString::number(s.x_val[0][6], 'f', 3));
+    EXPECT_EQ(text_of(at_zero, "B"), "Bot. Flow: " + QString::number(s.B_val[0], 'f', 3) + " mol/s");
+    EXPECT_NE(text_of(at_zero, "dist"), text_of(end_of_run, "dist"));  // the run moved the distillate
+    for (const char* tag : {"NS", "FT", "F", "feed", "RR", "RPL", "RPEFF", "Inp", "Outp"})
+        EXPECT_EQ(text_of(at_zero, tag), text_of(end_of_run, tag)) << tag;
+    EXPECT_EQ(f.replay.time_label()->text(), "0 s of 60 s");
+
+    expect_tray_levels(f.canvas, s, 0);
+
+    // Back at the end: exactly the end-of-run texts again, and the levels of
+    // the last second (lower than at the start, each tray its own).
+    // Back at the end: exactly the end-of-run texts again.
+    f.replay.slider()->setValue(f.last());
+    EXPECT_EQ(canvas_texts(f.canvas), end_of_run);
+    expect_tray_levels(f.canvas, s, static_cast<std::size_t>(f.last()));
+}
+
+TEST(RunReplay, ARunComputingDisablesItAndPlayingRunsToTheEnd) {
+    ReplayedRun f;
+    f.replay.slider()->setValue(10);
+    f.replay.set_computing(true);
+    EXPECT_FALSE(f.replay.isEnabled());
+    EXPECT_TRUE(f.canvas.items_with_tag(RunReplay::kTag).isEmpty());
+    EXPECT_EQ(canvas_texts(f.canvas), as_texts(diagram_texts(f.report)));
+    f.replay.set_computing(false);
+    EXPECT_TRUE(f.replay.isEnabled());
+
+    QTest::mouseClick(f.replay.play_button(), Qt::LeftButton);  // from the end: starts over
+    EXPECT_TRUE(f.replay.playing());
+    EXPECT_LT(f.replay.slider()->value(), f.last());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.replay.playing(); }, 10000));
+    EXPECT_EQ(f.replay.slider()->value(), f.last());
+    EXPECT_EQ(canvas_texts(f.canvas), as_texts(diagram_texts(f.report)));
+}
+
+TEST(RunReplay, AnInterventionRunMarksItsInterventionTime) {
+    ReplayedRun plain;
+    EXPECT_FALSE(plain.replay.intervention_mark().has_value());
+
+    ReplayedRun with_intervention(InterventionSettings{{45, 0.15, 25, 4.0, 21.1, 55}, 30});
+    const auto mark = with_intervention.replay.intervention_mark();
+    ASSERT_TRUE(mark.has_value());
+    const RunReport& r = with_intervention.report;
+    EXPECT_EQ(r.series.t_val[static_cast<std::size_t>(*mark)], r.intervention->t2);
+    EXPECT_EQ(r.intervention->t2, 30.0);
+    // The end of an intervention run shows its own end texts.
+    with_intervention.replay.slider()->setValue(0);
+    with_intervention.replay.slider()->setValue(with_intervention.last());
+    EXPECT_EQ(canvas_texts(with_intervention.canvas), as_texts(diagram_texts(r)));
+}
+
+// Readable without colour vision: the scale's lightness rises all the way
+// from its dark purple to its yellow end.
+TEST(CompositionColour, ViridisEndsAndSteadilyRisingLightness) {
+    EXPECT_EQ(composition_colour(0.0), QColor("#440154"));
+    EXPECT_EQ(composition_colour(1.0), QColor("#FDE725"));
+    EXPECT_EQ(composition_colour(-0.2), composition_colour(0.0));
+    EXPECT_EQ(composition_colour(1.5), composition_colour(1.0));
+    double previous = -1.0;
+    for (int i = 0; i <= 100; ++i) {
+        const QColor c = composition_colour(i / 100.0);
+        const double luma = 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();
+        EXPECT_GT(luma, previous) << i;
+        previous = luma;
+    }
+}
+
+}  // namespace
+}  // namespace corvane::ui
