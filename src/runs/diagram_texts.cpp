@@ -11,9 +11,15 @@ struct Products {
     double xD, D, xB, B;
 };
 
-std::vector<DiagramText> texts_with(const RunReport& r, const Products& p) {
+// The settings in force at the end of the run, or at output row `row`: an
+// intervention run has its after-intervention values from the intervention on.
+OperatingPoint operating_point_at(const RunReport& r, std::size_t row) {
+    if (r.intervention && row >= r.intervention->phase1_last_row) return r.intervention->settings.after;
+    return r.settings.operating_point();
+}
+
+std::vector<DiagramText> texts_with(const RunReport& r, const OperatingPoint& op, const Products& p) {
     const RunSettings& s = r.settings;
-    const OperatingPoint op = r.intervention ? r.intervention->settings.after : s.operating_point();
     const std::string mvc(r.MVC());
     return {
         {"Inp", "Blue: Input", 49, 450, false},
@@ -39,13 +45,14 @@ std::vector<DiagramText> texts_with(const RunReport& r, const Products& p) {
 std::vector<DiagramText> diagram_texts(const RunReport& r) {
     const ResultSeries& series = r.series;
     const std::size_t last = series.size() - 1;
-    return texts_with(r, {r.mt.xD, series.D_val[last], r.mt.xB, series.B_val[last]});
+    return texts_with(r, operating_point_at(r, last), {r.mt.xD, series.D_val[last], r.mt.xB, series.B_val[last]});
 }
 
 std::vector<DiagramText> diagram_texts_at(const RunReport& r, std::size_t row) {
     const ResultSeries& s = r.series;
     if (row + 1 >= s.size()) return diagram_texts(r);
-    return texts_with(r, {s.y_val[row].front(), s.D_val[row], s.x_val[row].back(), s.B_val[row]});
+    return texts_with(r, operating_point_at(r, row),
+                      {s.y_val[row].front(), s.D_val[row], s.x_val[row].back(), s.B_val[row]});
 }
 
 const std::vector<std::string>& diagram_tags() {

@@ -22,7 +22,9 @@ std::vector<DiagramText> diagram_texts(const RunReport& report);
 
 // The same texts with the products at output row `row` of the run's series:
 // the distillate (y of stage 1) and bottoms (x of the reboiler) compositions
-// and flows of that second. At the last row, exactly the run's texts.
+// and flows of that second; before an intervention, the feed, reflux and
+// reboiler values the run started with. At the last row, exactly the run's
+// texts.
 std::vector<DiagramText> diagram_texts_at(const RunReport& report, std::size_t row);
 
 // Every tag a run's texts carry.

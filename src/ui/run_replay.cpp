@@ -119,7 +119,12 @@ void RunReplay::load(const RunReport& report) {
     }
     auto* marked = static_cast<MarkedSlider*>(slider_);
     marked->mark.reset();
-    if (report_->intervention) marked->mark = static_cast<int>(report_->intervention->phase1_last_row);
+    QString tip = QStringLiteral("Replay the run on the column picture");
+    if (report_->intervention) {
+        marked->mark = static_cast<int>(report_->intervention->phase1_last_row);
+        tip += QStringLiteral("\nIntervention at %1").arg(seconds_text(report_->intervention->t2));
+    }
+    slider_->setToolTip(tip);
     marked->update();
 
     const QString mvc = QString::fromUtf8(report_->MVC().data(), static_cast<qsizetype>(report_->MVC().size()));

@@ -152,9 +152,14 @@ TEST(RunReplay, AnInterventionRunMarksItsInterventionTime) {
     const RunReport& r = with_intervention.report;
     EXPECT_EQ(r.series.t_val[static_cast<std::size_t>(*mark)], r.intervention->t2);
     EXPECT_EQ(r.intervention->t2, 30.0);
-    // The end of an intervention run shows its own end texts.
-    with_intervention.replay.slider()->setValue(0);
-    with_intervention.replay.slider()->setValue(with_intervention.last());
+    // Before the intervention the inputs the run started with, from it on
+    // those after it; at the end exactly the run's end texts.
+    QSlider* slider = with_intervention.replay.slider();
+    slider->setValue(*mark - 1);
+    EXPECT_EQ(text_of(canvas_texts(with_intervention.canvas), "RR"), "Reflux Ratio: 2.87");
+    slider->setValue(*mark);
+    EXPECT_EQ(text_of(canvas_texts(with_intervention.canvas), "RR"), "Reflux Ratio: 4.0");
+    slider->setValue(with_intervention.last());
     EXPECT_EQ(canvas_texts(with_intervention.canvas), as_texts(diagram_texts(r)));
 }
 
