@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,7 +60,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(base_); }
 
-    const fs::path base_ = fs::temp_directory_path() / "corvane_run_pipeline_test";
+    // One folder per test process: test programs of other builds may run at the same time.
+    const fs::path base_ = fs::temp_directory_path() / ("corvane_run_pipeline_test_" + std::to_string(::getpid()));
     const std::string folder_ = (base_ / "Results" / "Selm_Distillation_Data").string() + "/";
 };
 
