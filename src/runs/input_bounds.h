@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "properties/component_data.h"
+#include "runs/run_settings.h"
 
 namespace corvane {
 
@@ -28,7 +29,9 @@ struct InputBounds {
     // Feed tray: 2 .. Ns-1 for the stage count in force.
     static Range feed_tray(int Ns) { return {2.0, static_cast<double>(Ns - 1)}; }
     // Intervention time, s: from 10 s to the end of a run of tt minutes.
-    static Range intervention_time(double tt) { return {10.0, 60.0 * tt}; }
+    static Range intervention_time(double tt) { return {kEarliestInterventionTime, 60.0 * tt}; }
+    // The earliest intervention time, s; the intervention panel also opens with it.
+    static constexpr double kEarliestInterventionTime = 10.0;
 };
 
 // Bounds for "Lab Simulation" or "Design Simulation" (any other text counts
@@ -39,8 +42,17 @@ struct SystemDefaults {
     double R, RP, zF, F_Lh, TF;
     int Ns, feed_tray;
     double Qreb_eff_set;
+
+    OperatingPoint operating_point() const { return {F_Lh, zF, TF, R, RP, Qreb_eff_set}; }
 };
 
 const SystemDefaults& system_defaults(const BinarySystem& sys);
+
+// What an intervention switches to unless told otherwise, as the
+// intervention panel opens: the system's default operating point at the
+// earliest intervention time.
+inline InterventionSettings intervention_start_values(const BinarySystem& sys) {
+    return {system_defaults(sys).operating_point(), InputBounds::kEarliestInterventionTime};
+}
 
 }  // namespace corvane

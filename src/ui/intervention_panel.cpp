@@ -20,7 +20,6 @@ namespace {
 
 const QString kInterventionRunCaption = QStringLiteral("Run Simulation with Intervention");
 
-constexpr double kDefaultInterventionTime = 10.0;  // s
 constexpr int kNoteWidthChars = 70;
 
 // A named numeric input with the bounds of `r`, shown as its caption shows them.
@@ -142,7 +141,7 @@ void InterventionPanel::build_column_inputs(const Opening& o) {
                                         QStringLiteral("%"));
     place_input(column_grid, Qreb_eff_slide_int_, 1, 0);
     const Range time = InputBounds::intervention_time(o.tt);
-    Int_t_set_ = new NumberInput(Col_Int_Set_Frame_, Number::whole(kDefaultInterventionTime), Number::whole(time.min),
+    Int_t_set_ = new NumberInput(Col_Int_Set_Frame_, Number::whole(InputBounds::kEarliestInterventionTime), Number::whole(time.min),
                                  Number::real(time.max), QStringLiteral("Intervene at Time (s)"), o.entry_width, true);
     Int_t_set_->setObjectName(QStringLiteral("Int_t_set"));
     place_input(column_grid, Int_t_set_, 1, 1);
@@ -155,8 +154,8 @@ void InterventionPanel::open_with_system_defaults(const SystemDefaults& d) {
     FComp_slide_int_->update_default(d.zF);
     QF_slide_int_->update_default(d.F_Lh);
     TF_slide_int_->update_default(d.TF);
-    Int_t_set_->set(Number::whole(kDefaultInterventionTime));
-    wanted_t_I_ = shown_t_I_ = kDefaultInterventionTime;
+    Int_t_set_->set(Number::whole(InputBounds::kEarliestInterventionTime));
+    wanted_t_I_ = shown_t_I_ = InputBounds::kEarliestInterventionTime;
     wanted_is_real_ = false;
     Qreb_eff_slide_int_->set(Number::whole(d.Qreb_eff_set));
 }

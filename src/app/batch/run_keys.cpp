@@ -80,8 +80,7 @@ RunSettings start_settings(const std::string& system) {
 }
 
 InterventionSettings panel_start_values(const std::string& system) {
-    const SystemDefaults& d = system_defaults(system_by_name(system));
-    return {{d.F_Lh, d.zF, d.TF, d.R, d.RP, d.Qreb_eff_set}, 10.0};
+    return intervention_start_values(system_by_name(system));
 }
 
 OptionCheck apply_plain_key(const std::string& key, const std::string& value, RunSettings& s) {
