@@ -18,19 +18,13 @@ std::string format_number(double v) {
     return os.str();
 }
 
-void clamp_note(const char* what, double& value, const Range& r, std::vector<std::string>& notes) {
-    const double held = r.clamp(value);
+void clamp_note(const BoundedInput& in, double& value, std::vector<std::string>& notes) {
+    const double held = in.bounds.clamp(value);
     if (held != value) {
-        notes.push_back(std::string(what) + " " + format_number(value) + " held to the range " + format_number(r.min) +
-                        "-" + format_number(r.max) + ": " + format_number(held));
+        notes.push_back(in.what + " " + format_number(value) + " held to the range " + format_number(in.bounds.min) +
+                        "-" + format_number(in.bounds.max) + ": " + format_number(held));
         value = held;
     }
-}
-
-void clamp_note_int(const char* what, int& value, const Range& r, std::vector<std::string>& notes) {
-    double v = value;
-    clamp_note(what, v, r, notes);
-    value = static_cast<int>(v);
 }
 
 }  // namespace
@@ -47,28 +41,7 @@ std::string session_name_conflict(std::size_t run_number, const std::string& nam
 }
 
 void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes) {
-    RunSettings& s = run.settings;
-    const BinarySystem& sys = system_by_name(s.system);
-    const InputBounds b = input_bounds(s.Sim_Mode, sys);
-    clamp_note_int("stages", s.Ns, b.Ns, notes);
-    clamp_note_int("feed tray", s.feed_tray, InputBounds::feed_tray(s.Ns), notes);
-    // The operating values before and after an intervention share the bounds.
-    const auto hold_point = [&](const std::string& prefix, double& R, double& RP, double& zF, double& F_Lh,
-                                double& TF, double& eff) {
-        clamp_note((prefix + "reflux ratio").c_str(), R, b.R, notes);
-        clamp_note((prefix + "reboiler power").c_str(), RP, b.RP, notes);
-        clamp_note((prefix + "feed mole fraction").c_str(), zF, b.zF, notes);
-        clamp_note((prefix + "feed flow").c_str(), F_Lh, b.F_Lh, notes);
-        clamp_note((prefix + "feed temperature").c_str(), TF, b.TF, notes);
-        clamp_note((prefix + "reboiler efficiency").c_str(), eff, b.Qreb_eff_set, notes);
-    };
-    hold_point("", s.R, s.RP, s.zF, s.F_Lh, s.TF, s.Qreb_eff_set);
-    clamp_note("simulation time", s.tt, b.tt, notes);
-    if (run.intervention) {
-        OperatingPoint& a = run.intervention->after;
-        hold_point("after-intervention ", a.R, a.RP, a.zF, a.F_Lh, a.TF, a.Qreb_eff_set);
-        clamp_note("intervention time", run.intervention->t_I, Range{10.0, 60.0 * s.tt}, notes);
-    }
+    visit_bounded_inputs(run, [&notes](const BoundedInput& in, double& value) { clamp_note(in, value, notes); });
 }
 
 namespace {

@@ -175,4 +175,39 @@ std::string simulation_name_error(const std::string& name) {
     return err ? err->message : std::string();
 }
 
+namespace {
+
+void visit_whole(const BoundedInput& in, int& value,
+                 const std::function<void(const BoundedInput&, double& value)>& visit) {
+    double v = value;
+    visit(in, v);
+    value = static_cast<int>(v);
+}
+
+}  // namespace
+
+void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedInput&, double& value)>& visit) {
+    RunSettings& s = run.settings;
+    const InputBounds b = input_bounds(s.Sim_Mode, system_by_name(s.system));
+    visit_whole({"stages", "stages", b.Ns}, s.Ns, visit);
+    visit_whole({"feed-tray", "feed tray", InputBounds::feed_tray(s.Ns)}, s.feed_tray, visit);
+    // The operating values before and after an intervention share the bounds.
+    const auto operating_point = [&](const std::string& key, const std::string& what, double& R, double& RP,
+                                     double& zF, double& F_Lh, double& TF, double& eff) {
+        visit({key + "reflux", what + "reflux ratio", b.R}, R);
+        visit({key + "reboiler-power", what + "reboiler power", b.RP}, RP);
+        visit({key + "zf", what + "feed mole fraction", b.zF}, zF);
+        visit({key + "feed-flow", what + "feed flow", b.F_Lh}, F_Lh);
+        visit({key + "feed-temp", what + "feed temperature", b.TF}, TF);
+        visit({key + "reboiler-eff", what + "reboiler efficiency", b.Qreb_eff_set}, eff);
+    };
+    operating_point("", "", s.R, s.RP, s.zF, s.F_Lh, s.TF, s.Qreb_eff_set);
+    visit({"time", "simulation time", b.tt}, s.tt);
+    if (run.intervention) {
+        OperatingPoint& a = run.intervention->after;
+        operating_point("after-", "after-intervention ", a.R, a.RP, a.zF, a.F_Lh, a.TF, a.Qreb_eff_set);
+        visit({"intervene-at", "intervention time", InputBounds::intervention_time(s.tt)}, run.intervention->t_I);
+    }
+}
+
 }  // namespace corvane::batch

@@ -2,6 +2,7 @@
 // The settings of one batch run from its keys ("reflux", "system", ...), as
 // given by "--key value" options or a scenario object.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "batch/option_error.h"
+#include "runs/input_bounds.h"
 #include "runs/run_settings.h"
 
 namespace corvane::batch {
@@ -41,6 +43,21 @@ bool is_intervention_key(const std::string& key);
 // are the system's defaults, as the intervention panel opens with them.
 // A value that cannot be read gives an error naming its key.
 OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous);
+
+// A run input that the bounds of its simulation mode and system hold: its
+// run key, what a note calls it, and its bounds.
+struct BoundedInput {
+    std::string key;
+    std::string what;
+    Range bounds;
+};
+
+// Visits every bounded input of the run, in one order: stages, feed tray,
+// the operating values, the simulated time, then an intervention's
+// after-values and time. `visit` may change the value it is given (an
+// integer input keeps the whole part); the feed tray's bounds follow the
+// stage count as the visit left it.
+void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedInput&, double& value)>& visit);
 
 // The one-line rule `name` breaks when it may not name a results folder.
 OptionCheck check_simulation_name(const std::string& name);

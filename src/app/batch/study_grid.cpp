@@ -67,49 +67,18 @@ std::string number_text(double v) {
     return os.str();
 }
 
-// A run input by its run key, with the bounds that hold it.
-struct BoundedInput {
-    const char* key;
-    double value;
-    Range bounds;
-};
-
-std::vector<BoundedInput> bounded_inputs(const BatchRun& run) {
-    const RunSettings& s = run.settings;
-    const InputBounds b = input_bounds(s.Sim_Mode, system_by_name(s.system));
-    std::vector<BoundedInput> inputs{
-        {"stages", static_cast<double>(s.Ns), b.Ns},
-        {"feed-tray", static_cast<double>(s.feed_tray), InputBounds::feed_tray(s.Ns)},
-        {"feed-flow", s.F_Lh, b.F_Lh},
-        {"zf", s.zF, b.zF},
-        {"feed-temp", s.TF, b.TF},
-        {"reflux", s.R, b.R},
-        {"reboiler-power", s.RP, b.RP},
-        {"reboiler-eff", s.Qreb_eff_set, b.Qreb_eff_set},
-        {"time", s.tt, b.tt},
-    };
-    if (run.intervention) {
-        const OperatingPoint& a = run.intervention->after;
-        inputs.insert(inputs.end(), {{"after-feed-flow", a.F_Lh, b.F_Lh},
-                                     {"after-zf", a.zF, b.zF},
-                                     {"after-feed-temp", a.TF, b.TF},
-                                     {"after-reflux", a.R, b.R},
-                                     {"after-reboiler-power", a.RP, b.RP},
-                                     {"after-reboiler-eff", a.Qreb_eff_set, b.Qreb_eff_set},
-                                     {"intervene-at", run.intervention->t_I, Range{10.0, 60.0 * s.tt}}});
-    }
-    return inputs;
-}
-
-// The first input of the run outside its bounds, named with its value and
-// the bounds.
+// The first input of the run outside its bounds, named by its key with its
+// value and the bounds.
 OptionCheck check_bounds(const BatchRun& run) {
-    for (const BoundedInput& in : bounded_inputs(run))
-        if (!in.bounds.contains(in.value))
-            return OptionError{std::string(in.key) + " " + number_text(in.value) + " is outside its bounds " +
-                               number_text(in.bounds.min) + "-" + number_text(in.bounds.max) + " (" +
-                               run.settings.Sim_Mode + ", " + run.settings.system + ")"};
-    return std::nullopt;
+    OptionCheck outside;
+    BatchRun visited = run;  // the visit may change values; this check only reads them
+    visit_bounded_inputs(visited, [&](const BoundedInput& in, double& value) {
+        if (!outside && !in.bounds.contains(value))
+            outside = OptionError{in.key + " " + number_text(value) + " is outside its bounds " +
+                                  number_text(in.bounds.min) + "-" + number_text(in.bounds.max) + " (" +
+                                  run.settings.Sim_Mode + ", " + run.settings.system + ")"};
+    });
+    return outside;
 }
 
 // The settings a run in a fresh session would refuse.
