@@ -51,9 +51,11 @@ RunReport RunPipeline::compute(const RunRequest& request, const RunHooks& hooks)
 RunOutcome RunPipeline::finish(const RunReport& r) {
     RunOutcome outcome;
     outcome.tables = build_run_tables(r);
-    std::string printed = format_run_tables(outcome.tables);
-    if (!printed.empty() && printed.back() == '\n') printed.pop_back();
-    report(printed);
+    if (front_.report_line) {
+        std::string printed = format_run_tables(outcome.tables);
+        if (!printed.empty() && printed.back() == '\n') printed.pop_back();
+        front_.report_line(printed);
+    }
 
     if (front_.save_files) {
         outcome.saved = front_.save_files(r, outcome.tables, folder_, session_.app.runcounter);

@@ -84,9 +84,6 @@ public:
     std::variant<RunOutcome, FolderRefusal> run(const RunRequest& request, const std::string& folder,
                                                 const RunHooks& hooks);
 
-    RunSession& session() { return session_; }
-    const std::string& folder() const { return folder_; }
-
 private:
     std::optional<FolderRefusal> settle_folder(const std::string& folder) const;
     void report(std::string_view line) const;
