@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -29,6 +30,12 @@ void show_plain_warning(PageView& page, const RunReport& report) {
         page.show_warning(QStringLiteral("Warning: Possible Error at the End of the Simulation Time."), true);
     else
         page.show_warning(QStringLiteral("Warning: None"), false);
+}
+
+// What "Yes" to the folder question costs: the folder by its full path.
+QString replaced_folder_text(const std::string& folder) {
+    return QStringLiteral("\"Yes\" replaces the folder\n%1\nand every result saved in it.")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder))));
 }
 
 }  // namespace
@@ -69,8 +76,9 @@ std::string PageRunDriver::read_simulation_name() {
 
 RunFront PageRunDriver::page_front() {
     RunFront front;
-    front.replace_folder = [this](const std::string&) {
-        return page_.ask(QStringLiteral("Warning"), QStringLiteral("Folder Already Exists, Overwrite?"));
+    front.replace_folder = [this](const std::string& folder) {
+        return page_.ask({QStringLiteral("Warning"), QStringLiteral("Folder Already Exists, Overwrite?"),
+                          replaced_folder_text(folder)});
     };
     front.report_line = [this](std::string_view line) {
         if (console_) console_(line);
@@ -92,13 +100,14 @@ bool PageRunDriver::start(Flow flow) {
     if (flow.intervention) request.intervention = flow.intervention(request.settings);
     try {
         if (const auto refusal = pipeline_.prepare(request.settings, folder_for(sim_name))) {
-            page_.show_information(QString::fromUtf8(folder_refusal_text(*refusal)), true);
+            page_.show_refusal(QString::fromUtf8(folder_refusal_text(*refusal)), true);
             return false;
         }
     } catch (const RunSettingsError& e) {
-        page_.show_information(refused_run_text(e.fault(), request.settings, session_), true);
+        page_.show_refusal(refused_run_text(e.fault(), request.settings, session_), false);
         return false;
     }
+    page_.clear_refusal();
 
     // The computation runs on the worker; the page waits with its inputs disabled.
     flow_ = std::move(flow);

@@ -268,6 +268,11 @@ void SimulationPage::build_simulation_inputs(QGroupBox* sim_box, int entry_width
                                       static_cast<int>(kSimulationNameLimit), entry_width);
     var_sim_name_->setContentsMargins(10, 0, 10, 0);
     sim_grid->addWidget(var_sim_name_, 2, 0);
+    // Another name may choose a folder that does not exist yet: the refusal
+    // of the folder the old name chose no longer holds.
+    connect(var_sim_name_->entry(), &QLineEdit::textEdited, this, [this] {
+        if (line_before_refusal_ && line_before_refusal_->ends_on_name_edit) clear_refusal();
+    });
 }
 
 // The run button, and the progress bar and stop button shown instead of it
@@ -314,10 +319,14 @@ QString SimulationPage::base_path() const {
     return base_path_.isEmpty() ? app_display().main_path : base_path_;
 }
 
-bool SimulationPage::ask(const QString& title, const QString& message) const {
-    if (question_) return question_(title, message);
-    return QMessageBox::question(const_cast<SimulationPage*>(this), title, message,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+bool SimulationPage::ask(const Question& question) const {
+    if (asker_) return asker_(question);
+    QMessageBox box(QMessageBox::Question, question.title, question.text, QMessageBox::Yes | QMessageBox::No,
+                    const_cast<SimulationPage*>(this));
+    box.setInformativeText(question.informative);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool SimulationPage::intervention_ticked() const { return c_int_->isChecked(); }
@@ -417,10 +426,11 @@ void SimulationPage::mode_sel_func(const QString& choice) {
 
 void SimulationPage::Restore_Last_Settings() {
     if (!session_->last_run) return;
-    if (!ask(QStringLiteral("Restore Option"),
-             QStringLiteral("Restore Settings From Last Run?\n"
-                            "Simulation Mode, System, Feed Settings, and Column Settings Will ALL be Restored!\n"
-                            "Settings after Intervention Will NOT be Restored!")))
+    if (!ask({QStringLiteral("Restore Option"),
+              QStringLiteral("Restore Settings From Last Run?\n"
+                             "Simulation Mode, System, Feed Settings, and Column Settings Will ALL be Restored!\n"
+                             "Settings after Intervention Will NOT be Restored!"),
+              {}}))
         return;
 
     const LastRunSettings last = *session_->last_run;
@@ -505,7 +515,25 @@ QString SimulationPage::simulation_name() { return var_sim_name_->get(); }
 
 void SimulationPage::set_simulation_name(const QString& name) { var_sim_name_->set(name); }
 
-void SimulationPage::show_information(const QString& text, bool yellow) { show_line(Info_Label_, text, yellow); }
+void SimulationPage::show_information(const QString& text, bool yellow) {
+    line_before_refusal_.reset();
+    show_line(Info_Label_, text, yellow);
+}
+
+void SimulationPage::show_refusal(const QString& text, bool name_chose_it) {
+    // A second refusal in a row still gives way to the line before the first.
+    if (!line_before_refusal_)
+        line_before_refusal_ = LineBeforeRefusal{Info_Label_->text(), shown_on_yellow(Info_Label_), false};
+    line_before_refusal_->ends_on_name_edit = name_chose_it;
+    show_line(Info_Label_, text, true);
+}
+
+void SimulationPage::clear_refusal() {
+    if (!line_before_refusal_) return;
+    const LineBeforeRefusal before = *line_before_refusal_;
+    line_before_refusal_.reset();
+    show_line(Info_Label_, before.text, before.yellow);
+}
 
 void SimulationPage::show_warning(const QString& text, bool yellow) { show_line(Warn_Label_1_, text, yellow); }
 
