@@ -5,19 +5,22 @@
 //     double-click or "Reset view" brings back the ranges the figure was
 //     built with;
 //   - near a curve a tooltip names the series and gives its time and value
-//     with the unit of the panel's axis (x and y on the McCabe-Thiele
-//     diagram);
+//     with the unit of the panel's axis; on the McCabe-Thiele diagram the
+//     line's name and the x and y of the point under the mouse, taken on
+//     the line between its data points;
 //   - a click on a legend entry hides or shows that stage's series (the
 //     solid and the dashed one together), and the context menu hides or
 //     shows the panel's legend;
 //   - the context menu saves the current view ("Save figure as...": PNG at
-//     300 dpi, PDF, SVG) and copies the figure's series as tab-separated
-//     text ("Copy data").
+//     300 dpi, PDF, SVG; the dialog opens in the folder and with the file
+//     type of the last save of the session) and copies the figure's series
+//     as tab-separated text ("Copy data").
 // The interactions change only the figure in the window; the figure files a
 // run saves are drawn as built.
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include <QObject>
@@ -31,17 +34,28 @@ class QWidget;
 
 namespace corvane::ui {
 
-// Asks where the view is saved, starting from a suggested file name. Returns
-// the chosen path, or an empty text when the user cancels.
+// Asks where the view is saved, starting from a suggested path (folder, file
+// name and type). Returns the chosen path, or an empty text when the user
+// cancels.
 using SavePathChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
+
+// Where and as what the figure windows of a session saved last, shared by
+// them: the next "Save figure as..." starts there. Before the first save the
+// folder is the one the session starts in (empty: the working folder).
+struct SaveChoices {
+    QString folder;
+    QString suffix = QStringLiteral("png");
+};
 
 class FigureExplorer : public QObject {
     Q_OBJECT
 public:
     // Makes the figure explorable. The explorer belongs to the figure; the
     // ranges the figure has now are those a reset brings back. Without a
-    // chooser "Save figure as..." asks with a file dialog.
-    static FigureExplorer* attach(QCustomPlot* plot, SavePathChooser choose_path = {});
+    // chooser "Save figure as..." asks with a file dialog; without shared
+    // choices the explorer remembers its own.
+    static FigureExplorer* attach(QCustomPlot* plot, SavePathChooser choose_path = {},
+                                  std::shared_ptr<SaveChoices> choices = {});
 
     QCustomPlot* plot() const { return plot_; }
 
@@ -70,7 +84,8 @@ public:
     void copy_data() const;
 
 private:
-    FigureExplorer(QCustomPlot* plot, SavePathChooser choose_path);
+    FigureExplorer(QCustomPlot* plot, SavePathChooser choose_path, std::shared_ptr<SaveChoices> choices);
+    QString suggested_path() const;
 
     void on_mouse_move(QMouseEvent* event);
     void on_double_click(QMouseEvent* event);
@@ -80,6 +95,7 @@ private:
 
     QCustomPlot* plot_;
     SavePathChooser choose_path_;
+    std::shared_ptr<SaveChoices> choices_;
     std::map<QCPAxisRect*, std::pair<QCPRange, QCPRange>> built_ranges_;  // x, y
 };
 

@@ -196,6 +196,9 @@ void PageRunDriver::complete(const RunReport& report) {
 SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vector<RunTable>& tables,
                                          const std::string& folder, int runcounter) {
     RunFigures figures = build_run_figures(report);
+    // Until the user saves a view elsewhere, the dialog opens where the run's
+    // own figure files go.
+    if (save_choices_->folder.isEmpty()) save_choices_->folder = QFile::decodeName(QByteArray::fromStdString(folder));
     const std::array<QCustomPlot*, 3> plots = figure_pointers(figures);
 
     for (auto& w : windows_) {
@@ -204,7 +207,7 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
     for (int n = 0; n < 3; ++n) {
         auto* window = new NewWindow(QStringLiteral("Distillation Plots # %1").arg(n + 1), QStringLiteral("1200x600"));
         if (figures[n]) window->set_content(figures[n].release());
-        if (plots[n]) FigureExplorer::attach(plots[n]);
+        if (plots[n]) FigureExplorer::attach(plots[n], {}, save_choices_);
         window->show();
         windows_[n] = window;
     }

@@ -1,5 +1,9 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -27,7 +31,7 @@ using testing_series::make_series;
 // explorer attached as the page attaches it; saving asks `next_path`.
 class ShownFigure {
 public:
-    explicit ShownFigure(int number)
+    explicit ShownFigure(int number, std::shared_ptr<SaveChoices> choices = {})
         : series_(make_series(7, 61, 600.0)),
           window_(QStringLiteral("Distillation Plots # %1").arg(number), QStringLiteral("1200x600")) {
         McCabeThiele mt;
@@ -39,7 +43,13 @@ public:
         mt.xint[1] = 0.2758;
         plot_ = build_figure(number, {&series_, mt, &ethanol_water_system, false}).release();
         window_.set_content(plot_);
-        explorer_ = FigureExplorer::attach(plot_, [this](QWidget*, const QString&) { return next_path; });
+        explorer_ = FigureExplorer::attach(
+            plot_,
+            [this](QWidget*, const QString& suggested) {
+                suggestions.append(suggested);
+                return next_path;
+            },
+            std::move(choices));
         window_.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
         plot_->replot(QCustomPlot::rpImmediateRefresh);
@@ -101,6 +111,7 @@ public:
     }
 
     QString next_path;
+    QStringList suggestions;  // every path the save dialog was offered
 
 private:
     ResultSeries series_;
@@ -214,6 +225,76 @@ TEST(FigureExplorer, TheTooltipNamesTheSeriesNearTheMouseWithTimeValueAndUnit) {
     const double y40 = EquilibriumXY(ethanol_water_system, 0.4, 760.0);
     EXPECT_EQ(diagram.explorer().tooltip_at(diagram.point_of(curve, 0.4, y40)),
               QStringLiteral("equilibrium curve\nx (EtOH): 0.4\ny (EtOH): %1").arg(y40, 0, 'g', 5));
+}
+
+// On the straight lines of the McCabe-Thiele diagram the tooltip gives the
+// point under the mouse, between the line's two end points, not an end.
+TEST(FigureExplorer, TheTooltipOnADiagramLineGivesThePointUnderTheMouse) {
+    ShownFigure diagram(3);
+    // The lines of the figure's end state: xB 0.02, xD 0.6, zF 0.15, meeting
+    // in (0.1628, 0.2758).
+    const auto on_line = [](double x0, double y0, double x) { return y0 + (x - x0) / (0.1628 - x0) * (0.2758 - y0); };
+    const struct {
+        int plottable;
+        const char* name;
+        double x, y;
+    } cases[] = {
+        {3, "stripping operating line", 0.09, on_line(0.02, 0.02, 0.09)},
+        {4, "rectifying operating line", 0.4, on_line(0.6, 0.6, 0.4)},
+        {0, "q-line", 0.1564, on_line(0.15, 0.15, 0.1564)},
+        {1, "diagonal", 0.73, 0.73},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointF at = diagram.point_of(diagram.plot().plottable(c.plottable), c.x, c.y);
+        EXPECT_EQ(diagram.explorer().tooltip_at(at), QStringLiteral("%1\nx (EtOH): %2\ny (EtOH): %3")
+                                                         .arg(QLatin1String(c.name))
+                                                         .arg(c.x, 0, 'g', 5)
+                                                         .arg(c.y, 0, 'g', 5));
+    }
+}
+
+// The save dialog of any figure window starts where the session's last save
+// went, with its file type; before that, in the folder the session starts in.
+TEST(FigureExplorer, TheSaveDialogRemembersTheLastFolderAndFileType) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("results") && QDir(dir.path()).mkpath("mine"));
+    auto choices = std::make_shared<SaveChoices>();
+    choices->folder = dir.filePath("results");
+    ShownFigure flows(1, choices);
+    ShownFigure diagram(3, choices);
+
+    flows.next_path = dir.filePath("mine/view.pdf");
+    ASSERT_TRUE(flows.menu_action(flows.centre_of(0), "Save figure as\u2026"));
+    EXPECT_EQ(flows.suggestions, QStringList{dir.filePath("results/Distillation Plots 1.png")});
+    diagram.next_path.clear();  // cancelled
+    ASSERT_TRUE(diagram.menu_action(diagram.centre_of(0), "Save figure as\u2026"));
+    EXPECT_EQ(diagram.suggestions, QStringList{dir.filePath("mine/Distillation Plots 3.pdf")});
+    flows.next_path = dir.filePath("results/again.svg");
+    ASSERT_TRUE(flows.menu_action(flows.centre_of(0), "Save figure as\u2026"));
+    ASSERT_TRUE(diagram.menu_action(diagram.centre_of(0), "Save figure as\u2026"));
+    EXPECT_EQ(diagram.suggestions.last(), dir.filePath("results/Distillation Plots 3.svg"));
+
+    // The file dialog itself opens in that folder with that type selected.
+    auto* plot = new QCustomPlot;
+    plot->setWindowTitle("Distillation Plots # 2");
+    FigureExplorer* explorer = FigureExplorer::attach(plot, {}, choices);
+    QString directory, filter, file;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        directory = dialog->directory().absolutePath();
+        filter = dialog->selectedNameFilter();
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        if (!edits.isEmpty()) file = edits.front()->text();
+        dialog->reject();
+    });
+    EXPECT_EQ(explorer->save_with_chooser(), "");
+    EXPECT_EQ(directory, QDir(dir.filePath("results")).absolutePath());
+    EXPECT_EQ(filter, "SVG image (*.svg)");
+    EXPECT_EQ(file, "Distillation Plots 2.svg");
+    delete plot;
 }
 
 // The run's PNG files are saved from the figures in the windows after the
