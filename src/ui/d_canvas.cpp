@@ -1,17 +1,34 @@
 #include "ui/d_canvas.h"
 
 #include <cmath>
+#include <memory>
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 namespace corvane::ui {
 
 namespace {
 constexpr int kTagKey = 0;  // QGraphicsItem::data key holding the tag
+
+// An SVG drawing painted from its vectors into a rectangle of the scene.
+class SvgItem : public QGraphicsItem {
+public:
+    SvgItem(const QString& path, QSizeF size) : renderer_(path), size_(size) {}
+    bool valid() const { return renderer_.isValid(); }
+    QRectF boundingRect() const override { return {QPointF(0, 0), size_}; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        renderer_.render(painter, boundingRect());
+    }
+
+private:
+    QSvgRenderer renderer_;
+    QSizeF size_;
+};
 
 QSize scaled(QSize s, double factor) {
     return {static_cast<int>(std::lround(s.width() * factor)),
@@ -46,6 +63,20 @@ D_canvas::D_canvas(QWidget* parent, double picture_scaling_factor)
 
 QGraphicsItem* D_canvas::add_image(const QImage& image, const QString& tag) {
     auto* item = scene_->addPixmap(QPixmap::fromImage(image));
+    item->setPos(0, 0);
+    item->setData(kTagKey, tag);
+    item->setZValue(next_z_++);
+    return item;
+}
+
+QGraphicsItem* D_canvas::add_svg(const QString& path, QSizeF size, const QString& tag) {
+    auto item = std::make_unique<SvgItem>(path, size);
+    if (!item->valid()) return nullptr;
+    return add_item(item.release(), tag);
+}
+
+QGraphicsItem* D_canvas::add_item(QGraphicsItem* item, const QString& tag) {
+    scene_->addItem(item);
     item->setPos(0, 0);
     item->setData(kTagKey, tag);
     item->setZValue(next_z_++);

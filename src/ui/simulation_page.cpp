@@ -132,21 +132,27 @@ void SimulationPage::build_diagram(double picture_scaling_factor) {
     D_canvas_ = new D_canvas(diagram, picture_scaling_factor);
     D_canvas_->setFixedWidth(D_canvas_->width() + kCanvasRightPadding);
     replay_ = new RunReplay(*D_canvas_, picture_scaling_factor, diagram);
-    auto* column = new QVBoxLayout(diagram);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(padded(D_canvas_, 10, 10, 0, 10));
-    column->addWidget(replay_);
-    grid_->addWidget(diagram, 2, 0, 5, 1, Qt::AlignLeft | Qt::AlignTop);
+    diagram_column_ = new QVBoxLayout(diagram);
+    diagram_column_->setContentsMargins(0, 0, 0, 0);
+    diagram_column_->setSpacing(0);
+    diagram_column_->addWidget(padded(D_canvas_, 10, 10, 0, 10));
+    diagram_column_->addWidget(replay_);
+    diagram_column_->addStretch(1);
+    grid_->addWidget(diagram, 2, 0, 5, 1, Qt::AlignLeft);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    // The column picture, held by the canvas for the page's life.
-    D_canvas_->add_image(load_column_picture(asset_path(QString::fromLatin1(kColumnPictureFile)),
-                                             picture_scaling_factor),
-                         QString::fromLatin1(kDiagramTag));
+    // The column picture, held by the canvas for the page's life: drawn from
+    // its SVG source, sharp at any screen pixel ratio; the PNG rendered from
+    // it where the source is missing.
+    const QSizeF picture_size = QSizeF(kColumnPictureSize) * picture_scaling_factor;
+    if (!D_canvas_->add_svg(asset_path(QString::fromLatin1(kColumnPictureSource)),
+                            QSizeF(std::round(picture_size.width()), std::round(picture_size.height()))))
+        D_canvas_->add_image(load_column_picture(asset_path(QString::fromLatin1(kColumnPictureFile)),
+                                                 picture_scaling_factor),
+                             QString::fromLatin1(kDiagramTag));
 }
 
 // Simulation mode, information and warning lines.
@@ -182,9 +188,11 @@ SimulationPage::SettingsFrames SimulationPage::build_settings_block() {
     return frames;
 }
 
+// The ownership line closes the diagram's column at the lower left, under
+// the replay, so neither covers the other at any scaling.
 void SimulationPage::build_ownership_line() {
     ownership_line_ = new QLabel(ownership_text(), this);
-    grid_->addWidget(ownership_line_, 6, 0, 1, 2, Qt::AlignLeft | Qt::AlignBottom);
+    diagram_column_->addWidget(ownership_line_, 0, Qt::AlignLeft | Qt::AlignBottom);
 }
 
 // System selector and the restore button.

@@ -33,6 +33,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
+class QVBoxLayout;
 class QPushButton;
 
 namespace corvane::ui {
@@ -238,6 +239,7 @@ private:
     QString mode_;
 
     QGridLayout* grid_ = nullptr;
+    QVBoxLayout* diagram_column_ = nullptr;  // canvas, replay, ownership line
     QFrame* settings_block_ = nullptr;
     D_canvas* D_canvas_ = nullptr;
     RunReplay* replay_ = nullptr;
