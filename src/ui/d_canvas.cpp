@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -70,6 +71,7 @@ QGraphicsItem* D_canvas::add_image(const QImage& image, const QString& tag) {
 }
 
 QGraphicsItem* D_canvas::add_svg(const QString& path, QSizeF size, const QString& tag) {
+    if (!QFileInfo::exists(path)) return nullptr;
     auto item = std::make_unique<SvgItem>(path, size);
     if (!item->valid()) return nullptr;
     return add_item(item.release(), tag);

@@ -547,9 +547,13 @@ void SimulationPage::show_warning(const QString& text, bool yellow) { show_line(
 
 void SimulationPage::set_running(bool running, double total_time) {
     replay_->set_computing(running);
-    start_button_->parentWidget()->setVisible(!running);
-    run_progress_->parentWidget()->setVisible(running);
-    stop_button_->parentWidget()->setVisible(running);
+    // What goes away is hidden before what comes is shown: showing a widget
+    // lays out its window at once, and the two rows together would grow it.
+    QWidget* start_row = start_button_->parentWidget();
+    const std::initializer_list<QWidget*> progress_row{run_progress_->parentWidget(), stop_button_->parentWidget()};
+    if (running) start_row->setVisible(false);
+    for (QWidget* w : progress_row) w->setVisible(running);
+    if (!running) start_row->setVisible(true);
     stop_button_->setEnabled(running);
     if (running) {
         run_progress_->setRange(0, static_cast<int>(total_time));

@@ -28,6 +28,8 @@
 #include "runs/diagram_texts.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
+#include "ui/display.h"
+#include "ui/run_replay.h"
 #include "ui/input_widgets.h"
 #include "ui/page_run_driver.h"
 #include "ui/simulation_page.h"
@@ -669,4 +671,52 @@ TEST(PageRuns, ClosingTheWindowDuringARunStopsIt) {
     QPointer<SimulationPage> watched(page);
     delete window;  // joins the worker before the session goes
     EXPECT_TRUE(watched.isNull());
+}
+
+// The main window as the user keeps it: at the display scalings of a wide and
+// of a 1366-pixel screen, nothing on the page covers anything else, and the
+// window keeps its size when a run finishes and the replay row comes to life.
+TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
+    const DisplayScaling saved = app_display().scaling;
+    const QFont saved_font = QApplication::font();
+    for (const DisplayScaling& scaling : {DisplayScaling{1.35, 32, 1.0}, DisplayScaling{0.945, 30, 1.0}}) {
+        SCOPED_TRACE(::testing::Message() << "scaling " << scaling.scaling_factor);
+        set_display_scaling(scaling);
+        apply_font_scaling();
+        QTemporaryDir base;
+        auto window = std::make_unique<ApplicationWindow>(make_simulation_page);
+        auto* page = static_cast<SimulationPage*>(window->page(PageKind::SimulationPage));
+        page->set_base_path(base.path());
+        page->run_driver().set_console(silent_console());
+        ASSERT_TRUE(page->tt_slide()->set(1));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(50);
+        const QSize before = window->size();
+
+        QSignalSpy done(page, &SimulationPage::run_finished);
+        page->runsim();
+        ASSERT_TRUE(done.wait(60000) || done.count() > 0);
+        QTest::qWait(50);
+        ASSERT_TRUE(page->replay()->isVisible());
+        EXPECT_EQ(window->size(), before);
+
+        const auto on_page = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
+        const std::vector<std::pair<const char*, QWidget*>> parts{
+            {"canvas", page->canvas()},
+            {"replay", page->replay()},
+            {"ownership line", page->ownership_line()},
+            {"settings block", page->settings_block()},
+            {"information line", page->Info_Label()},
+            {"simulation mode", page->sim_mode_select()},
+        };
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(page->rect().contains(on_page(parts[i].second))) << parts[i].first;
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(on_page(parts[i].second).intersects(on_page(parts[j].second)))
+                    << parts[i].first << " and " << parts[j].first;
+        }
+    }
+    set_display_scaling(saved);
+    QApplication::setFont(saved_font);
 }
