@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QToolTip>
 
+#include "figures/stage_scale.h"
 #include "ui/figure_export.h"
 
 namespace corvane::ui {
@@ -154,6 +155,7 @@ FigureExplorer::FigureExplorer(QCustomPlot* plot, SavePathChooser choose_path, s
     plot_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(plot_, &QCustomPlot::mouseMove, this, &FigureExplorer::on_mouse_move);
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, &FigureExplorer::on_double_click);
+    connect(plot_, &QCustomPlot::mousePress, this, &FigureExplorer::on_press);
     connect(plot_, &QCustomPlot::legendClick, this,
             [this](QCPLegend* legend, QCPAbstractLegendItem* item, QMouseEvent*) { on_legend_click(legend, item); });
     connect(plot_, &QWidget::customContextMenuRequested, this, &FigureExplorer::on_context_menu);
@@ -204,12 +206,35 @@ void FigureExplorer::set_legend_visible(QCPAxisRect* panel, bool visible) {
     }
 }
 
+figure_style::StageColourBar* FigureExplorer::stage_bar() const {
+    for (QCPLayoutElement* element : plot_->plotLayout()->elements(true))
+        if (auto* bar = dynamic_cast<figure_style::StageColourBar*>(element)) return bar;
+    return nullptr;
+}
+
+void FigureExplorer::toggle_stage(int n) {
+    figure_style::StageColourBar* bar = stage_bar();
+    if (!bar || n < 1 || n > bar->stages()) return;
+    const bool show = !bar->stage_shown(n);
+    const QString stage = QString::number(n);
+    for (int p = 0; p < plot_->plottableCount(); ++p) {
+        QCPAbstractPlottable* series = plot_->plottable(p);
+        if (stage_of(series->name()) == stage) series->setVisible(show);
+    }
+    bar->set_stage_shown(n, show);
+    plot_->replot();
+}
+
 bool FigureExplorer::over_legend(const QPointF& pos) const {
     const QCPLegend* legend = legend_of(panel_at(pos));
     return legend && legend->realVisibility() && legend->outerRect().contains(pos.toPoint());
 }
 
 QString FigureExplorer::tooltip_at(const QPointF& pos) const {
+    if (const figure_style::StageColourBar* bar = stage_bar()) {
+        if (const int n = bar->stage_at(pos))
+            return QStringLiteral("Stage %1\nA click hides or shows its series").arg(n);
+    }
     if (over_legend(pos)) return {};
     int index = -1;
     const QCPAbstractPlottable* near = shown_plottable_at(*plot_, pos, index);
@@ -272,6 +297,11 @@ void FigureExplorer::on_double_click(QMouseEvent* event) {
     // A double-click on a legend is two clicks on its entry, not a reset.
     if (over_legend(event->position())) return;
     if (QCPAxisRect* panel = panel_at(event->position())) reset_view(panel);
+}
+
+void FigureExplorer::on_press(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (const figure_style::StageColourBar* bar = stage_bar()) toggle_stage(bar->stage_at(event->position()));
 }
 
 void FigureExplorer::on_legend_click(QCPLegend*, QCPAbstractLegendItem* item) {

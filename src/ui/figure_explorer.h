@@ -10,7 +10,10 @@
 //     the line between its data points;
 //   - a click on a legend entry hides or shows that stage's series (the
 //     solid and the dashed one together), and the context menu hides or
-//     shows the panel's legend;
+//     shows the panel's legend; on a figure of a tall column, whose stages
+//     are shown by a colour bar, a click on a stage's cell of the bar hides
+//     or shows that stage's series in every panel, and hovering over the
+//     cell names the stage;
 //   - the context menu saves the current view ("Save figure as...": PNG at
 //     300 dpi, PDF, SVG; the dialog opens in the folder and with the file
 //     type of the last save of the session) and copies the figure's series
@@ -31,6 +34,10 @@
 
 class QMenu;
 class QWidget;
+
+namespace corvane::figure_style {
+class StageColourBar;
+}
 
 namespace corvane::ui {
 
@@ -69,6 +76,11 @@ public:
     // same stage in the panel (L3 with V3) follow it.
     void toggle_series(QCPAbstractPlottable* series);
     void set_legend_visible(QCPAxisRect* panel, bool visible);
+    // Hides stage n's series in every panel when shown, shows them when
+    // hidden; the colour bar marks the hidden stage. Nothing without a bar.
+    void toggle_stage(int n);
+    // The figure's stage colour bar, or null.
+    figure_style::StageColourBar* stage_bar() const;
 
     // The tooltip for the mouse at pos: empty unless a shown curve is near.
     QString tooltip_at(const QPointF& pos) const;
@@ -89,6 +101,7 @@ private:
 
     void on_mouse_move(QMouseEvent* event);
     void on_double_click(QMouseEvent* event);
+    void on_press(QMouseEvent* event);
     void on_legend_click(QCPLegend* legend, QCPAbstractLegendItem* item);
     void on_context_menu(const QPoint& pos);
     bool over_legend(const QPointF& pos) const;

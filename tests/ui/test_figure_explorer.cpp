@@ -18,6 +18,7 @@
 
 #include "../support/made_up_series.h"
 #include "figures/result_figures.h"
+#include "figures/stage_scale.h"
 #include "properties/mixture.h"
 #include "ui/application_window.h"
 #include "ui/figure_explorer.h"
@@ -31,8 +32,8 @@ using testing_series::make_series;
 // explorer attached as the page attaches it; saving asks `next_path`.
 class ShownFigure {
 public:
-    explicit ShownFigure(int number, std::shared_ptr<SaveChoices> choices = {})
-        : series_(make_series(7, 61, 600.0)),
+    explicit ShownFigure(int number, std::shared_ptr<SaveChoices> choices = {}, int stages = 7)
+        : series_(make_series(stages, 61, 600.0)),
           window_(QStringLiteral("Distillation Plots # %1").arg(number), QStringLiteral("1200x600")) {
         McCabeThiele mt;
         mt.xD = 0.6;
@@ -225,6 +226,29 @@ TEST(FigureExplorer, TheTooltipNamesTheSeriesNearTheMouseWithTimeValueAndUnit) {
     const double y40 = EquilibriumXY(ethanol_water_system, 0.4, 760.0);
     EXPECT_EQ(diagram.explorer().tooltip_at(diagram.point_of(curve, 0.4, y40)),
               QStringLiteral("equilibrium curve\nx (EtOH): 0.4\ny (EtOH): %1").arg(y40, 0, 'g', 5));
+}
+
+// A tall column's figure names and hides its stages through the colour bar
+// that stands for its legend: hover names the stage, a click hides or shows
+// that stage in every panel; hovering a curve still names its series.
+TEST(FigureExplorer, TheColourBarOfATallColumnNamesAndHidesItsStages) {
+    ShownFigure flows(1, {}, 20);
+    figure_style::StageColourBar* bar = flows.explorer().stage_bar();
+    ASSERT_NE(bar, nullptr);
+    const QPoint cell = bar->cell(13).center().toPoint();
+    EXPECT_EQ(flows.explorer().tooltip_at(cell), "Stage 13\nA click hides or shows its series");
+
+    flows.click(cell);
+    for (const char* name : {"L13", "V13", "x13", "y13", "tray#13"}) EXPECT_FALSE(flows.graph(name)->visible()) << name;
+    for (const char* name : {"L12", "V14", "x3", "y20", "tray#19"}) EXPECT_TRUE(flows.graph(name)->visible()) << name;
+    EXPECT_FALSE(bar->stage_shown(13));
+    flows.click(cell);
+    EXPECT_TRUE(flows.graph("x13")->visible() && flows.graph("tray#13")->visible());
+    EXPECT_TRUE(bar->stage_shown(13));
+
+    QCPGraph* x13 = flows.graph("x13");
+    const QString tip = flows.explorer().tooltip_at(flows.point_of(x13, 300.0, flows.series().x_val[30][12]));
+    EXPECT_TRUE(tip.startsWith("x13\nTime: 300 s")) << tip.toStdString();
 }
 
 // On the straight lines of the McCabe-Thiele diagram the tooltip gives the
