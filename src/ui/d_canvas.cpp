@@ -15,20 +15,44 @@ namespace corvane::ui {
 
 namespace {
 constexpr int kTagKey = 0;  // QGraphicsItem::data key holding the tag
+constexpr double kSvgBasePoints = 9.0;
 
-// An SVG drawing painted from its vectors into a rectangle of the scene.
+// An SVG drawing brought to a rectangle of the scene, rendered into an image
+// at the pixel ratio of the device it is painted on (kept until that ratio
+// changes), so it is as sharp on a scaled screen as at ratio 1, where it is
+// the very image the PNG picture holds.
 class SvgItem : public QGraphicsItem {
 public:
     SvgItem(const QString& path, QSizeF size) : renderer_(path), size_(size) {}
     bool valid() const { return renderer_.isValid(); }
     QRectF boundingRect() const override { return {QPointF(0, 0), size_}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
-        renderer_.render(painter, boundingRect());
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        if (image_.isNull() || image_.devicePixelRatio() != ratio) {
+            image_ = QImage((size_ * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image_.fill(Qt::white);  // the picture is drawn on white, as its PNG
+            QPainter on_image(&image_);
+            // The drawing's labels give their own pixel sizes, but the
+            // renderer places its centred labels by the painter's font, and
+            // loses them under a font sized in pixels (the display scaling's
+            // application font): a base font in points keeps them, and at
+            // ratio 1 gives the very pixels of the PNG rendered from it.
+            QFont base = on_image.font();
+            base.setPointSizeF(kSvgBasePoints);
+            on_image.setFont(base);
+            on_image.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                    QPainter::SmoothPixmapTransform);
+            renderer_.render(&on_image, QRectF(QPointF(0, 0), size_ * ratio));
+            on_image.end();
+            image_.setDevicePixelRatio(ratio);
+        }
+        painter->drawImage(boundingRect(), image_);
     }
 
 private:
     QSvgRenderer renderer_;
     QSizeF size_;
+    QImage image_;
 };
 
 QSize scaled(QSize s, double factor) {

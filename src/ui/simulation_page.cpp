@@ -122,12 +122,14 @@ void SimulationPage::build() {
 
 // Diagram canvas, white page, and the column picture.
 void SimulationPage::build_diagram(double picture_scaling_factor) {
-    // The canvas sits beside the settings block (rows 2 to 6; row 7 stays
-    // free for the intervention panel's note line, and a canvas spanning it
-    // would leave an empty band under the block). Its view reaches into its
-    // right padding, so a text centred near the right edge is not clipped in
-    // a font a little wider than Arial; the scene stays 390 x 480.
-    // The replay of the last run sits right under it.
+    // The canvas sits beside the settings block, in the one row that holds
+    // the block and the intervention panel too (row 7 stays free for the
+    // panel's note line): spread over several rows, the heights of the
+    // column and of the block would be shared out among the rows each its
+    // own way and the page would come out taller than either. Its view
+    // reaches into its right padding, so a text centred near the right edge
+    // is not clipped in a font a little wider than Arial; the scene stays
+    // 390 x 480. The replay of the last run sits right under it.
     auto* diagram = new QWidget(this);
     D_canvas_ = new D_canvas(diagram, picture_scaling_factor);
     D_canvas_->setFixedWidth(D_canvas_->width() + kCanvasRightPadding);
@@ -138,7 +140,7 @@ void SimulationPage::build_diagram(double picture_scaling_factor) {
     diagram_column_->addWidget(padded(D_canvas_, 10, 10, 0, 10));
     diagram_column_->addWidget(replay_);
     diagram_column_->addStretch(1);
-    grid_->addWidget(diagram, 2, 0, 5, 1, Qt::AlignLeft);
+    grid_->addWidget(diagram, 2, 0, Qt::AlignLeft);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -171,7 +173,7 @@ void SimulationPage::build_status_lines() {
 // Settings block with its frames.
 SimulationPage::SettingsFrames SimulationPage::build_settings_block() {
     settings_block_ = bordered_frame(this, QStringLiteral("settingsBlock"));
-    grid_->addWidget(padded(settings_block_, 10, 10, 10, 10), 2, 1, 5, 2);
+    grid_->addWidget(padded(settings_block_, 10, 10, 10, 10), 2, 1, 1, 2);
     auto* block = grid_of(settings_block_, 1);
     SettingsFrames frames;
     frames.header = bordered_frame(settings_block_, QStringLiteral("headerFrame"));
@@ -591,7 +593,7 @@ void SimulationPage::lock_after_run() {
 
 void SimulationPage::place_intervention_panel(QWidget* frame, QWidget* note_line, QWidget* warning_2_line,
                                               QWidget* time_line) {
-    grid_->addWidget(frame, 2, 3, 5, 2);
+    grid_->addWidget(frame, 2, 3, 1, 2);
     grid_->addWidget(note_line, 7, 3, 1, 2);
     grid_->addWidget(warning_2_line, 1, 3, 1, 2);
     grid_->addWidget(time_line, 0, 3, 1, 2);

@@ -7,9 +7,11 @@
 // operation mode fixes, restores the last run's settings and starts runs.
 //
 // Page grid: column 0 holds the simulation-mode selector (row 0) and the
-// diagram (rows 2 to 7); columns 1 and 2 the information line (row 0), the
-// warning line (row 1) and the settings block (rows 2 to 6); columns 3 and 4
-// hold the intervention panel while it is shown (intervention_panel.h).
+// diagram with the replay and the ownership line under it (row 2); columns 1
+// and 2 the information line (row 0), the warning line (row 1) and the
+// settings block (row 2); columns 3 and 4 hold the intervention panel while
+// it is shown (intervention_panel.h), its frame in row 2, its note line in
+// row 7.
 //
 // The run driver and the intervention panel reach the page only through its
 // PageView; the page's own state besides its widgets is its PageModel.
