@@ -12,10 +12,11 @@ namespace corvane::ui {
 namespace {
 
 // The inside of the column shell on the 370 x 460 picture: the part the
-// replay covers (x 64..170, y 151..348: the picture's own trays, whose top
-// caps reach up to y 152, down to the reboiler) and, below the vapour space
-// at the top, the part divided into the slots (from y 158).
-constexpr QRectF kShellCovered{64.0, 151.0, 106.0, 197.0};
+// replay covers (between the inner edges of the 2.5 px walls at x 62 and
+// 172, y 151..348: the picture's own trays, whose plates reach the walls and
+// whose top caps reach up to y 152, down to the reboiler) and, below the
+// vapour space at the top, the part divided into the slots (from y 158).
+constexpr QRectF kShellCovered{63.25, 151.0, 107.5, 197.0};
 constexpr QRectF kShellInside{64.0, 158.0, 106.0, 190.0};
 const QColor kShellColour(QStringLiteral("#EEF3F8"));
 const QColor kSlotBackground(QStringLiteral("#F4F6F8"));
