@@ -91,8 +91,12 @@ QPointF curve_point_under(const QCPCurve& curve, const QPointF& pos) {
     return best;
 }
 
-QString curve_point_text(const QCPCurve& curve, const QPointF& pos) {
-    const QPointF point = curve_point_under(curve, pos);
+QPointF curve_point_at(const QCPCurve& curve, int index) {
+    const auto point = curve.data()->at(index);
+    return {point->key, point->value};
+}
+
+QString curve_point_text(const QCPCurve& curve, const QPointF& point) {
     const QString xy = QStringLiteral("%1: %2\n%3: %4")
                            .arg(curve.keyAxis()->label(), value_text(point.x()), curve.valueAxis()->label(),
                                 value_text(point.y()));
@@ -225,6 +229,20 @@ void FigureExplorer::toggle_stage(int n) {
     plot_->replot();
 }
 
+void FigureExplorer::offer_trays(TrayOverlay overlay) {
+    if (!overlay.empty()) trays_offered_ = std::move(overlay);
+}
+
+void FigureExplorer::set_trays_shown(bool shown) {
+    if (!trays_offered_ || plot_->axisRectCount() == 0) return;
+    if (!tray_curves_.first) tray_curves_ = add_tray_overlay(plot_->axisRect(0), *trays_offered_);
+    tray_curves_.first->setVisible(shown);
+    tray_curves_.second->setVisible(shown);
+    plot_->replot();
+}
+
+bool FigureExplorer::trays_shown() const { return tray_curves_.first && tray_curves_.first->visible(); }
+
 bool FigureExplorer::over_legend(const QPointF& pos) const {
     const QCPLegend* legend = legend_of(panel_at(pos));
     return legend && legend->realVisibility() && legend->outerRect().contains(pos.toPoint());
@@ -240,7 +258,11 @@ QString FigureExplorer::tooltip_at(const QPointF& pos) const {
     const QCPAbstractPlottable* near = shown_plottable_at(*plot_, pos, index);
     if (!near) return {};
     if (const auto* graph = qobject_cast<const QCPGraph*>(near)) return graph_point_text(*graph, index);
-    if (const auto* curve = qobject_cast<const QCPCurve*>(near)) return curve_point_text(*curve, pos);
+    if (const auto* curve = qobject_cast<const QCPCurve*>(near)) {
+        // Points without a line between them: the point itself.
+        if (curve->lineStyle() == QCPCurve::lsNone) return curve_point_text(*curve, curve_point_at(*curve, index));
+        return curve_point_text(*curve, curve_point_under(*curve, pos));
+    }
     return {};
 }
 
@@ -253,6 +275,13 @@ QMenu* FigureExplorer::context_menu(const QPointF& pos, QWidget* parent) {
             menu->addAction(shown ? QStringLiteral("Hide legend") : QStringLiteral("Show legend"), this,
                             [this, panel, shown] { set_legend_visible(panel, !shown); });
         }
+        menu->addSeparator();
+    }
+    if (trays_offered_) {
+        QAction* trays = menu->addAction(QStringLiteral("Show trays"), this,
+                                         [this](bool checked) { set_trays_shown(checked); });
+        trays->setCheckable(true);
+        trays->setChecked(trays_shown());
         menu->addSeparator();
     }
     menu->addAction(QStringLiteral("Save figure as\u2026"), this, [this] { save_with_chooser(); });

@@ -14,6 +14,9 @@
 //     are shown by a colour bar, a click on a stage's cell of the bar hides
 //     or shows that stage's series in every panel, and hovering over the
 //     cell names the stage;
+//   - on the McCabe-Thiele diagram of a run, the context menu's "Show trays"
+//     draws the end state's trays and the staircase of ideal stages (off at
+//     first);
 //   - the context menu saves the current view ("Save figure as...": PNG at
 //     300 dpi, PDF, SVG; the dialog opens in the folder and with the file
 //     type of the last save of the session) and copies the figure's series
@@ -24,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <QObject>
@@ -31,6 +35,8 @@
 #include <QString>
 
 #include <qcustomplot.h>
+
+#include "figures/mccabe_thiele_trays.h"
 
 class QMenu;
 class QWidget;
@@ -82,6 +88,11 @@ public:
     // The figure's stage colour bar, or null.
     figure_style::StageColourBar* stage_bar() const;
 
+    // The diagram's trays and ideal stages, offered by "Show trays".
+    void offer_trays(TrayOverlay overlay);
+    void set_trays_shown(bool shown);
+    bool trays_shown() const;
+
     // The tooltip for the mouse at pos: empty unless a shown curve is near.
     QString tooltip_at(const QPointF& pos) const;
 
@@ -109,6 +120,8 @@ private:
     QCustomPlot* plot_;
     SavePathChooser choose_path_;
     std::shared_ptr<SaveChoices> choices_;
+    std::optional<TrayOverlay> trays_offered_;
+    std::pair<QCPCurve*, QCPCurve*> tray_curves_{nullptr, nullptr};
     std::map<QCPAxisRect*, std::pair<QCPRange, QCPRange>> built_ranges_;  // x, y
 };
 

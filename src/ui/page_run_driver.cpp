@@ -207,7 +207,10 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
     for (int n = 0; n < 3; ++n) {
         auto* window = new NewWindow(QStringLiteral("Distillation Plots # %1").arg(n + 1), QStringLiteral("1200x600"));
         if (figures[n]) window->set_content(figures[n].release());
-        if (plots[n]) FigureExplorer::attach(plots[n], {}, save_choices_);
+        if (plots[n]) {
+            FigureExplorer* explorer = FigureExplorer::attach(plots[n], {}, save_choices_);
+            if (n == 2) explorer->offer_trays(mccabe_thiele_trays(&report.series, report.mt, *report.system));
+        }
         window->show();
         windows_[n] = window;
     }

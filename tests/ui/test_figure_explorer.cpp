@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "../support/made_up_series.h"
+#include "figures/mccabe_thiele_trays.h"
 #include "figures/result_figures.h"
 #include "figures/stage_scale.h"
 #include "properties/mixture.h"
@@ -319,6 +320,79 @@ TEST(FigureExplorer, TheSaveDialogRemembersTheLastFolderAndFileType) {
     EXPECT_EQ(filter, "SVG image (*.svg)");
     EXPECT_EQ(file, "Distillation Plots 2.svg");
     delete plot;
+}
+
+// "Show trays" on the McCabe-Thiele window: off at first, then the end
+// state's trays and the ideal stages are drawn, named by the tooltip and
+// copied; off again the figure draws as built.
+TEST(FigureExplorer, ShowTraysDrawsTheTraysAndTheIdealStagesOnRequest) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ShownFigure diagram(3);
+    McCabeThiele mt;
+    mt.xD = 0.6;
+    mt.xB = 0.02;
+    mt.zF = 0.15;
+    mt.xint[0] = 0.1628;
+    mt.xint[1] = 0.2758;
+    const TrayOverlay overlay = mccabe_thiele_trays(&diagram.series(), mt, ethanol_water_system);
+    diagram.explorer().offer_trays(overlay);
+    const std::string before = dir.filePath("before.png").toStdString();
+    ASSERT_TRUE(save_figure_png(diagram.plot(), before));
+
+    const auto show_trays_action = [&] {
+        std::unique_ptr<QMenu> menu(diagram.explorer().context_menu(diagram.centre_of(0), &diagram.plot()));
+        for (QAction* a : menu->actions())
+            if (a->text() == "Show trays") return std::make_pair(a->isCheckable(), a->isChecked());
+        ADD_FAILURE() << "no \"Show trays\"";
+        return std::make_pair(false, false);
+    };
+    EXPECT_EQ(show_trays_action(), std::make_pair(true, false));
+    const int built = diagram.plot().plottableCount();
+
+    ASSERT_TRUE(diagram.menu_action(diagram.centre_of(0), "Show trays"));
+    EXPECT_TRUE(diagram.explorer().trays_shown());
+    EXPECT_EQ(show_trays_action(), std::make_pair(true, true));
+    ASSERT_EQ(diagram.plot().plottableCount(), built + 2);
+    QCPCurve* trays = nullptr;
+    QCPCurve* steps = nullptr;
+    for (int p = 0; p < diagram.plot().plottableCount(); ++p) {
+        auto* curve = qobject_cast<QCPCurve*>(diagram.plot().plottable(p));
+        if (curve && curve->objectName() == "trays") trays = curve;
+        if (curve && curve->objectName() == "ideal stages") steps = curve;
+    }
+    ASSERT_TRUE(trays && steps);
+    EXPECT_TRUE(trays->visible() && steps->visible());
+    ASSERT_EQ(trays->dataCount(), 7);
+    for (int n = 0; n < 7; ++n) {
+        EXPECT_EQ(trays->data()->at(n)->key, diagram.series().x_val.back()[static_cast<std::size_t>(n)]);
+        EXPECT_EQ(trays->data()->at(n)->value, diagram.series().y_val.back()[static_cast<std::size_t>(n)]);
+    }
+    EXPECT_EQ(steps->dataCount(), overlay.step_x.size());
+    // A tray's tooltip is that tray's point.
+    const double x4 = diagram.series().x_val.back()[3];
+    const double y4 = diagram.series().y_val.back()[3];
+    EXPECT_EQ(diagram.explorer().tooltip_at(diagram.point_of(trays, x4, y4) + QPointF(1, 1)),
+              QStringLiteral("trays\nx (EtOH): %1\ny (EtOH): %2").arg(x4, 0, 'g', 5).arg(y4, 0, 'g', 5));
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(diagram.menu_action(diagram.centre_of(0), "Copy data"));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("\ntrays\t")) << "copied with the trays shown";
+
+    ASSERT_TRUE(diagram.menu_action(diagram.centre_of(0), "Show trays"));
+    EXPECT_FALSE(diagram.explorer().trays_shown());
+    EXPECT_FALSE(trays->visible() || steps->visible());
+    ASSERT_TRUE(diagram.menu_action(diagram.centre_of(0), "Copy data"));
+    EXPECT_FALSE(QApplication::clipboard()->text().contains("trays"));
+    const std::string after = dir.filePath("after.png").toStdString();
+    ASSERT_TRUE(save_figure_png(diagram.plot(), after));
+    QFile a(QString::fromStdString(before)), b(QString::fromStdString(after));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll());
+
+    // The time figures offer no trays.
+    ShownFigure flows(1);
+    std::unique_ptr<QMenu> menu(flows.explorer().context_menu(flows.centre_of(0), &flows.plot()));
+    for (QAction* action : menu->actions()) EXPECT_NE(action->text(), "Show trays");
 }
 
 // The run's PNG files are saved from the figures in the windows after the
