@@ -1,6 +1,7 @@
 #include "figures/result_figures.h"
 
 #include "figures/figure_style.h"
+#include "figures/stage_scale.h"
 #include "properties/mixture.h"
 
 #include <algorithm>
@@ -145,6 +146,23 @@ struct TimePanel {
     double y_hi;
 };
 
+// Up to ten stages every series has its legend entry, two families (solid
+// and dashed) side by side, one column each. A taller column has its stages
+// on the colour scale and only a key of its two line styles.
+QCPLegend* add_time_panel_legend(QCPAxisRect* rect, const TimePanel& panel, bool stage_scale) {
+    if (stage_scale && panel.families.size() < 2) return nullptr;
+    QCPLegend* legend = fs::add_panel_legend(rect);
+    if (stage_scale) {
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        for (const Family& family : panel.families)
+            legend->addItem(new fs::LineStyleKeyItem(legend, QLatin1String(family.label), family.style));
+        return legend;
+    }
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+    if (panel.families.size() > 1) legend->setWrap(panel.families.front().count);
+    return legend;
+}
+
 void fill_time_panel(QCustomPlot* plot, QCPAxisRect* rect, const ResultSeries& s,
                      const TimePanel& panel) {
     QCPAxis* x_axis = rect->axis(QCPAxis::atBottom);
@@ -152,10 +170,8 @@ void fill_time_panel(QCustomPlot* plot, QCPAxisRect* rect, const ResultSeries& s
     x_axis->setLabel(QStringLiteral("Time (s)"));
     y_axis->setLabel(panel.y_label);
 
-    QCPLegend* legend = fs::add_panel_legend(rect);
-    // Two families (solid and dashed) list side by side, one column each.
-    legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
-    if (panel.families.size() > 1) legend->setWrap(panel.families.front().count);
+    const bool stage_scale = s.Ns >= fs::kStageScaleFrom;
+    QCPLegend* legend = add_time_panel_legend(rect, panel, stage_scale);
 
     const std::size_t times = s.t_val.size();
     const QVector<double> keys(s.t_val.begin(), s.t_val.end());
@@ -170,11 +186,12 @@ void fill_time_panel(QCustomPlot* plot, QCPAxisRect* rect, const ResultSeries& s
             }
             QCPGraph* graph = plot->addGraph(x_axis, y_axis);
             graph->setName(QStringLiteral("%1%2").arg(QLatin1String(family.label)).arg(n));
-            QPen pen(fs::stage_colour(n), fs::kLineWidth, family.style);
+            QPen pen(stage_scale ? fs::stage_scale_colour(n, s.Ns) : fs::stage_colour(n), fs::kLineWidth,
+                     family.style);
             if (family.style != Qt::SolidLine) pen.setCapStyle(Qt::FlatCap);
             graph->setPen(pen);
             graph->setData(keys, values, true);
-            graph->addToLegend(legend);
+            if (!stage_scale) graph->addToLegend(legend);
         }
     }
 
@@ -187,9 +204,16 @@ std::unique_ptr<QCustomPlot> build_time_figure(const ResultSeries& s,
     PanelRowLayout* row = nullptr;
     auto plot = new_figure(row);
     auto* margins = new QCPMarginGroup(plot.get());
+    QCPAxisRect* first = nullptr;
     for (const TimePanel& panel : panels) {
         QCPAxisRect* rect = add_panel(plot.get(), row, margins, panel.title, fs::kPanelTitlePx);
         fill_time_panel(plot.get(), rect, s, panel);
+        if (!first) first = rect;
+    }
+    if (s.Ns >= fs::kStageScaleFrom) {
+        // The stages' colour bar right of the panels, beside their data areas.
+        plot->plotLayout()->addElement(0, 1, new fs::StageColourBar(plot.get(), s.Ns, first));
+        plot->plotLayout()->setColumnStretchFactors({1.0, 0.001});
     }
     plot->replot();
     return plot;

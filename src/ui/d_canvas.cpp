@@ -1,17 +1,59 @@
 #include "ui/d_canvas.h"
 
 #include <cmath>
+#include <memory>
 
+#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 namespace corvane::ui {
 
 namespace {
 constexpr int kTagKey = 0;  // QGraphicsItem::data key holding the tag
+constexpr double kSvgBasePoints = 9.0;
+
+// An SVG drawing brought to a rectangle of the scene, rendered into an image
+// at the pixel ratio of the device it is painted on (kept until that ratio
+// changes), so it is as sharp on a scaled screen as at ratio 1, where it is
+// the very image the PNG picture holds.
+class SvgItem : public QGraphicsItem {
+public:
+    SvgItem(const QString& path, QSizeF size) : renderer_(path), size_(size) {}
+    bool valid() const { return renderer_.isValid(); }
+    QRectF boundingRect() const override { return {QPointF(0, 0), size_}; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        if (image_.isNull() || image_.devicePixelRatio() != ratio) {
+            image_ = QImage((size_ * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image_.fill(Qt::white);  // the picture is drawn on white, as its PNG
+            QPainter on_image(&image_);
+            // The drawing's labels give their own pixel sizes, but the
+            // renderer places its centred labels by the painter's font, and
+            // loses them under a font sized in pixels (the display scaling's
+            // application font): a base font in points keeps them, and at
+            // ratio 1 gives the very pixels of the PNG rendered from it.
+            QFont base = on_image.font();
+            base.setPointSizeF(kSvgBasePoints);
+            on_image.setFont(base);
+            on_image.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                    QPainter::SmoothPixmapTransform);
+            renderer_.render(&on_image, QRectF(QPointF(0, 0), size_ * ratio));
+            on_image.end();
+            image_.setDevicePixelRatio(ratio);
+        }
+        painter->drawImage(boundingRect(), image_);
+    }
+
+private:
+    QSvgRenderer renderer_;
+    QSizeF size_;
+    QImage image_;
+};
 
 QSize scaled(QSize s, double factor) {
     return {static_cast<int>(std::lround(s.width() * factor)),
@@ -46,6 +88,21 @@ D_canvas::D_canvas(QWidget* parent, double picture_scaling_factor)
 
 QGraphicsItem* D_canvas::add_image(const QImage& image, const QString& tag) {
     auto* item = scene_->addPixmap(QPixmap::fromImage(image));
+    item->setPos(0, 0);
+    item->setData(kTagKey, tag);
+    item->setZValue(next_z_++);
+    return item;
+}
+
+QGraphicsItem* D_canvas::add_svg(const QString& path, QSizeF size, const QString& tag) {
+    if (!QFileInfo::exists(path)) return nullptr;
+    auto item = std::make_unique<SvgItem>(path, size);
+    if (!item->valid()) return nullptr;
+    return add_item(item.release(), tag);
+}
+
+QGraphicsItem* D_canvas::add_item(QGraphicsItem* item, const QString& tag) {
+    scene_->addItem(item);
     item->setPos(0, 0);
     item->setData(kTagKey, tag);
     item->setZValue(next_z_++);

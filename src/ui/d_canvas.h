@@ -19,6 +19,8 @@ namespace corvane::ui {
 inline constexpr QSize kColumnPictureSize{370, 460};
 inline constexpr QSize kDiagramCanvasSize{390, 480};
 inline constexpr const char* kColumnPictureFile = "distillation_column_t1_arrowL2T.png";
+// The picture's drawing, in the asset folder; the PNG above is rendered from it.
+inline constexpr const char* kColumnPictureSource = "src/distillation_column.svg";
 inline constexpr const char* kDiagramTag = "diagram";
 
 // Reads the column picture and brings it to 370 x 460 times the picture
@@ -36,6 +38,12 @@ public:
 
     // Draws an image with its top-left corner at the origin, under tag.
     QGraphicsItem* add_image(const QImage& image, const QString& tag = kDiagramTag);
+    // Draws an SVG drawing brought to `size` with its top-left corner at the
+    // origin, under tag; drawn from its vectors at the screen's pixel ratio.
+    // Null (and nothing drawn) when the file is not a readable SVG.
+    QGraphicsItem* add_svg(const QString& path, QSizeF size, const QString& tag = kDiagramTag);
+    // Takes over an item and draws it above the items before it, under tag.
+    QGraphicsItem* add_item(QGraphicsItem* item, const QString& tag);
     // Draws text centred at (x, y) in canvas pixels, under tag. Later items
     // are drawn above earlier ones.
     QGraphicsItem* add_text(double x, double y, const QString& text, const QColor& colour,

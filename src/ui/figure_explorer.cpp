@@ -1,12 +1,18 @@
 #include "ui/figure_explorer.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolTip>
 
+#include "figures/stage_scale.h"
 #include "ui/figure_export.h"
 
 namespace corvane::ui {
@@ -54,45 +60,96 @@ QString graph_point_text(const QCPGraph& graph, int index) {
     return QStringLiteral("%1\nTime: %2 s\n%3").arg(graph.name(), value_text(point->key), value);
 }
 
-QString curve_point_text(const QCPCurve& curve, int index) {
+// The point of a curve under pos: pos projected onto the nearest of the
+// curve's straight pieces, in data coordinates. The pieces are straight on
+// screen as in the data (linear axes), so the projection's fraction along a
+// piece is the fraction between its two data points.
+QPointF curve_point_under(const QCPCurve& curve, const QPointF& pos) {
+    const auto data = curve.data();
+    const QCPAxis* x_axis = curve.keyAxis();
+    const QCPAxis* y_axis = curve.valueAxis();
+    const auto pixel = [&](int i) {
+        const auto point = data->at(i);
+        return QPointF(x_axis->coordToPixel(point->key), y_axis->coordToPixel(point->value));
+    };
+    QPointF best(data->at(0)->key, data->at(0)->value);
+    double best_distance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i + 1 < curve.dataCount(); ++i) {
+        const QPointF a = pixel(i);
+        const QPointF ab = pixel(i + 1) - a;
+        const double length2 = QPointF::dotProduct(ab, ab);
+        const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(pos - a, ab) / length2, 0.0, 1.0) : 0.0;
+        const QPointF d = a + t * ab - pos;
+        const double distance = QPointF::dotProduct(d, d);
+        if (distance < best_distance) {
+            best_distance = distance;
+            const auto p = data->at(i);
+            const auto q = data->at(i + 1);
+            best = {p->key + t * (q->key - p->key), p->value + t * (q->value - p->value)};
+        }
+    }
+    return best;
+}
+
+QPointF curve_point_at(const QCPCurve& curve, int index) {
     const auto point = curve.data()->at(index);
+    return {point->key, point->value};
+}
+
+QString curve_point_text(const QCPCurve& curve, const QPointF& point) {
     const QString xy = QStringLiteral("%1: %2\n%3: %4")
-                           .arg(curve.keyAxis()->label(), value_text(point->key), curve.valueAxis()->label(),
-                                value_text(point->value));
+                           .arg(curve.keyAxis()->label(), value_text(point.x()), curve.valueAxis()->label(),
+                                value_text(point.y()));
     return curve.objectName().isEmpty() ? xy : curve.objectName() + QLatin1Char('\n') + xy;
 }
 
-QString suggested_file_name(const QWidget* window) {
+// The window's title as a file name without its suffix.
+QString suggested_base_name(const QWidget* window) {
     QString name = window->windowTitle();
     name.remove(QLatin1Char('#'));
     name = name.simplified();
-    return (name.isEmpty() ? QStringLiteral("figure") : name) + QStringLiteral(".png");
+    return name.isEmpty() ? QStringLiteral("figure") : name;
 }
 
-// A file dialog offering the three kinds; a name without a known suffix
-// gets the one of the chosen kind.
+struct FileType {
+    const char* suffix;
+    const char* filter;
+};
+constexpr FileType kFileTypes[] = {
+    {"png", "PNG image, 300 dpi (*.png)"},
+    {"pdf", "PDF document (*.pdf)"},
+    {"svg", "SVG image (*.svg)"},
+};
+
+// A file dialog offering the three kinds, with the kind of the suggested
+// path selected; a name without a known suffix gets the one of the chosen
+// kind.
 QString ask_save_path(QWidget* parent, const QString& suggested) {
-    const QString png = QStringLiteral("PNG image, 300 dpi (*.png)");
-    const QString pdf = QStringLiteral("PDF document (*.pdf)");
-    const QString svg = QStringLiteral("SVG image (*.svg)");
-    QString chosen_filter = png;
+    QStringList filters;
+    QString chosen_filter = QLatin1String(kFileTypes[0].filter);
+    const QString suggested_suffix = QFileInfo(suggested).suffix().toLower();
+    for (const FileType& type : kFileTypes) {
+        filters << QLatin1String(type.filter);
+        if (suggested_suffix == QLatin1String(type.suffix)) chosen_filter = QLatin1String(type.filter);
+    }
     QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save figure as"), suggested,
-                                                QStringList{png, pdf, svg}.join(QStringLiteral(";;")),
-                                                &chosen_filter);
+                                                filters.join(QStringLiteral(";;")), &chosen_filter);
     if (path.isEmpty() || figure_file_kind(path) != FigureFileKind::unknown) return path;
-    if (chosen_filter == pdf) return path + QStringLiteral(".pdf");
-    if (chosen_filter == svg) return path + QStringLiteral(".svg");
+    for (const FileType& type : kFileTypes)
+        if (chosen_filter == QLatin1String(type.filter)) return path + QLatin1Char('.') + QLatin1String(type.suffix);
     return path + QStringLiteral(".png");
 }
 
 }  // namespace
 
-FigureExplorer* FigureExplorer::attach(QCustomPlot* plot, SavePathChooser choose_path) {
-    return new FigureExplorer(plot, choose_path ? std::move(choose_path) : SavePathChooser(ask_save_path));
+FigureExplorer* FigureExplorer::attach(QCustomPlot* plot, SavePathChooser choose_path,
+                                       std::shared_ptr<SaveChoices> choices) {
+    return new FigureExplorer(plot, choose_path ? std::move(choose_path) : SavePathChooser(ask_save_path),
+                              choices ? std::move(choices) : std::make_shared<SaveChoices>());
 }
 
-FigureExplorer::FigureExplorer(QCustomPlot* plot, SavePathChooser choose_path)
-    : QObject(plot), plot_(plot), choose_path_(std::move(choose_path)) {
+FigureExplorer::FigureExplorer(QCustomPlot* plot, SavePathChooser choose_path, std::shared_ptr<SaveChoices> choices)
+    : QObject(plot), plot_(plot), choose_path_(std::move(choose_path)), choices_(std::move(choices)) {
     for (QCPAxisRect* panel : plot_->axisRects())
         built_ranges_[panel] = {panel->axis(QCPAxis::atBottom)->range(), panel->axis(QCPAxis::atLeft)->range()};
     // Each panel zooms and pans its own bottom and left axes (the panel's
@@ -102,6 +159,7 @@ FigureExplorer::FigureExplorer(QCustomPlot* plot, SavePathChooser choose_path)
     plot_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(plot_, &QCustomPlot::mouseMove, this, &FigureExplorer::on_mouse_move);
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, &FigureExplorer::on_double_click);
+    connect(plot_, &QCustomPlot::mousePress, this, &FigureExplorer::on_press);
     connect(plot_, &QCustomPlot::legendClick, this,
             [this](QCPLegend* legend, QCPAbstractLegendItem* item, QMouseEvent*) { on_legend_click(legend, item); });
     connect(plot_, &QWidget::customContextMenuRequested, this, &FigureExplorer::on_context_menu);
@@ -152,18 +210,59 @@ void FigureExplorer::set_legend_visible(QCPAxisRect* panel, bool visible) {
     }
 }
 
+figure_style::StageColourBar* FigureExplorer::stage_bar() const {
+    for (QCPLayoutElement* element : plot_->plotLayout()->elements(true))
+        if (auto* bar = dynamic_cast<figure_style::StageColourBar*>(element)) return bar;
+    return nullptr;
+}
+
+void FigureExplorer::toggle_stage(int n) {
+    figure_style::StageColourBar* bar = stage_bar();
+    if (!bar || n < 1 || n > bar->stages()) return;
+    const bool show = !bar->stage_shown(n);
+    const QString stage = QString::number(n);
+    for (int p = 0; p < plot_->plottableCount(); ++p) {
+        QCPAbstractPlottable* series = plot_->plottable(p);
+        if (stage_of(series->name()) == stage) series->setVisible(show);
+    }
+    bar->set_stage_shown(n, show);
+    plot_->replot();
+}
+
+void FigureExplorer::offer_trays(TrayOverlay overlay) {
+    if (!overlay.empty()) trays_offered_ = std::move(overlay);
+}
+
+void FigureExplorer::set_trays_shown(bool shown) {
+    if (!trays_offered_ || plot_->axisRectCount() == 0) return;
+    if (!tray_curves_.first) tray_curves_ = add_tray_overlay(plot_->axisRect(0), *trays_offered_);
+    tray_curves_.first->setVisible(shown);
+    tray_curves_.second->setVisible(shown);
+    plot_->replot();
+}
+
+bool FigureExplorer::trays_shown() const { return tray_curves_.first && tray_curves_.first->visible(); }
+
 bool FigureExplorer::over_legend(const QPointF& pos) const {
     const QCPLegend* legend = legend_of(panel_at(pos));
     return legend && legend->realVisibility() && legend->outerRect().contains(pos.toPoint());
 }
 
 QString FigureExplorer::tooltip_at(const QPointF& pos) const {
+    if (const figure_style::StageColourBar* bar = stage_bar()) {
+        if (const int n = bar->stage_at(pos))
+            return QStringLiteral("Stage %1\nA click hides or shows its series").arg(n);
+    }
     if (over_legend(pos)) return {};
     int index = -1;
     const QCPAbstractPlottable* near = shown_plottable_at(*plot_, pos, index);
     if (!near) return {};
     if (const auto* graph = qobject_cast<const QCPGraph*>(near)) return graph_point_text(*graph, index);
-    if (const auto* curve = qobject_cast<const QCPCurve*>(near)) return curve_point_text(*curve, index);
+    if (const auto* curve = qobject_cast<const QCPCurve*>(near)) {
+        // Points without a line between them: the point itself.
+        if (curve->lineStyle() == QCPCurve::lsNone) return curve_point_text(*curve, curve_point_at(*curve, index));
+        return curve_point_text(*curve, curve_point_under(*curve, pos));
+    }
     return {};
 }
 
@@ -178,19 +277,34 @@ QMenu* FigureExplorer::context_menu(const QPointF& pos, QWidget* parent) {
         }
         menu->addSeparator();
     }
+    if (trays_offered_) {
+        QAction* trays = menu->addAction(QStringLiteral("Show trays"), this,
+                                         [this](bool checked) { set_trays_shown(checked); });
+        trays->setCheckable(true);
+        trays->setChecked(trays_shown());
+        menu->addSeparator();
+    }
     menu->addAction(QStringLiteral("Save figure as\u2026"), this, [this] { save_with_chooser(); });
     menu->addAction(QStringLiteral("Copy data"), this, [this] { copy_data(); });
     return menu;
 }
 
+QString FigureExplorer::suggested_path() const {
+    const QString file = suggested_base_name(plot_->window()) + QLatin1Char('.') + choices_->suffix;
+    return choices_->folder.isEmpty() ? file : QDir(choices_->folder).filePath(file);
+}
+
 QString FigureExplorer::save_with_chooser() {
-    const QString path = choose_path_(plot_, suggested_file_name(plot_->window()));
+    const QString path = choose_path_(plot_, suggested_path());
     if (path.isEmpty()) return {};
     if (!save_figure_view(*plot_, path)) {
         QMessageBox::warning(plot_, QStringLiteral("Save figure as"),
                              QStringLiteral("The figure could not be saved as \"%1\".").arg(path));
         return {};
     }
+    const QFileInfo saved(path);
+    choices_->folder = saved.absolutePath();
+    choices_->suffix = saved.suffix().toLower();
     return path;
 }
 
@@ -212,6 +326,11 @@ void FigureExplorer::on_double_click(QMouseEvent* event) {
     // A double-click on a legend is two clicks on its entry, not a reset.
     if (over_legend(event->position())) return;
     if (QCPAxisRect* panel = panel_at(event->position())) reset_view(panel);
+}
+
+void FigureExplorer::on_press(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (const figure_style::StageColourBar* bar = stage_bar()) toggle_stage(bar->stage_at(event->position()));
 }
 
 void FigureExplorer::on_legend_click(QCPLegend*, QCPAbstractLegendItem* item) {

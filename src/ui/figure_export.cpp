@@ -71,7 +71,7 @@ QString curve_points_text(const QCustomPlot& plot) {
     for (const QCPAxisRect* panel : plot.axisRects()) {
         for (const QCPAbstractPlottable* plottable : panel->plottables()) {
             const auto* curve = qobject_cast<const QCPCurve*>(plottable);
-            if (!curve) continue;
+            if (!curve || !curve->visible()) continue;  // what the window shows
             ++line;
             if (header.isEmpty())
                 header = QStringLiteral("line\t%1\t%2\n").arg(curve->keyAxis()->label(), curve->valueAxis()->label());

@@ -23,8 +23,8 @@ bool save_figure_view(QCustomPlot& plot, const QString& path);
 // The figure's series as tab-separated text with a header row:
 // - time panels: a time column, then one column per series named with its
 //   unit from the panel's axis label ("L3 (mol/s)", "x3");
-// - other figures (the McCabe-Thiele diagram): one row per point, with the
-//   line's name and its x and y under the axis labels.
+// - other figures (the McCabe-Thiele diagram): one row per point of every
+//   line shown, with the line's name and its x and y under the axis labels.
 // Decimal mark ".", every value in its shortest exact form.
 QString figure_data_text(const QCustomPlot& plot);
 

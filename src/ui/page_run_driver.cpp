@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -29,6 +30,12 @@ void show_plain_warning(PageView& page, const RunReport& report) {
         page.show_warning(QStringLiteral("Warning: Possible Error at the End of the Simulation Time."), true);
     else
         page.show_warning(QStringLiteral("Warning: None"), false);
+}
+
+// What "Yes" to the folder question costs: the folder by its full path.
+QString replaced_folder_text(const std::string& folder) {
+    return QStringLiteral("\"Yes\" replaces the folder\n%1\nand every result saved in it.")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder))));
 }
 
 }  // namespace
@@ -69,8 +76,9 @@ std::string PageRunDriver::read_simulation_name() {
 
 RunFront PageRunDriver::page_front() {
     RunFront front;
-    front.replace_folder = [this](const std::string&) {
-        return page_.ask(QStringLiteral("Warning"), QStringLiteral("Folder Already Exists, Overwrite?"));
+    front.replace_folder = [this](const std::string& folder) {
+        return page_.ask({QStringLiteral("Warning"), QStringLiteral("Folder Already Exists, Overwrite?"),
+                          replaced_folder_text(folder)});
     };
     front.report_line = [this](std::string_view line) {
         if (console_) console_(line);
@@ -92,13 +100,14 @@ bool PageRunDriver::start(Flow flow) {
     if (flow.intervention) request.intervention = flow.intervention(request.settings);
     try {
         if (const auto refusal = pipeline_.prepare(request.settings, folder_for(sim_name))) {
-            page_.show_information(QString::fromUtf8(folder_refusal_text(*refusal)), true);
+            page_.show_refusal(QString::fromUtf8(folder_refusal_text(*refusal)), true);
             return false;
         }
     } catch (const RunSettingsError& e) {
-        page_.show_information(refused_run_text(e.fault(), request.settings, session_), true);
+        page_.show_refusal(refused_run_text(e.fault(), request.settings, session_), false);
         return false;
     }
+    page_.clear_refusal();
 
     // The computation runs on the worker; the page waits with its inputs disabled.
     flow_ = std::move(flow);
@@ -187,6 +196,9 @@ void PageRunDriver::complete(const RunReport& report) {
 SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vector<RunTable>& tables,
                                          const std::string& folder, int runcounter) {
     RunFigures figures = build_run_figures(report);
+    // Until the user saves a view elsewhere, the dialog opens where the run's
+    // own figure files go.
+    if (save_choices_->folder.isEmpty()) save_choices_->folder = QFile::decodeName(QByteArray::fromStdString(folder));
     const std::array<QCustomPlot*, 3> plots = figure_pointers(figures);
 
     for (auto& w : windows_) {
@@ -195,7 +207,10 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
     for (int n = 0; n < 3; ++n) {
         auto* window = new NewWindow(QStringLiteral("Distillation Plots # %1").arg(n + 1), QStringLiteral("1200x600"));
         if (figures[n]) window->set_content(figures[n].release());
-        if (plots[n]) FigureExplorer::attach(plots[n]);
+        if (plots[n]) {
+            FigureExplorer* explorer = FigureExplorer::attach(plots[n], {}, save_choices_);
+            if (n == 2) explorer->offer_trays(mccabe_thiele_trays(&report.series, report.mt, *report.system));
+        }
         window->show();
         windows_[n] = window;
     }

@@ -27,6 +27,7 @@
 #include "runs/run_report.h"
 #include "runs/run_session.h"
 #include "session/run_pipeline.h"
+#include "ui/figure_explorer.h"
 
 class QTimer;
 
@@ -122,6 +123,8 @@ private:
     QTimer* progress_timer_ = nullptr;
     ConsoleSink console_ = stdout_console();
     std::array<QPointer<NewWindow>, 3> windows_;
+    // Where the figure windows' "Save figure as..." saved last this session.
+    std::shared_ptr<SaveChoices> save_choices_ = std::make_shared<SaveChoices>();
 };
 
 }  // namespace corvane::ui

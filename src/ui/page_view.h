@@ -22,6 +22,15 @@ struct RunReport;
 
 namespace corvane::ui {
 
+// A yes/no question: its title, the question itself and, under it, what the
+// answer decides (may be empty). "No" is the default answer, so a stray
+// Return never discards anything.
+struct Question {
+    QString title;
+    QString text;
+    QString informative;
+};
+
 class PageView {
 public:
     virtual ~PageView() = default;
@@ -40,12 +49,18 @@ public:
     virtual void set_simulation_name(const QString& name) = 0;
     // Where the results folders go.
     virtual QString base_path() const = 0;
-    // A yes/no question: title, message; true for "Yes".
-    virtual bool ask(const QString& title, const QString& message) const = 0;
+    // Asks the user; true for "Yes".
+    virtual bool ask(const Question& question) const = 0;
 
     // ---- lines
     virtual void show_information(const QString& text, bool yellow) = 0;
     virtual void show_warning(const QString& text, bool yellow) = 0;
+    // Why a run did not start, in yellow in place of the information line.
+    // It stands until the next run starts or, when the simulation name chose
+    // what refused it (an existing folder), until the name is edited; then
+    // the line shows again what it showed before.
+    virtual void show_refusal(const QString& text, bool name_chose_it) = 0;
+    virtual void clear_refusal() = 0;
 
     // ---- runs
     // The run button's caption and action.

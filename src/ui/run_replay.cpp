@@ -18,6 +18,7 @@
 #include "ui/composition_colour.h"
 #include "ui/d_canvas.h"
 #include "ui/diagram_texts.h"
+#include "ui/run_column_item.h"
 #include "ui/tray_levels.h"
 
 namespace corvane::ui {
@@ -72,28 +73,33 @@ RunReplay::RunReplay(D_canvas& canvas, double picture_scaling_factor, QWidget* p
     controls->addWidget(slider_, 1);
     controls->addWidget(time_label_);
 
-    // The legend: the composition scale and what a full slot means.
+    // The legend, in two short lines that fit under the picture: the
+    // composition scale, and what a full slot means. The bar is drawn at the
+    // screen's pixel ratio.
     const int bar_height = fontMetrics().height() * 2 / 3;
-    legend_title_ = new QLabel(this);
+    const qreal ratio = devicePixelRatioF();
+    legend_title_ = new QLabel(QStringLiteral("Liquid fraction"), this);
     auto* bar = new QLabel(this);
-    bar->setPixmap(QPixmap::fromImage(composition_scale_bar(bar_height * 6, bar_height)));
-    level_note_ = new QLabel(this);
-    auto* legend = new QHBoxLayout;
-    legend->setContentsMargins(0, 0, 0, 0);
-    legend->setSpacing(4);
-    legend->addWidget(legend_title_);
-    legend->addWidget(new QLabel(QStringLiteral("0"), this));
-    legend->addWidget(bar);
-    legend->addWidget(new QLabel(QStringLiteral("1"), this));
-    legend->addSpacing(bar_height);
-    legend->addWidget(level_note_);
-    legend->addStretch(1);
+    QPixmap bar_pixmap = QPixmap::fromImage(composition_scale_bar(static_cast<int>(std::lround(bar_height * 6 * ratio)),
+                                                                  static_cast<int>(std::lround(bar_height * ratio))));
+    bar_pixmap.setDevicePixelRatio(ratio);
+    bar->setPixmap(bar_pixmap);
+    level_note_ = new QLabel(QStringLiteral("Level: clear liquid"), this);
+    auto* scale = new QHBoxLayout;
+    scale->setContentsMargins(0, 0, 0, 0);
+    scale->setSpacing(4);
+    scale->addWidget(legend_title_);
+    scale->addWidget(new QLabel(QStringLiteral("0"), this));
+    scale->addWidget(bar);
+    scale->addWidget(new QLabel(QStringLiteral("1"), this));
+    scale->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 0, 10, 0);
     layout->setSpacing(0);
     layout->addLayout(controls);
-    layout->addLayout(legend);
+    layout->addLayout(scale);
+    layout->addWidget(level_note_);
 
     play_timer_->setInterval(kPlayIntervalMs);
     connect(play_timer_, &QTimer::timeout, this, &RunReplay::advance);
@@ -101,13 +107,15 @@ RunReplay::RunReplay(D_canvas& canvas, double picture_scaling_factor, QWidget* p
     connect(slider_, &QSlider::valueChanged, this, &RunReplay::show_row);
     update_play_button();
     setEnabled(false);
+    // Hidden until the first completed run, its place kept.
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     hide();
 }
 
 void RunReplay::load(const RunReport& report) {
     pause();
-    canvas_.remove_tag(QString::fromLatin1(kTag));
-    levels_drawn_ = false;
     report_ = report;
     full_level_mm_ = full_tray_level(report_->series);
     const int last = static_cast<int>(report_->series.size()) - 1;
@@ -130,9 +138,9 @@ void RunReplay::load(const RunReport& report) {
     const QString mvc = QString::fromUtf8(report_->MVC().data(), static_cast<qsizetype>(report_->MVC().size()));
     legend_title_->setText(QStringLiteral("Liquid %1 fraction").arg(mvc));
     level_note_->setText(QStringLiteral("Level: clear liquid, full = %1 mm").arg(std::lround(full_level_mm_)));
-    time_label_->setText(QStringLiteral("%1 of %1").arg(seconds_text(report_->last_time())));
     setEnabled(!computing_);
     show();
+    show_end_of_run();
 }
 
 void RunReplay::set_computing(bool computing) {
@@ -172,32 +180,34 @@ void RunReplay::update_play_button() {
     play_button_->setToolTip(on ? QStringLiteral("Pause") : QStringLiteral("Play the run"));
 }
 
-// The canvas at output row `row`: the trays' levels under the run's texts
-// with that second's products.
+const RunColumnItem* RunReplay::column() const {
+    const auto items = canvas_.items_with_tag(QString::fromLatin1(kTag));
+    return items.isEmpty() ? nullptr : dynamic_cast<const RunColumnItem*>(items.front());
+}
+
+// The canvas at output row `row`: the run's column with the trays' levels
+// under the run's texts with that second's products; at the last row the
+// texts of the end of the run.
 void RunReplay::show_row(int row) {
     if (!report_ || row < 0 || static_cast<std::size_t>(row) >= report_->series.size()) return;
     const std::size_t r = static_cast<std::size_t>(row);
+    const bool end = r + 1 == report_->series.size();
     canvas_.remove_tag(QString::fromLatin1(kTag));
-    const QSize canvas_size = canvas_.sceneRect().size().toSize();
-    canvas_.add_image(tray_levels_image(tray_levels(report_->series, r, full_level_mm_), canvas_size, scaling_),
-                      QString::fromLatin1(kTag));
-    levels_drawn_ = true;
+    canvas_.add_item(new RunColumnItem(tray_levels(report_->series, r, full_level_mm_), report_->settings.feed_tray,
+                                       canvas_.sceneRect().size(), scaling_),
+                     QString::fromLatin1(kTag));
     remove_diagram_texts(canvas_);
-    draw_diagram_texts(canvas_, diagram_texts_at(*report_, r), scaling_);
+    draw_diagram_texts(canvas_, end ? diagram_texts(*report_) : diagram_texts_at(*report_, r), scaling_);
     time_label_->setText(QStringLiteral("%1 of %2").arg(seconds_text(report_->series.t_val[r]),
                                                           seconds_text(report_->last_time())));
 }
 
-// The loaded run's end as the run left it: no levels, the end-of-run texts.
+// The loaded run's end, as the run left it.
 void RunReplay::show_end_of_run() {
-    if (!report_ || !levels_drawn_) return;
-    canvas_.remove_tag(QString::fromLatin1(kTag));
-    levels_drawn_ = false;
-    remove_diagram_texts(canvas_);
-    draw_diagram_texts(canvas_, diagram_texts(*report_), scaling_);
+    if (!report_ || report_->series.size() == 0) return;
     const QSignalBlocker quiet(slider_);
     slider_->setValue(slider_->maximum());
-    time_label_->setText(QStringLiteral("%1 of %1").arg(seconds_text(report_->last_time())));
+    show_row(slider_->maximum());
 }
 
 }  // namespace corvane::ui

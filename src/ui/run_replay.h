@@ -1,16 +1,19 @@
 #pragma once
 // The last run replayed on the column picture: under the canvas a time
-// slider with play/pause and the second shown. At the chosen second the
-// canvas shows the products of that second (the purple distillate and
-// bottoms texts) and each tray's clear-liquid height as a fill level in the
-// colour of its liquid composition (tray_levels.h), with a small legend
-// under the slider. At the slider's right end the texts are exactly those
-// of the end of the run.
+// slider with play/pause and the second shown. From the first completed run
+// on the picture shows the run's own column (run_column_item.h): one slot
+// per tray, the feed line to the feed tray, and at the chosen second each
+// tray's clear-liquid height as a fill level in the colour of its liquid
+// composition, with the products of that second (the purple distillate and
+// bottoms texts) and a small legend under the slider. At the slider's right
+// end the picture is the end of the run, whether reached by the slider, by
+// Play or by the run finishing.
 //
-// The replay appears with the first completed run, is disabled while a run
-// computes and starts afresh with every completed run, resting at its end;
-// the fill levels are drawn from the first move of the slider on. A run
-// with an intervention has its intervention time marked on the slider.
+// The replay's row keeps its place from the start, disabled until the first
+// completed run, so nothing around it moves when it comes to life. It is
+// disabled while a run computes and starts afresh with every completed run,
+// resting at its end. A run with an intervention has its intervention time
+// marked on the slider.
 
 #include <cstddef>
 #include <optional>
@@ -27,6 +30,7 @@ class QToolButton;
 namespace corvane::ui {
 
 class D_canvas;
+class RunColumnItem;
 
 class RunReplay : public QWidget {
     Q_OBJECT
@@ -50,8 +54,10 @@ public:
     // The slider position of the intervention, for a run with one.
     std::optional<int> intervention_mark() const;
 
-    // The tag of the fill levels on the canvas.
+    // The tag of the run's column on the canvas.
     static constexpr const char* kTag = "replay";
+    // The run's column as drawn now; null before the first completed run.
+    const RunColumnItem* column() const;
 
 private:
     void show_row(int row);
@@ -63,7 +69,6 @@ private:
     double scaling_;
     std::optional<RunReport> report_;
     double full_level_mm_ = 1.0;
-    bool levels_drawn_ = false;
     bool computing_ = false;
 
     QToolButton* play_button_ = nullptr;

@@ -122,31 +122,39 @@ void SimulationPage::build() {
 
 // Diagram canvas, white page, and the column picture.
 void SimulationPage::build_diagram(double picture_scaling_factor) {
-    // The canvas sits beside the settings block (rows 2 to 6; row 7 stays
-    // free for the intervention panel's note line, and a canvas spanning it
-    // would leave an empty band under the block). Its view reaches into its
-    // right padding, so a text centred near the right edge is not clipped in
-    // a font a little wider than Arial; the scene stays 390 x 480.
-    // The replay of the last run sits right under it.
+    // The canvas sits beside the settings block, in the one row that holds
+    // the block and the intervention panel too (row 7 stays free for the
+    // panel's note line): spread over several rows, the heights of the
+    // column and of the block would be shared out among the rows each its
+    // own way and the page would come out taller than either. Its view
+    // reaches into its right padding, so a text centred near the right edge
+    // is not clipped in a font a little wider than Arial; the scene stays
+    // 390 x 480. The replay of the last run sits right under it.
     auto* diagram = new QWidget(this);
     D_canvas_ = new D_canvas(diagram, picture_scaling_factor);
     D_canvas_->setFixedWidth(D_canvas_->width() + kCanvasRightPadding);
     replay_ = new RunReplay(*D_canvas_, picture_scaling_factor, diagram);
-    auto* column = new QVBoxLayout(diagram);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(padded(D_canvas_, 10, 10, 0, 10));
-    column->addWidget(replay_);
-    grid_->addWidget(diagram, 2, 0, 5, 1, Qt::AlignLeft | Qt::AlignTop);
+    diagram_column_ = new QVBoxLayout(diagram);
+    diagram_column_->setContentsMargins(0, 0, 0, 0);
+    diagram_column_->setSpacing(0);
+    diagram_column_->addWidget(padded(D_canvas_, 10, 10, 0, 10));
+    diagram_column_->addWidget(replay_);
+    diagram_column_->addStretch(1);
+    grid_->addWidget(diagram, 2, 0, Qt::AlignLeft);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
-    // The column picture, held by the canvas for the page's life.
-    D_canvas_->add_image(load_column_picture(asset_path(QString::fromLatin1(kColumnPictureFile)),
-                                             picture_scaling_factor),
-                         QString::fromLatin1(kDiagramTag));
+    // The column picture, held by the canvas for the page's life: drawn from
+    // its SVG source, sharp at any screen pixel ratio; the PNG rendered from
+    // it where the source is missing.
+    const QSizeF picture_size = QSizeF(kColumnPictureSize) * picture_scaling_factor;
+    if (!D_canvas_->add_svg(asset_path(QString::fromLatin1(kColumnPictureSource)),
+                            QSizeF(std::round(picture_size.width()), std::round(picture_size.height()))))
+        D_canvas_->add_image(load_column_picture(asset_path(QString::fromLatin1(kColumnPictureFile)),
+                                                 picture_scaling_factor),
+                             QString::fromLatin1(kDiagramTag));
 }
 
 // Simulation mode, information and warning lines.
@@ -165,7 +173,7 @@ void SimulationPage::build_status_lines() {
 // Settings block with its frames.
 SimulationPage::SettingsFrames SimulationPage::build_settings_block() {
     settings_block_ = bordered_frame(this, QStringLiteral("settingsBlock"));
-    grid_->addWidget(padded(settings_block_, 10, 10, 10, 10), 2, 1, 5, 2);
+    grid_->addWidget(padded(settings_block_, 10, 10, 10, 10), 2, 1, 1, 2);
     auto* block = grid_of(settings_block_, 1);
     SettingsFrames frames;
     frames.header = bordered_frame(settings_block_, QStringLiteral("headerFrame"));
@@ -182,9 +190,11 @@ SimulationPage::SettingsFrames SimulationPage::build_settings_block() {
     return frames;
 }
 
+// The ownership line closes the diagram's column at the lower left, under
+// the replay, so neither covers the other at any scaling.
 void SimulationPage::build_ownership_line() {
     ownership_line_ = new QLabel(ownership_text(), this);
-    grid_->addWidget(ownership_line_, 6, 0, 1, 2, Qt::AlignLeft | Qt::AlignBottom);
+    diagram_column_->addWidget(ownership_line_, 0, Qt::AlignLeft | Qt::AlignBottom);
 }
 
 // System selector and the restore button.
@@ -268,6 +278,11 @@ void SimulationPage::build_simulation_inputs(QGroupBox* sim_box, int entry_width
                                       static_cast<int>(kSimulationNameLimit), entry_width);
     var_sim_name_->setContentsMargins(10, 0, 10, 0);
     sim_grid->addWidget(var_sim_name_, 2, 0);
+    // Another name may choose a folder that does not exist yet: the refusal
+    // of the folder the old name chose no longer holds.
+    connect(var_sim_name_->entry(), &QLineEdit::textEdited, this, [this] {
+        if (line_before_refusal_ && line_before_refusal_->ends_on_name_edit) clear_refusal();
+    });
 }
 
 // The run button, and the progress bar and stop button shown instead of it
@@ -314,10 +329,14 @@ QString SimulationPage::base_path() const {
     return base_path_.isEmpty() ? app_display().main_path : base_path_;
 }
 
-bool SimulationPage::ask(const QString& title, const QString& message) const {
-    if (question_) return question_(title, message);
-    return QMessageBox::question(const_cast<SimulationPage*>(this), title, message,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+bool SimulationPage::ask(const Question& question) const {
+    if (asker_) return asker_(question);
+    QMessageBox box(QMessageBox::Question, question.title, question.text, QMessageBox::Yes | QMessageBox::No,
+                    const_cast<SimulationPage*>(this));
+    box.setInformativeText(question.informative);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool SimulationPage::intervention_ticked() const { return c_int_->isChecked(); }
@@ -417,10 +436,11 @@ void SimulationPage::mode_sel_func(const QString& choice) {
 
 void SimulationPage::Restore_Last_Settings() {
     if (!session_->last_run) return;
-    if (!ask(QStringLiteral("Restore Option"),
-             QStringLiteral("Restore Settings From Last Run?\n"
-                            "Simulation Mode, System, Feed Settings, and Column Settings Will ALL be Restored!\n"
-                            "Settings after Intervention Will NOT be Restored!")))
+    if (!ask({QStringLiteral("Restore Option"),
+              QStringLiteral("Restore Settings From Last Run?\n"
+                             "Simulation Mode, System, Feed Settings, and Column Settings Will ALL be Restored!\n"
+                             "Settings after Intervention Will NOT be Restored!"),
+              {}}))
         return;
 
     const LastRunSettings last = *session_->last_run;
@@ -505,15 +525,37 @@ QString SimulationPage::simulation_name() { return var_sim_name_->get(); }
 
 void SimulationPage::set_simulation_name(const QString& name) { var_sim_name_->set(name); }
 
-void SimulationPage::show_information(const QString& text, bool yellow) { show_line(Info_Label_, text, yellow); }
+void SimulationPage::show_information(const QString& text, bool yellow) {
+    line_before_refusal_.reset();
+    show_line(Info_Label_, text, yellow);
+}
+
+void SimulationPage::show_refusal(const QString& text, bool name_chose_it) {
+    // A second refusal in a row still gives way to the line before the first.
+    if (!line_before_refusal_)
+        line_before_refusal_ = LineBeforeRefusal{Info_Label_->text(), shown_on_yellow(Info_Label_), false};
+    line_before_refusal_->ends_on_name_edit = name_chose_it;
+    show_line(Info_Label_, text, true);
+}
+
+void SimulationPage::clear_refusal() {
+    if (!line_before_refusal_) return;
+    const LineBeforeRefusal before = *line_before_refusal_;
+    line_before_refusal_.reset();
+    show_line(Info_Label_, before.text, before.yellow);
+}
 
 void SimulationPage::show_warning(const QString& text, bool yellow) { show_line(Warn_Label_1_, text, yellow); }
 
 void SimulationPage::set_running(bool running, double total_time) {
     replay_->set_computing(running);
-    start_button_->parentWidget()->setVisible(!running);
-    run_progress_->parentWidget()->setVisible(running);
-    stop_button_->parentWidget()->setVisible(running);
+    // What goes away is hidden before what comes is shown: showing a widget
+    // lays out its window at once, and the two rows together would grow it.
+    QWidget* start_row = start_button_->parentWidget();
+    const std::initializer_list<QWidget*> progress_row{run_progress_->parentWidget(), stop_button_->parentWidget()};
+    if (running) start_row->setVisible(false);
+    for (QWidget* w : progress_row) w->setVisible(running);
+    if (!running) start_row->setVisible(true);
     stop_button_->setEnabled(running);
     if (running) {
         run_progress_->setRange(0, static_cast<int>(total_time));
@@ -551,7 +593,7 @@ void SimulationPage::lock_after_run() {
 
 void SimulationPage::place_intervention_panel(QWidget* frame, QWidget* note_line, QWidget* warning_2_line,
                                               QWidget* time_line) {
-    grid_->addWidget(frame, 2, 3, 5, 2);
+    grid_->addWidget(frame, 2, 3, 1, 2);
     grid_->addWidget(note_line, 7, 3, 1, 2);
     grid_->addWidget(warning_2_line, 1, 3, 1, 2);
     grid_->addWidget(time_line, 0, 3, 1, 2);

@@ -7,15 +7,18 @@
 // operation mode fixes, restores the last run's settings and starts runs.
 //
 // Page grid: column 0 holds the simulation-mode selector (row 0) and the
-// diagram (rows 2 to 7); columns 1 and 2 the information line (row 0), the
-// warning line (row 1) and the settings block (rows 2 to 6); columns 3 and 4
-// hold the intervention panel while it is shown (intervention_panel.h).
+// diagram with the replay and the ownership line under it (row 2); columns 1
+// and 2 the information line (row 0), the warning line (row 1) and the
+// settings block (row 2); columns 3 and 4 hold the intervention panel while
+// it is shown (intervention_panel.h), its frame in row 2, its note line in
+// row 7.
 //
 // The run driver and the intervention panel reach the page only through its
 // PageView; the page's own state besides its widgets is its PageModel.
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QString>
 #include <QWidget>
@@ -32,6 +35,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
+class QVBoxLayout;
 class QPushButton;
 
 namespace corvane::ui {
@@ -71,8 +75,8 @@ public:
 class SimulationPage : public QWidget, public PageView {
     Q_OBJECT
 public:
-    // A yes/no question: title, message; true for "Yes".
-    using Question = std::function<bool(const QString& title, const QString& message)>;
+    // Answers a yes/no question; true for "Yes".
+    using Asker = std::function<bool(const Question& question)>;
 
     // Builds the whole page. Without a session the page makes its own, which
     // lives as long as the page.
@@ -112,6 +116,8 @@ public:
     void set_simulation_name(const QString& name) override;
     void show_information(const QString& text, bool yellow) override;
     void show_warning(const QString& text, bool yellow) override;
+    void show_refusal(const QString& text, bool name_chose_it) override;
+    void clear_refusal() override;
     void set_running(bool running, double total_time) override;
     void show_progress(double reached_time, double total_time, bool stopping) override;
     void show_diagram_texts(const std::vector<DiagramText>& texts) override;
@@ -131,9 +137,9 @@ public:
     void set_base_path(const QString& base) { base_path_ = base; }
     QString base_path() const override;
     // The yes/no dialog (folder question, restore question); a message box
-    // unless replaced.
-    void set_question(Question question) { question_ = std::move(question); }
-    bool ask(const QString& title, const QString& message) const override;
+    // with "No" as its default button unless replaced.
+    void set_question(Asker asker) { asker_ = std::move(asker); }
+    bool ask(const Question& question) const override;
 
     // ---- page-level values and controls
     RunSession& session() { return *session_; }
@@ -219,7 +225,14 @@ private:
     std::unique_ptr<InterventionPanel> panel_;
     InterventionPanelHooks* hooks_ = nullptr;
     QString base_path_;
-    Question question_;
+    Asker asker_;
+    // The information line a refusal stands in for, while it stands.
+    struct LineBeforeRefusal {
+        QString text;
+        bool yellow = false;
+        bool ends_on_name_edit = false;
+    };
+    std::optional<LineBeforeRefusal> line_before_refusal_;
     std::function<void()> start_action_;
     Locks locks_;
 
@@ -228,6 +241,7 @@ private:
     QString mode_;
 
     QGridLayout* grid_ = nullptr;
+    QVBoxLayout* diagram_column_ = nullptr;  // canvas, replay, ownership line
     QFrame* settings_block_ = nullptr;
     D_canvas* D_canvas_ = nullptr;
     RunReplay* replay_ = nullptr;

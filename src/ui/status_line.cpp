@@ -20,4 +20,6 @@ void show_line(QLabel* line, const QString& text, bool yellow) {
     line->setProperty("background", colour);
 }
 
+bool shown_on_yellow(const QLabel* line) { return line->property("background").toString() == QLatin1String("yellow"); }
+
 }  // namespace corvane::ui

@@ -15,4 +15,7 @@ QLabel* new_status_line(QWidget* parent, const QString& name, const QString& tex
 // the line's "background" property.
 void show_line(QLabel* line, const QString& text, bool yellow);
 
+// Whether `line` was last written on yellow.
+bool shown_on_yellow(const QLabel* line);
+
 }  // namespace corvane::ui

@@ -2,7 +2,8 @@
 // The trays of a run at one output second, drawn inside the shell of the
 // column picture: the shell is divided into one slot per tray (tray 1 at the
 // top), and each slot is filled from its bottom to the tray's clear-liquid
-// height, in the colour of the tray's liquid composition.
+// height, in the colour of the tray's liquid composition. The feed line is
+// led from the picture's feed inlet to the feed tray's slot.
 //
 // The fill is relative to the run's largest clear-liquid height (any tray,
 // any second), so one slot full means that height and levels can be
@@ -12,11 +13,13 @@
 #include <vector>
 
 #include <QColor>
-#include <QImage>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QRectF>
-#include <QSize>
 
 #include "runs/result_series.h"
+
+class QPainter;
 
 namespace corvane::ui {
 
@@ -34,7 +37,20 @@ std::vector<TrayLevel> tray_levels(const ResultSeries& s, std::size_t row, doubl
 // Tray n's slot (1-based, of `trays`) in canvas pixels.
 QRectF tray_slot(int tray, int trays, double picture_scaling_factor);
 
-// The slots drawn on a transparent image of the canvas's size.
-QImage tray_levels_image(const std::vector<TrayLevel>& trays, QSize canvas_size, double picture_scaling_factor);
+// The feed line to tray `feed_tray` of `trays`, in canvas pixels: from the
+// picture's feed inlet on the left at the picture's feed height, beside the
+// shell up or down to the feed tray's slot (clear of the texts left of the
+// column), then into the shell just below the slot's top, where the liquid
+// of the tray above comes down.
+QPainterPath feed_line(int feed_tray, int trays, double picture_scaling_factor);
+// The arrow head at its end, its tip on the shell wall.
+QPolygonF feed_arrow_head(int feed_tray, int trays, double picture_scaling_factor);
+// The part of the picture that holds its own feed arrow, hidden under the
+// run's trays.
+QRectF picture_feed_arrow(double picture_scaling_factor);
+
+// The run's trays and feed line drawn over the column picture.
+void paint_tray_levels(QPainter& painter, const std::vector<TrayLevel>& trays, int feed_tray,
+                       double picture_scaling_factor);
 
 }  // namespace corvane::ui

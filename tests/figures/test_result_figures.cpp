@@ -1,4 +1,5 @@
 #include "figures/figure_style.h"
+#include "figures/stage_scale.h"
 #include "figures/result_figures.h"
 #include "properties/mixture.h"
 #include "../support/made_up_series.h"
@@ -155,6 +156,94 @@ TEST_P(TimeFigures, PanelsHoldTheTabledSeriesLabelsStylesAndColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SevenAndTenStages, TimeFigures, ::testing::Values(7, 10));
+
+// The stage colour bar of a figure, or null.
+figure_style::StageColourBar* stage_bar_of(QCustomPlot& plot) {
+    for (QCPLayoutElement* el : plot.plotLayout()->elements(true))
+        if (auto* bar = dynamic_cast<figure_style::StageColourBar*>(el)) return bar;
+    return nullptr;
+}
+
+double luma(const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); }
+
+// From 11 stages on the stages take one sequential colour scale with a
+// colour bar at the right, in the window and in the saved PNG; a panel keeps
+// only the key of its two line styles. Up to 10 stages: no bar, the legends
+// as above.
+class TallColumnFigures : public ::testing::TestWithParam<int> {};
+
+TEST_P(TallColumnFigures, StagesTakeTheColourScaleShownByAColourBar) {
+    const int Ns = GetParam();
+    const ResultSeries s = make_series(Ns, 6, 300.0);
+    const FigureInputs in{&s, {}, &ethanol_water_system, false};
+    std::unique_ptr<QCustomPlot> figures[] = {build_figure(1, in), build_figure(2, in)};
+    ASSERT_TRUE(figures[0] && figures[1]);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(testing::Message() << "Ns " << Ns << ", figure " << f + 1);
+        figure_style::StageColourBar* bar = stage_bar_of(*figures[f]);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->stages(), Ns);
+        // The scale runs one way: every next stage lighter than the last.
+        for (int n = 2; n <= Ns; ++n)
+            EXPECT_GT(luma(figure_style::stage_scale_colour(n, Ns)), luma(figure_style::stage_scale_colour(n - 1, Ns)))
+                << n;
+
+        // The saved file shows the bar: each cell in its stage's colour.
+        const QString path = dir.filePath(QStringLiteral("f%1.png").arg(f + 1));
+        ASSERT_TRUE(save_figure_png(*figures[f], path.toStdString()));
+        const QImage png(path);
+        for (int n = 1; n <= Ns; ++n) {
+            const QPoint at = (bar->cell(n).center() * kPngScale).toPoint();
+            const QColor drawn = png.pixelColor(at);
+            const QColor want = figure_style::stage_scale_colour(n, Ns);
+            EXPECT_LE(std::abs(drawn.red() - want.red()) + std::abs(drawn.green() - want.green()) +
+                          std::abs(drawn.blue() - want.blue()),
+                      6)
+                << "cell " << n;
+        }
+    }
+
+    for (const PanelCase& pc : time_panel_cases()) {
+        SCOPED_TRACE(testing::Message() << "Ns " << Ns << ", figure " << pc.figure << ", panel " << pc.panel + 1);
+        QCPAxisRect* rect = figures[pc.figure - 1]->axisRects()[pc.panel];
+        const QList<QCPGraph*> graphs = rect->graphs();
+        int g = 0;
+        for (const FamilyCase& fc : pc.families) {
+            const int count = fc.per_tray ? Ns - 1 : Ns;
+            for (int n = 1; n <= count; ++n, ++g) {
+                ASSERT_LT(g, graphs.size());
+                EXPECT_EQ(graphs[g]->name(), QStringLiteral("%1%2").arg(QLatin1String(fc.prefix)).arg(n));
+                EXPECT_EQ(graphs[g]->pen().color(), figure_style::stage_scale_colour(n, Ns)) << n;
+                EXPECT_EQ(graphs[g]->pen().style(), fc.style);
+            }
+        }
+        // No entry per series; two families keep a key of their line styles.
+        QCPLegend* legend = legend_of(rect);
+        if (pc.families.size() < 2) {
+            EXPECT_EQ(legend, nullptr);
+            continue;
+        }
+        ASSERT_NE(legend, nullptr);
+        ASSERT_EQ(legend->itemCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            auto* key = dynamic_cast<figure_style::LineStyleKeyItem*>(legend->item(i));
+            ASSERT_NE(key, nullptr);
+            EXPECT_EQ(key->name(), QLatin1String(pc.families[static_cast<std::size_t>(i)].prefix));
+            EXPECT_EQ(key->style(), pc.families[static_cast<std::size_t>(i)].style);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ElevenTwentyAndFiftyStages, TallColumnFigures, ::testing::Values(11, 20, 50));
+
+TEST(TallColumnFigures, TenStagesKeepTheirLegendsWithoutABar) {
+    const ResultSeries s = make_series(10, 6, 300.0);
+    const FigureInputs in{&s, {}, &ethanol_water_system, false};
+    for (int f : {1, 2}) EXPECT_EQ(stage_bar_of(*build_figure(f, in)), nullptr) << f;
+}
 
 TEST(TimeFigureRanges, FollowTheTabledQuantitiesAndEndAtTheLastKeptTime) {
     // A run cut short at 237.5 s, with planted extremes. The planted values

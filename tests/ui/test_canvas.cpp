@@ -103,3 +103,25 @@ TEST(ColumnPicture, TextsSitOnBlankPicture) {
     }
     set_display_scaling(saved);
 }
+
+// The column picture drawn from its SVG source is, at pixel ratio 1, the
+// PNG rendered from it, labels included, also under the display scaling's
+// pixel-sized application font.
+TEST(DiagramCanvas, TheSvgPictureIsThePngAtRatioOne) {
+    const QFont saved = QApplication::font();
+    apply_font_scaling();
+    D_canvas canvas;
+    ASSERT_NE(canvas.add_svg(QStringLiteral(CORVANE_ASSET_DIR "/") + kColumnPictureSource, QSizeF(kColumnPictureSize)),
+              nullptr);
+    const QImage drawn = canvas.render_to_image();
+    QApplication::setFont(saved);
+    const QImage png(kPicture);
+    ASSERT_EQ(png.size(), kColumnPictureSize);
+    int different = 0;
+    for (int y = 0; y < png.height(); ++y)
+        for (int x = 0; x < png.width(); ++x)
+            if (drawn.pixelColor(x, y).rgb() != png.pixelColor(x, y).rgb()) ++different;
+    EXPECT_EQ(different, 0);
+    EXPECT_EQ(canvas.add_svg(QStringLiteral(CORVANE_ASSET_DIR "/no_such_picture.svg"), QSizeF(kColumnPictureSize)),
+              nullptr);
+}

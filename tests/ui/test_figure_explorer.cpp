@@ -1,5 +1,9 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -13,7 +17,9 @@
 #include <memory>
 
 #include "../support/made_up_series.h"
+#include "figures/mccabe_thiele_trays.h"
 #include "figures/result_figures.h"
+#include "figures/stage_scale.h"
 #include "properties/mixture.h"
 #include "ui/application_window.h"
 #include "ui/figure_explorer.h"
@@ -27,8 +33,8 @@ using testing_series::make_series;
 // explorer attached as the page attaches it; saving asks `next_path`.
 class ShownFigure {
 public:
-    explicit ShownFigure(int number)
-        : series_(make_series(7, 61, 600.0)),
+    explicit ShownFigure(int number, std::shared_ptr<SaveChoices> choices = {}, int stages = 7)
+        : series_(make_series(stages, 61, 600.0)),
           window_(QStringLiteral("Distillation Plots # %1").arg(number), QStringLiteral("1200x600")) {
         McCabeThiele mt;
         mt.xD = 0.6;
@@ -39,7 +45,13 @@ public:
         mt.xint[1] = 0.2758;
         plot_ = build_figure(number, {&series_, mt, &ethanol_water_system, false}).release();
         window_.set_content(plot_);
-        explorer_ = FigureExplorer::attach(plot_, [this](QWidget*, const QString&) { return next_path; });
+        explorer_ = FigureExplorer::attach(
+            plot_,
+            [this](QWidget*, const QString& suggested) {
+                suggestions.append(suggested);
+                return next_path;
+            },
+            std::move(choices));
         window_.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
         plot_->replot(QCustomPlot::rpImmediateRefresh);
@@ -101,6 +113,7 @@ public:
     }
 
     QString next_path;
+    QStringList suggestions;  // every path the save dialog was offered
 
 private:
     ResultSeries series_;
@@ -214,6 +227,172 @@ TEST(FigureExplorer, TheTooltipNamesTheSeriesNearTheMouseWithTimeValueAndUnit) {
     const double y40 = EquilibriumXY(ethanol_water_system, 0.4, 760.0);
     EXPECT_EQ(diagram.explorer().tooltip_at(diagram.point_of(curve, 0.4, y40)),
               QStringLiteral("equilibrium curve\nx (EtOH): 0.4\ny (EtOH): %1").arg(y40, 0, 'g', 5));
+}
+
+// A tall column's figure names and hides its stages through the colour bar
+// that stands for its legend: hover names the stage, a click hides or shows
+// that stage in every panel; hovering a curve still names its series.
+TEST(FigureExplorer, TheColourBarOfATallColumnNamesAndHidesItsStages) {
+    ShownFigure flows(1, {}, 20);
+    figure_style::StageColourBar* bar = flows.explorer().stage_bar();
+    ASSERT_NE(bar, nullptr);
+    const QPoint cell = bar->cell(13).center().toPoint();
+    EXPECT_EQ(flows.explorer().tooltip_at(cell), "Stage 13\nA click hides or shows its series");
+
+    flows.click(cell);
+    for (const char* name : {"L13", "V13", "x13", "y13", "tray#13"}) EXPECT_FALSE(flows.graph(name)->visible()) << name;
+    for (const char* name : {"L12", "V14", "x3", "y20", "tray#19"}) EXPECT_TRUE(flows.graph(name)->visible()) << name;
+    EXPECT_FALSE(bar->stage_shown(13));
+    flows.click(cell);
+    EXPECT_TRUE(flows.graph("x13")->visible() && flows.graph("tray#13")->visible());
+    EXPECT_TRUE(bar->stage_shown(13));
+
+    QCPGraph* x13 = flows.graph("x13");
+    const QString tip = flows.explorer().tooltip_at(flows.point_of(x13, 300.0, flows.series().x_val[30][12]));
+    EXPECT_TRUE(tip.startsWith("x13\nTime: 300 s")) << tip.toStdString();
+}
+
+// On the straight lines of the McCabe-Thiele diagram the tooltip gives the
+// point under the mouse, between the line's two end points, not an end.
+TEST(FigureExplorer, TheTooltipOnADiagramLineGivesThePointUnderTheMouse) {
+    ShownFigure diagram(3);
+    // The lines of the figure's end state: xB 0.02, xD 0.6, zF 0.15, meeting
+    // in (0.1628, 0.2758).
+    const auto on_line = [](double x0, double y0, double x) { return y0 + (x - x0) / (0.1628 - x0) * (0.2758 - y0); };
+    const struct {
+        int plottable;
+        const char* name;
+        double x, y;
+    } cases[] = {
+        {3, "stripping operating line", 0.09, on_line(0.02, 0.02, 0.09)},
+        {4, "rectifying operating line", 0.4, on_line(0.6, 0.6, 0.4)},
+        {0, "q-line", 0.1564, on_line(0.15, 0.15, 0.1564)},
+        {1, "diagonal", 0.73, 0.73},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointF at = diagram.point_of(diagram.plot().plottable(c.plottable), c.x, c.y);
+        EXPECT_EQ(diagram.explorer().tooltip_at(at), QStringLiteral("%1\nx (EtOH): %2\ny (EtOH): %3")
+                                                         .arg(QLatin1String(c.name))
+                                                         .arg(c.x, 0, 'g', 5)
+                                                         .arg(c.y, 0, 'g', 5));
+    }
+}
+
+// The save dialog of any figure window starts where the session's last save
+// went, with its file type; before that, in the folder the session starts in.
+TEST(FigureExplorer, TheSaveDialogRemembersTheLastFolderAndFileType) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("results") && QDir(dir.path()).mkpath("mine"));
+    auto choices = std::make_shared<SaveChoices>();
+    choices->folder = dir.filePath("results");
+    ShownFigure flows(1, choices);
+    ShownFigure diagram(3, choices);
+
+    flows.next_path = dir.filePath("mine/view.pdf");
+    ASSERT_TRUE(flows.menu_action(flows.centre_of(0), "Save figure as\u2026"));
+    EXPECT_EQ(flows.suggestions, QStringList{dir.filePath("results/Distillation Plots 1.png")});
+    diagram.next_path.clear();  // cancelled
+    ASSERT_TRUE(diagram.menu_action(diagram.centre_of(0), "Save figure as\u2026"));
+    EXPECT_EQ(diagram.suggestions, QStringList{dir.filePath("mine/Distillation Plots 3.pdf")});
+    flows.next_path = dir.filePath("results/again.svg");
+    ASSERT_TRUE(flows.menu_action(flows.centre_of(0), "Save figure as\u2026"));
+    ASSERT_TRUE(diagram.menu_action(diagram.centre_of(0), "Save figure as\u2026"));
+    EXPECT_EQ(diagram.suggestions.last(), dir.filePath("results/Distillation Plots 3.svg"));
+
+    // The file dialog itself opens in that folder with that type selected.
+    auto* plot = new QCustomPlot;
+    plot->setWindowTitle("Distillation Plots # 2");
+    FigureExplorer* explorer = FigureExplorer::attach(plot, {}, choices);
+    QString directory, filter, file;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        directory = dialog->directory().absolutePath();
+        filter = dialog->selectedNameFilter();
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        if (!edits.isEmpty()) file = edits.front()->text();
+        dialog->reject();
+    });
+    EXPECT_EQ(explorer->save_with_chooser(), "");
+    EXPECT_EQ(directory, QDir(dir.filePath("results")).absolutePath());
+    EXPECT_EQ(filter, "SVG image (*.svg)");
+    EXPECT_EQ(file, "Distillation Plots 2.svg");
+    delete plot;
+}
+
+// "Show trays" on the McCabe-Thiele window: off at first, then the end
+// state's trays and the ideal stages are drawn, named by the tooltip and
+// copied; off again the figure draws as built.
+TEST(FigureExplorer, ShowTraysDrawsTheTraysAndTheIdealStagesOnRequest) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ShownFigure diagram(3);
+    McCabeThiele mt;
+    mt.xD = 0.6;
+    mt.xB = 0.02;
+    mt.zF = 0.15;
+    mt.xint[0] = 0.1628;
+    mt.xint[1] = 0.2758;
+    const TrayOverlay overlay = mccabe_thiele_trays(&diagram.series(), mt, ethanol_water_system);
+    diagram.explorer().offer_trays(overlay);
+    const std::string before = dir.filePath("before.png").toStdString();
+    ASSERT_TRUE(save_figure_png(diagram.plot(), before));
+
+    const auto show_trays_action = [&] {
+        std::unique_ptr<QMenu> menu(diagram.explorer().context_menu(diagram.centre_of(0), &diagram.plot()));
+        for (QAction* a : menu->actions())
+            if (a->text() == "Show trays") return std::make_pair(a->isCheckable(), a->isChecked());
+        ADD_FAILURE() << "no \"Show trays\"";
+        return std::make_pair(false, false);
+    };
+    EXPECT_EQ(show_trays_action(), std::make_pair(true, false));
+    const int built = diagram.plot().plottableCount();
+
+    ASSERT_TRUE(diagram.menu_action(diagram.centre_of(0), "Show trays"));
+    EXPECT_TRUE(diagram.explorer().trays_shown());
+    EXPECT_EQ(show_trays_action(), std::make_pair(true, true));
+    ASSERT_EQ(diagram.plot().plottableCount(), built + 2);
+    QCPCurve* trays = nullptr;
+    QCPCurve* steps = nullptr;
+    for (int p = 0; p < diagram.plot().plottableCount(); ++p) {
+        auto* curve = qobject_cast<QCPCurve*>(diagram.plot().plottable(p));
+        if (curve && curve->objectName() == "trays") trays = curve;
+        if (curve && curve->objectName() == "ideal stages") steps = curve;
+    }
+    ASSERT_TRUE(trays && steps);
+    EXPECT_TRUE(trays->visible() && steps->visible());
+    ASSERT_EQ(trays->dataCount(), 7);
+    for (int n = 0; n < 7; ++n) {
+        EXPECT_EQ(trays->data()->at(n)->key, diagram.series().x_val.back()[static_cast<std::size_t>(n)]);
+        EXPECT_EQ(trays->data()->at(n)->value, diagram.series().y_val.back()[static_cast<std::size_t>(n)]);
+    }
+    EXPECT_EQ(steps->dataCount(), overlay.step_x.size());
+    // A tray's tooltip is that tray's point.
+    const double x4 = diagram.series().x_val.back()[3];
+    const double y4 = diagram.series().y_val.back()[3];
+    EXPECT_EQ(diagram.explorer().tooltip_at(diagram.point_of(trays, x4, y4) + QPointF(1, 1)),
+              QStringLiteral("trays\nx (EtOH): %1\ny (EtOH): %2").arg(x4, 0, 'g', 5).arg(y4, 0, 'g', 5));
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(diagram.menu_action(diagram.centre_of(0), "Copy data"));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("\ntrays\t")) << "copied with the trays shown";
+
+    ASSERT_TRUE(diagram.menu_action(diagram.centre_of(0), "Show trays"));
+    EXPECT_FALSE(diagram.explorer().trays_shown());
+    EXPECT_FALSE(trays->visible() || steps->visible());
+    ASSERT_TRUE(diagram.menu_action(diagram.centre_of(0), "Copy data"));
+    EXPECT_FALSE(QApplication::clipboard()->text().contains("trays"));
+    const std::string after = dir.filePath("after.png").toStdString();
+    ASSERT_TRUE(save_figure_png(diagram.plot(), after));
+    QFile a(QString::fromStdString(before)), b(QString::fromStdString(after));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll());
+
+    // The time figures offer no trays.
+    ShownFigure flows(1);
+    std::unique_ptr<QMenu> menu(flows.explorer().context_menu(flows.centre_of(0), &flows.plot()));
+    for (QAction* action : menu->actions()) EXPECT_NE(action->text(), "Show trays");
 }
 
 // The run's PNG files are saved from the figures in the windows after the

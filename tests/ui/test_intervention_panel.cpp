@@ -50,7 +50,7 @@ struct Page {
     Page() {
         page.set_base_path(base.path());
         page.run_driver().set_console(silent_console());
-        page.set_question([](const QString&, const QString&) { return true; });
+        page.set_question([](const Question&) { return true; });
         page.show();
         QApplication::setActiveWindow(&page);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&page));

@@ -1,6 +1,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
+#include <QPainterPathStroker>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -12,11 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "../support/made_up_series.h"
 #include "runs/diagram_texts.h"
 #include "runs/run_session.h"
 #include "ui/composition_colour.h"
 #include "ui/d_canvas.h"
 #include "ui/diagram_texts.h"
+#include "ui/run_column_item.h"
 #include "ui/run_replay.h"
 #include "ui/tray_levels.h"
 
@@ -97,7 +100,7 @@ TEST(RunReplay, AtTheEndTheCanvasShowsTheEndOfRunTextsAndAtSecondZeroTheFirstRow
     ASSERT_TRUE(f.replay.isEnabled());
     EXPECT_EQ(f.replay.slider()->value(), f.last());
     EXPECT_EQ(canvas_texts(f.canvas), end_of_run);
-    EXPECT_TRUE(f.canvas.items_with_tag(RunReplay::kTag).isEmpty());
+    expect_tray_levels(f.canvas, f.report.series, static_cast<std::size_t>(f.last()));
     EXPECT_EQ(f.replay.time_label()->text(), "60 s of 60 s");
 
     // Second 0: the products of the first row, the rest as at the end.
@@ -117,8 +120,7 @@ TEST(RunReplay, AtTheEndTheCanvasShowsTheEndOfRunTextsAndAtSecondZeroTheFirstRow
     expect_tray_levels(f.canvas, s, 0);
 
     // Back at the end: exactly the end-of-run texts again, and the levels of
-    // the last second (lower than at the start, each tray its own).
-    // Back at the end: exactly the end-of-run texts again.
+    // the last second.
     f.replay.slider()->setValue(f.last());
     EXPECT_EQ(canvas_texts(f.canvas), end_of_run);
     expect_tray_levels(f.canvas, s, static_cast<std::size_t>(f.last()));
@@ -129,7 +131,8 @@ TEST(RunReplay, ARunComputingDisablesItAndPlayingRunsToTheEnd) {
     f.replay.slider()->setValue(10);
     f.replay.set_computing(true);
     EXPECT_FALSE(f.replay.isEnabled());
-    EXPECT_TRUE(f.canvas.items_with_tag(RunReplay::kTag).isEmpty());
+    EXPECT_EQ(f.replay.slider()->value(), f.last());
+    expect_tray_levels(f.canvas, f.report.series, static_cast<std::size_t>(f.last()));
     EXPECT_EQ(canvas_texts(f.canvas), as_texts(diagram_texts(f.report)));
     f.replay.set_computing(false);
     EXPECT_TRUE(f.replay.isEnabled());
@@ -140,6 +143,75 @@ TEST(RunReplay, ARunComputingDisablesItAndPlayingRunsToTheEnd) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.replay.playing(); }, 10000));
     EXPECT_EQ(f.replay.slider()->value(), f.last());
     EXPECT_EQ(canvas_texts(f.canvas), as_texts(diagram_texts(f.report)));
+}
+
+// One picture of the run's column: the end of a run as the run leaves it
+// is the very picture Play ends on.
+TEST(RunReplay, TheEndOfARunAndTheEndOfPlayAreOnePicture) {
+    ReplayedRun f;
+    const RunColumnItem* column = f.replay.column();
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->stage_count(), 7);
+    EXPECT_EQ(column->feed_tray(), 3);
+    const QImage at_end = f.canvas.render_to_image();
+
+    f.replay.play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.replay.playing(); }, 10000));
+    ASSERT_EQ(f.replay.slider()->value(), f.last());
+    EXPECT_TRUE(f.canvas.render_to_image() == at_end);
+}
+
+// The drawing follows the run's column: a slot per tray and the feed line
+// at the feed tray's slot, in place of the picture's fixed arrow, clear of
+// every text written on the picture.
+TEST(RunReplay, TheDrawingHasTheRunsTraysAndItsFeedTray) {
+    const struct {
+        int Ns;
+        int feed_tray;
+    } cases[] = {{7, 3}, {7, 6}, {7, 2}, {20, 10}, {20, 19}, {50, 2}, {50, 25}, {50, 49}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Ns << " stages, feed tray " << c.feed_tray);
+        RunReport report;
+        report.settings.Ns = c.Ns;
+        report.settings.feed_tray = c.feed_tray;
+        report.series = testing_series::make_series(c.Ns, 11, 600.0);
+        D_canvas canvas;
+        draw_diagram_texts(canvas, diagram_texts(report));
+        RunReplay replay(canvas, 1.0);
+        replay.load(report);
+
+        const RunColumnItem* column = replay.column();
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->stage_count(), c.Ns);
+        EXPECT_EQ(column->feed_tray(), c.feed_tray);
+        ASSERT_EQ(column->trays().size(), static_cast<std::size_t>(c.Ns - 1));
+
+        // The arrow's tip meets the shell inside the feed tray's slot.
+        const int trays = c.Ns - 1;
+        const QPolygonF head = feed_arrow_head(c.feed_tray, trays, 1.0);
+        const QRectF slot = tray_slot(c.feed_tray, trays, 1.0);
+        const QPointF tip = head.at(1);
+        EXPECT_GT(tip.y(), slot.top());
+        EXPECT_LT(tip.y(), slot.bottom());
+        const QImage drawn = canvas.render_to_image();
+        EXPECT_LT(drawn.pixelColor(tip.toPoint() - QPoint(3, 0)).lightness(), 100);
+        // The picture's fixed arrow head (at y 215) is gone unless the feed
+        // tray is there.
+        if (std::abs(tip.y() - 215.0) > 8.0) {
+            for (int x = 54; x <= 60; ++x) EXPECT_EQ(drawn.pixelColor(x, 215), QColor(Qt::white)) << x;
+        }
+
+        // The feed line, as drawn, crosses no text on the picture.
+        QPainterPathStroker stroker;
+        stroker.setWidth(2.0);
+        QPainterPath drawn_feed = stroker.createStroke(feed_line(c.feed_tray, trays, 1.0));
+        drawn_feed.addPolygon(head);
+        for (QGraphicsItem* item : canvas.scene()->items()) {
+            auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+            if (!text) continue;
+            EXPECT_FALSE(drawn_feed.intersects(text->sceneBoundingRect())) << text->text().toStdString();
+        }
+    }
 }
 
 TEST(RunReplay, AnInterventionRunMarksItsInterventionTime) {

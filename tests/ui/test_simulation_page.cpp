@@ -8,6 +8,9 @@
 #include <set>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
@@ -25,6 +28,8 @@
 #include "runs/diagram_texts.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
+#include "ui/display.h"
+#include "ui/run_replay.h"
 #include "ui/input_widgets.h"
 #include "ui/page_run_driver.h"
 #include "ui/simulation_page.h"
@@ -66,14 +71,16 @@ bool has_text(const std::vector<std::pair<QString, QString>>& texts, const QStri
 struct PageFixture {
     QTemporaryDir base;
     SimulationPage page{nullptr, nullptr};
-    QStringList questions;  // "title|message" of every question asked
+    QStringList questions;  // "title|text" of every question asked
+    QStringList informatives;
     bool answer = true;
 
     PageFixture() {
         page.set_base_path(base.path());
         page.run_driver().set_console(silent_console());
-        page.set_question([this](const QString& title, const QString& message) {
-            questions.append(title + "|" + message);
+        page.set_question([this](const Question& q) {
+            questions.append(q.title + "|" + q.text);
+            informatives.append(q.informative);
             return answer;
         });
         page.show();
@@ -419,6 +426,10 @@ TEST(PageRuns, DeclinedFolderQuestionTouchesNothing) {
 
     QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
     EXPECT_EQ(f.questions, QStringList{"Warning|Folder Already Exists, Overwrite?"});
+    // The question says which folder "Yes" would replace.
+    ASSERT_EQ(f.informatives.size(), 1);
+    EXPECT_TRUE(f.informatives[0].contains(QDir::toNativeSeparators(QString::fromStdString(f.folder().string()))))
+        << f.informatives[0].toStdString();
     EXPECT_EQ(f.page.Info_Label()->text(), "Folder Already Exists!\n Please Re-enter Simulation File Name!");
     EXPECT_EQ(background(f.page.Info_Label()), "yellow");
     EXPECT_FALSE(f.page.run_in_progress());
@@ -437,6 +448,93 @@ TEST(PageRuns, DeclinedFolderQuestionTouchesNothing) {
     EXPECT_EQ(f.page.var_sim_name()->text(), "1");
     EXPECT_TRUE(f.questions.isEmpty());
     EXPECT_TRUE(fs::is_regular_file(f.folder("1") / "Varn_Distillation_Simulation_1_Results.xlsx"));
+}
+
+// The folder question as a student meets it: a name that is no file name
+// falls back to "Data", whose folder holds earlier results; the question
+// names that folder, and Return (or Escape) on it keeps the results.
+TEST(PageRuns, FolderQuestionNamesTheFolderAndDefaultsToNo) {
+    QTemporaryDir base;
+    SimulationPage page(nullptr, nullptr);
+    page.set_base_path(base.path());
+    page.run_driver().set_console(silent_console());
+    const fs::path folder = fs::path(base.path().toStdString()) / "Results" / "Selm_Distillation_Data";
+    fs::create_directories(folder);
+    std::ofstream(folder / "keep.txt") << "earlier results";
+    page.show();
+    page.var_sim_name()->set("a/b:*?");
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QString seen_text, seen_informative;
+        bool no_is_default = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen_text = box->text();
+            seen_informative = box->informativeText();
+            no_is_default = box->defaultButton() == box->button(QMessageBox::No);
+            QTest::keyClick(box, key);
+        });
+        page.runsim();
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        EXPECT_EQ(seen_text, "Folder Already Exists, Overwrite?");
+        EXPECT_TRUE(seen_informative.contains(QDir::toNativeSeparators(QString::fromStdString(folder.string()))))
+            << seen_informative.toStdString();
+        EXPECT_TRUE(no_is_default);
+        EXPECT_EQ(page.var_sim_name()->text(), "Data");
+        EXPECT_FALSE(page.run_in_progress());
+        EXPECT_TRUE(fs::is_regular_file(folder / "keep.txt"));
+        EXPECT_EQ(background(page.Info_Label()), "yellow");
+    }
+}
+
+// The yellow folder line stands for the name that chose the folder: it goes
+// when the name is edited, and when the next run starts.
+TEST(PageRuns, FolderLineGoesOnEditAndWithTheNextRun) {
+    PageFixture f;
+    f.answer = false;
+    fs::create_directories(f.folder());
+    const QString start_line = f.page.Info_Label()->text();
+    const QString folder_line = "Folder Already Exists!\n Please Re-enter Simulation File Name!";
+
+    QLineEdit* name = f.page.var_sim_name()->entry();
+    const auto edit_name = [&] {
+        name->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, "2");
+        QTest::keyClick(name, Qt::Key_Backspace);
+    };
+
+    // A refusal of the settings is not the name's: editing the name keeps it.
+    f.page.feed_tray_slide()->update_bounds(2, 9);
+    ASSERT_TRUE(f.page.feed_tray_slide()->set(8));
+    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
+    const QString settings_line = f.page.Info_Label()->text();
+    ASSERT_TRUE(settings_line.startsWith("Feed Tray 8")) << settings_line.toStdString();
+    edit_name();
+    EXPECT_EQ(f.page.Info_Label()->text(), settings_line);
+
+    // The folder refusal that follows goes with the edit, back to the line
+    // both refusals stood in for.
+    f.page.Change_Feed_Tray_Slide(7);
+    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
+    ASSERT_EQ(f.page.Info_Label()->text(), folder_line);
+    edit_name();
+    EXPECT_EQ(f.page.Info_Label()->text(), start_line);
+    EXPECT_EQ(background(f.page.Info_Label()), "white");
+
+    // Refused again, then answered "Yes": the running run shows no refusal.
+    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
+    ASSERT_EQ(f.page.Info_Label()->text(), folder_line);
+    f.answer = true;
+    ASSERT_TRUE(f.page.tt_slide()->set(1));
+    QSignalSpy done(&f.page, &SimulationPage::run_finished);
+    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
+    ASSERT_TRUE(f.page.run_in_progress());
+    EXPECT_EQ(f.page.Info_Label()->text(), start_line);
+    EXPECT_EQ(background(f.page.Info_Label()), "white");
+    ASSERT_TRUE(done.wait(60000) || done.count() > 0);
+    EXPECT_TRUE(f.page.Info_Label()->text().startsWith("Run #1  Simulation Time: 60s"));
 }
 
 // The window stays responsive during a long computation: the inputs are
@@ -573,4 +671,52 @@ TEST(PageRuns, ClosingTheWindowDuringARunStopsIt) {
     QPointer<SimulationPage> watched(page);
     delete window;  // joins the worker before the session goes
     EXPECT_TRUE(watched.isNull());
+}
+
+// The main window as the user keeps it: at the display scalings of a wide and
+// of a 1366-pixel screen, nothing on the page covers anything else, and the
+// window keeps its size when a run finishes and the replay row comes to life.
+TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
+    const DisplayScaling saved = app_display().scaling;
+    const QFont saved_font = QApplication::font();
+    for (const DisplayScaling& scaling : {DisplayScaling{1.35, 32, 1.0}, DisplayScaling{0.945, 30, 1.0}}) {
+        SCOPED_TRACE(::testing::Message() << "scaling " << scaling.scaling_factor);
+        set_display_scaling(scaling);
+        apply_font_scaling();
+        QTemporaryDir base;
+        auto window = std::make_unique<ApplicationWindow>(make_simulation_page);
+        auto* page = static_cast<SimulationPage*>(window->page(PageKind::SimulationPage));
+        page->set_base_path(base.path());
+        page->run_driver().set_console(silent_console());
+        ASSERT_TRUE(page->tt_slide()->set(1));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(50);
+        const QSize before = window->size();
+
+        QSignalSpy done(page, &SimulationPage::run_finished);
+        page->runsim();
+        ASSERT_TRUE(done.wait(60000) || done.count() > 0);
+        QTest::qWait(50);
+        ASSERT_TRUE(page->replay()->isVisible());
+        EXPECT_EQ(window->size(), before);
+
+        const auto on_page = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
+        const std::vector<std::pair<const char*, QWidget*>> parts{
+            {"canvas", page->canvas()},
+            {"replay", page->replay()},
+            {"ownership line", page->ownership_line()},
+            {"settings block", page->settings_block()},
+            {"information line", page->Info_Label()},
+            {"simulation mode", page->sim_mode_select()},
+        };
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(page->rect().contains(on_page(parts[i].second))) << parts[i].first;
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(on_page(parts[i].second).intersects(on_page(parts[j].second)))
+                    << parts[i].first << " and " << parts[j].first;
+        }
+    }
+    set_display_scaling(saved);
+    QApplication::setFont(saved_font);
 }

@@ -1,0 +1,45 @@
+#pragma once
+// The real trays against the ideal stages on the McCabe-Thiele diagram: the
+// end state's tray points (x and y of every stage at the last kept time;
+// with a tray efficiency below one they lie between the operating lines and
+// the equilibrium curve) and the staircase of ideal stages stepped off from
+// the distillate between the equilibrium curve and the operating lines.
+// Shown on request in the diagram's window; the figure as built and its
+// saved file never hold them.
+
+#include <QVector>
+
+#include <qcustomplot.h>
+
+#include "properties/component_data.h"
+#include "runs/result_series.h"
+
+namespace corvane {
+
+struct TrayOverlay {
+    QVector<double> tray_x, tray_y;  // stages 1..Ns
+    QVector<double> step_x, step_y;  // corners of the staircase, from (xD, xD) down
+    bool empty() const { return tray_x.isEmpty() && step_x.isEmpty(); }
+};
+
+// The liquid composition in equilibrium with vapour y at 760 mmHg.
+double equilibrium_x(const BinarySystem& system, double y);
+
+// The operating line at x: the rectifying line from (xD, xD) to xint right of
+// the intersection, the stripping line from (xB, xB) to xint left of it.
+double operating_line_y(const McCabeThiele& mt, double x);
+
+// The staircase: from (xD, xD) across to the equilibrium curve and down to
+// the operating line, until a step reaches xB (its last corner then on the
+// diagonal); at most `max_steps` steps, fewer when the lines pinch.
+void step_off_ideal_stages(const BinarySystem& system, const McCabeThiele& mt, TrayOverlay& overlay,
+                           int max_steps = 100);
+
+// The overlay of a run's end state (no tray points without a series).
+TrayOverlay mccabe_thiele_trays(const ResultSeries* series, const McCabeThiele& mt, const BinarySystem& system);
+
+// Adds the overlay to the diagram's panel as two curves, "trays" (points)
+// and "ideal stages" (the staircase), hidden; returns them in that order.
+std::pair<QCPCurve*, QCPCurve*> add_tray_overlay(QCPAxisRect* panel, const TrayOverlay& overlay);
+
+}  // namespace corvane
