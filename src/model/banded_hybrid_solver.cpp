@@ -121,21 +121,16 @@ bool rank_one_update(int n, double* s, const double* u, double* v, double* w) {
 
 double minpack_norm(int n, const double* x) { return minpack_norm(n, x, 0, n); }
 
-namespace {
-
-constexpr double kNormDwarf = 3.834e-20;  // below: squares may underflow
-constexpr double kNormGiant = 1.304e19;   // above, divided by n: the sum of squares may overflow
-
-// MINPACK's enorm: squares of small and large entries summed relative to
-// the largest of their kind.
-double guarded_norm(int n, const double* x, int first, int last) {
+double minpack_norm(int n, const double* x, int first, int last) {
+    constexpr double rdwarf = 3.834e-20;
+    constexpr double rgiant = 1.304e19;
     double s1 = 0.0, s2 = 0.0, s3 = 0.0, x1max = 0.0, x3max = 0.0;
-    const double agiant = kNormGiant / static_cast<double>(n);
+    const double agiant = rgiant / static_cast<double>(n);
     for (int i = first; i < last; ++i) {
         const double xabs = std::abs(x[i]);
-        if (xabs > kNormDwarf && xabs < agiant) {
+        if (xabs > rdwarf && xabs < agiant) {
             s2 += xabs * xabs;
-        } else if (xabs <= kNormDwarf) {
+        } else if (xabs <= rdwarf) {
             if (xabs > x3max) {
                 const double q = x3max / xabs;
                 s3 = 1.0 + s3 * q * q;
@@ -159,25 +154,6 @@ double guarded_norm(int n, const double* x, int first, int last) {
         return std::sqrt(x3max * ((s2 / x3max) + (x3max * s3)));
     }
     return x3max * std::sqrt(s3);
-}
-
-}  // namespace
-
-// When every nonzero entry lies between the thresholds, enorm's result is
-// the square root of the plain sum of squares taken in the same order
-// (zeros add exactly nothing), so the plain sum is used and the guarded
-// one only otherwise. A NaN entry gives NaN either way.
-double minpack_norm(int n, const double* x, int first, int last) {
-    const double agiant = kNormGiant / static_cast<double>(n);
-    double sum = 0.0, largest = 0.0, smallest = std::numeric_limits<double>::infinity();
-    for (int i = first; i < last; ++i) {
-        const double xabs = std::abs(x[i]);
-        sum += xabs * xabs;
-        largest = std::max(largest, xabs);
-        smallest = std::min(smallest, xabs == 0.0 ? std::numeric_limits<double>::infinity() : xabs);
-    }
-    if (largest < agiant && smallest > kNormDwarf) return std::sqrt(sum);
-    return guarded_norm(n, x, first, last);
 }
 
 JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int rows) {
