@@ -90,7 +90,8 @@ void time_flow_solves(benchmark::State& state, double holdup_scale) {
 
     FlowSolver solver(c.p, silent_console());
     solver.system().load_state(Var.data(), startup_pressures(Ns));
-    std::vector<double> A(solution.size());
+    std::vector<double> A = solution;
+    solver.solve(1.0, A.data());  // sizes the solvers' work arrays for this band
     bool passed = true, fallback = true;
     const std::size_t allocations_before = corvane::bench::allocations();
     for (auto _ : state) {

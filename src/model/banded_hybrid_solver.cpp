@@ -38,13 +38,20 @@ void rotation_eliminating(double a, double b, double& c, double& s, double& tau)
     }
 }
 
-// Q's columns j and n-1 of the m x n column-major matrix a, rotated by the
-// rotations r1updt stored in v and w (r1mpyq).
-void apply_rotations(int m, int n, double* a, int lda, const double* v, const double* w) {
-    double c = 0.0, s = 0.0;
+// The cosines and sines of the rotations r1updt stored in v and w, into
+// rot: those of v, then those of w, (cos, sin) pairs, 4 (n-1) values.
+void rotations_from_taus(int n, const double* v, const double* w, double* rot) {
+    for (int j = 0; j < n - 1; ++j) rotation_from_tau(v[j], rot[2 * j], rot[2 * j + 1]);
+    double* rw = rot + 2 * (n - 1);
+    for (int j = 0; j < n - 1; ++j) rotation_from_tau(w[j], rw[2 * j], rw[2 * j + 1]);
+}
+
+// Columns j and n-1 of the m x n column-major matrix a rotated by the
+// rotations of one rank-one update (r1mpyq).
+void rotate_columns(int m, int n, double* a, int lda, const double* rot) {
     double* an = a + static_cast<std::ptrdiff_t>(n - 1) * lda;
     for (int j = n - 2; j >= 0; --j) {
-        rotation_from_tau(v[j], c, s);
+        const double c = rot[2 * j], s = rot[2 * j + 1];
         double* aj = a + static_cast<std::ptrdiff_t>(j) * lda;
         for (int i = 0; i < m; ++i) {
             const double temp = c * aj[i] - s * an[i];
@@ -52,8 +59,9 @@ void apply_rotations(int m, int n, double* a, int lda, const double* v, const do
             aj[i] = temp;
         }
     }
+    const double* rw = rot + 2 * (n - 1);
     for (int j = 0; j < n - 1; ++j) {
-        rotation_from_tau(w[j], c, s);
+        const double c = rw[2 * j], s = rw[2 * j + 1];
         double* aj = a + static_cast<std::ptrdiff_t>(j) * lda;
         for (int i = 0; i < m; ++i) {
             const double temp = c * aj[i] + s * an[i];
@@ -172,7 +180,8 @@ JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int row
 
 BandedHybridSolver::BandedHybridSolver(int n)
     : n_(n),
-      fjac_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)),
+      q_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)),
+      rotations_(static_cast<std::size_t>(4 * std::max(n - 1, 0))),
       r_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2),
       diag_(static_cast<std::size_t>(n)),
       qtf_(static_cast<std::size_t>(n)),
@@ -182,11 +191,12 @@ BandedHybridSolver::BandedHybridSolver(int n)
       wa2_(static_cast<std::size_t>(n)),
       wa3_(static_cast<std::size_t>(n)),
       wa4_(static_cast<std::size_t>(n)),
-      fwork_(static_cast<std::size_t>(n)) {}
+      fwork_(static_cast<std::size_t>(n)),
+      qty_(static_cast<std::size_t>(n)) {}
 
-// Forward differences (fdjac1). Within one group the perturbed unknowns are
-// ml+mu+1 apart, so no residual sees two of them; entries outside the band
-// are zero.
+// Forward differences (fdjac1) into the band. Within one group the
+// perturbed unknowns are ml+mu+1 apart, so no residual sees two of them;
+// entries outside the band are zero.
 void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, double* x, const double* fvec,
                                                      double epsfcn, const JacobianPattern* pattern,
                                                      int& evaluations) {
@@ -198,6 +208,9 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, dou
         const double h = eps * std::abs(xj);
         return h == 0.0 ? eps : h;
     };
+    std::fill(band_.begin(), band_.begin() + static_cast<std::ptrdiff_t>(n) * ldb_, 0.0);
+    const auto first_row = [this](int j) { return std::max(0, j - mu_); };
+    const auto last_row = [this, n](int j) { return std::min(n - 1, j + ml_); };
     if (msum < n && pattern != nullptr) {
         for (const std::vector<int>& group : pattern->groups) {
             for (int j : group) {
@@ -209,8 +222,7 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, dou
             for (int j : group) {
                 x[j] = saved[j];
                 const double h = step(saved[j]);
-                double* col = fjac_.data() + static_cast<std::ptrdiff_t>(j) * n;
-                std::fill(col, col + n, 0.0);
+                double* col = band_column(j);
                 for (int i : pattern->column_rows[static_cast<std::size_t>(j)]) col[i] = (fwork_[i] - fvec[i]) / h;
             }
         }
@@ -224,8 +236,8 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, dou
             f(ctx, x, fwork_.data());
             ++evaluations;
             x[j] = temp;
-            double* col = fjac_.data() + static_cast<std::ptrdiff_t>(j) * n;
-            for (int i = 0; i < n; ++i) col[i] = (fwork_[i] - fvec[i]) / h;
+            double* col = band_column(j);
+            for (int i = first_row(j); i <= last_row(j); ++i) col[i] = (fwork_[i] - fvec[i]) / h;
         }
         return;
     }
@@ -239,40 +251,34 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, dou
         for (int j = k; j < n; j += msum) {
             x[j] = saved[j];
             const double h = step(saved[j]);
-            double* col = fjac_.data() + static_cast<std::ptrdiff_t>(j) * n;
-            for (int i = 0; i < n; ++i) {
-                col[i] = (i >= j - mu_ && i <= j + ml_) ? (fwork_[i] - fvec[i]) / h : 0.0;
-            }
+            double* col = band_column(j);
+            for (int i = first_row(j); i <= last_row(j); ++i) col[i] = (fwork_[i] - fvec[i]) / h;
         }
     }
 }
 
-// Householder QR without pivoting (qrfac): the Householder vectors replace
-// the lower trapezoid of fjac, R's diagonal goes to rdiag, the Jacobian's
-// column norms to acnorm. Column j's vector has nonzeros in rows
-// j..j+ml only, and it can reach columns j+1..j+ml+mu only.
+// Householder QR without pivoting (qrfac) in the band: the Householder
+// vectors replace the Jacobian on and below the diagonal, R's diagonal goes
+// to rdiag, the Jacobian's column norms to acnorm. Column j's vector has
+// nonzeros in rows j..j+ml only, and it can reach columns j+1..j+ml+mu
+// only, so R has ml+mu super-diagonals.
 void BandedHybridSolver::factorize() {
     const int n = n_;
-    double* a = fjac_.data();
-    // Column j of the Jacobian is zero outside rows j-mu..j+ml, and stays
-    // zero below row j+ml until its own reflector.
     for (int j = 0; j < n; ++j) {
-        acnorm_[j] = minpack_norm(n, a + static_cast<std::ptrdiff_t>(j) * n, std::max(0, j - mu_),
-                                  std::min(n, j + ml_ + 1));
+        acnorm_[j] = minpack_norm(n, band_column(j), std::max(0, j - mu_), std::min(n, j + ml_ + 1));
         rdiag_[j] = acnorm_[j];
     }
     for (int j = 0; j < n; ++j) {
-        double* aj = a + static_cast<std::ptrdiff_t>(j) * n;
+        double* aj = band_column(j);
         double ajnorm = minpack_norm(n - j, aj + j, 0, std::min(n - j, ml_ + 1));
         if (ajnorm != 0.0) {
             if (aj[j] < 0.0) ajnorm = -ajnorm;
-            // Rows below the band are zero and no later step reads them.
             const int last_row = std::min(n - 1, j + ml_);
             for (int i = j; i <= last_row; ++i) aj[i] /= ajnorm;
             aj[j] += 1.0;
             const int last_col = std::min(n - 1, j + ml_ + mu_);
             for (int k = j + 1; k <= last_col; ++k) {
-                double* ak = a + static_cast<std::ptrdiff_t>(k) * n;
+                double* ak = band_column(k);
                 double sum = 0.0;
                 for (int i = j; i <= last_row; ++i) sum += aj[i] * ak[i];
                 const double temp = sum / aj[j];
@@ -283,23 +289,47 @@ void BandedHybridSolver::factorize() {
     }
 }
 
-// Q accumulated from its Householder vectors (qform), in place of fjac.
-// Reflector k mixes rows k..k+ml only.
+// y = H^T y for the product H of the band's Householder reflectors, the
+// first factor of Q; reflector j mixes rows j..j+ml only.
+void BandedHybridSolver::apply_reflectors(double* y) const {
+    const int n = n_;
+    for (int j = 0; j < n; ++j) {
+        const double* aj = band_column(j);
+        if (aj[j] == 0.0) continue;
+        const int last_row = std::min(n - 1, j + ml_);
+        double sum = 0.0;
+        for (int i = j; i <= last_row; ++i) sum += aj[i] * y[i];
+        const double temp = -sum / aj[j];
+        for (int i = j; i <= last_row; ++i) y[i] += aj[i] * temp;
+    }
+}
+
+// R packed by rows from the band; above its ml+mu super-diagonals R is zero.
+void BandedHybridSolver::pack_r() {
+    const int n = n_;
+    double* r = r_.data();
+    for (int j = 0; j < n; ++j) {
+        const double* aj = band_column(j);
+        const int first = std::max(0, j - ml_ - mu_);
+        int l = j;
+        for (int i = 0; i < j; ++i) {
+            r[l] = i < first ? 0.0 : aj[i];
+            l += n - i - 1;
+        }
+        r[l] = rdiag_[j];
+    }
+}
+
+// Q formed explicitly (qform) from the band's reflectors, when the first
+// Broyden update needs it. Reflector k mixes rows k..k+ml only; the
+// arithmetic is qform's, so Q is hybrd's to the last bit.
 void BandedHybridSolver::form_q() {
     const int n = n_;
-    double* q = fjac_.data();
-    for (int j = 1; j < n; ++j) {
-        double* qj = q + static_cast<std::ptrdiff_t>(j) * n;
-        for (int i = 0; i < j; ++i) qj[i] = 0.0;
-    }
-    double* wa = wa4_.data();
+    double* q = q_.data();
+    std::fill(q_.begin(), q_.end(), 0.0);
+    for (int j = 0; j < n; ++j) q[static_cast<std::ptrdiff_t>(j) * n + j] = 1.0;
     for (int k = n - 1; k >= 0; --k) {
-        double* qk = q + static_cast<std::ptrdiff_t>(k) * n;
-        for (int i = k; i < n; ++i) {
-            wa[i] = qk[i];
-            qk[i] = 0.0;
-        }
-        qk[k] = 1.0;
+        const double* wa = band_column(k);
         if (wa[k] == 0.0) continue;
         const int last_row = std::min(n - 1, k + ml_);
         for (int j = k; j < n; ++j) {
@@ -310,6 +340,28 @@ void BandedHybridSolver::form_q() {
             for (int i = k; i <= last_row; ++i) qj[i] -= temp * wa[i];
         }
     }
+    q_formed_ = true;
+}
+
+// out = Q^T y from Q's columns.
+void BandedHybridSolver::q_transpose_times(const double* y, double* out) {
+    const int n = n_;
+    if (!q_formed_) form_q();
+    for (int j = 0; j < n; ++j) {
+        const double* qj = q_.data() + static_cast<std::ptrdiff_t>(j) * n;
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i) sum += qj[i] * y[i];
+        out[j] = sum;
+    }
+}
+
+// Q = Q P and qtf = P^T qtf for the rotations of a rank-one update (their
+// taus in v and w), each rotation's cosine and sine computed once.
+void BandedHybridSolver::rotate_q_and_qtf(const double* v, const double* w) {
+    const int n = n_;
+    rotations_from_taus(n, v, w, rotations_.data());
+    rotate_columns(n, n, q_.data(), n, rotations_.data());
+    rotate_columns(1, n, qtf_.data(), 1, rotations_.data());
 }
 
 // The dogleg step within the trust region delta (dogleg), into wa1.
@@ -391,6 +443,9 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
     ml_ = std::min(o.ml, n - 1);
     mu_ = std::min(o.mu, n - 1);
     const int maxfev = o.maxfev > 0 ? o.maxfev : 200 * (n + 1);
+    ldb_ = 2 * ml_ + mu_ + 1;
+    const std::size_t band_size = static_cast<std::size_t>(n) * static_cast<std::size_t>(ldb_);
+    if (band_.size() < band_size) band_.resize(band_size);
     Summary summary;
     double* diag = diag_.data();
     double* qtf = qtf_.data();
@@ -398,7 +453,6 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
     double* wa2 = wa2_.data();
     double* wa3 = wa3_.data();
     double* wa4 = wa4_.data();
-    double* fjac = fjac_.data();
     double* r = r_.data();
 
     f(ctx, x, fvec);
@@ -426,30 +480,11 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
             if (delta == 0.0) delta = o.factor;
         }
 
-        // qtf = Q^T fvec.
-        for (int i = 0; i < n; ++i) qtf[i] = fvec[i];
-        for (int j = 0; j < n; ++j) {
-            const double* aj = fjac + static_cast<std::ptrdiff_t>(j) * n;
-            if (aj[j] == 0.0) continue;
-            const int last_row = std::min(n - 1, j + ml_);
-            double sum = 0.0;
-            for (int i = j; i <= last_row; ++i) sum += aj[i] * qtf[i];
-            const double temp = -sum / aj[j];
-            for (int i = j; i <= last_row; ++i) qtf[i] += aj[i] * temp;
-        }
-
-        // R packed by rows.
-        for (int j = 0; j < n; ++j) {
-            int l = j;
-            const double* aj = fjac + static_cast<std::ptrdiff_t>(j) * n;
-            for (int i = 0; i < j; ++i) {
-                r[l] = aj[i];
-                l += n - i - 1;
-            }
-            r[l] = rdiag_[j];
-        }
-
-        form_q();
+        // qtf = Q^T fvec, R packed; Q is the reflectors alone so far.
+        std::copy(fvec, fvec + n, qtf);
+        apply_reflectors(qtf);
+        pack_r();
+        q_formed_ = false;
         for (int j = 0; j < n; ++j) diag[j] = std::max(diag[j], acnorm_[j]);
 
         for (;;) {
@@ -528,17 +563,15 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
             if (ncfail == 2) break;  // a new Jacobian
 
             // Broyden's rank-one update of the factors.
+            double* qty = qty_.data();
+            q_transpose_times(wa4, qty);
             for (int j = 0; j < n; ++j) {
-                const double* qj = fjac + static_cast<std::ptrdiff_t>(j) * n;
-                double sum = 0.0;
-                for (int i = 0; i < n; ++i) sum += qj[i] * wa4[i];
-                wa2[j] = (sum - wa3[j]) / pnorm;
+                wa2[j] = (qty[j] - wa3[j]) / pnorm;
                 wa1[j] = diag[j] * ((diag[j] * wa1[j]) / pnorm);
-                if (ratio >= p0001) qtf[j] = sum;
+                if (ratio >= p0001) qtf[j] = qty[j];
             }
             rank_one_update(n, r, wa1, wa2, wa3);
-            apply_rotations(n, n, fjac, n, wa2, wa3);
-            apply_rotations(1, n, qtf, 1, wa2, wa3);
+            rotate_q_and_qtf(wa2, wa3);
             jeval = false;
         }
     }

@@ -5,15 +5,17 @@
 // Jacobian after two failed steps or slow progress), step for step, with
 // the same tests and constants. Only the work that a banded Jacobian makes
 // unnecessary is skipped: the forward differences perturb every
-// (ml+mu+1)-th unknown together, and the Householder factorisation and the
-// forming of Q touch only the rows and columns the band can reach. Every
-// skipped operation would have added an exact zero, so the iterates are
-// those of hybrd with the same band; the cost of a Jacobian grows linearly
-// with n instead of with n^3.
+// (ml+mu+1)-th unknown together, the Jacobian and its Householder
+// factorisation are stored as a band (R has ml+mu super-diagonals, each
+// reflector ml+1 rows), and Q is formed from the reflectors only when the
+// first Broyden update needs it. Every skipped operation would have added
+// an exact zero, so the iterates are those of hybrd with the same band, to
+// the last bit.
 //
 // Scaling is hybrd's mode 1 (from the Jacobian's column norms). No work
-// array is allocated after construction.
+// array is allocated after the first solve with a given band.
 
+#include <cstddef>
 #include <vector>
 
 namespace corvane {
@@ -66,14 +68,28 @@ private:
     void forward_difference_jacobian(Residuals f, void* ctx, double* x, const double* fvec, double epsfcn,
                                      const JacobianPattern* pattern, int& evaluations);
     void factorize();
+    void apply_reflectors(double* y) const;
+    void pack_r();
     void form_q();
+    void q_transpose_times(const double* y, double* out);
+    void rotate_q_and_qtf(const double* v, const double* w);
     void dogleg(double delta);
+
+    // Column j of the band: entry (i, j) at [i] for j-ml-mu <= i <= j+ml.
+    double* band_column(int j) { return band_.data() + static_cast<std::ptrdiff_t>(j) * ldb_ + (ml_ + mu_) - j; }
+    const double* band_column(int j) const {
+        return band_.data() + static_cast<std::ptrdiff_t>(j) * ldb_ + (ml_ + mu_) - j;
+    }
 
     int n_;
     int ml_ = 0, mu_ = 0;
-    std::vector<double> fjac_;  // n x n, column-major: the Jacobian, then Q
-    std::vector<double> r_;     // upper triangle of R, packed by rows
-    std::vector<double> diag_, qtf_, rdiag_, acnorm_, wa1_, wa2_, wa3_, wa4_, fwork_;
+    int ldb_ = 1;               // rows of the band storage per column: 2 ml + mu + 1
+    std::vector<double> band_;  // the Jacobian, then R above the diagonal and the reflectors on and below it
+    std::vector<double> q_;     // n x n, column-major: Q, once an update needs it
+    bool q_formed_ = false;     // false: Q is the band's reflectors alone
+    std::vector<double> rotations_;  // cos, sin of an update's rotations, 4 (n-1) values
+    std::vector<double> r_;          // upper triangle of R, packed by rows
+    std::vector<double> diag_, qtf_, rdiag_, acnorm_, wa1_, wa2_, wa3_, wa4_, fwork_, qty_;
 };
 
 // Euclidean norm of x[0..n-1] guarded against underflow and overflow, as

@@ -147,9 +147,26 @@ TEST(MinpackNorm, GuardsAgainstUnderflowAndOverflow) {
         {{3e-30, 4e-30}, 5e-30},   // squares would underflow
         {{3e200, 4e200}, 5e200},   // squares would overflow
         {{1e-30, 1.0}, 1.0},
+        {{0.0, 3.0, 0.0, 4.0}, 5.0},  // zeros among ordinary entries
+        {{1e300, 1.0}, 1e300},      // one entry beyond the overflow threshold
     };
     for (const auto& c : cases)
         EXPECT_NEAR(minpack_norm(static_cast<int>(c.x.size()), c.x.data()), c.norm, 1e-14 * c.norm);
+    const double with_nan[] = {1.0, std::nan(""), 2.0};
+    EXPECT_TRUE(std::isnan(minpack_norm(3, with_nan)));
+}
+
+// Where every nonzero entry is ordinary the norm is the square root of the
+// sum of squares in order, to the last bit; a band of such a vector gives
+// the same as the same entries alone.
+TEST(MinpackNorm, IsThePlainSumOfSquaresForOrdinaryEntries) {
+    const std::vector<double> x = {0.1, -2.5e-3, 0.0, 7.25, 1e-12, -3.3e5, 0.0};
+    double sum = 0.0;
+    for (double v : x) sum += v * v;
+    EXPECT_EQ(minpack_norm(static_cast<int>(x.size()), x.data()), std::sqrt(sum));
+    const std::vector<double> padded = {0.0, 0.0, 0.1, -2.5e-3, 0.0, 7.25, 1e-12, -3.3e5, 0.0, 0.0};
+    EXPECT_EQ(minpack_norm(static_cast<int>(padded.size()), padded.data(), 2, 9),
+              minpack_norm(static_cast<int>(x.size()), x.data()));
 }
 
 }  // namespace
