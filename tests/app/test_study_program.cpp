@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "batch/files_module.h"
@@ -132,6 +134,84 @@ TEST_F(StudyFiles, HoldTheTableAndAFigureOf3600By1800AndAreNotOverwrittenUnasked
     EXPECT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(without_runtimes(merged.out), without_runtimes(file_text(path("table.csv"))));
     expect_study_folder(path("shards"), merged.out);
+}
+
+// The names in a folder, hidden ones included.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What stands in the study folder's place, or a base that cannot be
+// written, stops the study before its first point, and nothing outside the
+// results is touched: a link there is neither followed nor removed.
+TEST_F(StudyFiles, AreNotWrittenThroughALinkNorOverAFileNorUnderABaseThatCannotBeWritten) {
+    const std::string study = write("s.json", R"({"base": {"time": 1}, "sweep": {"reflux": [1, 2]}})");
+    const fs::path place = dir_ / "b" / "Results" / "Study_Data";
+    const fs::path elsewhere = dir_ / "v";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string base;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"a link to a folder", [&] { fs::create_directory_symlink("../../v", place); }, path("b"), 3, "is a link"},
+        {"a link to nothing", [&] { fs::create_directory_symlink(dir_ / "none", place); }, path("b"), 3, "is a link"},
+        {"a file", [&] { std::ofstream(place) << "a file"; }, path("b"), 3, "is not a folder"},
+        {"a base that is a file", [&] { std::ofstream(dir_ / "f") << "a file"; }, path("f"), 4,
+         "the study folder cannot be written"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir_ / "b");
+        fs::remove_all(elsewhere);
+        fs::create_directories(place.parent_path());
+        fs::create_directories(elsewhere);
+        std::ofstream(elsewhere / "keep") << "kept";
+        c.make();
+        const testing::StudyOutcome o = run({"--study", study, "--base", c.base, "--overwrite", "--table", path("t.csv")},
+                                            [](const StudyPlot&, const std::string&) { return std::nullopt; });
+        EXPECT_EQ(o.status, c.status) << c.what << "\n" << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << c.what << "\n" << o.err;
+        EXPECT_EQ(o.err.find("points done"), std::string::npos) << c.what << ": no point runs\n" << o.err;
+        EXPECT_EQ(file_text(elsewhere / "keep"), "kept") << c.what;
+        for (const std::string& name : names_in(place.parent_path()))
+            EXPECT_EQ(name, "Study_Data") << c.what << ": nothing else is left beside it";
+    }
+}
+
+// With --overwrite the old study stays whole until the new one holds its
+// table and figure: a figure that cannot be saved leaves it as it was.
+TEST_F(StudyFiles, AreReplacedOnlyOnceTheNewStudyIsComplete) {
+    const std::string study = write("s.json", R"({"base": {"time": 1}, "sweep": {"reflux": [1, 2]}})");
+    const fs::path folder = dir_ / "Results" / "Study_Data";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Study_Data.csv") << "the old table";
+    const std::vector<std::string> args{"--study", study, "--base", dir_.string(), "--overwrite", "--quiet",
+                                        "--table", path("t.csv")};
+
+    bool old_kept_while_saving = false;
+    const testing::StudyOutcome failed = run(args, [&](const StudyPlot&, const std::string&) {
+        old_kept_while_saving = file_text(folder / "Study_Data.csv") == "the old table";
+        return std::optional<std::string>("no room for the figure");
+    });
+    EXPECT_EQ(failed.status, 4) << failed.err;
+    EXPECT_TRUE(old_kept_while_saving);
+    EXPECT_EQ(file_text(folder / "Study_Data.csv"), "the old table");
+    EXPECT_EQ(names_in(dir_ / "Results"), std::vector<std::string>{"Study_Data"});
+
+    const testing::StudyOutcome made = run(args, [&](const StudyPlot&, const std::string& png) {
+        old_kept_while_saving = file_text(folder / "Study_Data.csv") == "the old table";
+        std::ofstream(png) << "a figure";
+        return std::nullopt;
+    });
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(old_kept_while_saving);
+    EXPECT_EQ(file_text(folder / "Study_Data.csv"), file_text(path("t.csv")));
+    EXPECT_EQ(file_text(folder / "Study_Data.png"), "a figure");
+    EXPECT_EQ(names_in(dir_ / "Results"), std::vector<std::string>{"Study_Data"});
 }
 
 using StudyInputs = StudyFolder;

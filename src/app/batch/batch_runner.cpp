@@ -122,6 +122,7 @@ std::vector<std::string> save_failures(const SaveOutcome& saved) {
     // A results folder that could not be made is told for the figures and the workbook already.
     if (!saved.series_saved() && saved.series_error != saved.images_error)
         failures.push_back("series not saved: " + saved.series_error);
+    if (!saved.folder_error.empty()) failures.push_back(saved.folder_error);
     return failures;
 }
 
