@@ -1,12 +1,12 @@
 #include "batch/text_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include "runs/whole_file.h"
 
 namespace corvane::batch {
 
@@ -22,18 +22,6 @@ std::string write_directly(const std::string& path, const std::string& text) {
     return {};
 }
 
-// The file a path names once its links are followed, also when the last
-// link points to a file not made yet.
-fs::path link_target(fs::path p, std::error_code& ec) {
-    std::error_code missing;  // a path that names nothing yet is no link
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, missing)); ++hops) {
-        const fs::path to = fs::read_symlink(p, ec);
-        if (ec) return {};
-        p = to.is_absolute() ? to : p.parent_path() / to;
-    }
-    return p;
-}
-
 }  // namespace
 
 bool replaceable_file(const std::string& path) {
@@ -44,20 +32,7 @@ bool replaceable_file(const std::string& path) {
 
 std::string write_text_file(const std::string& path, const std::string& text) {
     if (!replaceable_file(path)) return write_directly(path, text);
-    std::error_code ec;
-    const fs::path target = link_target(path, ec);
-    if (ec) return ec.message();
-    const std::string temp = target.string() + "." + std::to_string(::getpid()) + ".tmp";
-    if (std::string e = write_directly(temp, text); !e.empty()) {
-        std::remove(temp.c_str());
-        return e;
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        const std::string e = std::strerror(errno);
-        std::remove(temp.c_str());
-        return e;
-    }
-    return {};
+    return write_text_whole(path, text);
 }
 
 OptionResult<std::string> read_text_file(const std::string& path, std::size_t limit) {
