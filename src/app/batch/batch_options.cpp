@@ -136,8 +136,8 @@ Session and output:
   --json FILE            machine-readable summary of every run
   --series FILE.csv      the whole result series of the last run
   --quiet                silence the solver's progress lines
-Exit status: 0 done; 1 the JSON summary or the series not written, or the
-file-saving module not loaded; 2 a bad option, scenario or run; 3 the
+Exit status: 0 done; 1 the JSON summary, the series or standard output not
+written, or the file-saving module not loaded; 2 a bad option, scenario or run; 3 the
 results folder exists (or cannot be removed); 4 a figure or workbook not
 saved (every run was still made).
 )";

@@ -202,6 +202,11 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
             if (outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
         }
     }
+    // The printed tables are output as much as the files are.
+    if (!(out << std::flush)) {
+        err << "corvane-batch: cannot write to standard output\n";
+        if (outcome.exit_code == 0) outcome.exit_code = kExitOutputNotWritten;
+    }
     return outcome;
 }
 

@@ -269,8 +269,8 @@ Parameter studies (independent runs over a grid):
                          --study, checks them against it and writes its folder
   --base, --overwrite, --no-files, --quiet as above; the study folder is
   DIR/Results/Study_NAME/ with the table and the figure (3600 x 1800 PNG)
-A study's exit status: 0 done; 1 the table not written or the figure saving
-not loaded; 2 a bad study, option, shard or part; 3 the study folder exists
+A study's exit status: 0 done; 1 the table not written (to its file or to
+standard output) or the figure saving not loaded; 2 a bad study, option, shard or part; 3 the study folder exists
 (or a link or a file stands in its place); 4 the study folder cannot be
 written, or its table or figure not saved. An existing study folder is
 replaced only once the new one is complete.
