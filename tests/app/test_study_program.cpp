@@ -52,6 +52,16 @@ TEST_F(StudyTables, AreTheSameForAnyNumberOfJobsAndWhenMergedFromShards) {
     const testing::StudyOutcome merged = run({"--merge", path("part2.csv"), path("part1.csv")});
     EXPECT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(without_runtimes(merged.out), without_runtimes(one_job));
+
+    // Parts whose lines end in CRLF (saved by another system's editor) merge the same.
+    for (const char* part : {"part1.csv", "part2.csv"}) {
+        std::string crlf;
+        for (char ch : file_text(path(part))) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        write(std::string("crlf_") + part, crlf);
+    }
+    const testing::StudyOutcome from_crlf = run({"--merge", path("crlf_part1.csv"), path("crlf_part2.csv")});
+    EXPECT_EQ(from_crlf.status, 0) << from_crlf.err;
+    EXPECT_EQ(from_crlf.out, merged.out);
 }
 
 // The same point run on two threads at once and alone gives the same
@@ -227,11 +237,33 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
     std::string cut = file_text(path("p2.csv"));
     write("cut2.csv", cut.substr(0, cut.rfind('\n', cut.size() - 2) + 1));  // its one row dropped
     write("whole.csv", "reflux,t_last\n1,60\n");
+    // Damaged parts: each change made to the text of a good one.
+    const std::string p1 = file_text(path("p1.csv")), p2 = file_text(path("p2.csv"));
+    const auto changed = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string row2 = p2.substr(p2.rfind('\n', p2.size() - 2) + 1);
+    const std::string header = "point,reflux,t_last,xD,D,";
+    write("minus.csv", "# corvane-batch study 0000000000000000 part 1/1 of -6 points\npoint,x\n");
+    write("huge.csv", "# corvane-batch study 0000000000000000 part 1/1 of 100000000 points\npoint,x\n");
+    write("midnumber2.csv", p2.substr(0, p2.size() - row2.size() + row2.find(",0.") + 4));
+    write("fewer2.csv", changed(p2, ",end,", ","));
+    write("more2.csv", changed(p2, ",end,", ",end,x,"));
+    write("word2.csv", changed(p2, ",60,", ",6O,"));
+    write("flag2.csv", changed(p2, ",no,", ",maybe,"));
+    write("emptied1.csv", changed(p1, "\n1,", "\n\n1,"));
+    write("extra1.csv", p1 + row2);
+    write("swapped1.csv", changed(p1, header, "point,reflux,t_last,D,xD,"));
+    write("swapped2.csv", changed(p2, header, "point,reflux,t_last,D,xD,"));
+    write("renamed1.csv", changed(p1, header, "point,zf,t_last,xD,D,"));
+    write("renamed2.csv", changed(p2, header, "point,zf,t_last,xD,D,"));
 
     const struct {
         const char* study;  // the file's text, or nullptr for the arguments alone
         std::vector<std::string> args;
-        const char* says;
+        std::string says;
     } cases[] = {
         {"{\"sweep\": {\"reflux\": [1]}, \"extra\": 1}", {}, "unknown key \"extra\""},
         {"{\"base\": {\"refluxx\": 1}, \"sweep\": {\"zf\": [0.1]}}", {}, "base: unknown key \"refluxx\""},
@@ -258,6 +290,19 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {nullptr, {"--merge", path("p1.csv"), path("p1.csv")}, "are both part 1/2"},
         {nullptr, {"--merge", path("p1.csv"), path("cut2.csv")}, "holds 0 of its 1 points"},
         {nullptr, {"--merge", path("whole.csv")}, "is not a part of a study table"},
+        {nullptr, {"--merge", path("minus.csv")}, "minus.csv\" is not a part of a study table"},
+        {nullptr, {"--merge", path("huge.csv")}, "huge.csv\" is not a part of a study table"},
+        {nullptr, {"--merge", path("p1.csv"), path("midnumber2.csv")},
+         "midnumber2.csv\" line 3: point 2 has 3 cells, the header 9"},
+        {nullptr, {"--merge", path("p1.csv"), path("fewer2.csv")}, "fewer2.csv\" line 3: point 2 has 8 cells"},
+        {nullptr, {"--merge", path("p1.csv"), path("more2.csv")}, "more2.csv\" line 3: point 2 has 10 cells"},
+        {nullptr, {"--merge", path("p1.csv"), path("word2.csv")}, "line 3: point 2 t_last \"6O\" is not a number"},
+        {nullptr, {"--merge", path("p1.csv"), path("flag2.csv")}, "warning \"maybe\" is neither yes nor no"},
+        {nullptr, {"--merge", path("emptied1.csv"), path("p2.csv")}, "emptied1.csv\" line 3: is empty"},
+        {nullptr, {"--merge", path("extra1.csv"), path("p2.csv")}, "extra1.csv\" line 4: is a row past the 1 points"},
+        {nullptr, {"--merge", path("swapped1.csv"), path("swapped2.csv")}, "swapped1.csv\" line 2: the header"},
+        {nullptr, {"--merge", path("renamed1.csv"), path("renamed2.csv"), "--study", study, "--no-files"},
+         "the parts' header \"zf,t_last"},
         {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), "--study", other, "--no-files"},
          "the parts belong to another study than"},
     };

@@ -9,6 +9,7 @@
 #include "batch/command_line.h"
 #include "batch/study_curves.h"
 #include "batch/study_file.h"
+#include "batch/study_parts.h"
 #include "batch/study_runner.h"
 #include "batch/study_table.h"
 #include "batch/text_file.h"
@@ -206,6 +207,11 @@ int merge_parts(const StudyOptions& o, std::ostream& out, std::ostream& err, con
     if (!checked) return 2;
     if (checked->study.identity != identity) {
         err << "corvane-batch: --merge: the parts belong to another study than \"" << o.study_path << "\"\n";
+        return 2;
+    }
+    if (const std::string header = table.substr(0, table.find('\n')); header != study_table_header(checked->study)) {
+        err << "corvane-batch: --merge: the parts' header \"" << header << "\" is not the study's \""
+            << study_table_header(checked->study) << "\"\n";
         return 2;
     }
     StudyFolderPlan folder;
