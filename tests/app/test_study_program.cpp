@@ -62,6 +62,13 @@ TEST_F(StudyTables, AreTheSameForAnyNumberOfJobsAndWhenMergedFromShards) {
     const testing::StudyOutcome from_crlf = run({"--merge", path("crlf_part1.csv"), path("crlf_part2.csv")});
     EXPECT_EQ(from_crlf.status, 0) << from_crlf.err;
     EXPECT_EQ(from_crlf.out, merged.out);
+
+    // --table through a link writes the file the link points to; the link stays.
+    std::ofstream(path("target.csv")) << "an earlier table";
+    fs::create_symlink("target.csv", path("link.csv"));
+    ASSERT_EQ(run({"--merge", path("part1.csv"), path("part2.csv"), "--table", path("link.csv")}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(path("link.csv")));
+    EXPECT_EQ(without_runtimes(file_text(path("target.csv"))), without_runtimes(one_job));
 }
 
 // The same point run on two threads at once and alone gives the same
@@ -259,6 +266,8 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
     write("swapped2.csv", changed(p2, header, "point,reflux,t_last,D,xD,"));
     write("renamed1.csv", changed(p1, header, "point,zf,t_last,xD,D,"));
     write("renamed2.csv", changed(p2, header, "point,zf,t_last,xD,D,"));
+    fs::create_symlink(study, path("study_link.json"));
+    const std::string study_text = file_text(study);
 
     const struct {
         const char* study;  // the file's text, or nullptr for the arguments alone
@@ -303,6 +312,12 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {nullptr, {"--merge", path("swapped1.csv"), path("swapped2.csv")}, "swapped1.csv\" line 2: the header"},
         {nullptr, {"--merge", path("renamed1.csv"), path("renamed2.csv"), "--study", study, "--no-files"},
          "the parts' header \"zf,t_last"},
+        // An output that is an input, or that cannot be written, before anything runs.
+        {nullptr, {"--study", study, "--table", study}, "--table \"" + study + "\" is the input"},
+        {nullptr, {"--study", study, "--table", path("study_link.json")}, "is the input \"" + study + "\""},
+        {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), "--table", path("p2.csv")}, "is the input"},
+        {nullptr, {"--study", study, "--table", path("none/t.csv")}, "none\" does not exist"},
+        {nullptr, {"--study", study, "--table", dir_.string()}, "is a folder"},
         {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), "--study", other, "--no-files"},
          "the parts belong to another study than"},
     };
@@ -315,6 +330,8 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
         EXPECT_EQ(o.out, "") << c.says;
     }
+    EXPECT_EQ(file_text(study), study_text);
+    EXPECT_EQ(file_text(path("p2.csv")), p2);
 }
 
 }  // namespace

@@ -65,6 +65,11 @@ OptionResult<StudyOptions> study_options(const CommandLine& line) {
     }
     if (!o.merge_parts.empty() && (o.shard || o.jobs))
         return OptionError{"--merge joins parts; --shard and --jobs go with --study"};
+    if (!o.table_path.empty()) {
+        std::vector<std::string> inputs = o.merge_parts;
+        inputs.push_back(o.study_path);
+        if (OptionCheck err = check_output_file("--table", o.table_path, inputs)) return *err;
+    }
     return o;
 }
 

@@ -1,5 +1,7 @@
 #include "batch/text_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +35,25 @@ bool replaceable_file(const std::string& path) {
 std::string write_text_file(const std::string& path, const std::string& text) {
     if (!replaceable_file(path)) return write_directly(path, text);
     return write_text_whole(path, text);
+}
+
+OptionCheck check_output_file(const std::string& option, const std::string& path,
+                              const std::vector<std::string>& inputs) {
+    const std::string named = option + " \"" + path + "\"";
+    std::error_code ec;
+    for (const std::string& input : inputs)
+        if (!input.empty() && fs::equivalent(path, input, ec))
+            return OptionError{named + " is the input \"" + input + "\"; it would be overwritten"};
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) return OptionError{named + " is a folder"};
+    if (!replaceable_file(path)) return std::nullopt;  // a pipe or a terminal: written as it reads
+    // The file is replaced by renaming a new one beside it, in the folder of a link's target.
+    fs::path folder = fs::weakly_canonical(fs::absolute(path, ec), ec).parent_path();
+    if (ec) return OptionError{named + ": " + ec.message()};
+    if (!fs::is_directory(folder, ec)) return OptionError{named + ": the folder \"" + folder.string() + "\" does not exist"};
+    if (::access(folder.c_str(), W_OK) != 0)
+        return OptionError{named + ": cannot write in \"" + folder.string() + "\": " + std::strerror(errno)};
+    return std::nullopt;
 }
 
 OptionResult<std::string> read_text_file(const std::string& path, std::size_t limit) {
