@@ -36,6 +36,9 @@ TEST(BatchOptionsParsing, BadArgumentsGiveOneLineErrorsNamingTheOption) {
         {{"--name", "abcdefghijklmnopqrstuvwxyz"}, "--name"},
         // An after-intervention value without an intervention would be ignored.
         {{"--after-reflux", "3"}, "--after-reflux needs --intervene-at"},
+        // A count is not cut to its whole part.
+        {{"--stages", "7.5"}, "--stages: 7.5 is not a whole number"},
+        {{"--feed-tray", "2.5"}, "--feed-tray: 2.5 is not a whole number"},
         {{"--bogus"}, "unknown option --bogus"},
         // A study's options without a study.
         {{"--jobs", "2"}, "--jobs goes with --study or --merge"},

@@ -267,6 +267,7 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
     write("renamed1.csv", changed(p1, header, "point,zf,t_last,xD,D,"));
     write("renamed2.csv", changed(p2, header, "point,zf,t_last,xD,D,"));
     fs::create_symlink(study, path("study_link.json"));
+    write("nul.json", std::string("{\"sweep\": {\"reflux\": [1]}}\n\0{\"sweep\": {\"reflux\": [2]}}", 54));
     const std::string study_text = file_text(study);
 
     const struct {
@@ -288,6 +289,15 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {"{\"base\": {\"mode\": \"transient\"}, \"sweep\": {\"reflux\": [1]}}", {}, "would continue a previous run"},
         {"{\"sweep\": {\"system\": [\"methanol-isopropanol\"]}}", {}, "\"system\" cannot be swept"},
         {"{\"sweep\": {\"reflux\": [1]}", {}, "not valid JSON"},
+        // What would run otherwise is not what was asked for.
+        {"{\"sweep\": {\"stages\": [7.5, 8.9]}}", {}, "point 1: --stages: 7.5 is not a whole number"},
+        {"{\"base\": {\"feed-tray\": 3.5}, \"sweep\": {\"reflux\": [1]}}", {}, "--feed-tray: 3.5 is not a whole number"},
+        {"{\"sweep\": {\"after-reflux\": [1, 2]}}", {}, "\"after-reflux\" needs \"intervene-at\""},
+        {"{\"base\": {\"after-zf\": 0.2}, \"sweep\": {\"reflux\": [1]}}", {}, "\"after-zf\" needs \"intervene-at\""},
+        {"{\"sweep\": {\"reflux\": [1], \"reflux\": [2]}}", {}, "the key \"reflux\" is given twice"},
+        {"{\"base\": {\"time\": 1, \"time\": 2}, \"sweep\": {\"reflux\": [1]}}", {}, "the key \"time\" is given twice"},
+        {nullptr, {"--study", path("nul.json"), "--no-files"}, "is not valid JSON (line 2: a NUL byte)"},
+        {nullptr, {"--study", study, "--shard", "3/18446744073709551615"}, "is not k/N with 1 <= k <= N <= 100000"},
         {nullptr, {"--study", study, "--shard", "3/2"}, "--shard: \"3/2\" is not k/N with 1 <= k <= N"},
         {nullptr, {"--study", study, "--reflux", "2"}, "--reflux does not go with --study"},
         {nullptr, {"--study", study, "--json", "s.json"}, "--json does not go with --study"},

@@ -61,7 +61,9 @@ OptionResult<StudyOptions> study_options(const CommandLine& line) {
     }
     if (!study.shard.empty()) {
         o.shard = parse_shard(study.shard);
-        if (!o.shard) return OptionError{"--shard: \"" + study.shard + "\" is not k/N with 1 <= k <= N"};
+        if (!o.shard)
+            return OptionError{"--shard: \"" + study.shard + "\" is not k/N with 1 <= k <= N <= " +
+                               std::to_string(kStudyPointLimit)};
     }
     if (!o.merge_parts.empty() && (o.shard || o.jobs))
         return OptionError{"--merge joins parts; --shard and --jobs go with --study"};
