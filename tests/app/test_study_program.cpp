@@ -342,6 +342,12 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
     }
     EXPECT_EQ(file_text(study), study_text);
     EXPECT_EQ(file_text(path("p2.csv")), p2);
+
+    // A run's result that is not finite is written as nan, and merges.
+    write("nan2.csv", changed(p2, ",60,", ",nan,"));
+    const testing::StudyOutcome with_nan = run({"--merge", path("p1.csv"), path("nan2.csv")});
+    EXPECT_EQ(with_nan.status, 0) << with_nan.err;
+    EXPECT_NE(with_nan.out.find("\n2,nan,"), std::string::npos) << with_nan.out;
 }
 
 }  // namespace

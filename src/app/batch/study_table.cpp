@@ -37,11 +37,13 @@ std::string result_cell(std::string_view column, const PointResult& r) {
     return cell(r.B);
 }
 
-// A cell's number, written whole; nullopt for any other text.
-std::optional<double> cell_number(std::string_view text) {
+// A cell's number, written whole; nullopt for any other text. A run's
+// result may be written as nan or inf, a swept value never is.
+std::optional<double> cell_number(std::string_view text, bool finite = true) {
     double v = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (finite && !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -57,7 +59,7 @@ std::optional<std::string> result_cell_fault(const ResultColumn& c, std::string_
     const std::string where = std::string(c.name) + " " + quoted(text);
     switch (c.kind) {
         case CellKind::result:
-            if (computed && !cell_number(text)) return where + " is not a number";
+            if (computed && !cell_number(text, false)) return where + " is not a number";
             if (!computed && !text.empty()) return where + " in a row without results";
             break;
         case CellKind::flag:
@@ -157,7 +159,7 @@ std::vector<PointResult> table_results(const std::string& table) {
         };
         PointResult r;
         r.computed = !at("t_last").empty();
-        const auto number = [&](std::string_view name) { return cell_number(at(name)).value_or(0.0); };
+        const auto number = [&](std::string_view name) { return cell_number(at(name), false).value_or(0.0); };
         if (r.computed) {
             r.t_last = number("t_last");
             r.xD = number("xD");
