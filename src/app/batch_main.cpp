@@ -11,6 +11,14 @@
 
 namespace {
 
+// The usage text on standard output; 1 with a line when it cannot be written.
+int print_usage() {
+    using namespace corvane::batch;
+    if (std::cout << usage() << study_usage() << std::flush) return 0;
+    std::cerr << "corvane-batch: cannot write to standard output\n";
+    return 1;
+}
+
 // A parameter study, or the merge of its parts.
 int study_program(const std::vector<std::string>& args) {
     using namespace corvane::batch;
@@ -20,10 +28,7 @@ int study_program(const std::vector<std::string>& args) {
         return 2;
     }
     const StudyOptions& options = std::get<StudyOptions>(parsed);
-    if (options.help) {
-        std::cout << usage() << study_usage();
-        return 0;
-    }
+    if (options.help) return print_usage();
     SaveStudyPlot save_plot;
 #ifdef CORVANE_WITH_FILES
     // Only a whole study draws its figure: run at once, or merged with its file.
@@ -50,10 +55,7 @@ int batch_program(int argc, char** argv) {
         return 2;
     }
     BatchOptions& options = std::get<BatchOptions>(parsed);
-    if (options.help) {
-        std::cout << usage() << study_usage();
-        return 0;
-    }
+    if (options.help) return print_usage();
     for (const auto& n : notes) std::cerr << "corvane-batch: note: " << n << '\n';
 
     SaveResults save;

@@ -3,6 +3,7 @@
 #include "figures/figure_style.h"
 #include "figures/stage_scale.h"
 #include "properties/mixture.h"
+#include "runs/whole_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -360,12 +361,16 @@ std::array<QCustomPlot*, 3> figure_pointers(const RunFigures& figures) {
 
 bool save_figure_png(QCustomPlot& plot, const std::string& path) {
     if (path.empty()) return false;
-    try {
-        return plot.savePng(QString::fromStdString(path), kFigureWidthPx, kFigureHeightPx,
-                            kPngScale, -1, kPngDpi);
-    } catch (...) {
-        return false;
-    }
+    // Drawn into a file beside the target and renamed over it once whole.
+    const std::string error = write_file_whole(path, [&plot](const std::string& temp) -> std::string {
+        try {
+            if (plot.savePng(QString::fromStdString(temp), kFigureWidthPx, kFigureHeightPx, kPngScale, -1, kPngDpi))
+                return {};
+        } catch (...) {
+        }
+        return "the PNG writer failed";
+    });
+    return error.empty();
 }
 
 }  // namespace corvane

@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "figures/result_figures.h"
 #include "results/workbook_block.h"
 #include "runs/results_paths.h"
 #include "runs/series_csv.h"
+#include "runs/whole_file.h"
 #include "workbook/xlsx_workbook.h"
 
 namespace corvane {
@@ -28,18 +28,11 @@ std::string why_not_saved(const std::string& path, const char* writer) {
     return std::string("the ") + writer + " writer failed";
 }
 
-bool write_text(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    return !file.fail();
-}
-
 // The run's series beside its figures; why not, or empty when saved.
 std::string save_series_file(const RunReport& report, const std::string& folder, const std::string& folder_error) {
     if (!folder_error.empty()) return folder_error;
     const std::string path = series_file(folder, report.settings.Sim_Name, report.run_number, report.settings.mode);
-    if (write_text(path, series_csv(report.series))) return {};
+    if (write_text_whole(path, series_csv(report.series)).empty()) return {};
     return "cannot save \"" + path + "\": " + why_not_saved(path, "CSV");
 }
 

@@ -18,6 +18,7 @@ struct SaveOutcome {
     std::string images_error;    // why the figures were not saved
     std::string workbook_error;  // why the workbook was not saved
     std::string series_error;    // why the series file was not saved; empty when it was
+    std::string folder_error;    // why the run's new results folder is not at its place; empty when it is
     std::string detail;          // every reason, one line each, for the console
 
     bool series_saved() const { return series_error.empty(); }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "runs/result_tables.h"
+#include "session/folder_replacement.h"
 
 namespace corvane {
 
@@ -12,14 +13,21 @@ std::string_view folder_refusal_text(FolderRefusal refusal) {
     switch (refusal) {
         case FolderRefusal::exists: return "Folder Already Exists!\n Please Re-enter Simulation File Name!";
         case FolderRefusal::not_removed: return "Permission Denied!\n Please Close Relevant Files!";
+        case FolderRefusal::link: return "The Folder Is a Link!\n Please Re-enter Simulation File Name!";
+        case FolderRefusal::not_a_folder: return "A File Has the Folder's Name!\n Please Re-enter Simulation File Name!";
     }
     return {};
 }
+
+RunPipeline::~RunPipeline() { discard_staging_folder(replacement_); }
 
 std::optional<FolderRefusal> RunPipeline::prepare(const RunSettings& settings, const std::string& folder) {
     // The settings come first, so that earlier results are never removed for
     // a run that will not start.
     session_.check_settings(settings);
+    // A replacement made for an earlier attempt that never finished.
+    discard_staging_folder(replacement_);
+    replacement_.clear();
     if (front_.save_files) {
         if (auto refusal = settle_folder(folder)) return refusal;
     }
@@ -28,16 +36,35 @@ std::optional<FolderRefusal> RunPipeline::prepare(const RunSettings& settings, c
 }
 
 // A session writes its runs into one folder. Before its first run an
-// existing folder holds another session's results: it is removed only when
-// the front end agrees.
-std::optional<FolderRefusal> RunPipeline::settle_folder(const std::string& folder) const {
+// existing folder holds another session's results: it is replaced only when
+// the front end agrees, and only once this run's files are saved in a folder
+// beside it. A link or a file in its place is never replaced.
+std::optional<FolderRefusal> RunPipeline::settle_folder(const std::string& folder) {
     if (session_.app.runcounter != 0) return std::nullopt;
-    std::error_code ec;
-    if (!fs::exists(fs::path(folder), ec)) return std::nullopt;
+    switch (folder_place(folder)) {
+        case FolderPlace::free: return std::nullopt;
+        case FolderPlace::link: return FolderRefusal::link;
+        case FolderPlace::other: return FolderRefusal::not_a_folder;
+        case FolderPlace::folder: break;
+    }
     if (!front_.replace_folder || !front_.replace_folder(folder)) return FolderRefusal::exists;
-    fs::remove_all(fs::path(folder), ec);
-    if (ec) return FolderRefusal::not_removed;
+    StagingFolder made = make_staging_folder(folder);
+    if (!made.error.empty()) return FolderRefusal::not_removed;
+    replacement_ = std::move(made.staging);
     return std::nullopt;
+}
+
+// The first run's files are saved: its folder takes the old one's place.
+// Should that fail, the session goes on writing where its files are.
+void RunPipeline::put_replacement_in_place(SaveOutcome& saved) {
+    const std::string error = put_in_place(replacement_, folder_);
+    if (!error.empty()) {
+        saved.folder_error = "the results folder \"" + folder_ + "\" was not replaced (" + error +
+                             "); this session's files are in \"" + replacement_.string() + "/\"";
+        saved.detail += (saved.detail.empty() ? "" : "\n") + saved.folder_error;
+        folder_ = replacement_.string() + "/";
+    }
+    replacement_.clear();
 }
 
 RunReport RunPipeline::compute(const RunRequest& request, const RunHooks& hooks) {
@@ -58,7 +85,9 @@ RunOutcome RunPipeline::finish(const RunReport& r) {
     }
 
     if (front_.save_files) {
-        outcome.saved = front_.save_files(r, outcome.tables, folder_, session_.app.runcounter);
+        const std::string into = replacement_.empty() ? folder_ : replacement_.string() + "/";
+        outcome.saved = front_.save_files(r, outcome.tables, into, session_.app.runcounter);
+        if (!replacement_.empty()) put_replacement_in_place(outcome.saved);
     } else {
         outcome.saved.info = run_summary_text(r);
     }

@@ -10,6 +10,7 @@
 // it shows the outcome. The computation may run on another thread than the
 // rest; it touches nothing but the session.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,8 +33,10 @@ struct RunRequest {
 
 // Why the results folder stops a session's first run.
 enum class FolderRefusal {
-    exists,       // the folder exists and may not be replaced
-    not_removed,  // it may, but could not be removed
+    exists,        // the folder exists and may not be replaced
+    not_removed,   // it may, but its replacement cannot be made beside it
+    link,          // a link stands in its place; neither it nor its target is replaced
+    not_a_folder,  // a file stands in its place
 };
 
 // The information line for a refusal, as the page shows it.
@@ -41,7 +44,8 @@ std::string_view folder_refusal_text(FolderRefusal refusal);
 
 struct RunFront {
     // Before a session's first run, the results folder exists: true when it
-    // may be removed and the run go on.
+    // may be replaced and the run go on. The old folder is removed only once
+    // the run's files are saved in its replacement.
     std::function<bool(const std::string& folder)> replace_folder;
     // The run's own lines: the "Time:" line after the computation (called on
     // the computing thread) and the printed result tables.
@@ -65,11 +69,17 @@ struct RunOutcome {
 class RunPipeline {
 public:
     RunPipeline(RunSession& session, RunFront front) : session_(session), front_(std::move(front)) {}
+    // A replacement folder of a first run that did not finish is removed.
+    ~RunPipeline();
+    RunPipeline(const RunPipeline&) = delete;
+    RunPipeline& operator=(const RunPipeline&) = delete;
 
     // Checks the settings (throws RunSettingsError; nothing is touched then)
     // and, before the session's first run of a front end that saves files,
     // settles the results folder `folder`. Returns the refusal when the
-    // folder stops the run.
+    // folder stops the run. An existing folder the front end lets replace
+    // stays as it is until the run's files are saved beside it: a run that
+    // fails or is never finished leaves it whole.
     std::optional<FolderRefusal> prepare(const RunSettings& settings, const std::string& folder);
 
     // The computation of a prepared run: plain or with its intervention. May
@@ -85,12 +95,14 @@ public:
                                                 const RunHooks& hooks);
 
 private:
-    std::optional<FolderRefusal> settle_folder(const std::string& folder) const;
+    std::optional<FolderRefusal> settle_folder(const std::string& folder);
+    void put_replacement_in_place(SaveOutcome& saved);
     void report(std::string_view line) const;
 
     RunSession& session_;
     RunFront front_;
-    std::string folder_;  // of the prepared run
+    std::string folder_;                  // of the prepared run
+    std::filesystem::path replacement_;   // where a first run saves when it replaces folder_; empty otherwise
 };
 
 }  // namespace corvane

@@ -17,11 +17,6 @@ namespace corvane::ui {
 
 namespace {
 
-// Delays of the checks after a key press: long enough that the key has been
-// applied to the text, in the order the timers were started.
-constexpr int kNumberCheckDelayMs = 1;
-constexpr int kFilenameCheckDelayMs = 2;
-
 QVBoxLayout* stacked_layout(QWidget* panel) {
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -23,6 +23,11 @@ class QLineEdit;
 
 namespace corvane::ui {
 
+// Delays of an entry's checks after a key press: long enough that the key has
+// been applied to the text, in the order the timers were started.
+inline constexpr int kNumberCheckDelayMs = 1;
+inline constexpr int kFilenameCheckDelayMs = 2;
+
 // Width in pixels of a text field that shows `chars` digits in the widget's
 // font, frame and padding of the light theme included.
 int entry_width_for_chars(const QWidget* w, int chars);

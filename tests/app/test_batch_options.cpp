@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "batch/batch_options.h"
 
@@ -35,6 +36,9 @@ TEST(BatchOptionsParsing, BadArgumentsGiveOneLineErrorsNamingTheOption) {
         {{"--name", "abcdefghijklmnopqrstuvwxyz"}, "--name"},
         // An after-intervention value without an intervention would be ignored.
         {{"--after-reflux", "3"}, "--after-reflux needs --intervene-at"},
+        // A count is not cut to its whole part.
+        {{"--stages", "7.5"}, "--stages: 7.5 is not a whole number"},
+        {{"--feed-tray", "2.5"}, "--feed-tray: 2.5 is not a whole number"},
         {{"--bogus"}, "unknown option --bogus"},
         // A study's options without a study.
         {{"--jobs", "2"}, "--jobs goes with --study or --merge"},
@@ -153,6 +157,29 @@ TEST(BatchOptionsParsing, ScenarioFiles) {
         EXPECT_NE(err->message.find(h.fragment), std::string::npos) << err->message.substr(0, 200);
         EXPECT_EQ(err->message.find('\n'), std::string::npos);
     }
+
+    // An output that would overwrite the scenario, or the other output, or
+    // that cannot be written is refused before any run.
+    const std::string scenario_text = "[{\"time\": 1}]";
+    const std::string scenario = write("runs.json", scenario_text.c_str());
+    std::filesystem::create_symlink(scenario, dir / "link.json");
+    const std::string link = (dir / "link.json").string();
+    const struct { std::vector<std::string> args; const char* fragment; } outputs[] = {
+        {{"--scenario", scenario, "--json", scenario}, "--json \"" },
+        {{"--scenario", scenario, "--series", link}, "is the input \""},
+        {{"--json", (dir / "same.csv").string(), "--series", (dir / "same.csv").string()},
+         "--json and --series name the same file"},
+        {{"--json", (dir / "missing" / "s.json").string()}, "missing\" does not exist"},
+        {{"--series", dir.string()}, "is a folder"},
+    };
+    for (const auto& out : outputs) {
+        const auto e = parse(out.args);
+        const OptionError* err = std::get_if<OptionError>(&e);
+        ASSERT_NE(err, nullptr) << out.fragment;
+        EXPECT_NE(err->message.find(out.fragment), std::string::npos) << err->message;
+    }
+    std::ifstream kept(scenario);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), scenario_text);
     std::filesystem::remove_all(dir);
 }
 

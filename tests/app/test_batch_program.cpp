@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,10 +30,11 @@ std::string file_text(const fs::path& path) {
 }
 
 // Runs the program with `args` (shell words) in `dir`, without the runtime
-// folder variable that the toolkit would warn about.
-Finished run_program(const fs::path& dir, const std::string& args) {
+// folder variable that the toolkit would warn about; `out` redirects its
+// standard output.
+Finished run_program(const fs::path& dir, const std::string& args, const std::string& out = "> out.txt") {
     const std::string command = "cd '" + dir.string() + "' && env -u XDG_RUNTIME_DIR '" CORVANE_BATCH_PROGRAM "' " +
-                                args + " > out.txt 2> err.txt";
+                                args + " " + out + " 2> err.txt";
     const int status = std::system(command.c_str());
     Finished f;
     f.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -92,23 +94,58 @@ TEST_F(BatchProgram, TheToolkitComesOnlyWithTheFileSavingModule) {
 TEST_F(BatchProgram, FailuresEndWithTheirStatusAndALinePerCause) {
     std::ofstream(dir_ / "blocker") << "a regular file";
     std::ofstream(dir_ / "deep.json") << std::string(100000, '[') << std::string(100000, ']');
+    std::ofstream(dir_ / "study.json") << R"({"base": {"time": 1}, "sweep": {"reflux": [1, 2]}})";
+    fs::create_directories(dir_ / "Results");
+    fs::create_directories(dir_ / "elsewhere");
+    std::ofstream(dir_ / "elsewhere" / "keep") << "kept";
+    fs::create_directory_symlink("../elsewhere", dir_ / "Results" / "Selm_Distillation_Linked");
+    ASSERT_EQ(run_program(dir_, "--study study.json --shard 1/1 --quiet --table part.csv").exit_code, 0);
     const struct {
         const char* args;
         int exit_code;
         const char* cause;
         int lines;
+        const char* out = "> out.txt";  // the redirection of standard output
     } cases[] = {
         {"--scenario .", 2, "\".\" is a folder, not a scenario file", 1},
         {"--scenario deep.json", 2, "nested deeper than 32 levels", 1},
         {"--name 'bad name' --overwrite", 2, "--name: the name \"bad name\" must be", 1},
         {"--quiet --time 1 --base blocker", 4, "run 1: workbook not saved: cannot create the results folder", 2},
+        // A link in the results folder's place is neither followed nor removed.
+        {"--quiet --time 1 --name Linked --overwrite", 3, "The Folder Is a Link!", 2},
+        // A full or closed standard output.
+        {"--quiet --time 1 --no-files", 1, "cannot write to standard output", 1, "> /dev/full"},
+        {"--quiet --time 1 --no-files", 1, "cannot write to standard output", 1, ">&-"},
+        {"--help", 1, "cannot write to standard output", 1, "> /dev/full"},
+        {"--study study.json --no-files --quiet", 1, "cannot write the table to standard output", 1, "> /dev/full"},
+        {"--merge part.csv", 1, "cannot write the table to standard output", 1, "> /dev/full"},
     };
     for (const auto& c : cases) {
-        const Finished f = run_program(dir_, c.args);
+        const Finished f = run_program(dir_, c.args, c.out);
         EXPECT_EQ(f.exit_code, c.exit_code) << c.args << "\n" << f.err;
         EXPECT_NE(f.err.find(c.cause), std::string::npos) << c.args << "\n" << f.err;
         EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), c.lines) << c.args << "\n" << f.err;
     }
+    EXPECT_EQ(file_text(dir_ / "elsewhere" / "keep"), "kept");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "Results" / "Selm_Distillation_Linked"));
+}
+
+// A study replacing an earlier one and killed part way leaves the earlier
+// study as it was.
+TEST_F(BatchProgram, AKilledStudyLeavesTheStudyItWouldReplace) {
+    const fs::path folder = dir_ / "Results" / "Study_Data";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Study_Data.csv") << "the earlier table";
+    // Sixty ten-minute runs on one thread take seconds; the study is killed after one.
+    std::ofstream(dir_ / "long.json") << R"({"base": {"time": 10}, "sweep": {"reflux": {"from": 1, "to": 4, "steps": 60}}})";
+    const std::string command = "cd '" + dir_.string() + "' && env -u XDG_RUNTIME_DIR timeout -s KILL 1 '"
+                                CORVANE_BATCH_PROGRAM "' --study long.json --jobs 1 --overwrite --quiet "
+                                "--table t.csv > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGKILL) << "the study ended before it was killed";
+    EXPECT_EQ(file_text(folder / "Study_Data.csv"), "the earlier table");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ std::string outcome(const std::string& text) {
 // A value reads as the text it is written with, as the command line gives it.
 TEST(ScenarioJson, ValuesAreKeptAsTheTextTheyAreWrittenWith) {
     const auto runs = scenario_runs(R"([{"name": -0, "reflux": 1.50, "time": 1E+2, "stages": 18446744073709551616,
-                                        "zf": "0.2", "a": true, "b": null, "c": [], "d": {}, "e": 2, "e": "x"},
+                                        "zf": "0.2", "a": true, "b": null, "c": [], "d": {}, "e": "x"},
                                        [], "", {}])",
                                     "s.json");
     ASSERT_EQ(error_of(runs), nullptr) << error_of(runs)->message;
@@ -40,14 +40,20 @@ TEST(ScenarioJson, ValuesAreKeptAsTheTextTheyAreWrittenWith) {
 
 TEST(ScenarioJson, TheFormIsCheckedInFileOrderAfterTheSyntax) {
     const struct {
-        const char* text;
+        std::string text;
         const char* outcome;
     } cases[] = {
         {"[]", "0 runs"},
-        {"{}", "0 runs"},
         {"\"\"", "0 runs"},
-        {R"({"": {"time": 1}})", "1 runs"},  // members without names read as an array's elements
+        // An object is no array of runs, even with members without names.
+        {"{}", "\"s.json\" must hold an array of runs"},
+        {R"({"": {"time": 1}})", "\"s.json\" must hold an array of runs"},
         {"5", "\"s.json\" must hold an array of runs"},
+        // Of two equal keys one would be lost without a word.
+        {R"([{"time": 1}, {"e": 2, "reflux": 1, "e": "x"}])", "run 2: the key \"e\" is given twice"},
+        {R"([{"time": 1, "time": 1}])", "run 1: the key \"time\" is given twice"},
+        // The parser would end the text at a NUL byte and ignore what follows.
+        {std::string("[{\"time\": 1}]\0[{\"time\": 2}]", 27), "\"s.json\" is not valid JSON (line 1: a NUL byte)"},
         {R"({"": {}, "a": 2})", "\"s.json\" must hold an array of runs"},
         {R"([{"time": 1}, 3, {"reflux": [1]}])", "run 2 is not an object"},
         {R"([{"reflux": [1]}, 3])", "run 1, \"reflux\" must be a single value"},

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "batch/files_module.h"
@@ -50,6 +52,23 @@ TEST_F(StudyTables, AreTheSameForAnyNumberOfJobsAndWhenMergedFromShards) {
     const testing::StudyOutcome merged = run({"--merge", path("part2.csv"), path("part1.csv")});
     EXPECT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(without_runtimes(merged.out), without_runtimes(one_job));
+
+    // Parts whose lines end in CRLF (saved by another system's editor) merge the same.
+    for (const char* part : {"part1.csv", "part2.csv"}) {
+        std::string crlf;
+        for (char ch : file_text(path(part))) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        write(std::string("crlf_") + part, crlf);
+    }
+    const testing::StudyOutcome from_crlf = run({"--merge", path("crlf_part1.csv"), path("crlf_part2.csv")});
+    EXPECT_EQ(from_crlf.status, 0) << from_crlf.err;
+    EXPECT_EQ(from_crlf.out, merged.out);
+
+    // --table through a link writes the file the link points to; the link stays.
+    std::ofstream(path("target.csv")) << "an earlier table";
+    fs::create_symlink("target.csv", path("link.csv"));
+    ASSERT_EQ(run({"--merge", path("part1.csv"), path("part2.csv"), "--table", path("link.csv")}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(path("link.csv")));
+    EXPECT_EQ(without_runtimes(file_text(path("target.csv"))), without_runtimes(one_job));
 }
 
 // The same point run on two threads at once and alone gives the same
@@ -134,6 +153,84 @@ TEST_F(StudyFiles, HoldTheTableAndAFigureOf3600By1800AndAreNotOverwrittenUnasked
     expect_study_folder(path("shards"), merged.out);
 }
 
+// The names in a folder, hidden ones included.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What stands in the study folder's place, or a base that cannot be
+// written, stops the study before its first point, and nothing outside the
+// results is touched: a link there is neither followed nor removed.
+TEST_F(StudyFiles, AreNotWrittenThroughALinkNorOverAFileNorUnderABaseThatCannotBeWritten) {
+    const std::string study = write("s.json", R"({"base": {"time": 1}, "sweep": {"reflux": [1, 2]}})");
+    const fs::path place = dir_ / "b" / "Results" / "Study_Data";
+    const fs::path elsewhere = dir_ / "v";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string base;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"a link to a folder", [&] { fs::create_directory_symlink("../../v", place); }, path("b"), 3, "is a link"},
+        {"a link to nothing", [&] { fs::create_directory_symlink(dir_ / "none", place); }, path("b"), 3, "is a link"},
+        {"a file", [&] { std::ofstream(place) << "a file"; }, path("b"), 3, "is not a folder"},
+        {"a base that is a file", [&] { std::ofstream(dir_ / "f") << "a file"; }, path("f"), 4,
+         "the study folder cannot be written"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir_ / "b");
+        fs::remove_all(elsewhere);
+        fs::create_directories(place.parent_path());
+        fs::create_directories(elsewhere);
+        std::ofstream(elsewhere / "keep") << "kept";
+        c.make();
+        const testing::StudyOutcome o = run({"--study", study, "--base", c.base, "--overwrite", "--table", path("t.csv")},
+                                            [](const StudyPlot&, const std::string&) { return std::nullopt; });
+        EXPECT_EQ(o.status, c.status) << c.what << "\n" << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << c.what << "\n" << o.err;
+        EXPECT_EQ(o.err.find("points done"), std::string::npos) << c.what << ": no point runs\n" << o.err;
+        EXPECT_EQ(file_text(elsewhere / "keep"), "kept") << c.what;
+        for (const std::string& name : names_in(place.parent_path()))
+            EXPECT_EQ(name, "Study_Data") << c.what << ": nothing else is left beside it";
+    }
+}
+
+// With --overwrite the old study stays whole until the new one holds its
+// table and figure: a figure that cannot be saved leaves it as it was.
+TEST_F(StudyFiles, AreReplacedOnlyOnceTheNewStudyIsComplete) {
+    const std::string study = write("s.json", R"({"base": {"time": 1}, "sweep": {"reflux": [1, 2]}})");
+    const fs::path folder = dir_ / "Results" / "Study_Data";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Study_Data.csv") << "the old table";
+    const std::vector<std::string> args{"--study", study, "--base", dir_.string(), "--overwrite", "--quiet",
+                                        "--table", path("t.csv")};
+
+    bool old_kept_while_saving = false;
+    const testing::StudyOutcome failed = run(args, [&](const StudyPlot&, const std::string&) {
+        old_kept_while_saving = file_text(folder / "Study_Data.csv") == "the old table";
+        return std::optional<std::string>("no room for the figure");
+    });
+    EXPECT_EQ(failed.status, 4) << failed.err;
+    EXPECT_TRUE(old_kept_while_saving);
+    EXPECT_EQ(file_text(folder / "Study_Data.csv"), "the old table");
+    EXPECT_EQ(names_in(dir_ / "Results"), std::vector<std::string>{"Study_Data"});
+
+    const testing::StudyOutcome made = run(args, [&](const StudyPlot&, const std::string& png) {
+        old_kept_while_saving = file_text(folder / "Study_Data.csv") == "the old table";
+        std::ofstream(png) << "a figure";
+        return std::nullopt;
+    });
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(old_kept_while_saving);
+    EXPECT_EQ(file_text(folder / "Study_Data.csv"), file_text(path("t.csv")));
+    EXPECT_EQ(file_text(folder / "Study_Data.png"), "a figure");
+    EXPECT_EQ(names_in(dir_ / "Results"), std::vector<std::string>{"Study_Data"});
+}
+
 using StudyInputs = StudyFolder;
 
 TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
@@ -147,11 +244,36 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
     std::string cut = file_text(path("p2.csv"));
     write("cut2.csv", cut.substr(0, cut.rfind('\n', cut.size() - 2) + 1));  // its one row dropped
     write("whole.csv", "reflux,t_last\n1,60\n");
+    // Damaged parts: each change made to the text of a good one.
+    const std::string p1 = file_text(path("p1.csv")), p2 = file_text(path("p2.csv"));
+    const auto changed = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string row2 = p2.substr(p2.rfind('\n', p2.size() - 2) + 1);
+    const std::string header = "point,reflux,t_last,xD,D,";
+    write("minus.csv", "# corvane-batch study 0000000000000000 part 1/1 of -6 points\npoint,x\n");
+    write("huge.csv", "# corvane-batch study 0000000000000000 part 1/1 of 100000000 points\npoint,x\n");
+    write("midnumber2.csv", p2.substr(0, p2.size() - row2.size() + row2.find(",0.") + 4));
+    write("fewer2.csv", changed(p2, ",end,", ","));
+    write("more2.csv", changed(p2, ",end,", ",end,x,"));
+    write("word2.csv", changed(p2, ",60,", ",6O,"));
+    write("flag2.csv", changed(p2, ",no,", ",maybe,"));
+    write("emptied1.csv", changed(p1, "\n1,", "\n\n1,"));
+    write("extra1.csv", p1 + row2);
+    write("swapped1.csv", changed(p1, header, "point,reflux,t_last,D,xD,"));
+    write("swapped2.csv", changed(p2, header, "point,reflux,t_last,D,xD,"));
+    write("renamed1.csv", changed(p1, header, "point,zf,t_last,xD,D,"));
+    write("renamed2.csv", changed(p2, header, "point,zf,t_last,xD,D,"));
+    fs::create_symlink(study, path("study_link.json"));
+    write("nul.json", std::string("{\"sweep\": {\"reflux\": [1]}}\n\0{\"sweep\": {\"reflux\": [2]}}", 54));
+    const std::string study_text = file_text(study);
 
     const struct {
         const char* study;  // the file's text, or nullptr for the arguments alone
         std::vector<std::string> args;
-        const char* says;
+        std::string says;
     } cases[] = {
         {"{\"sweep\": {\"reflux\": [1]}, \"extra\": 1}", {}, "unknown key \"extra\""},
         {"{\"base\": {\"refluxx\": 1}, \"sweep\": {\"zf\": [0.1]}}", {}, "base: unknown key \"refluxx\""},
@@ -167,6 +289,15 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {"{\"base\": {\"mode\": \"transient\"}, \"sweep\": {\"reflux\": [1]}}", {}, "would continue a previous run"},
         {"{\"sweep\": {\"system\": [\"methanol-isopropanol\"]}}", {}, "\"system\" cannot be swept"},
         {"{\"sweep\": {\"reflux\": [1]}", {}, "not valid JSON"},
+        // What would run otherwise is not what was asked for.
+        {"{\"sweep\": {\"stages\": [7.5, 8.9]}}", {}, "point 1: --stages: 7.5 is not a whole number"},
+        {"{\"base\": {\"feed-tray\": 3.5}, \"sweep\": {\"reflux\": [1]}}", {}, "--feed-tray: 3.5 is not a whole number"},
+        {"{\"sweep\": {\"after-reflux\": [1, 2]}}", {}, "\"after-reflux\" needs \"intervene-at\""},
+        {"{\"base\": {\"after-zf\": 0.2}, \"sweep\": {\"reflux\": [1]}}", {}, "\"after-zf\" needs \"intervene-at\""},
+        {"{\"sweep\": {\"reflux\": [1], \"reflux\": [2]}}", {}, "the key \"reflux\" is given twice"},
+        {"{\"base\": {\"time\": 1, \"time\": 2}, \"sweep\": {\"reflux\": [1]}}", {}, "the key \"time\" is given twice"},
+        {nullptr, {"--study", path("nul.json"), "--no-files"}, "is not valid JSON (line 2: a NUL byte)"},
+        {nullptr, {"--study", study, "--shard", "3/18446744073709551615"}, "is not k/N with 1 <= k <= N <= 100000"},
         {nullptr, {"--study", study, "--shard", "3/2"}, "--shard: \"3/2\" is not k/N with 1 <= k <= N"},
         {nullptr, {"--study", study, "--reflux", "2"}, "--reflux does not go with --study"},
         {nullptr, {"--study", study, "--json", "s.json"}, "--json does not go with --study"},
@@ -178,6 +309,25 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {nullptr, {"--merge", path("p1.csv"), path("p1.csv")}, "are both part 1/2"},
         {nullptr, {"--merge", path("p1.csv"), path("cut2.csv")}, "holds 0 of its 1 points"},
         {nullptr, {"--merge", path("whole.csv")}, "is not a part of a study table"},
+        {nullptr, {"--merge", path("minus.csv")}, "minus.csv\" is not a part of a study table"},
+        {nullptr, {"--merge", path("huge.csv")}, "huge.csv\" is not a part of a study table"},
+        {nullptr, {"--merge", path("p1.csv"), path("midnumber2.csv")},
+         "midnumber2.csv\" line 3: point 2 has 3 cells, the header 9"},
+        {nullptr, {"--merge", path("p1.csv"), path("fewer2.csv")}, "fewer2.csv\" line 3: point 2 has 8 cells"},
+        {nullptr, {"--merge", path("p1.csv"), path("more2.csv")}, "more2.csv\" line 3: point 2 has 10 cells"},
+        {nullptr, {"--merge", path("p1.csv"), path("word2.csv")}, "line 3: point 2 t_last \"6O\" is not a number"},
+        {nullptr, {"--merge", path("p1.csv"), path("flag2.csv")}, "warning \"maybe\" is neither yes nor no"},
+        {nullptr, {"--merge", path("emptied1.csv"), path("p2.csv")}, "emptied1.csv\" line 3: is empty"},
+        {nullptr, {"--merge", path("extra1.csv"), path("p2.csv")}, "extra1.csv\" line 4: is a row past the 1 points"},
+        {nullptr, {"--merge", path("swapped1.csv"), path("swapped2.csv")}, "swapped1.csv\" line 2: the header"},
+        {nullptr, {"--merge", path("renamed1.csv"), path("renamed2.csv"), "--study", study, "--no-files"},
+         "the parts' header \"zf,t_last"},
+        // An output that is an input, or that cannot be written, before anything runs.
+        {nullptr, {"--study", study, "--table", study}, "--table \"" + study + "\" is the input"},
+        {nullptr, {"--study", study, "--table", path("study_link.json")}, "is the input \"" + study + "\""},
+        {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), "--table", path("p2.csv")}, "is the input"},
+        {nullptr, {"--study", study, "--table", path("none/t.csv")}, "none\" does not exist"},
+        {nullptr, {"--study", study, "--table", dir_.string()}, "is a folder"},
         {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), "--study", other, "--no-files"},
          "the parts belong to another study than"},
     };
@@ -190,6 +340,14 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
         EXPECT_EQ(o.out, "") << c.says;
     }
+    EXPECT_EQ(file_text(study), study_text);
+    EXPECT_EQ(file_text(path("p2.csv")), p2);
+
+    // A run's result that is not finite is written as nan, and merges.
+    write("nan2.csv", changed(p2, ",60,", ",nan,"));
+    const testing::StudyOutcome with_nan = run({"--merge", path("p1.csv"), path("nan2.csv")});
+    EXPECT_EQ(with_nan.status, 0) << with_nan.err;
+    EXPECT_NE(with_nan.out.find("\n2,nan,"), std::string::npos) << with_nan.out;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QImage>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -247,6 +250,42 @@ TEST_F(RunFiles, ASeriesFileNotSavedHasItsMessageAndTheWorkbookIsStillWritten) {
     expect_written(want, expected_[0]);
     expect_written(want, expected_[1]);
     expect_sheet(read_back(workbook_file(folder_, "Demo")), "Result", want);
+}
+
+// A disk that fills up while the files are written: each file is written
+// under a temporary name and renamed only once whole, so no part of a
+// figure or of the series file is left, nor a temporary file. The limit on
+// a file's size stands in for the full disk.
+TEST_F(RunFiles, AFullDiskLeavesNoPartOfAFile) {
+    struct FileSizeLimit {
+        rlimit before{};
+        void (*signal_before)(int) = nullptr;
+        explicit FileSizeLimit(rlim_t bytes) {
+            getrlimit(RLIMIT_FSIZE, &before);
+            signal_before = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+            rlimit limit = before;
+            limit.rlim_cur = bytes;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ~FileSizeLimit() {
+            setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, signal_before);
+        }
+    };
+    fs::create_directories(folder_);
+    SaveOutcome out;
+    {
+        const FileSizeLimit full(16 * 1024);
+        out = run(settings(OperationMode::Startup));
+    }
+    EXPECT_FALSE(out.images_saved);
+    EXPECT_FALSE(out.series_saved());
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(name.front(), '.') << name << ": a temporary file is left";
+        EXPECT_EQ(name.find("_F"), std::string::npos) << name << ": a part of a figure is left";
+        EXPECT_EQ(name.find("_Series"), std::string::npos) << name << ": a part of the series is left";
+    }
 }
 
 TEST_F(RunFiles, AWorkbookDeletedBetweenRunsIsMadeAnewWithTheBlockInItsPlace) {

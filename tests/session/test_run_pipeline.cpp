@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -98,6 +100,94 @@ TEST_F(RunPipelineTest, TheResultsFolderIsReplacedOnlyForAStartingFirstRunWithCo
     EXPECT_TRUE(fs::exists(folder_ + "kept.txt"));
     EXPECT_EQ(rec.saved_runcounters, (std::vector<int>{0, 1}));
     EXPECT_EQ(session.app.runcounter, 2);
+}
+
+// The names in the results' parent folder, hidden ones included.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A link or a file in the results folder's place is refused before the
+// question, and neither it nor a link's target is touched.
+TEST_F(RunPipelineTest, ALinkOrAFileInTheFoldersPlaceIsNeverReplaced) {
+    const fs::path place = fs::path(folder_).parent_path();
+    const fs::path elsewhere = base_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "keep.txt") << "not results";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        FolderRefusal refusal;
+    } cases[] = {
+        {"a link to a folder", [&] { fs::create_directory_symlink(elsewhere, place); }, FolderRefusal::link},
+        {"a link to nothing", [&] { fs::create_directory_symlink(base_ / "nothing", place); }, FolderRefusal::link},
+        {"a file", [&] { std::ofstream(place) << "a file"; }, FolderRefusal::not_a_folder},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(place);
+        c.make();
+        const fs::file_type made = fs::symlink_status(place).type();
+        RecordingFront rec;
+        rec.agree = true;
+        RunSession session;
+        RunPipeline pipeline(session, rec.front(true));
+        EXPECT_EQ(pipeline.prepare(one_minute(OperationMode::Startup), folder_), c.refusal) << c.what;
+        EXPECT_TRUE(rec.calls.empty()) << c.what;
+        EXPECT_EQ(fs::symlink_status(place).type(), made) << c.what;
+        EXPECT_TRUE(fs::exists(elsewhere / "keep.txt")) << c.what;
+        EXPECT_EQ(names_in(base_ / "Results"), std::vector<std::string>{"Selm_Distillation_Data"}) << c.what;
+    }
+    EXPECT_FALSE(folder_refusal_text(FolderRefusal::link).empty());
+    EXPECT_FALSE(folder_refusal_text(FolderRefusal::not_a_folder).empty());
+}
+
+// A replaced folder stays whole until the first run's files are saved: a run
+// that fails or is never finished leaves it as it was, and the folder its
+// files would have gone to is removed.
+TEST_F(RunPipelineTest, TheOldFolderIsRemovedOnlyOnceTheFirstRunsFilesAreSaved) {
+    RecordingFront rec;
+    rec.agree = true;
+    RunSession session;
+    std::string saved_into;
+    RunFront front = rec.front(true);
+    front.save_files = [&saved_into](const RunReport&, const std::vector<RunTable>&, const std::string& folder, int) {
+        saved_into = folder;
+        std::ofstream(folder + "new.txt") << "this run's file";
+        return SaveOutcome{};
+    };
+    {
+        RunPipeline never_finished(session, front);
+        ASSERT_EQ(never_finished.prepare(one_minute(OperationMode::Startup), folder_), std::nullopt);
+        EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
+    }
+    EXPECT_EQ(names_in(base_ / "Results"), std::vector<std::string>{"Selm_Distillation_Data"});
+
+    RunPipeline pipeline(session, front);
+    ASSERT_EQ(pipeline.prepare(one_minute(OperationMode::Startup), folder_), std::nullopt);
+    InterventionSettings too_late;
+    too_late.t_I = 1000;  // after the end of a one-minute run
+    EXPECT_THROW(pipeline.compute({one_minute(OperationMode::Startup), too_late}, {silent_console(), {}}),
+                 RunSettingsError);
+    EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
+
+    // Asked again, the run is made: its files are saved beside the old
+    // folder, which then gives way.
+    ASSERT_EQ(pipeline.prepare(one_minute(OperationMode::Startup), folder_), std::nullopt);
+    const RunReport report = pipeline.compute({one_minute(OperationMode::Startup), std::nullopt}, {silent_console(), {}});
+    EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
+    const RunOutcome outcome = pipeline.finish(report);
+    EXPECT_NE(saved_into, folder_);
+    EXPECT_EQ(outcome.saved.folder_error, "");
+    EXPECT_FALSE(fs::exists(folder_ + "earlier.txt"));
+    EXPECT_TRUE(fs::exists(folder_ + "new.txt"));
+    EXPECT_EQ(names_in(base_ / "Results"), std::vector<std::string>{"Selm_Distillation_Data"});
+
+    // Later runs write into the folder itself.
+    pipeline.run({one_minute(OperationMode::Transient), std::nullopt}, folder_, {silent_console(), {}});
+    EXPECT_EQ(saved_into, folder_);
 }
 
 // Without file saving the folder is not looked at, the information line is

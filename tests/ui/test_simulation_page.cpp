@@ -418,6 +418,27 @@ TEST(PageRuns, RunsFromTheButtonThenTransientAndRestore) {
     EXPECT_TRUE(page.QF_slide()->entry()->isEnabled());
 }
 
+// A link in the results folder's place is refused before the question; its
+// target keeps what it holds, even though "Yes" would be answered.
+TEST(PageRuns, ALinkInTheFoldersPlaceIsRefusedUnasked) {
+    PageFixture f;
+    f.answer = true;
+    const fs::path elsewhere = f.folder().parent_path().parent_path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "keep.txt") << "not results";
+    fs::create_directories(f.folder().parent_path());
+    fs::create_directory_symlink(elsewhere, f.folder());
+
+    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
+    EXPECT_TRUE(f.questions.isEmpty());
+    EXPECT_EQ(f.page.Info_Label()->text(), "The Folder Is a Link!\n Please Re-enter Simulation File Name!");
+    EXPECT_FALSE(f.page.run_in_progress());
+    EXPECT_TRUE(fs::is_symlink(f.folder()));
+    EXPECT_TRUE(fs::is_regular_file(elsewhere / "keep.txt"));
+    fs::remove(f.folder());
+    fs::remove_all(elsewhere);
+}
+
 TEST(PageRuns, DeclinedFolderQuestionTouchesNothing) {
     PageFixture f;
     f.answer = false;
@@ -553,7 +574,8 @@ TEST(PageRuns, StopEndsALongRunAtTheTimeReached) {
     QSignalSpy done(&page, &SimulationPage::run_finished);
     QTest::mouseClick(page.start_button(), Qt::LeftButton);
     ASSERT_TRUE(page.run_in_progress());
-    EXPECT_FALSE(fs::exists(f.folder() / "old.txt"));  // "Yes" removed the folder
+    // "Yes" replaces the folder, but only once the run's files are saved.
+    EXPECT_TRUE(fs::exists(f.folder() / "old.txt"));
     EXPECT_FALSE(page.start_button()->isVisible());
     EXPECT_TRUE(page.run_progress()->isVisible());
     EXPECT_EQ(page.run_progress()->maximum(), 1500);
@@ -573,6 +595,7 @@ TEST(PageRuns, StopEndsALongRunAtTheTimeReached) {
     EXPECT_GE(m.captured(1).toInt(), 1);
     EXPECT_LT(m.captured(1).toInt(), 1500);
     EXPECT_TRUE(fs::is_regular_file(f.folder() / "Varn_Distillation_Data_Run1_Startup_F3.PNG"));
+    EXPECT_FALSE(fs::exists(f.folder() / "old.txt"));
     EXPECT_EQ(canvas_texts(page.canvas()).size(), 15u);
     EXPECT_TRUE(page.start_button()->isVisible());
     EXPECT_TRUE(page.QF_slide()->entry()->isEnabled());

@@ -3,7 +3,11 @@
 // holding the widget under test and a second entry to move the focus to, and
 // typing that goes through real key events.
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,8 +61,20 @@ public:
         settle();
     }
 
-    // Runs the event loop long enough for the 1 ms and 2 ms timers.
-    static void settle() { QTest::qWait(20); }
+    // Runs the event loop until the entries' delayed checks, started by the
+    // last key, are due, and then once more: they have run when it returns,
+    // however long a loaded machine kept this process from running. (Waiting
+    // for a span of time alone is not enough: the span may pass while the
+    // process sleeps, before the loop ever sees the checks due.)
+    static void settle() {
+        constexpr int kLongestCheckDelayMs = std::max(kNumberCheckDelayMs, kFilenameCheckDelayMs);
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        } while (!waited.hasExpired(kLongestCheckDelayMs + 1));
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 
 private:
     QWidget window_;

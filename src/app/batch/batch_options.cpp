@@ -1,16 +1,20 @@
 #include "batch/batch_options.h"
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "batch/command_line.h"
 #include "batch/scenario_file.h"
+#include "batch/text_file.h"
 #include "runs/input_bounds.h"
 #include "runs/results_paths.h"
 
 namespace corvane::batch {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string format_number(double v) {
     std::ostringstream os;
@@ -81,6 +85,22 @@ OptionResult<std::vector<BatchRun>> read_scenario(const std::string& path, const
     return runs;
 }
 
+// The summary and series files, before any run: neither may be the scenario
+// file nor the other, and each must be writable.
+OptionCheck check_outputs(const BatchOptions& o, const std::string& scenario) {
+    if (!o.json_path.empty() && !o.series_path.empty()) {
+        std::error_code ec;
+        if (o.json_path == o.series_path || fs::equivalent(o.json_path, o.series_path, ec))
+            return OptionError{"--json and --series name the same file \"" + o.series_path + "\""};
+    }
+    const std::pair<const char*, const std::string*> outputs[] = {{"--json", &o.json_path},
+                                                                  {"--series", &o.series_path}};
+    for (const auto& [option, path] : outputs)
+        if (!path->empty())
+            if (OptionCheck err = check_output_file(option, *path, {scenario})) return err;
+    return std::nullopt;
+}
+
 }  // namespace
 
 OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, std::vector<std::string>& notes) {
@@ -102,6 +122,7 @@ OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, s
         if (const OptionCheck err = after_value_without_intervention(line.run_keys, line.run_keys)) return *err;
         o.runs.push_back(std::get<BatchRun>(run));
     }
+    if (OptionCheck err = check_outputs(o, line.scenario)) return *err;
     for (std::size_t i = 0; i < o.runs.size(); ++i) {
         std::vector<std::string> run_notes;
         hold_to_bounds(o.runs[i], run_notes);
@@ -136,8 +157,8 @@ Session and output:
   --json FILE            machine-readable summary of every run
   --series FILE.csv      the whole result series of the last run
   --quiet                silence the solver's progress lines
-Exit status: 0 done; 1 the JSON summary or the series not written, or the
-file-saving module not loaded; 2 a bad option, scenario or run; 3 the
+Exit status: 0 done; 1 the JSON summary, the series or standard output not
+written, or the file-saving module not loaded; 2 a bad option, scenario or run; 3 the
 results folder exists (or cannot be removed); 4 a figure or workbook not
 saved (every run was still made).
 )";

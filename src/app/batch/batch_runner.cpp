@@ -122,6 +122,7 @@ std::vector<std::string> save_failures(const SaveOutcome& saved) {
     // A results folder that could not be made is told for the figures and the workbook already.
     if (!saved.series_saved() && saved.series_error != saved.images_error)
         failures.push_back("series not saved: " + saved.series_error);
+    if (!saved.folder_error.empty()) failures.push_back(saved.folder_error);
     return failures;
 }
 
@@ -200,6 +201,11 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
             err << "corvane-batch: cannot write \"" << options.series_path << "\": " << e << '\n';
             if (outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
         }
+    }
+    // The printed tables are output as much as the files are.
+    if (!(out << std::flush)) {
+        err << "corvane-batch: cannot write to standard output\n";
+        if (outcome.exit_code == 0) outcome.exit_code = kExitOutputNotWritten;
     }
     return outcome;
 }

@@ -23,6 +23,7 @@ using SaveResults = std::function<SaveOutcome(const RunReport& report, const std
 
 // Exit codes of a session besides 0 and 2 (bad options or runs).
 inline constexpr int kExitSummaryNotWritten = 1;
+inline constexpr int kExitOutputNotWritten = 1;  // standard output could not be written
 inline constexpr int kExitFolderRefused = 3;  // the results folder exists, or could not be removed
 inline constexpr int kExitFilesNotSaved = 4;  // a figure or workbook; every run was still made
 

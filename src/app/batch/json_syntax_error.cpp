@@ -95,6 +95,13 @@ std::string wording(const std::string& text, std::size_t last, const std::string
 
 }  // namespace
 
+OptionCheck json_text_fault(const std::string& text) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string::npos) return std::nullopt;
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+    return OptionError{"is not valid JSON (line " + std::to_string(line) + ": a NUL byte)"};
+}
+
 std::string json_syntax_error(const std::string& text, std::size_t bytes_read, const std::string& parser_message) {
     // The line the last character read stands on (a newline read last ends
     // its line), or the last line when the parser reached the end.

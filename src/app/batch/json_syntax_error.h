@@ -5,11 +5,18 @@
 #include <cstddef>
 #include <string>
 
+#include "batch/option_error.h"
+
 namespace corvane::batch {
 
 // `text` is the JSON text, `bytes_read` how far the parser had read it
 // (counting the end of the text as one) and `parser_message` its own
 // description of the error.
 std::string json_syntax_error(const std::string& text, std::size_t bytes_read, const std::string& parser_message);
+
+// A NUL byte, which no JSON text holds and the parser takes for the end of
+// the text (what follows it would be ignored): "is not valid JSON (line N:
+// a NUL byte)". None for a text without one.
+OptionCheck json_text_fault(const std::string& text);
 
 }  // namespace corvane::batch

@@ -39,11 +39,14 @@ OptionCheck set_number(const std::string& key, const std::string& value, double&
     return std::nullopt;
 }
 
+// A count such as the stage number: a fraction is refused, not dropped, so
+// that what runs is what was asked for.
 OptionCheck set_whole(const std::string& key, const std::string& value, int& target) {
     double v = 0.0;
     if (OptionCheck err = set_number(key, value, v)) return err;
     if (std::abs(v) > 1e6) return OptionError{"--" + key + ": " + value + " is out of range"};
-    target = static_cast<int>(std::trunc(v));  // the fraction is dropped
+    if (v != std::trunc(v)) return OptionError{"--" + key + ": " + value + " is not a whole number"};
+    target = static_cast<int>(v);
     return std::nullopt;
 }
 

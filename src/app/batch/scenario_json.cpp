@@ -4,6 +4,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 
 #include "batch/json_syntax_error.h"
 
@@ -75,6 +76,10 @@ public:
     bool end_array() { return close(); }
     bool key(std::string& name) {
         if (depth_ <= 2) member_name_[depth_] = name;
+        // Of two equal keys in one object, one would silently be lost.
+        if (!object_keys_.back().insert(name).second)
+            refuse((depth_ == 2 ? run_label(runs_.size()) + ": " : "\"" + path_ + "\": ") + "the key \"" + name +
+                   "\" is given twice");
         return true;
     }
 
@@ -116,9 +121,9 @@ private:
         if (depth_ == 0) {
             if (text && !text->empty()) refuse_not_an_array();  // an empty text holds no run
         } else if (depth_ == 1) {
-            // A member with a name makes the top an object, not an array; an
-            // array or object, or an empty text, is a run.
-            if (!name_at(1).empty()) refuse_not_an_array();
+            // A member (even one with an empty name) makes the top an object,
+            // not an array; an array or object, or an empty text, is a run.
+            if (is_object_[1]) refuse_not_an_array();
             else if (text && !text->empty()) refuse(run_label(runs_.size() + 1) + " is not an object");
             else runs_.emplace_back();
         } else if (depth_ == 2) {
@@ -136,13 +141,16 @@ private:
     }
 
     bool open(bool object) {
+        if (depth_ == 0 && object) refuse_not_an_array();
         value_starts(nullptr);
+        object_keys_.emplace_back();
         ++depth_;
         if (depth_ <= 2) is_object_[depth_] = object;
         return true;
     }
 
     bool close() {
+        object_keys_.pop_back();
         --depth_;
         if (depth_ == 2 && !open_member_.holds_values && !refusal_) runs_.back()[open_member_.name] = "";
         return true;
@@ -161,12 +169,14 @@ private:
     std::string member_name_[3];
     OpenMember open_member_;
     std::vector<RunKeys> runs_;
+    std::vector<std::set<std::string>> object_keys_;  // of each open array or object
     std::optional<OptionError> refusal_;
 };
 
 }  // namespace
 
 OptionResult<std::vector<RunKeys>> scenario_runs(const std::string& text, const std::string& path) {
+    if (const OptionCheck nul = json_text_fault(text)) return OptionError{"\"" + path + "\" " + nul->message};
     return ScenarioReader(text, path).parse();
 }
 

@@ -1,10 +1,14 @@
 #include "batch/study_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 
+#include "batch/json_syntax_error.h"
 #include "batch/scenario_file.h"
 #include "batch/study_grid.h"
 #include "batch/text_file.h"
@@ -95,6 +99,18 @@ OptionCheck read_sweep(const Json& sweep, const RunKeys& base, std::vector<Swept
     return std::nullopt;
 }
 
+// An after-intervention value, in "base" or swept, needs "intervene-at":
+// without it every point would be the same run.
+OptionCheck check_after_values(const Study& study) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : study.base) keys.push_back(key);
+    for (const SweptSetting& s : study.sweep) keys.push_back(s.key);
+    if (std::find(keys.begin(), keys.end(), "intervene-at") != keys.end()) return std::nullopt;
+    for (const std::string& key : keys)
+        if (is_intervention_key(key)) return OptionError{in_quotes(key) + " needs \"intervene-at\""};
+    return std::nullopt;
+}
+
 OptionCheck read_study(const Json& doc, Study& study) {
     if (!doc.is_object()) return OptionError{"a study is an object with \"base\" and \"sweep\""};
     for (const auto& [key, value] : doc.items())
@@ -109,10 +125,26 @@ OptionCheck read_study(const Json& doc, Study& study) {
         for (double v : s.values)
             if (!std::isfinite(v)) return OptionError{"sweep: " + in_quotes(s.key) + ": a value is not finite"};
     }
+    if (OptionCheck err = check_after_values(study)) return err;
     if (grid_size(study) > kStudyPointLimit)
         return OptionError{"the grid has more than " + std::to_string(kStudyPointLimit) + " points"};
     study.identity = hash_text(doc.dump());
     return std::nullopt;
+}
+
+// The JSON document of `text`; the first key given twice in one object
+// (of which the parser would keep only one) is put into `twice`.
+Json parse_without_losing_keys(const std::string& text, std::optional<std::string>& twice) {
+    std::vector<std::set<std::string>> open_objects;
+    const Json::parser_callback_t callback = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) open_objects.emplace_back();
+        if (event == Json::parse_event_t::object_end) open_objects.pop_back();
+        if (event == Json::parse_event_t::key && !open_objects.back().insert(parsed.get<std::string>()).second &&
+            !twice)
+            twice = parsed.get<std::string>();
+        return true;
+    };
+    return Json::parse(text, callback);
 }
 
 }  // namespace
@@ -120,12 +152,15 @@ OptionCheck read_study(const Json& doc, Study& study) {
 OptionResult<Study> parse_study(const std::string& text) {
     if (json_nesting_depth(text, kScenarioDepthLimit) > kScenarioDepthLimit)
         return OptionError{"--study: nested deeper than " + std::to_string(kScenarioDepthLimit) + " levels"};
+    if (const OptionCheck nul = json_text_fault(text)) return OptionError{"--study: " + nul->message};
     Json doc;
+    std::optional<std::string> twice;
     try {
-        doc = Json::parse(text);
+        doc = parse_without_losing_keys(text, twice);
     } catch (const Json::exception& e) {
         return OptionError{std::string("--study: not valid JSON (") + e.what() + ")"};
     }
+    if (twice) return OptionError{"--study: the key " + in_quotes(*twice) + " is given twice in one object"};
     Study study;
     if (OptionCheck err = read_study(doc, study)) return OptionError{"--study: " + err->message};
     return study;

@@ -49,7 +49,7 @@ std::optional<Shard> parse_shard(const std::string& text) {
     if (ec != std::errc() || slash == last || *slash != '/') return std::nullopt;
     auto [end, ec2] = std::from_chars(slash + 1, last, shard.count);
     if (ec2 != std::errc() || end != last) return std::nullopt;
-    if (shard.index < 1 || shard.index > shard.count) return std::nullopt;
+    if (shard.index < 1 || shard.index > shard.count || shard.count > kStudyPointLimit) return std::nullopt;
     return shard;
 }
 

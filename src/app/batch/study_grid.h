@@ -30,7 +30,8 @@ struct Shard {
     std::size_t count = 1;
 };
 
-// "k/N" with 1 <= k <= N, or nullopt.
+// "k/N" with 1 <= k <= N <= kStudyPointLimit (no grid has more points, and
+// the shard's arithmetic cannot overflow), or nullopt.
 std::optional<Shard> parse_shard(const std::string& text);
 
 // The grid indices of a shard's points, in grid order: every N-th point,

@@ -9,9 +9,11 @@
 #include "batch/command_line.h"
 #include "batch/study_curves.h"
 #include "batch/study_file.h"
+#include "batch/study_parts.h"
 #include "batch/study_runner.h"
 #include "batch/study_table.h"
 #include "batch/text_file.h"
+#include "session/folder_replacement.h"
 
 namespace corvane::batch {
 
@@ -59,10 +61,17 @@ OptionResult<StudyOptions> study_options(const CommandLine& line) {
     }
     if (!study.shard.empty()) {
         o.shard = parse_shard(study.shard);
-        if (!o.shard) return OptionError{"--shard: \"" + study.shard + "\" is not k/N with 1 <= k <= N"};
+        if (!o.shard)
+            return OptionError{"--shard: \"" + study.shard + "\" is not k/N with 1 <= k <= N <= " +
+                               std::to_string(kStudyPointLimit)};
     }
     if (!o.merge_parts.empty() && (o.shard || o.jobs))
         return OptionError{"--merge joins parts; --shard and --jobs go with --study"};
+    if (!o.table_path.empty()) {
+        std::vector<std::string> inputs = o.merge_parts;
+        inputs.push_back(o.study_path);
+        if (OptionCheck err = check_output_file("--table", o.table_path, inputs)) return *err;
+    }
     return o;
 }
 
@@ -73,8 +82,9 @@ std::string study_folder(const std::string& base, const std::string& name) {
 // Writes `text` to --table, or to standard output without it.
 bool put_table(const StudyOptions& o, const std::string& text, std::ostream& out, std::ostream& err) {
     if (o.table_path.empty()) {
-        out << text;
-        return true;
+        out << text << std::flush;
+        if (!out) err << "corvane-batch: cannot write the table to standard output\n";
+        return static_cast<bool>(out);
     }
     if (const std::string e = write_text_file(o.table_path, text); !e.empty()) {
         err << "corvane-batch: cannot write \"" << o.table_path << "\": " << e << '\n';
@@ -83,35 +93,69 @@ bool put_table(const StudyOptions& o, const std::string& text, std::ostream& out
     return true;
 }
 
-// An existing study folder before the study runs: refused without
-// --overwrite, removed with it. Returns the exit status, or 0.
-int settle_study_folder(const std::string& folder, bool overwrite, std::ostream& err) {
-    std::error_code ec;
-    if (!fs::exists(folder, ec)) return 0;
-    if (!overwrite) {
-        err << "corvane-batch: the study folder \"" << folder << "\" exists (--overwrite replaces it)\n";
-        return kExitStudyFolderExists;
-    }
-    fs::remove_all(folder, ec);
-    if (ec) {
-        err << "corvane-batch: the study folder \"" << folder << "\" cannot be removed: " << ec.message() << '\n';
-        return kExitStudyFolderExists;
-    }
-    return 0;
-}
+// A whole study's folder: its place, and the folder beside it in which it is
+// built and which takes that place only once the table and the figure are
+// in it. One that is not put in place is removed with what it holds.
+class StudyFolderPlan {
+public:
+    StudyFolderPlan() = default;
+    StudyFolderPlan(const StudyFolderPlan&) = delete;
+    StudyFolderPlan& operator=(const StudyFolderPlan&) = delete;
+    ~StudyFolderPlan() { discard_staging_folder(staging_); }
 
-// The study folder's table and figure. Returns the exit status, or 0.
-int save_study_folder(const std::string& folder, const std::string& name, const std::string& table,
-                      const StudyPlot& plot, const SaveStudyPlot& save_plot, std::ostream& err) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    std::string e = ec ? "cannot create \"" + folder + "\": " + ec.message() : std::string{};
-    if (e.empty()) e = write_text_file(folder + "Study_" + name + ".csv", table);
-    if (e.empty() && save_plot) e = save_plot(plot, folder + "Study_" + name + ".png").value_or("");
-    if (e.empty()) return 0;
-    err << "corvane-batch: the study folder not saved: " << e << '\n';
-    return 4;
-}
+    // Before any point runs: the place looked at (a link or a file there is
+    // refused, and an existing folder without --overwrite) and the folder
+    // the study is built in made, which also shows that the base can be
+    // written. Returns the exit status, or 0.
+    int settle(const std::string& place, bool overwrite, std::ostream& err) {
+        switch (folder_place(place)) {
+            case FolderPlace::free: break;
+            case FolderPlace::folder:
+                if (overwrite) break;
+                err << "corvane-batch: the study folder \"" << place << "\" exists (--overwrite replaces it)\n";
+                return kExitStudyFolderExists;
+            case FolderPlace::link:
+                err << "corvane-batch: the study folder \"" << place
+                    << "\" is a link; neither it nor what it points to is replaced\n";
+                return kExitStudyFolderExists;
+            case FolderPlace::other:
+                err << "corvane-batch: \"" << place << "\" is not a folder; the study folder cannot go there\n";
+                return kExitStudyFolderExists;
+        }
+        StagingFolder made = make_staging_folder(place);
+        if (!made.error.empty()) {
+            err << "corvane-batch: the study folder cannot be written: " << made.error << '\n';
+            return kExitStudyFolderNotSaved;
+        }
+        place_ = place;
+        staging_ = std::move(made.staging);
+        return 0;
+    }
+
+    bool wanted() const { return !staging_.empty(); }
+
+    // The table and the figure, then the folder put in place. Returns the
+    // exit status, or 0.
+    int save(const std::string& name, const std::string& table, const StudyPlot& plot, const SaveStudyPlot& save_plot,
+             std::ostream& err) {
+        const std::string into = staging_.string() + "/";
+        std::string e = write_text_file(into + "Study_" + name + ".csv", table);
+        if (e.empty() && save_plot) e = save_plot(plot, into + "Study_" + name + ".png").value_or("");
+        if (e.empty()) {
+            if (const std::string placed = put_in_place(staging_, place_); !placed.empty())
+                e = "cannot put it at \"" + place_ + "\": " + placed;
+            else
+                staging_.clear();
+        }
+        if (e.empty()) return 0;
+        err << "corvane-batch: the study folder not saved: " << e << '\n';
+        return kExitStudyFolderNotSaved;
+    }
+
+private:
+    std::string place_;
+    fs::path staging_;
+};
 
 // A study read and checked, with its runs in grid order.
 struct CheckedStudy {
@@ -137,28 +181,24 @@ std::optional<CheckedStudy> check_study(const std::string& path, std::ostream& e
     return CheckedStudy{std::move(std::get<Study>(read)), std::move(std::get<std::vector<BatchRun>>(runs))};
 }
 
-// The table to --table (or standard output) and, when `folder` is set, the
-// study folder with the table and the figure of `results` (every point).
+// The table to --table (or standard output) and, when the plan wants one,
+// the study folder with the table and the figure of `results` (every point).
 int put_outputs(const StudyOptions& o, const CheckedStudy& c, const std::string& table,
-                const std::vector<PointResult>& results, const std::string& folder, const SaveStudyPlot& save_plot,
+                const std::vector<PointResult>& results, StudyFolderPlan& folder, const SaveStudyPlot& save_plot,
                 std::ostream& out, std::ostream& err) {
     int status = put_table(o, table, out, err) ? 0 : 1;
-    if (!folder.empty()) {
-        const int saved = save_study_folder(folder, c.name(), table, study_plot(c.study, results, c.mvc()), save_plot, err);
+    if (folder.wanted()) {
+        const int saved = folder.save(c.name(), table, study_plot(c.study, results, c.mvc()), save_plot, err);
         if (status == 0) status = saved;
     }
     return status;
 }
 
-// The study folder of a whole study when files are written, or empty; the
-// exit status when an existing folder stops the study.
-int settled_folder(const StudyOptions& o, const CheckedStudy& c, std::string& folder, std::ostream& err) {
-    folder.clear();
+// The study folder of a whole study when files are written; the exit status
+// when its place or the base stops the study.
+int settled_folder(const StudyOptions& o, const CheckedStudy& c, StudyFolderPlan& folder, std::ostream& err) {
     if (!o.write_files || o.shard) return 0;
-    const std::string wanted = study_folder(o.base, c.name());
-    if (const int status = settle_study_folder(wanted, o.overwrite, err)) return status;
-    folder = wanted;
-    return 0;
+    return folder.settle(study_folder(o.base, c.name()), o.overwrite, err);
 }
 
 int merge_parts(const StudyOptions& o, std::ostream& out, std::ostream& err, const SaveStudyPlot& save_plot) {
@@ -176,7 +216,12 @@ int merge_parts(const StudyOptions& o, std::ostream& out, std::ostream& err, con
         err << "corvane-batch: --merge: the parts belong to another study than \"" << o.study_path << "\"\n";
         return 2;
     }
-    std::string folder;
+    if (const std::string header = table.substr(0, table.find('\n')); header != study_table_header(checked->study)) {
+        err << "corvane-batch: --merge: the parts' header \"" << header << "\" is not the study's \""
+            << study_table_header(checked->study) << "\"\n";
+        return 2;
+    }
+    StudyFolderPlan folder;
     if (const int status = settled_folder(o, *checked, folder, err)) return status;
     return put_outputs(o, *checked, table, table_results(table), folder, save_plot, out, err);
 }
@@ -186,7 +231,7 @@ int run_study(const StudyOptions& o, std::ostream& out, std::ostream& err, const
     if (!checked) return 2;
     const std::vector<std::size_t> points = shard_points(checked->runs.size(), o.shard.value_or(Shard{}));
     // Only the whole study has a study folder; a shard writes its part.
-    std::string folder;
+    StudyFolderPlan folder;
     if (const int status = settled_folder(o, *checked, folder, err)) return status;
 
     const unsigned jobs = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -237,9 +282,11 @@ Parameter studies (independent runs over a grid):
                          --study, checks them against it and writes its folder
   --base, --overwrite, --no-files, --quiet as above; the study folder is
   DIR/Results/Study_NAME/ with the table and the figure (3600 x 1800 PNG)
-A study's exit status: 0 done; 1 the table not written or the figure saving
-not loaded; 2 a bad study, option, shard or part; 3 the study folder exists
-(or cannot be removed); 4 the study folder's table or figure not saved.
+A study's exit status: 0 done; 1 the table not written (to its file or to
+standard output) or the figure saving not loaded; 2 a bad study, option, shard or part; 3 the study folder exists
+(or a link or a file stands in its place); 4 the study folder cannot be
+written, or its table or figure not saved. An existing study folder is
+replaced only once the new one is complete.
 )";
 }
 

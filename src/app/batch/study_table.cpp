@@ -1,19 +1,16 @@
 #include "batch/study_table.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
-#include <map>
+#include <set>
 #include <sstream>
-
-#include "batch/text_file.h"
 
 namespace corvane::batch {
 
 namespace {
-
-constexpr std::size_t kPartSizeLimit = 256u << 20;  // bytes; a part of 100,000 rows is far smaller
-constexpr const char* kPartMark = "# corvane-batch study ";
 
 std::string cell(double v) {
     char buf[32];
@@ -21,146 +18,128 @@ std::string cell(double v) {
     return buf;
 }
 
-std::string header_row(const Study& study) {
-    std::string header;
-    for (const SweptSetting& s : study.sweep) header += s.key + ",";
-    return header + "t_last,xD,D,xB,B,warning,stop_reason,runtime_s\n";
+std::string seconds_cell(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
 }
 
-std::string result_row(const Study& study, std::size_t index, const PointResult& r) {
-    std::string row;
-    for (double v : point_values(study, index)) row += cell(v) + ",";
-    if (r.computed)
-        row += cell(r.t_last) + "," + cell(r.xD) + "," + cell(r.D) + "," + cell(r.xB) + "," + cell(r.B) + ",";
-    else
-        row += ",,,,,";
-    char runtime[32];
-    std::snprintf(runtime, sizeof runtime, "%.3f", r.runtime_s);
-    return row + (r.warning ? "yes" : "no") + "," + r.stop_reason + "," + runtime + "\n";
+// The cell of a result column for a point's result.
+std::string result_cell(std::string_view column, const PointResult& r) {
+    if (column == "warning") return r.warning ? "yes" : "no";
+    if (column == "stop_reason") return r.stop_reason;
+    if (column == "runtime_s") return seconds_cell(r.runtime_s);
+    if (!r.computed) return {};
+    if (column == "t_last") return cell(r.t_last);
+    if (column == "xD") return cell(r.xD);
+    if (column == "D") return cell(r.D);
+    if (column == "xB") return cell(r.xB);
+    return cell(r.B);
 }
 
-// A cell's number; not a number (NaN) for a cell that holds none.
-double cell_value(const std::string& text) {
-    double v = std::numeric_limits<double>::quiet_NaN();
-    std::from_chars(text.data(), text.data() + text.size(), v);
+// A cell's number, written whole; nullopt for any other text. A run's
+// result may be written as nan or inf, a swept value never is.
+std::optional<double> cell_number(std::string_view text, bool finite = true) {
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (finite && !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
-// The first line of a part: the study, the shard and the grid.
-struct PartMark {
-    std::string identity;
-    Shard shard;
-    std::size_t points = 0;
-};
-
-std::string part_mark_line(const PartMark& m) {
-    return kPartMark + m.identity + " part " + std::to_string(m.shard.index) + "/" + std::to_string(m.shard.count) +
-           " of " + std::to_string(m.points) + " points\n";
+std::string quoted(std::string_view text) {
+    std::string q(text);
+    q.insert(q.begin(), '"');
+    q.push_back('"');
+    return q;
 }
 
-bool read_part_mark(const std::string& line, PartMark& m) {
-    if (line.rfind(kPartMark, 0) != 0) return false;
-    char identity[17] = {};
-    char end = 0;
-    const int read = std::sscanf(line.c_str() + std::char_traits<char>::length(kPartMark),
-                                 "%16[0-9a-f] part %zu/%zu of %zu point%c", identity, &m.shard.index,
-                                 &m.shard.count, &m.points, &end);
-    m.identity = identity;
-    return read == 5 && m.shard.index >= 1 && m.shard.index <= m.shard.count;
-}
-
-// One part as read: its mark, header and rows (without their point numbers).
-struct Part {
-    std::string path;
-    PartMark mark;
-    std::string header;
-    std::vector<std::string> rows;
-};
-
-std::string in_quotes(const std::string& s) { return "\"" + s + "\""; }
-
-// Reads a part and checks that its rows are its shard's points in order.
-OptionResult<Part> read_part(const std::string& path) {
-    const auto text = read_text_file(path, kPartSizeLimit);
-    if (const OptionError* err = error_of(text)) return *err;
-    Part part;
-    part.path = path;
-    std::istringstream in(std::get<std::string>(text));
-    std::string line;
-    if (!std::getline(in, line) || !read_part_mark(line, part.mark))
-        return OptionError{in_quotes(path) + " is not a part of a study table (its first line names no study)"};
-    if (!std::getline(in, line) || line.rfind("point,", 0) != 0) return OptionError{in_quotes(path) + " has no header row"};
-    part.header = line.substr(6);
-    const Shard& shard = part.mark.shard;
-    const std::vector<std::size_t> expected = shard_points(part.mark.points, shard);
-    while (std::getline(in, line)) {
-        const std::size_t comma = line.find(',');
-        const std::size_t k = part.rows.size();
-        if (k >= expected.size() || comma == std::string::npos ||
-            line.substr(0, comma) != std::to_string(expected[k] + 1))
-            return OptionError{in_quotes(path) + " does not hold the points of part " + std::to_string(shard.index) +
-                               "/" + std::to_string(shard.count)};
-        part.rows.push_back(line.substr(comma + 1));
+// Why the result cell `text` of column `c` does not hold what it should.
+std::optional<std::string> result_cell_fault(const ResultColumn& c, std::string_view text, bool computed) {
+    const std::string where = std::string(c.name) + " " + quoted(text);
+    switch (c.kind) {
+        case CellKind::result:
+            if (computed && !cell_number(text, false)) return where + " is not a number";
+            if (!computed && !text.empty()) return where + " in a row without results";
+            break;
+        case CellKind::flag:
+            if (text != "yes" && text != "no") return where + " is neither yes nor no";
+            break;
+        case CellKind::reason:
+            if (text.empty()) return std::string(c.name) + " is empty";
+            break;
+        case CellKind::seconds:
+            if (const auto v = cell_number(text); !v || *v < 0) return where + " is not a number of seconds";
+            break;
     }
-    if (part.rows.size() != expected.size())
-        return OptionError{in_quotes(path) + " holds " + std::to_string(part.rows.size()) + " of its " +
-                           std::to_string(expected.size()) + " points"};
-    return part;
-}
-
-// The parts by shard index, each of the same study as the first.
-OptionResult<std::map<std::size_t, Part>> gather_parts(const std::vector<std::string>& paths) {
-    std::map<std::size_t, Part> parts;
-    const Part* first = nullptr;
-    for (const std::string& path : paths) {
-        auto read = read_part(path);
-        if (const OptionError* err = error_of(read)) return *err;
-        Part& part = std::get<Part>(read);
-        if (first && (part.mark.identity != first->mark.identity || part.mark.shard.count != first->mark.shard.count ||
-                      part.mark.points != first->mark.points || part.header != first->header))
-            return OptionError{in_quotes(path) + " is a part of another study (or shard count) than " +
-                               in_quotes(first->path)};
-        const std::size_t index = part.mark.shard.index;
-        if (const auto it = parts.find(index); it != parts.end())
-            return OptionError{in_quotes(it->second.path) + " and " + in_quotes(path) + " are both part " +
-                               std::to_string(index) + "/" + std::to_string(part.mark.shard.count)};
-        const Part& kept = parts.emplace(index, std::move(part)).first->second;
-        if (!first) first = &kept;
-    }
-    return parts;
+    return std::nullopt;
 }
 
 }  // namespace
 
+std::string table_header(const std::vector<std::string>& keys) {
+    std::string header;
+    for (const std::string& key : keys) header += key + ",";
+    for (const ResultColumn& c : kResultColumns) header += std::string(c.name) + ",";
+    header.pop_back();
+    return header;
+}
+
+std::string study_table_header(const Study& study) {
+    std::vector<std::string> keys;
+    for (const SweptSetting& s : study.sweep) keys.push_back(s.key);
+    return table_header(keys);
+}
+
+std::string study_table_row(const Study& study, std::size_t index, const PointResult& r) {
+    std::string row;
+    for (double v : point_values(study, index)) row += cell(v) + ",";
+    for (const ResultColumn& c : kResultColumns) row += result_cell(c.name, r) + ",";
+    row.back() = '\n';
+    return row;
+}
+
 std::string study_table_csv(const Study& study, const std::vector<std::size_t>& points,
                             const std::vector<PointResult>& results) {
-    std::string table = header_row(study);
-    for (std::size_t k = 0; k < points.size(); ++k) table += result_row(study, points[k], results[k]);
+    std::string table = study_table_header(study) + "\n";
+    for (std::size_t k = 0; k < points.size(); ++k) table += study_table_row(study, points[k], results[k]);
     return table;
 }
 
-std::string study_part_csv(const Study& study, const Shard& shard, const std::vector<std::size_t>& points,
-                           const std::vector<PointResult>& results) {
-    std::string part = part_mark_line({study.identity, shard, grid_size(study)}) + "point," + header_row(study);
-    for (std::size_t k = 0; k < points.size(); ++k)
-        part += std::to_string(points[k] + 1) + "," + result_row(study, points[k], results[k]);
-    return part;
+std::vector<std::string_view> row_cells(std::string_view row) {
+    std::vector<std::string_view> cells;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = row.find(',', from);
+        cells.push_back(row.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+        if (comma == std::string_view::npos) return cells;
+        from = comma + 1;
+    }
 }
 
-OptionResult<MergedTable> merge_study_parts(const std::vector<std::string>& paths) {
-    auto gathered = gather_parts(paths);
-    if (const OptionError* err = error_of(gathered)) return OptionError{"--merge: " + err->message};
-    const std::map<std::size_t, Part>& parts = std::get<std::map<std::size_t, Part>>(gathered);
-    if (parts.empty()) return OptionError{"--merge: no part given"};
-    const PartMark& mark = parts.begin()->second.mark;
-    const std::size_t count = mark.shard.count;
-    for (std::size_t k = 1; k <= count; ++k)
-        if (!parts.count(k))
-            return OptionError{"--merge: part " + std::to_string(k) + "/" + std::to_string(count) + " is missing"};
-    // Point i of the grid is row i / N of part i mod N + 1.
-    MergedTable merged{parts.begin()->second.header + "\n", mark.identity};
-    for (std::size_t i = 0; i < mark.points; ++i) merged.table += parts.at(i % count + 1).rows[i / count] + "\n";
-    return merged;
+std::optional<std::string> header_fault(std::string_view header, std::size_t& swept) {
+    const std::vector<std::string_view> names = row_cells(header);
+    const std::string expected_end = table_header({});
+    if (names.size() <= kResultColumnCount) return "the header " + quoted(header) + " names no swept key";
+    swept = names.size() - kResultColumnCount;
+    std::set<std::string_view> seen;
+    for (std::size_t k = 0; k < swept; ++k)
+        if (!is_run_key(std::string(names[k])) || !seen.insert(names[k]).second)
+            return "the header " + quoted(header) + " names " + quoted(names[k]) + ", not a swept run key";
+    for (std::size_t k = 0; k < kResultColumnCount; ++k)
+        if (names[swept + k] != kResultColumns[k].name)
+            return "the header " + quoted(header) + " does not end in " + quoted(expected_end);
+    return std::nullopt;
+}
+
+std::optional<std::string> row_fault(const std::vector<std::string_view>& cells, std::size_t swept) {
+    if (cells.size() != swept + kResultColumnCount)
+        return "has " + std::to_string(cells.size()) + " cells, the header " + std::to_string(swept + kResultColumnCount);
+    for (std::size_t k = 0; k < swept; ++k)
+        if (!cell_number(cells[k])) return "the swept value " + quoted(cells[k]) + " is not a number";
+    const bool computed = !cells[swept].empty();
+    for (std::size_t k = 0; k < kResultColumnCount; ++k)
+        if (auto fault = result_cell_fault(kResultColumns[k], cells[swept + k], computed)) return fault;
+    return std::nullopt;
 }
 
 std::vector<PointResult> table_results(const std::string& table) {
@@ -169,24 +148,28 @@ std::vector<PointResult> table_results(const std::string& table) {
     std::string line;
     std::getline(in, line);  // the header
     while (std::getline(in, line) && !line.empty()) {
-        // The last eight cells, from the right: the swept values before them hold no comma.
-        std::vector<std::string> cells;
-        std::istringstream row(line);
-        for (std::string c; std::getline(row, c, ',');) cells.push_back(c);
-        if (line.back() == ',') cells.emplace_back();
-        if (cells.size() < 8) cells.resize(8);
-        const auto at = [&](std::size_t from_end) { return cells[cells.size() - from_end]; };
+        // The result columns are the last ones: the swept values before them hold no comma.
+        const std::vector<std::string_view> cells = row_cells(line);
+        if (cells.size() < kResultColumnCount) continue;
+        const std::size_t first = cells.size() - kResultColumnCount;
+        const auto at = [&](std::string_view name) {
+            const auto* c = std::find_if(std::begin(kResultColumns), std::end(kResultColumns),
+                                         [&](const ResultColumn& col) { return name == col.name; });
+            return cells[first + static_cast<std::size_t>(c - std::begin(kResultColumns))];
+        };
         PointResult r;
-        r.computed = !at(8).empty();
-        const auto number = [&](std::size_t from_end) { return r.computed ? cell_value(at(from_end)) : 0.0; };
-        r.t_last = number(8);
-        r.xD = number(7);
-        r.D = number(6);
-        r.xB = number(5);
-        r.B = number(4);
-        r.warning = at(3) == "yes";
-        r.stop_reason = at(2);
-        r.runtime_s = cell_value(at(1));
+        r.computed = !at("t_last").empty();
+        const auto number = [&](std::string_view name) { return cell_number(at(name), false).value_or(0.0); };
+        if (r.computed) {
+            r.t_last = number("t_last");
+            r.xD = number("xD");
+            r.D = number("D");
+            r.xB = number("xB");
+            r.B = number("B");
+        }
+        r.warning = at("warning") == "yes";
+        r.stop_reason = std::string(at("stop_reason"));
+        r.runtime_s = number("runtime_s");
         results.push_back(std::move(r));
     }
     return results;

@@ -1,48 +1,72 @@
 #pragma once
 // The table of a study as CSV: a header row, then one row per point in grid
-// order. Its columns: one per swept key (named as the key), then t_last, xD,
-// D, xB, B, warning ("yes" or "no"), stop_reason ("end" for a run that
-// reached its time, "failed" for one that could not be made) and runtime_s.
+// order. Its columns: one per swept key (named as the key), then the result
+// columns (kResultColumns): t_last, xD, D, xB, B, warning ("yes" or "no"),
+// stop_reason ("end" for a run that reached its time, "failed" for one that
+// could not be made) and runtime_s. A point that could not be made has its
+// five result numbers empty.
 //
-// A shard writes its part of the table: a first line naming the study (its
-// identity, the shard and the shard count, the number of points), then the
-// header and its rows, each led by its point number. The parts of one study
-// merge into the table of the whole study, the same as one machine writes
-// except for the runtimes.
+// A shard writes its part of the table (study_parts.h).
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "batch/option_error.h"
 #include "batch/study_file.h"
 #include "batch/study_grid.h"
 #include "batch/study_runner.h"
 
 namespace corvane::batch {
 
+// What a result column holds.
+enum class CellKind {
+    result,   // a number, or empty for a point that could not be made
+    flag,     // "yes" or "no"
+    reason,   // a text without a comma, never empty
+    seconds,  // a number, 0 or more
+};
+
+struct ResultColumn {
+    const char* name;
+    CellKind kind;
+};
+
+// The columns after the swept keys, in order: the one place they are named.
+inline constexpr ResultColumn kResultColumns[] = {
+    {"t_last", CellKind::result}, {"xD", CellKind::result},       {"D", CellKind::result},
+    {"xB", CellKind::result},     {"B", CellKind::result},        {"warning", CellKind::flag},
+    {"stop_reason", CellKind::reason}, {"runtime_s", CellKind::seconds},
+};
+inline constexpr std::size_t kResultColumnCount = std::size(kResultColumns);
+
+// The header row (without its line end) of a table sweeping `keys`.
+std::string table_header(const std::vector<std::string>& keys);
+std::string study_table_header(const Study& study);
+
 // The table of the points `points` (grid indices) with their results.
 std::string study_table_csv(const Study& study, const std::vector<std::size_t>& points,
                             const std::vector<PointResult>& results);
 
-// A shard's part of the table.
-std::string study_part_csv(const Study& study, const Shard& shard, const std::vector<std::size_t>& points,
-                           const std::vector<PointResult>& results);
+// The row (with its line end) of point `index` (grid index) with its result.
+std::string study_table_row(const Study& study, std::size_t index, const PointResult& result);
 
-// The whole study's table joined from its parts, with the identity of their
-// study.
-struct MergedTable {
-    std::string table;
-    std::string identity;
-};
+// The cells of a row, split at its commas.
+std::vector<std::string_view> row_cells(std::string_view row);
 
-// Joins the parts read from the files `paths`, or says in one line why they
-// cannot be joined (it starts with "--merge: "): a file not read or not a
-// part, parts of another study or shard count, a part twice or missing, a
-// part that does not hold its points.
-OptionResult<MergedTable> merge_study_parts(const std::vector<std::string>& paths);
+// Why `header` is no study table's header (swept run keys, each once, then
+// the result columns in order), or nullopt. `swept` gets the number of
+// swept keys.
+std::optional<std::string> header_fault(std::string_view header, std::size_t& swept);
 
-// The results of every row of a study's table, read back: a row without
-// values is a point that could not be made.
+// Why `cells` are no row of a table with `swept` swept keys (the count of
+// cells, a value that is not a number, a flag that is neither yes nor no,
+// ...), or nullopt.
+std::optional<std::string> row_fault(const std::vector<std::string_view>& cells, std::size_t swept);
+
+// The results of every row of a study's table (rows as row_fault accepts
+// them), read back: a row without values is a point that could not be made.
 std::vector<PointResult> table_results(const std::string& table);
 
 }  // namespace corvane::batch

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "runs/whole_file.h"
+
 namespace corvane::batch {
 
 namespace {
@@ -22,18 +24,6 @@ std::string write_directly(const std::string& path, const std::string& text) {
     return {};
 }
 
-// The file a path names once its links are followed, also when the last
-// link points to a file not made yet.
-fs::path link_target(fs::path p, std::error_code& ec) {
-    std::error_code missing;  // a path that names nothing yet is no link
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, missing)); ++hops) {
-        const fs::path to = fs::read_symlink(p, ec);
-        if (ec) return {};
-        p = to.is_absolute() ? to : p.parent_path() / to;
-    }
-    return p;
-}
-
 }  // namespace
 
 bool replaceable_file(const std::string& path) {
@@ -44,20 +34,26 @@ bool replaceable_file(const std::string& path) {
 
 std::string write_text_file(const std::string& path, const std::string& text) {
     if (!replaceable_file(path)) return write_directly(path, text);
+    return write_text_whole(path, text);
+}
+
+OptionCheck check_output_file(const std::string& option, const std::string& path,
+                              const std::vector<std::string>& inputs) {
+    const std::string named = option + " \"" + path + "\"";
     std::error_code ec;
-    const fs::path target = link_target(path, ec);
-    if (ec) return ec.message();
-    const std::string temp = target.string() + "." + std::to_string(::getpid()) + ".tmp";
-    if (std::string e = write_directly(temp, text); !e.empty()) {
-        std::remove(temp.c_str());
-        return e;
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        const std::string e = std::strerror(errno);
-        std::remove(temp.c_str());
-        return e;
-    }
-    return {};
+    for (const std::string& input : inputs)
+        if (!input.empty() && fs::equivalent(path, input, ec))
+            return OptionError{named + " is the input \"" + input + "\"; it would be overwritten"};
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) return OptionError{named + " is a folder"};
+    if (!replaceable_file(path)) return std::nullopt;  // a pipe or a terminal: written as it reads
+    // The file is replaced by renaming a new one beside it, in the folder of a link's target.
+    fs::path folder = fs::weakly_canonical(fs::absolute(path, ec), ec).parent_path();
+    if (ec) return OptionError{named + ": " + ec.message()};
+    if (!fs::is_directory(folder, ec)) return OptionError{named + ": the folder \"" + folder.string() + "\" does not exist"};
+    if (::access(folder.c_str(), W_OK) != 0)
+        return OptionError{named + ": cannot write in \"" + folder.string() + "\": " + std::strerror(errno)};
+    return std::nullopt;
 }
 
 OptionResult<std::string> read_text_file(const std::string& path, std::size_t limit) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "batch/option_error.h"
 
@@ -19,6 +20,14 @@ bool replaceable_file(const std::string& path);
 // renamed over it, so a reader sees the old or the new text, never a part of
 // one; anything else is written directly. Returns why it failed, or empty.
 std::string write_text_file(const std::string& path, const std::string& text);
+
+// Checked before anything runs, so that no work is lost to an output that
+// cannot be written: the one-line reason the output file `path` of
+// `option` cannot be used, or none. It may not be one of the files
+// `inputs` (also through a link), a folder, nor in a folder that does not
+// exist or cannot be written. A link is written where it points.
+OptionCheck check_output_file(const std::string& option, const std::string& path,
+                              const std::vector<std::string>& inputs);
 
 // The whole text of the file at `path` (which may be a pipe), or the
 // one-line reason it is not read: a folder, a file that cannot be opened or

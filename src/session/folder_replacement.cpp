@@ -1,0 +1,105 @@
+#include "session/folder_replacement.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace corvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder's own name, without a separator after it: a path ending in one
+// would name the target of a link there.
+fs::path place_of(const fs::path& folder) {
+    return folder.has_filename() ? folder : folder.parent_path();
+}
+
+std::string in_quotes(const fs::path& path) {
+    std::string quoted = path.string();
+    quoted.insert(quoted.begin(), '"');
+    quoted.push_back('"');
+    return quoted;
+}
+
+std::string system_error(int err) { return std::strerror(err); }
+
+// Moves the old folder aside, the new one in, and removes the old one: for
+// file systems that cannot exchange two names in one step.
+std::string swap_by_renames(const fs::path& staging, const fs::path& place) {
+    fs::path aside = staging;
+    aside += ".old";
+    if (std::rename(place.c_str(), aside.c_str()) != 0) return system_error(errno);
+    if (std::rename(staging.c_str(), place.c_str()) != 0) {
+        const int err = errno;
+        std::rename(aside.c_str(), place.c_str());  // the old folder back in its place
+        return system_error(err);
+    }
+    std::error_code ec;
+    fs::remove_all(aside, ec);
+    return {};
+}
+
+}  // namespace
+
+FolderPlace folder_place(const fs::path& folder) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(place_of(folder), ec);
+    if (fs::is_symlink(status)) return FolderPlace::link;
+    if (fs::is_directory(status)) return FolderPlace::folder;
+    if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::none) return FolderPlace::free;
+    return FolderPlace::other;
+}
+
+StagingFolder make_staging_folder(const fs::path& folder) {
+    static std::atomic<unsigned> counter{0};
+    const fs::path place = place_of(folder);
+    std::error_code ec;
+    fs::create_directories(place.parent_path(), ec);
+    if (ec) return {{}, "cannot create " + in_quotes(place.parent_path()) + ": " + ec.message()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = place.filename().string();
+        name.insert(name.begin(), '.');
+        name += ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const fs::path staging = place.parent_path() / name;
+        if (fs::create_directory(staging, ec)) return {staging, {}};
+        if (ec) return {{}, "cannot create a folder in " + in_quotes(place.parent_path()) + ": " + ec.message()};
+    }
+    return {{}, "cannot find a free name beside " + in_quotes(place)};
+}
+
+std::string put_in_place(const fs::path& staging, const fs::path& folder) {
+    const fs::path place = place_of(folder);
+    switch (folder_place(place)) {
+        case FolderPlace::free:
+            if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, place.c_str(), RENAME_NOREPLACE) == 0) return {};
+            if (errno != EINVAL && errno != ENOSYS) return system_error(errno);
+            return std::rename(staging.c_str(), place.c_str()) == 0 ? std::string() : system_error(errno);
+        case FolderPlace::folder:
+            break;
+        case FolderPlace::link:
+            return in_quotes(place) + " has become a link";
+        case FolderPlace::other:
+            return in_quotes(place) + " has become a file";
+    }
+    if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, place.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return system_error(errno);
+        return swap_by_renames(staging, place);
+    }
+    // The staging name now holds the old folder.
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    return {};
+}
+
+void discard_staging_folder(const fs::path& staging) {
+    std::error_code ec;
+    if (!staging.empty()) fs::remove_all(staging, ec);
+}
+
+}  // namespace corvane
