@@ -10,6 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 
 #include "ui/d_canvas.h"
@@ -38,6 +42,22 @@ QWidget* placeholder_page(QWidget* container, PageKind kind) {
     return page;
 }
 
+// The pages' area: as large as the pages want, but able to scroll them when
+// the screen is smaller than a page (a large display scaling on a small
+// screen, or the intervention panel opened beside the settings), so the
+// window never has to reach past the screen to show every input.
+class PageScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        if (!widget()) return QScrollArea::sizeHint();
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frame, frame);
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 QIcon program_icon() {
     const QIcon app_icon = QApplication::windowIcon();
     if (!app_icon.isNull()) return app_icon;
@@ -61,8 +81,13 @@ ApplicationWindow::ApplicationWindow(PageFactory simulation_page,
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
-    stack_ = new QStackedWidget(container);
-    grid->addWidget(stack_, 0, 0);
+    page_area_ = new PageScrollArea(container);
+    page_area_->setObjectName(QStringLiteral("page_area"));
+    page_area_->setFrameShape(QFrame::NoFrame);
+    page_area_->setWidgetResizable(true);
+    stack_ = new QStackedWidget(page_area_);
+    page_area_->setWidget(stack_);
+    grid->addWidget(page_area_, 0, 0);
     setCentralWidget(container);
 
     // Menu bar: one entry per menu; the key works anywhere in the window.
@@ -98,6 +123,31 @@ ApplicationWindow::ApplicationWindow(PageFactory simulation_page,
     container->setPalette(pal);
 
     show_frame(PageKind::SimulationPage);
+}
+
+void ApplicationWindow::fit_to_content() {
+    // The window around the pages' own size: adjustSize() would cut a window
+    // whose pages can scroll to two thirds of the screen, and the layouts'
+    // cached size of the page area lags behind a page that has just grown.
+    if (QLayout* l = layout()) l->activate();
+    QSize wanted = size() - page_area_->size() + page_area_->sizeHint();
+    // Within the screen's free area; the page area scrolls what is left over.
+    if (const QScreen* s = screen()) {
+        const QSize decoration = frameGeometry().size() - geometry().size();
+        const QSize room = s->availableGeometry().size() - decoration;
+        // A scroll bar along a cut side takes room across it.
+        if (wanted.width() > room.width())
+            wanted.rheight() += page_area_->horizontalScrollBar()->sizeHint().height();
+        if (wanted.height() > room.height())
+            wanted.rwidth() += page_area_->verticalScrollBar()->sizeHint().width();
+        wanted = wanted.boundedTo(room);
+    }
+    resize(wanted);
+}
+
+void ApplicationWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous() && !isMaximized() && !isFullScreen()) fit_to_content();
 }
 
 void ApplicationWindow::show_frame(PageKind kind) { stack_->setCurrentWidget(page(kind)); }

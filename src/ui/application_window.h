@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+class QScrollArea;
 class QStackedWidget;
 
 namespace corvane::ui {
@@ -33,7 +34,7 @@ public:
     // the asset folder and the white background, and raises the simulation
     // page. A missing factory gives a stand-in page with the page kind's
     // object name (the simulation stand-in shows the column picture). The
-    // window opens at the size its content needs.
+    // window opens at the size its content needs, within the screen.
     explicit ApplicationWindow(PageFactory simulation_page = {},
                                PageFactory legal_information_page = {},
                                QWidget* parent = nullptr);
@@ -44,7 +45,15 @@ public:
     QWidget* page(PageKind kind) const { return pages_[static_cast<int>(kind)]; }
     QWidget* current_page() const;
 
+    // The window at the size its content needs, within the screen's free
+    // area; what does not fit scrolls.
+    void fit_to_content();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    QScrollArea* page_area_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     std::array<QWidget*, 2> pages_{};
 };

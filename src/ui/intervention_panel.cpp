@@ -70,6 +70,8 @@ void InterventionPanel::show_panel() {
         w->show();
 
     page_.set_start_action(kInterventionRunCaption, [this] { runsim_int(); });
+    // The window widens for the panel, as far as the screen allows.
+    page_.fit_window_to_page();
 }
 
 InterventionPanel::Opening InterventionPanel::opening() const {

@@ -610,7 +610,10 @@ void SimulationPage::fit_window_to_page() {
             layout->activate();
         }
     }
-    top->adjustSize();
+    if (auto* main_window = qobject_cast<ApplicationWindow*>(top))
+        main_window->fit_to_content();
+    else
+        top->adjustSize();
 }
 
 QWidget* make_simulation_page(QWidget* container, ApplicationWindow* controller) {

@@ -9,6 +9,9 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -156,4 +159,38 @@ TEST(Theme, AssetsLoadAndInvalidEntriesLookRed) {
     set_invalid_mark(entry, false);
     EXPECT_LT(reddest_pixel(), 100);
     qApp->setStyleSheet(saved);
+}
+
+// A page larger than the screen (a large display scaling, the intervention
+// panel beside the settings) keeps the window within the screen and scrolls;
+// a smaller one gets the window at its own size, without scroll bars.
+TEST(ApplicationWindow, StaysWithinTheScreenAndScrollsALargerPage) {
+    const QSize room = QApplication::primaryScreen()->availableGeometry().size();
+    struct Case {
+        const char* name;
+        QSize page;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{"wider than the screen", QSize(room.width() + 300, 200), true},
+                          Case{"taller than the screen", QSize(300, room.height() + 300), true},
+                          Case{"smaller than the screen", QSize(300, 200), false}}) {
+        SCOPED_TRACE(c.name);
+        ApplicationWindow window([&c](QWidget* container, ApplicationWindow*) {
+            auto* page = new QWidget(container);
+            page->setMinimumSize(c.page);
+            return page;
+        });
+        window.show();
+        QApplication::processEvents();
+        EXPECT_LE(window.frameGeometry().width(), room.width());
+        EXPECT_LE(window.frameGeometry().height(), room.height());
+        auto* area = window.findChild<QScrollArea*>(QStringLiteral("page_area"));
+        ASSERT_NE(area, nullptr);
+        const bool scrolls = area->horizontalScrollBar()->maximum() > 0 ||
+                             area->verticalScrollBar()->maximum() > 0;
+        EXPECT_EQ(scrolls, c.scrolls);
+        if (!c.scrolls) {
+            EXPECT_GE(window.page(PageKind::SimulationPage)->width(), c.page.width());
+        }
+    }
 }
