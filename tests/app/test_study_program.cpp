@@ -40,7 +40,7 @@ TEST_F(StudyTables, AreTheSameForAnyNumberOfJobsAndWhenMergedFromShards) {
     };
     const std::string one_job = with({"--jobs", "1"});
     EXPECT_EQ(std::count(one_job.begin(), one_job.end(), '\n'), 7);
-    EXPECT_EQ(one_job.substr(0, one_job.find('\n')), "zf,reflux,t_last,xD,D,xB,B,warning,stop_reason,runtime_s");
+    EXPECT_EQ(one_job.substr(0, one_job.find('\n')), "zf,reflux,t_last,xD,D,xB,B,warning,stop_reason,stop_detail,runtime_s");
     EXPECT_EQ(one_job.substr(one_job.find('\n') + 1, 13), "0.1,1,60,0.52");
     EXPECT_EQ(without_runtimes(with({"--jobs", "2"})), without_runtimes(one_job));
 

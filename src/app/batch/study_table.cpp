@@ -15,6 +15,14 @@ namespace {
 constexpr std::size_t kPartSizeLimit = 256u << 20;  // bytes; a part of 100,000 rows is far smaller
 constexpr const char* kPartMark = "# corvane-batch study ";
 
+// A text cell: empty as it is, otherwise in double quotes (quotes doubled).
+std::string quoted(const std::string& text) {
+    if (text.empty()) return text;
+    std::string q = "\"";
+    for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
 std::string cell(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.10g", v);
@@ -24,7 +32,7 @@ std::string cell(double v) {
 std::string header_row(const Study& study) {
     std::string header;
     for (const SweptSetting& s : study.sweep) header += s.key + ",";
-    return header + "t_last,xD,D,xB,B,warning,stop_reason,runtime_s\n";
+    return header + "t_last,xD,D,xB,B,warning,stop_reason,stop_detail,runtime_s\n";
 }
 
 std::string result_row(const Study& study, std::size_t index, const PointResult& r) {
@@ -36,7 +44,29 @@ std::string result_row(const Study& study, std::size_t index, const PointResult&
         row += ",,,,,";
     char runtime[32];
     std::snprintf(runtime, sizeof runtime, "%.3f", r.runtime_s);
-    return row + (r.warning ? "yes" : "no") + "," + r.stop_reason + "," + runtime + "\n";
+    return row + (r.warning ? "yes" : "no") + "," + r.stop_reason + "," + quoted(r.stop_detail) + "," + runtime +
+           "\n";
+}
+
+// The cells of a row; a cell in double quotes may hold commas, and a
+// doubled quote inside it stands for one.
+std::vector<std::string> row_cells(const std::string& line) {
+    std::vector<std::string> cells(1);
+    bool in_quotes = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (in_quotes && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            cells.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            in_quotes = !in_quotes;
+        } else if (c == ',' && !in_quotes) {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
 }
 
 // A cell's number; not a number (NaN) for a cell that holds none.
@@ -169,23 +199,21 @@ std::vector<PointResult> table_results(const std::string& table) {
     std::string line;
     std::getline(in, line);  // the header
     while (std::getline(in, line) && !line.empty()) {
-        // The last eight cells, from the right: the swept values before them hold no comma.
-        std::vector<std::string> cells;
-        std::istringstream row(line);
-        for (std::string c; std::getline(row, c, ',');) cells.push_back(c);
-        if (line.back() == ',') cells.emplace_back();
-        if (cells.size() < 8) cells.resize(8);
+        // The last nine cells, from the right: the swept values before them hold no comma.
+        std::vector<std::string> cells = row_cells(line);
+        if (cells.size() < 9) cells.resize(9);
         const auto at = [&](std::size_t from_end) { return cells[cells.size() - from_end]; };
         PointResult r;
-        r.computed = !at(8).empty();
+        r.computed = !at(9).empty();
         const auto number = [&](std::size_t from_end) { return r.computed ? cell_value(at(from_end)) : 0.0; };
-        r.t_last = number(8);
-        r.xD = number(7);
-        r.D = number(6);
-        r.xB = number(5);
-        r.B = number(4);
-        r.warning = at(3) == "yes";
-        r.stop_reason = at(2);
+        r.t_last = number(9);
+        r.xD = number(8);
+        r.D = number(7);
+        r.xB = number(6);
+        r.B = number(5);
+        r.warning = at(4) == "yes";
+        r.stop_reason = at(3);
+        r.stop_detail = at(2);
         r.runtime_s = cell_value(at(1));
         results.push_back(std::move(r));
     }

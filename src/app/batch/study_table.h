@@ -2,7 +2,9 @@
 // The table of a study as CSV: a header row, then one row per point in grid
 // order. Its columns: one per swept key (named as the key), then t_last, xD,
 // D, xB, B, warning ("yes" or "no"), stop_reason ("end" for a run that
-// reached its time, "failed" for one that could not be made) and runtime_s.
+// reached its time, "failed" for one that could not be made, otherwise why
+// it stopped, named from the column), stop_detail (the stop's text with its
+// time and a hint, in double quotes; empty for "end") and runtime_s.
 //
 // A shard writes its part of the table: a first line naming the study (its
 // identity, the shard and the shard count, the number of points), then the
