@@ -49,11 +49,24 @@ ColumnLimit boiling_dry(const FlowSystem& S, const std::vector<double>& A) {
     return {};
 }
 
+// The feed tray passes no vapour up although vapour comes into it from
+// below: the feed takes all of it to reach its bubble point.
+ColumnLimit quenched_by_feed(const FlowSystem& S, const std::vector<double>& A) {
+    const FlowSolution fs{S.Ns()};
+    const int feed = S.parameters().nF - 1;  // 0-based tray
+    const double off = A[fs.V() + feed];
+    const double into = A[fs.V() + feed + 1];
+    constexpr double kNoVapour = 1e-6;  // mol/s
+    if (off <= kNoVapour && into > kNoVapour) return {ColumnLimitKind::vapour_quenched, feed + 1, off, into};
+    return {};
+}
+
 }  // namespace
 
 ColumnLimit column_limit(const FlowSystem& S, const std::vector<double>& A) {
     if (ColumnLimit l = dry_tray(S); l.kind != ColumnLimitKind::none) return l;
     if (ColumnLimit l = lightest_froth(S, A); l.kind != ColumnLimitKind::none) return l;
+    if (ColumnLimit l = quenched_by_feed(S, A); l.kind != ColumnLimitKind::none) return l;
     return boiling_dry(S, A);
 }
 

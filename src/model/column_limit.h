@@ -15,6 +15,7 @@ enum class ColumnLimitKind {
     tray_dry,             // a tray's holdup is gone
     vapour_beyond_trays,  // a tray's froth density is below kLeastFrothDensity
     reboiler_dry,         // the duty boils more than the liquid reaching the reboiler
+    vapour_quenched,      // no vapour leaves the feed tray: the cold feed condenses it all
 };
 
 // Froth that is more than 90 % vapour: the vapour load factor is then
@@ -25,8 +26,8 @@ inline constexpr double kLeastFrothDensity = 0.1;
 struct ColumnLimit {
     ColumnLimitKind kind = ColumnLimitKind::none;
     int tray = 0;        // 1-based tray of tray_dry and vapour_beyond_trays
-    double value = 0.0;  // holdup (mol); froth density; vapour boiled (mol/s)
-    double limit = 0.0;  // -; kLeastFrothDensity; liquid reaching the reboiler (mol/s)
+    double value = 0.0;  // holdup (mol); froth density; vapour boiled (mol/s); vapour off the feed tray (mol/s)
+    double limit = 0.0;  // -; kLeastFrothDensity; liquid reaching the reboiler (mol/s); vapour into it (mol/s)
 };
 
 // The limit of the instant whose state S holds (compositions, holdups,

@@ -26,6 +26,7 @@ constexpr double kFirstPathStep = 0.25;
 constexpr double kLargestPathStep = 0.5;
 constexpr double kSmallestPathStep = 1.0 / 64.0;
 constexpr int kMostPathSolves = 24;
+constexpr double kRoundingBelowZero = 1e-6;  // mol/s or mole fraction
 }  // namespace
 
 double round2(double t) { return std::round(t * 100.0) / 100.0; }
@@ -373,8 +374,11 @@ bool FlowSolver::continuation(const double* guess, double* A) {
     if (lambda < 1.0) return false;
     for (int k = 0; k < n; ++k) path_guess_[unknown[k]] = start_band_[k];
     // Flows and compositions that are negative are no column's: the
-    // solution is kept to tell which limit the column is at.
-    for (double v : path_guess_) {
+    // solution is kept to tell which limit the column is at. A value below
+    // zero only by the solver's rounding (a composition that has gone to
+    // zero) is zero.
+    for (double& v : path_guess_) {
+        if (v < 0.0 && v >= -kRoundingBelowZero) v = 0.0;
         if (!(v >= 0.0)) {
             negative_solution_ = path_guess_;
             return false;

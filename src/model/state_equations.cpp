@@ -30,6 +30,7 @@ void StateEquations::operator()(double t, const double* Var, double* dVar) {
             ++continuation_runs_;
             if (last_solve_.passed) ++continuation_rescues_;
         }
+        note_failure_limit();
         const bool flag_was_up = mem_.sc != 0;
         monitor_flow_solve(mem_, t, last_solve_.passed, S.M, window_.is_open(t));
         const bool stopped_by_solve = flag_was_up && mem_.sc == 0;
@@ -63,6 +64,15 @@ void StateEquations::operator()(double t, const double* Var, double* dVar) {
     }
 }
 
+void StateEquations::note_failure_limit() {
+    if (last_solve_.passed) {
+        failure_limit_ = {};
+    } else if (last_solve_.negative_solution) {
+        const ColumnLimit limit = last_limit();
+        if (limit.kind != ColumnLimitKind::none) failure_limit_ = limit;
+    }
+}
+
 void StateEquations::remember_stop(double t, bool stopped_by_solve) {
     using Condition = MonitorStop::Condition;
     monitor_stop_.condition = !stopped_by_solve              ? Condition::stalled_step
@@ -70,6 +80,7 @@ void StateEquations::remember_stop(double t, bool stopped_by_solve) {
                                                    : Condition::repeated_failure;
     monitor_stop_.t = t;
     monitor_stop_.limit = last_limit();
+    if (monitor_stop_.limit.kind == ColumnLimitKind::none) monitor_stop_.limit = failure_limit_;
 }
 
 }  // namespace corvane

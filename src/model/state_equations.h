@@ -70,6 +70,10 @@ private:
     // Records the monitor's stop at t: by the flow solve's outcome (ten
     // failures, or a holdup jump after a passed solve) or by the stall.
     void remember_stop(double t, bool stopped_by_solve);
+    // Keeps the latest operating limit that a failed solve's own solution
+    // showed since the last passed solve: the run of failures that stops
+    // the integration may end at an instant where the path fell short.
+    void note_failure_limit();
 
     ColumnParameters p_;
     SolverMemory& mem_;
@@ -78,6 +82,7 @@ private:
     long evaluations_ = 0;
     FlowSolveResult last_solve_;
     MonitorStop monitor_stop_;
+    ColumnLimit failure_limit_;
     long continuation_runs_ = 0;
     long continuation_rescues_ = 0;
 };

@@ -18,6 +18,7 @@ StopCause cause_of(ColumnLimitKind kind) {
         case ColumnLimitKind::tray_dry: return StopCause::tray_dry;
         case ColumnLimitKind::vapour_beyond_trays: return StopCause::vapour_beyond_trays;
         case ColumnLimitKind::reboiler_dry: return StopCause::reboiler_dry;
+        case ColumnLimitKind::vapour_quenched: return StopCause::vapour_quenched;
         case ColumnLimitKind::none: break;
     }
     return StopCause::none;
@@ -38,6 +39,7 @@ const char* stop_key(StopCause cause) {
         case StopCause::reboiler_dry: return "reboiler dry";
         case StopCause::tray_dry: return "tray dry";
         case StopCause::vapour_beyond_trays: return "vapour beyond trays";
+        case StopCause::vapour_quenched: return "vapour quenched";
         case StopCause::composition_bound: return "composition bound";
         case StopCause::no_flow_solution: return "no flow solution";
         case StopCause::holdup_jump: return "holdup jump";
@@ -59,6 +61,10 @@ std::string stop_reason_text(const RunStop& s) {
         case StopCause::vapour_beyond_trays:
             return format("the vapour flow exceeds what the trays can pass (the froth on tray %d is %.1f %% liquid)",
                           s.tray, 100.0 * s.value);
+        case StopCause::vapour_quenched:
+            return format("the feed condenses all the vapour: no vapour leaves feed tray %d "
+                          "(%.3g mol/s comes into it from below)",
+                          s.tray, s.limit);
         case StopCause::composition_bound: return format("the composition on tray %d left the range 0 to 1", s.tray);
         case StopCause::no_flow_solution: return "the column's flows could not be found";
         case StopCause::holdup_jump: return "the tray holdups jumped after the flows could not be found";
@@ -75,6 +81,7 @@ std::string stop_hint(const RunStop& s) {
         case StopCause::reboiler_dry: return "lower the reboiler power or raise the feed flow";
         case StopCause::tray_dry: return "raise the reflux ratio or the feed flow, or lower the reboiler power";
         case StopCause::vapour_beyond_trays: return "lower the reboiler power";
+        case StopCause::vapour_quenched: return "raise the reboiler power or the feed temperature, or lower the feed flow";
         case StopCause::composition_bound:
         case StopCause::no_flow_solution:
         case StopCause::holdup_jump:

@@ -15,6 +15,7 @@ enum class StopCause {
     reboiler_dry,         // the reboiler boils more than the liquid reaching it
     tray_dry,             // a tray's holdup is gone
     vapour_beyond_trays,  // the vapour is beyond what the trays pass
+    vapour_quenched,      // the cold feed condenses all the vapour reaching it
     composition_bound,    // a tray's composition left [0, 1]
     no_flow_solution,     // no flows found and no operating limit in sight
     holdup_jump,          // the holdups jumped after a failed flow solve
@@ -38,7 +39,7 @@ struct RunStop {
 RunStop stop_at_limit(const ColumnLimit& limit, double t, StopCause otherwise);
 
 // Short key of the cause for tables: "end", "cancelled", "reboiler dry",
-// "tray dry", "vapour beyond trays", "composition bound", "no flow solution",
+// "tray dry", "vapour beyond trays", "vapour quenched", "composition bound", "no flow solution",
 // "holdup jump", "stalled step", "step size".
 const char* stop_key(StopCause cause);
 
