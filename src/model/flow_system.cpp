@@ -373,19 +373,23 @@ bool FlowSolver::continuation(const double* guess, double* A) {
     }
     if (lambda < 1.0) return false;
     for (int k = 0; k < n; ++k) path_guess_[unknown[k]] = start_band_[k];
+    return accept_solution(path_guess_, A);
+}
+
+bool FlowSolver::accept_solution(std::vector<double>& candidate, double* A) {
     // Flows and compositions that are negative are no column's: the
     // solution is kept to tell which limit the column is at. A value below
     // zero only by the solver's rounding (a composition that has gone to
     // zero) is zero.
-    for (double& v : path_guess_) {
+    for (double& v : candidate) {
         if (v < 0.0 && v >= -kRoundingBelowZero) v = 0.0;
         if (!(v >= 0.0)) {
-            negative_solution_ = path_guess_;
+            negative_solution_ = candidate;
             return false;
         }
     }
-    if (!(prepared_max_residual(path_guess_.data()) <= kFinalResidual)) return false;
-    std::copy(path_guess_.begin(), path_guess_.end(), A);
+    if (!(prepared_max_residual(candidate.data()) <= kFinalResidual)) return false;
+    std::copy(candidate.begin(), candidate.end(), A);
     return true;
 }
 
@@ -407,6 +411,10 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     for (int i = 0; i < n && !suspicious; ++i) suspicious = !(A[i] >= 0.0);
 
     if (suspicious) {
+        // A converged result below zero is the column's own solution:
+        // kept to judge it if the fallback fails too.
+        const bool converged = r1 <= kFallbackResidual;
+        if (converged) hybrid_result_.assign(A, A + n);
         // Bounded least squares from the first guess clamped into the
         // bounds; a non-finite guess entry starts at its lower bound.
         std::copy(guess_.begin(), guess_.end(), path_guess_.begin());
@@ -421,13 +429,20 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
         }
         result.max_residual = prepared_max_residual(A);
         if (!(result.max_residual <= kFinalResidual)) {
-            // Both methods failed: continuation from the first guess as it
-            // came (the last solved flows), or from it clamped into the
-            // bounds when its residuals are not finite.
+            // Both methods failed. A converged hybrid result stands when it
+            // is below zero only by rounding, and names the column's limit
+            // otherwise; else continuation from the first guess as it came
+            // (the last solved flows), or from it clamped into the bounds
+            // when the path cannot start there.
             result.rescue_ran = true;
             negative_solution_.clear();
-            const std::vector<double> first_guess = path_guess_;
-            if (!continuation(first_guess.data(), A)) continuation(guess_.data(), A);
+            if (converged) {
+                accept_solution(hybrid_result_, A);
+            } else {
+                const std::vector<double> first_guess = path_guess_;
+                if (!continuation(first_guess.data(), A) && negative_solution_.empty())
+                    continuation(guess_.data(), A);
+            }
             result.negative_solution = !negative_solution_.empty();
         }
     }

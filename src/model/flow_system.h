@@ -196,8 +196,11 @@ struct FlowSolveResult {
 //     a new operating point right after a step change is exactly when a flow
 //     solve may end negative or undefined, and such a solution must not drive
 //     the holdups.
-//  - When the result would fail the final check, a continuation path is
-//     tried before the failure stands: the residuals are bent from their
+//  - When the result would fail the final check and the hybrid method had
+//     converged to values below zero, those values are the column's
+//     solution: they stand when below zero only by rounding, and tell the
+//     column's limit otherwise. When it had not converged, a continuation
+//     path is tried before the failure stands: the residuals are bent from their
 //     value at the first guess (the last solved flows) to zero in small
 //     steps, each step solved by the hybrid method from the previous one's
 //     solution, and the bent system's solution at the last step is the
@@ -251,6 +254,10 @@ private:
     // The continuation path from the first guess (natural order) into A;
     // true when it reached a solution that passes the final check.
     bool continuation(const double* guess, double* A);
+    // Takes `candidate` (natural order) as the solution into A when it
+    // passes the final check with no value below zero (rounding aside);
+    // keeps it as negative_solution() when it has one.
+    bool accept_solution(std::vector<double>& candidate, double* A);
     // One hybrid solve of the band-ordered x_band_ with the given callback.
     void hybrid_solve(BandedHybridSolver::Residuals f);
     // max_abs_residual at the instant prepared by solve().
@@ -265,7 +272,7 @@ private:
     std::vector<double> A_natural_, r_natural_, x_band_;
     BandedHybridSolver hybrid_;
     std::vector<double> guess_, fvec_;
-    std::vector<double> shift_, start_band_, step_band_, path_guess_, negative_solution_;
+    std::vector<double> shift_, start_band_, step_band_, path_guess_, negative_solution_, hybrid_result_;
     std::vector<double> r_;
     std::vector<double> lower_, upper_;
     BoundedLeastSquares lsq_;

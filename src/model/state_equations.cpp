@@ -65,8 +65,9 @@ void StateEquations::operator()(double t, const double* Var, double* dVar) {
 }
 
 void StateEquations::note_failure_limit() {
+    // Kept while the watch after a failure is armed: a holdup jump names it.
     if (last_solve_.passed) {
-        failure_limit_ = {};
+        if (!mem_.cond) failure_limit_ = {};
     } else if (last_solve_.negative_solution) {
         const ColumnLimit limit = last_limit();
         if (limit.kind != ColumnLimitKind::none) failure_limit_ = limit;

@@ -71,7 +71,8 @@ private:
     // failures, or a holdup jump after a passed solve) or by the stall.
     void remember_stop(double t, bool stopped_by_solve);
     // Keeps the latest operating limit that a failed solve's own solution
-    // showed since the last passed solve: the run of failures that stops
+    // showed since the last passed solve (or, while the watch after a
+    // failure is armed, since that failure): the run of failures that stops
     // the integration may end at an instant where the path fell short.
     void note_failure_limit();
 
