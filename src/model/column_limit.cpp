@@ -1,5 +1,7 @@
 #include "model/column_limit.h"
 
+#include <algorithm>
+
 #include "properties/phys_properties.h"
 
 namespace corvane {
@@ -42,7 +44,7 @@ ColumnLimit boiling_dry(const FlowSystem& S, const std::vector<double>& A) {
     const FlowSolution fs{S.Ns()};
     const double B = A[fs.L() + S.Ns() - 1];
     const double V = A[fs.V() + S.Ns() - 1];
-    if (B < 0.0) return {ColumnLimitKind::reboiler_dry, 0, V, B + V};
+    if (B < 0.0) return {ColumnLimitKind::reboiler_dry, 0, V, std::max(0.0, B + V)};
     const double arriving = S.Lcal()[S.Ns() - 2];
     const double boiled = reboiler_boil_up(S, A[fs.y() + S.Ns() - 1]);
     if (boiled > arriving) return {ColumnLimitKind::reboiler_dry, 0, boiled, arriving};

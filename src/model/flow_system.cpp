@@ -440,8 +440,12 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
                 accept_solution(hybrid_result_, A);
             } else {
                 const std::vector<double> first_guess = path_guess_;
-                if (!continuation(first_guess.data(), A) && negative_solution_.empty())
-                    continuation(guess_.data(), A);
+                bool found = continuation(first_guess.data(), A);
+                // A first guess left by failed solves may be far from the
+                // column's flows: the last passed solve's flows are nearer.
+                if (!found && negative_solution_.empty() && !last_passed_.empty() && last_passed_ != first_guess)
+                    found = continuation(std::vector<double>(last_passed_).data(), A);
+                if (!found && negative_solution_.empty()) continuation(guess_.data(), A);
             }
             result.negative_solution = !negative_solution_.empty();
         }
@@ -451,6 +455,7 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     // from the solution's xB).
     result.max_residual = prepared_max_residual(A);
     result.passed = result.max_residual <= kFinalResidual;  // false for NaN
+    if (result.passed) last_passed_.assign(A, A + n);
     print(result.passed ? Line::Success : Line::Failed, kEquationSolverName, t);
     return result;
 }

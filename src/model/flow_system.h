@@ -204,7 +204,8 @@ struct FlowSolveResult {
 //     value at the first guess (the last solved flows) to zero in small
 //     steps, each step solved by the hybrid method from the previous one's
 //     solution, and the bent system's solution at the last step is the
-//     column's. The step halves when a step fails. A result it cannot reach
+//     column's. A path that falls short is tried again from the flows of
+//     the last solve that passed, then from the clamped first guess. The step halves when a step fails. A result it cannot reach
 //     leaves the earlier result as it was, so a solve that passed before
 //     gives the same result to the last bit.
 //  - Final check of the residuals at the result; any non-finite residual
@@ -273,6 +274,7 @@ private:
     BandedHybridSolver hybrid_;
     std::vector<double> guess_, fvec_;
     std::vector<double> shift_, start_band_, step_band_, path_guess_, negative_solution_, hybrid_result_;
+    std::vector<double> last_passed_;  // the flows of the last solve that passed the final check
     std::vector<double> r_;
     std::vector<double> lower_, upper_;
     BoundedLeastSquares lsq_;

@@ -80,8 +80,10 @@ void StateEquations::remember_stop(double t, bool stopped_by_solve) {
                               : last_solve_.passed ? Condition::holdup_jump
                                                    : Condition::repeated_failure;
     monitor_stop_.t = t;
-    monitor_stop_.limit = last_limit();
-    if (monitor_stop_.limit.kind == ColumnLimitKind::none) monitor_stop_.limit = failure_limit_;
+    // The column's own solutions during the failures judge it before the
+    // instant the integration stopped at, which may be a trial state the
+    // failed solves' flows drove out of the column's range.
+    monitor_stop_.limit = failure_limit_.kind != ColumnLimitKind::none ? failure_limit_ : last_limit();
 }
 
 }  // namespace corvane

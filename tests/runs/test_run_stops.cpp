@@ -66,11 +66,11 @@ TEST(RunStops, AColumnThatCannotOperateStopsWithItsReason) {
         {"methanol-isopropanol from the default profile",
          lab_run(kMethanolIsopropanolSystem, OperationMode::TransientFromDefault, 1.87, 13.7, 0.214, 43.4),
          StopCause::reboiler_dry, 0.0, 1.0},
-        // Low power, small feed, high reflux: the trays fill while the
+        // The highest power with a small feed: the trays fill while the
         // reboiler boils more than reaches it.
-        {"ethanol-water, 15.7 kW and 17.8 L/h",
-         lab_run(kEthanolWaterSystem, OperationMode::Startup, 3.92, 15.7, 0.321, 17.8), StopCause::reboiler_dry,
-         60.0, 200.0},
+        {"ethanol-water, 60 kW and 26 L/h",
+         lab_run(kEthanolWaterSystem, OperationMode::Startup, 1.0, 60.0, 0.15, 26.0), StopCause::reboiler_dry, 2.0,
+         20.0},
         // 537 kW through lab-sized trays: the froth is almost all vapour.
         {"methanol-isopropanol, 9 stages at 537 kW", flooded, StopCause::vapour_beyond_trays, 0.0, 1.0},
     };
