@@ -41,24 +41,42 @@ QCPRange padded_range(const std::vector<const std::vector<double>*>& columns) {
 
 QVector<double> to_vector(const std::vector<double>& v) { return QVector<double>(v.begin(), v.end()); }
 
-// The marked points that have values, as circles without a line drawn over
-// the curves; nullptr when there are none.
-QCPGraph* circle_marked(QCPAxis* x_axis, QCPAxis* y_axis, const StudyPlot& study,
-                        std::vector<double> StudyCurve::*values) {
-    QVector<double> keys, marked;
+// The marked points that have values, one graph of open symbols per reason
+// (in the order the reasons first appear), without lines drawn over the
+// curves; none when no point is marked.
+std::vector<QCPGraph*> mark_by_reason(QCPAxis* x_axis, QCPAxis* y_axis, const StudyPlot& study,
+                                      std::vector<double> StudyCurve::*values) {
+    static const QCPScatterStyle::ScatterShape shapes[] = {
+        QCPScatterStyle::ssCircle, QCPScatterStyle::ssSquare,  QCPScatterStyle::ssTriangle,
+        QCPScatterStyle::ssDiamond, QCPScatterStyle::ssTriangleInverted, QCPScatterStyle::ssCross,
+        QCPScatterStyle::ssPlus,    QCPScatterStyle::ssStar};
+    std::vector<std::string> reasons;
+    std::vector<QVector<double>> keys, marked;
     for (const StudyCurve& curve : study.curves)
-        for (std::size_t i = 0; i < curve.marked.size() && i < (curve.*values).size(); ++i)
-            if (curve.marked[i] && std::isfinite((curve.*values)[i])) {
-                keys.push_back(curve.x[i]);
-                marked.push_back((curve.*values)[i]);
+        for (std::size_t i = 0; i < curve.marks.size() && i < (curve.*values).size(); ++i) {
+            const std::string& reason = curve.marks[i];
+            if (reason.empty() || !std::isfinite((curve.*values)[i])) continue;
+            const auto at = std::find(reasons.begin(), reasons.end(), reason);
+            const auto k = static_cast<std::size_t>(at - reasons.begin());
+            if (at == reasons.end()) {
+                reasons.push_back(reason);
+                keys.emplace_back();
+                marked.emplace_back();
             }
-    if (keys.isEmpty()) return nullptr;
-    auto* marks = new QCPGraph(x_axis, y_axis);
-    marks->setName(QStringLiteral("ended early or warned"));
-    marks->setLineStyle(QCPGraph::lsNone);
-    marks->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::black, 1.5), Qt::NoBrush, 13));
-    marks->setData(keys, marked);
-    return marks;
+            keys[k].push_back(curve.x[i]);
+            marked[k].push_back((curve.*values)[i]);
+        }
+    std::vector<QCPGraph*> graphs;
+    for (std::size_t k = 0; k < reasons.size(); ++k) {
+        auto* marks = new QCPGraph(x_axis, y_axis);
+        marks->setName(text(reasons[k]));
+        marks->setLineStyle(QCPGraph::lsNone);
+        marks->setScatterStyle(
+            QCPScatterStyle(shapes[k % std::size(shapes)], QPen(Qt::black, 1.5), Qt::NoBrush, 13));
+        marks->setData(keys[k], marked[k]);
+        graphs.push_back(marks);
+    }
+    return graphs;
 }
 
 void fill_panel(QCustomPlot* plot, QCPAxisRect* rect, const StudyPlot& study, const StudyPanel& panel,
@@ -84,8 +102,8 @@ void fill_panel(QCustomPlot* plot, QCPAxisRect* rect, const StudyPlot& study, co
         xs.push_back(&curve.x);
         ys.push_back(&values);
     }
-    QCPGraph* marks = circle_marked(x_axis, y_axis, study, panel.values);
-    if (legend && marks) marks->addToLegend(legend);
+    for (QCPGraph* marks : mark_by_reason(x_axis, y_axis, study, panel.values))
+        if (legend) marks->addToLegend(legend);
     if (legend && legend->itemCount() == 0) legend->setVisible(false);
     x_axis->setRange(padded_range(xs));
     y_axis->setRange(padded_range(ys));

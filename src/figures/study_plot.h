@@ -16,7 +16,9 @@ struct StudyCurve {
     std::vector<double> xB;  // bottoms composition
     std::vector<double> D;   // distillate flow, mol/s
     std::vector<double> B;   // bottoms flow, mol/s
-    std::vector<bool> marked;  // the point's run ended early or warned
+    // Why the point is marked: its run's stop reason ("reboiler dry", ...),
+    // "warned" or "failed"; empty for a run that reached its time unwarned.
+    std::vector<std::string> marks;
 };
 
 struct StudyPlot {

@@ -40,6 +40,7 @@ public:
     InstantOutcome solve(double t, const double* Var, WarmStart& warm);
 
     const FlowSystem& system() const { return solver_.system(); }
+    const FlowSolver& solver() const { return solver_; }
     const TrayHydraulics& hydraulics() const { return solver_.system().hydraulics(); }
     // Flow solution of the last solve (3Ns+2 values, FlowSolution layout).
     const std::vector<double>& flows() const { return A_; }

@@ -19,6 +19,14 @@ constexpr double kFinalResidual = 1e-2;
 constexpr double kFlowUpperBound = 20.0;        // mol/s, every L, V and D
 constexpr double kCompositionUpperBound = 1.0;  // every y and xB
 constexpr double kCondenserPressure = 760.0;    // mmHg
+// Continuation: the first step bends a quarter of the way, a failed step
+// halves, a passed one doubles (at most half the way); a path that needs
+// steps below 1/64 or more than 24 solves is given up.
+constexpr double kFirstPathStep = 0.25;
+constexpr double kLargestPathStep = 0.5;
+constexpr double kSmallestPathStep = 1.0 / 64.0;
+constexpr int kMostPathSolves = 24;
+constexpr double kRoundingBelowZero = 1e-6;  // mol/s or mole fraction
 }  // namespace
 
 double round2(double t) { return std::round(t * 100.0) / 100.0; }
@@ -251,6 +259,10 @@ FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
     x_band_.resize(n);
     guess_.resize(n);
     fvec_.resize(n);
+    shift_.resize(n);
+    start_band_.resize(n);
+    step_band_.resize(n);
+    path_guess_.resize(n);
     r_.resize(n);
 }
 
@@ -305,6 +317,82 @@ void FlowSolver::print(Line kind, std::string_view name, double t) {
     console_(std::string_view(buf, std::min(static_cast<std::size_t>(len), sizeof buf - 1)));
 }
 
+void FlowSolver::shifted_band_callback(void* self, const double* x, double* fvec) {
+    auto* solver = static_cast<FlowSolver*>(self);
+    solver->banded_residuals(x, fvec);
+    const double* shift = solver->shift_.data();
+    for (int k = 0; k < solver->n_; ++k) fvec[k] -= shift[k];
+}
+
+void FlowSolver::hybrid_solve(BandedHybridSolver::Residuals f) {
+    BandedHybridSolver::Options options;
+    options.xtol = kHybrdXtol;
+    options.maxfev = 200 * (n_ + 1);
+    options.ml = band_.lower;
+    options.mu = band_.upper;
+    options.factor = 100.0;
+    options.pattern = &band_.pattern;
+    hybrid_.solve(f, this, x_band_.data(), fvec_.data(), options);
+}
+
+namespace {
+// Largest |value|, or NaN when any value is not finite.
+double max_abs(const std::vector<double>& v) {
+    double m = 0.0;
+    for (double e : v) {
+        if (!std::isfinite(e)) return std::numeric_limits<double>::quiet_NaN();
+        m = std::max(m, std::abs(e));
+    }
+    return m;
+}
+}  // namespace
+
+bool FlowSolver::continuation(const double* guess, double* A) {
+    const int n = n_;
+    const int* unknown = band_.unknown.data();
+    for (int k = 0; k < n; ++k) start_band_[k] = guess[unknown[k]];
+    banded_residuals(start_band_.data(), step_band_.data());
+    if (!std::isfinite(max_abs(step_band_))) return false;
+    // step_band_ holds the residuals at the guess; the bent system at
+    // lambda is r(A) - (1 - lambda) r(guess), solved by the guess at 0.
+    const std::vector<double> r_guess = step_band_;
+    double lambda = 0.0;
+    double step = kFirstPathStep;
+    for (int solves = 0; lambda < 1.0 && step >= kSmallestPathStep && solves < kMostPathSolves; ++solves) {
+        const double next = std::min(1.0, lambda + step);
+        for (int k = 0; k < n; ++k) shift_[k] = (1.0 - next) * r_guess[k];
+        std::copy(start_band_.begin(), start_band_.end(), x_band_.begin());
+        hybrid_solve(&FlowSolver::shifted_band_callback);
+        if (max_abs(fvec_) <= kFallbackResidual) {
+            std::copy(x_band_.begin(), x_band_.end(), start_band_.begin());
+            lambda = next;
+            step = std::min(2.0 * step, kLargestPathStep);
+        } else {
+            step *= 0.5;
+        }
+    }
+    if (lambda < 1.0) return false;
+    for (int k = 0; k < n; ++k) path_guess_[unknown[k]] = start_band_[k];
+    return accept_solution(path_guess_, A);
+}
+
+bool FlowSolver::accept_solution(std::vector<double>& candidate, double* A) {
+    // Flows and compositions that are negative are no column's: the
+    // solution is kept to tell which limit the column is at. A value below
+    // zero only by the solver's rounding (a composition that has gone to
+    // zero) is zero.
+    for (double& v : candidate) {
+        if (v < 0.0 && v >= -kRoundingBelowZero) v = 0.0;
+        if (!(v >= 0.0)) {
+            negative_solution_ = candidate;
+            return false;
+        }
+    }
+    if (!(prepared_max_residual(candidate.data()) <= kFinalResidual)) return false;
+    std::copy(candidate.begin(), candidate.end(), A);
+    return true;
+}
+
 FlowSolveResult FlowSolver::solve(double t, double* A) {
     FlowSolveResult result;
     const int n = n_;
@@ -314,14 +402,7 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     // Powell hybrid method, forward-difference Jacobian over the band.
     const int* unknown = band_.unknown.data();
     for (int k = 0; k < n; ++k) x_band_[k] = A[unknown[k]];
-    BandedHybridSolver::Options options;
-    options.xtol = kHybrdXtol;
-    options.maxfev = 200 * (n + 1);
-    options.ml = band_.lower;
-    options.mu = band_.upper;
-    options.factor = 100.0;
-    options.pattern = &band_.pattern;
-    hybrid_.solve(&FlowSolver::band_callback, this, x_band_.data(), fvec_.data(), options);
+    hybrid_solve(&FlowSolver::band_callback);
     for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];
 
     // Judge the result; anything not finite is a reason for the fallback.
@@ -330,8 +411,13 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     for (int i = 0; i < n && !suspicious; ++i) suspicious = !(A[i] >= 0.0);
 
     if (suspicious) {
+        // A converged result below zero is the column's own solution:
+        // kept to judge it if the fallback fails too.
+        const bool converged = r1 <= kFallbackResidual;
+        if (converged) hybrid_result_.assign(A, A + n);
         // Bounded least squares from the first guess clamped into the
         // bounds; a non-finite guess entry starts at its lower bound.
+        std::copy(guess_.begin(), guess_.end(), path_guess_.begin());
         clamp_to_bounds(guess_.data());
         result.fallback_ran = true;
         print(Line::Activated, least_squares_name(), t);
@@ -341,12 +427,35 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
                 for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];
             }
         }
+        result.max_residual = prepared_max_residual(A);
+        if (!(result.max_residual <= kFinalResidual)) {
+            // Both methods failed. A converged hybrid result stands when it
+            // is below zero only by rounding, and names the column's limit
+            // otherwise; else continuation from the first guess as it came
+            // (the last solved flows), or from it clamped into the bounds
+            // when the path cannot start there.
+            result.rescue_ran = true;
+            negative_solution_.clear();
+            if (converged) {
+                accept_solution(hybrid_result_, A);
+            } else {
+                const std::vector<double> first_guess = path_guess_;
+                bool found = continuation(first_guess.data(), A);
+                // A first guess left by failed solves may be far from the
+                // column's flows: the last passed solve's flows are nearer.
+                if (!found && negative_solution_.empty() && !last_passed_.empty() && last_passed_ != first_guess)
+                    found = continuation(std::vector<double>(last_passed_).data(), A);
+                if (!found && negative_solution_.empty()) continuation(guess_.data(), A);
+            }
+            result.negative_solution = !negative_solution_.empty();
+        }
     }
 
     // Final check (also sets the reboiler composition and temperature
     // from the solution's xB).
     result.max_residual = prepared_max_residual(A);
     result.passed = result.max_residual <= kFinalResidual;  // false for NaN
+    if (result.passed) last_passed_.assign(A, A + n);
     print(result.passed ? Line::Success : Line::Failed, kEquationSolverName, t);
     return result;
 }

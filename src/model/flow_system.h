@@ -176,6 +176,8 @@ struct FlowSolveResult {
     bool passed = false;        // final check: every residual finite and |r| <= 0.01
     bool fallback_ran = false;  // the bounded least-squares fallback was activated
     double max_residual = 0.0;  // max |r| at the returned solution (NaN if any residual is)
+    bool rescue_ran = false;    // both methods failed and the continuation path was tried
+    bool negative_solution = false;  // the path reached a solution with a negative entry (negative_solution())
 };
 
 // The flow solve procedure:
@@ -194,6 +196,18 @@ struct FlowSolveResult {
 //     a new operating point right after a step change is exactly when a flow
 //     solve may end negative or undefined, and such a solution must not drive
 //     the holdups.
+//  - When the result would fail the final check and the hybrid method had
+//     converged to values below zero, those values are the column's
+//     solution: they stand when below zero only by rounding, and tell the
+//     column's limit otherwise. When it had not converged, a continuation
+//     path is tried before the failure stands: the residuals are bent from their
+//     value at the first guess (the last solved flows) to zero in small
+//     steps, each step solved by the hybrid method from the previous one's
+//     solution, and the bent system's solution at the last step is the
+//     column's. A path that falls short is tried again from the flows of
+//     the last solve that passed, then from the clamped first guess. The step halves when a step fails. A result it cannot reach
+//     leaves the earlier result as it was, so a solve that passed before
+//     gives the same result to the last bit.
 //  - Final check of the residuals at the result; any non-finite residual
 //     fails it.
 // Console lines: "at t=<t> <least-squares routine> activated" when the
@@ -225,12 +239,28 @@ public:
     // NaN when any residual is not finite.
     double max_abs_residual(const double* A);
     std::span<const double> residuals() const { return r_; }
+    // The solution the continuation path reached in the last solve whose
+    // result says negative_solution: the column's flows, one of them below
+    // zero (a bottoms flow below zero is a reboiler boiling dry).
+    const std::vector<double>& negative_solution() const { return negative_solution_; }
 
 private:
     // Residuals in band order at a band-ordered iterate: the callback both
     // solvers call, and the work it does.
     static void band_callback(void* self, const double* x, double* fvec);
     void banded_residuals(const double* xb, double* rb);
+    // The bent residuals of the continuation: the band-ordered residuals
+    // less shift_ (the first guess's residuals scaled by 1 - lambda).
+    static void shifted_band_callback(void* self, const double* x, double* fvec);
+    // The continuation path from the first guess (natural order) into A;
+    // true when it reached a solution that passes the final check.
+    bool continuation(const double* guess, double* A);
+    // Takes `candidate` (natural order) as the solution into A when it
+    // passes the final check with no value below zero (rounding aside);
+    // keeps it as negative_solution() when it has one.
+    bool accept_solution(std::vector<double>& candidate, double* A);
+    // One hybrid solve of the band-ordered x_band_ with the given callback.
+    void hybrid_solve(BandedHybridSolver::Residuals f);
     // max_abs_residual at the instant prepared by solve().
     double prepared_max_residual(const double* A);
     enum class Line { Activated, Failed, Success };
@@ -243,6 +273,8 @@ private:
     std::vector<double> A_natural_, r_natural_, x_band_;
     BandedHybridSolver hybrid_;
     std::vector<double> guess_, fvec_;
+    std::vector<double> shift_, start_band_, step_band_, path_guess_, negative_solution_, hybrid_result_;
+    std::vector<double> last_passed_;  // the flows of the last solve that passed the final check
     std::vector<double> r_;
     std::vector<double> lower_, upper_;
     BoundedLeastSquares lsq_;

@@ -26,8 +26,16 @@ void StateEquations::operator()(double t, const double* Var, double* dVar) {
     const FlowSystem& S = instant_.system();
     last_solve_ = outcome.solve;
     if (!outcome.from_profile) {
+        if (last_solve_.rescue_ran) {
+            ++continuation_runs_;
+            if (last_solve_.passed) ++continuation_rescues_;
+        }
+        note_failure_limit();
+        const bool flag_was_up = mem_.sc != 0;
         monitor_flow_solve(mem_, t, last_solve_.passed, S.M, window_.is_open(t));
+        const bool stopped_by_solve = flag_was_up && mem_.sc == 0;
         monitor_step_time(mem_, t);
+        if (flag_was_up && mem_.sc == 0) remember_stop(t, stopped_by_solve);
     }
     remember_evaluation(mem_, t, S.M);
 
@@ -54,6 +62,28 @@ void StateEquations::operator()(double t, const double* Var, double* dVar) {
         dx[n] = M[n] > 0.0 ? component / M[n] : 0.0;
         dM[n] = Lin + V[n + 1] - L[n] - V[n] + Fm[n];
     }
+}
+
+void StateEquations::note_failure_limit() {
+    // Kept while the watch after a failure is armed: a holdup jump names it.
+    if (last_solve_.passed) {
+        if (!mem_.cond) failure_limit_ = {};
+    } else if (last_solve_.negative_solution) {
+        const ColumnLimit limit = last_limit();
+        if (limit.kind != ColumnLimitKind::none) failure_limit_ = limit;
+    }
+}
+
+void StateEquations::remember_stop(double t, bool stopped_by_solve) {
+    using Condition = MonitorStop::Condition;
+    monitor_stop_.condition = !stopped_by_solve              ? Condition::stalled_step
+                              : last_solve_.passed ? Condition::holdup_jump
+                                                   : Condition::repeated_failure;
+    monitor_stop_.t = t;
+    // The column's own solutions during the failures judge it before the
+    // instant the integration stopped at, which may be a trial state the
+    // failed solves' flows drove out of the column's range.
+    monitor_stop_.limit = failure_limit_.kind != ColumnLimitKind::none ? failure_limit_ : last_limit();
 }
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/column_instant.h"
+#include "model/column_limit.h"
 #include "model/column_parameters.h"
 #include "model/console.h"
 #include "model/flow_system.h"
@@ -17,6 +18,15 @@
 #include "model/steady_profile.h"
 
 namespace corvane {
+
+// Which of the integration monitor's conditions set the stop flag, when,
+// and the operating limit the column was at in that instant.
+struct MonitorStop {
+    enum class Condition { none, repeated_failure, holdup_jump, stalled_step };
+    Condition condition = Condition::none;
+    double t = 0.0;  // s
+    ColumnLimit limit;
+};
 
 class StateEquations {
 public:
@@ -43,14 +53,39 @@ public:
     const std::vector<double>& flow_solution() const { return instant_.flows(); }
     // Outcome of the last flow solve (default when the stored profile was used).
     const FlowSolveResult& last_solve() const { return last_solve_; }
+    // What stopped the integration (condition none while the flag is up).
+    const MonitorStop& monitor_stop() const { return monitor_stop_; }
+    // The operating limit of the last evaluation's instant, judged from the
+    // column's own solution when the flows were found only with a negative
+    // entry, from the flows used otherwise.
+    ColumnLimit last_limit() const {
+        return column_limit(instant_.system(), last_solve_.negative_solution ? instant_.solver().negative_solution()
+                                                                              : instant_.flows());
+    }
+    // Flow solves that needed the continuation path, and those it rescued.
+    long continuation_runs() const { return continuation_runs_; }
+    long continuation_rescues() const { return continuation_rescues_; }
 
 private:
+    // Records the monitor's stop at t: by the flow solve's outcome (ten
+    // failures, or a holdup jump after a passed solve) or by the stall.
+    void remember_stop(double t, bool stopped_by_solve);
+    // Keeps the latest operating limit that a failed solve's own solution
+    // showed since the last passed solve (or, while the watch after a
+    // failure is armed, since that failure): the run of failures that stops
+    // the integration may end at an instant where the path fell short.
+    void note_failure_limit();
+
     ColumnParameters p_;
     SolverMemory& mem_;
     InterventionWindow window_;
     ColumnInstant instant_;
     long evaluations_ = 0;
     FlowSolveResult last_solve_;
+    MonitorStop monitor_stop_;
+    ColumnLimit failure_limit_;
+    long continuation_runs_ = 0;
+    long continuation_rescues_ = 0;
 };
 
 }  // namespace corvane

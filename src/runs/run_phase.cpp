@@ -32,6 +32,39 @@ std::size_t kept_before_nonfinite(std::size_t outputs, long k) {
 
 }  // namespace
 
+RunStop negative_value_stop(const std::vector<double>& t, const std::vector<std::vector<double>>& states,
+                            long negative_at, int Ns) {
+    const auto k = static_cast<std::size_t>(negative_at);
+    const std::vector<double>& state = states[k];
+    const auto trays = static_cast<std::size_t>(Ns - 1);
+    for (std::size_t i = 0; i < state.size(); ++i) {
+        if (!(state[i] < 0.0)) continue;
+        if (i >= trays) return {StopCause::tray_dry, t[k], static_cast<int>(i - trays) + 1, state[i]};
+        return {StopCause::composition_bound, t[k], static_cast<int>(i) + 1, state[i]};
+    }
+    return {StopCause::composition_bound, t[k]};
+}
+
+namespace {
+
+// The named stop of an integration that ended before its time.
+RunStop integration_stop(const IntegrationResult& integ, const StateEquations& equations, double t_last) {
+    switch (integ.reason) {
+        case StopReason::End: return {};
+        case StopReason::Cancelled: return {StopCause::cancelled, t_last};
+        case StopReason::Integrator: return stop_at_limit(equations.last_limit(), t_last, StopCause::step_size);
+        case StopReason::StopFlag: break;
+    }
+    const MonitorStop& m = equations.monitor_stop();
+    using Condition = MonitorStop::Condition;
+    const StopCause otherwise = m.condition == Condition::holdup_jump    ? StopCause::holdup_jump
+                                : m.condition == Condition::stalled_step ? StopCause::stalled_step
+                                                                         : StopCause::no_flow_solution;
+    return stop_at_limit(m.limit, m.t, otherwise);
+}
+
+}  // namespace
+
 long first_negative_position(const std::vector<std::vector<double>>& states) {
     for (std::size_t i = 0; i < states.size(); ++i)
         for (double v : states[i])
@@ -57,13 +90,20 @@ PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSin
         integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, output_times(in.t0, in.t_end), {}, progress);
     out.reason = integ.reason;
     out.rhs_evaluations = equations.evaluations();
+    out.continuation_runs = equations.continuation_runs();
+    out.continuation_rescues = equations.continuation_rescues();
 
     const long negative_at = first_negative_position(integ.y);
+    out.stop = negative_at >= 0 ? negative_value_stop(integ.t, integ.y, negative_at, p.Ns)
+                                : integration_stop(integ, equations, mem.t_old);
     const std::size_t kept = kept_output_count(integ.t.size(), negative_at);
     integ.t.resize(kept);
     integ.y.resize(kept);
 
+    const std::size_t integrated = integ.t.size();
     const bool nonfinite = evaluate_output_times(in, mem, console, integ, out.series);
+    if (nonfinite && !out.stop.early() && integ.t.size() < integrated)
+        out.stop = stop_at_limit({}, integ.t.empty() ? in.t0 : integ.t.back(), StopCause::no_flow_solution);
     out.cut_off = negative_at >= 0 || nonfinite;
     out.states = std::move(integ.y);
     return out;

@@ -14,6 +14,7 @@
 #include "properties/component_data.h"
 #include "runs/integrator.h"
 #include "runs/result_series.h"
+#include "runs/run_stop.h"
 
 namespace corvane {
 
@@ -33,8 +34,17 @@ struct PhaseOutput {
     std::vector<std::vector<double>> states;  // integrated state at each kept time
     bool cut_off = false;                     // negative or non-finite values were cut off
     StopReason reason = StopReason::End;
+    RunStop stop;                             // why the phase ended before its time, named
     long rhs_evaluations = 0;
+    long continuation_runs = 0;               // flow solves that needed the continuation path
+    long continuation_rescues = 0;            // ... and passed through it
 };
+
+// The stop of a phase whose first negative state value lies at output
+// position `negative_at` of `states` (times `t`): a holdup below zero is
+// that tray running dry, a composition below zero leaves its range.
+RunStop negative_value_stop(const std::vector<double>& t, const std::vector<std::vector<double>>& states,
+                            long negative_at, int Ns);
 
 // Positions kept when the first negative value lies at output position k:
 // 0..k-4; when that keeps nothing, the first output time alone. No negative

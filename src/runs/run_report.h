@@ -9,6 +9,7 @@
 #include "runs/integrator.h"
 #include "runs/result_series.h"
 #include "runs/run_settings.h"
+#include "runs/run_stop.h"
 
 namespace corvane {
 
@@ -33,6 +34,7 @@ struct InterventionReport {
     std::size_t phase1_last_row = 0;  // row of the joined series where the first phase ended
     ResultSeries phase1;            // the first phase's kept rows
     StopReason phase1_stop = StopReason::End;
+    RunStop phase1_end;             // why the first phase ended before the intervention, named
 };
 
 struct RunReport {
@@ -46,7 +48,10 @@ struct RunReport {
     double time_int = 0.0; // runtime, s
     RunWarnings warnings;
     StopReason stop_reason = StopReason::End;
+    RunStop stop;          // why the run ended before its time, named (cause none when it did not)
     long rhs_evaluations = 0;
+    long continuation_runs = 0;     // flow solves of the integration that needed the continuation path
+    long continuation_rescues = 0;  // ... and passed through it
     std::optional<InterventionReport> intervention;
 
     std::string_view MVC() const { return system->Sys_para.MVC; }

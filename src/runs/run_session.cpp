@@ -68,7 +68,11 @@ void join_phases(RunReport& r, InterventionReport& ir, PhaseOutput&& p1, const P
     ir.phase1_last_row = p1.series.size() - 1;
     ir.phase1 = std::move(p1.series);
     r.stop_reason = cancelled ? StopReason::Cancelled : p2.reason;
+    ir.phase1_end = p1.stop;
+    r.stop = cancelled ? p1.stop : p2.stop;
     r.rhs_evaluations = p1.rhs_evaluations + p2.rhs_evaluations;
+    r.continuation_runs = p1.continuation_runs + p2.continuation_runs;
+    r.continuation_rescues = p1.continuation_rescues + p2.continuation_rescues;
 }
 
 }  // namespace
@@ -126,7 +130,10 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
 
     RunReport r = new_report(s, sys, app.runcounter, params.F);
     r.stop_reason = phase.reason;
+    r.stop = phase.stop;
     r.rhs_evaluations = phase.rhs_evaluations;
+    r.continuation_runs = phase.continuation_runs;
+    r.continuation_rescues = phase.continuation_rescues;
     r.warnings.first = phase.cut_off;
     app.warnings = r.warnings;
     r.series = std::move(phase.series);

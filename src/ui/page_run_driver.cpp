@@ -227,7 +227,13 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
 void PageRunDriver::show_outcome(const RunReport& report, const SaveOutcome& saved) {
     if (flow_.show_warnings) flow_.show_warnings(report);
     else show_plain_warning(page_, report);
-    page_.show_information(QString::fromStdString(saved.info), saved.info_yellow);
+    // A run that ended before its time shows why in place of its summary, on
+    // yellow, so that it never looks complete; a file not saved is still told first.
+    const bool stopped = report.stop.early() && report.stop.cause != StopCause::cancelled;
+    if (stopped && !saved.info_yellow)
+        page_.show_information(QString::fromStdString(stop_detail(report.stop)), true);
+    else
+        page_.show_information(QString::fromStdString(saved.info), saved.info_yellow);
     if (flow_.after_info) flow_.after_info(report);
 }
 

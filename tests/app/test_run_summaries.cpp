@@ -44,6 +44,9 @@ RunReport small_report() {
     r.rhs_evaluations = 1124;
     r.warnings.first = true;
     r.stop_reason = StopReason::StopFlag;
+    r.stop = {StopCause::tray_dry, 359.96, 2, -1e-3};
+    r.continuation_runs = 12;
+    r.continuation_rescues = 2;
     r.intervention = InterventionReport{};
     r.intervention->settings.t_I = 200.0;
     r.intervention->t2 = 199.99999999;
@@ -56,7 +59,9 @@ TEST(RunSummaries, ARunsEntryKeepsItsLayoutAndNumberFormat) {
               R"("stages": 3, "t_last": 360, "xD": 0.8123456789, "D": 0, "xB": 1e-05, "B": 760, "TFs": 84.36067105, )"
               R"("q": 1, "xint": [0.25, -0], "warning": "Yes", "warning_2": "None", "t_intervention": 200, )"
               R"("t_intervention_actual": 200, "runtime_s": 0.035960476, "rhs_evaluations": 1124, )"
-              R"("stop_reason": "stop flag",)"
+              R"("stop_reason": "tray dry", "stop_detail": "Stopped at 360.0 s: tray 2 runs dry. Try: raise the )"
+              R"(reflux ratio or the feed flow, or lower the reboiler power.", "continuation_solves": 12, )"
+              R"("continuation_rescues": 2,)"
               "\n"
               R"(   "trays": [{"stage": 1, "x": 760, "y": -2.5e-07, "T": 1e+10, "P": 0, "L": 1.5e+12, "V": 0.3, )"
               R"("EmV": 1e+10}, {"stage": 2, "x": 0.123456789, "y": null, "T": null, "P": 760, "L": -2.5e-07, )"

@@ -42,7 +42,7 @@ TEST_F(StudyTables, AreTheSameForAnyNumberOfJobsAndWhenMergedFromShards) {
     };
     const std::string one_job = with({"--jobs", "1"});
     EXPECT_EQ(std::count(one_job.begin(), one_job.end(), '\n'), 7);
-    EXPECT_EQ(one_job.substr(0, one_job.find('\n')), "zf,reflux,t_last,xD,D,xB,B,warning,stop_reason,runtime_s");
+    EXPECT_EQ(one_job.substr(0, one_job.find('\n')), "zf,reflux,t_last,xD,D,xB,B,warning,stop_reason,stop_detail,runtime_s");
     EXPECT_EQ(one_job.substr(one_job.find('\n') + 1, 13), "0.1,1,60,0.52");
     EXPECT_EQ(without_runtimes(with({"--jobs", "2"})), without_runtimes(one_job));
 
@@ -260,6 +260,7 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
     write("more2.csv", changed(p2, ",end,", ",end,x,"));
     write("word2.csv", changed(p2, ",60,", ",6O,"));
     write("flag2.csv", changed(p2, ",no,", ",maybe,"));
+    write("detail2.csv", changed(p2, ",end,,", ",end,x\"y\",")); // quotes paired, text not quoted
     write("emptied1.csv", changed(p1, "\n1,", "\n\n1,"));
     write("extra1.csv", p1 + row2);
     write("swapped1.csv", changed(p1, header, "point,reflux,t_last,D,xD,"));
@@ -312,9 +313,10 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {nullptr, {"--merge", path("minus.csv")}, "minus.csv\" is not a part of a study table"},
         {nullptr, {"--merge", path("huge.csv")}, "huge.csv\" is not a part of a study table"},
         {nullptr, {"--merge", path("p1.csv"), path("midnumber2.csv")},
-         "midnumber2.csv\" line 3: point 2 has 3 cells, the header 9"},
-        {nullptr, {"--merge", path("p1.csv"), path("fewer2.csv")}, "fewer2.csv\" line 3: point 2 has 8 cells"},
-        {nullptr, {"--merge", path("p1.csv"), path("more2.csv")}, "more2.csv\" line 3: point 2 has 10 cells"},
+         "midnumber2.csv\" line 3: point 2 has 3 cells, the header 10"},
+        {nullptr, {"--merge", path("p1.csv"), path("fewer2.csv")}, "fewer2.csv\" line 3: point 2 has 9 cells"},
+        {nullptr, {"--merge", path("p1.csv"), path("more2.csv")}, "more2.csv\" line 3: point 2 has 11 cells"},
+        {nullptr, {"--merge", path("p1.csv"), path("detail2.csv")}, "line 3: point 2 stop_detail \"x\"y\"\" is not a text in double quotes"},
         {nullptr, {"--merge", path("p1.csv"), path("word2.csv")}, "line 3: point 2 t_last \"6O\" is not a number"},
         {nullptr, {"--merge", path("p1.csv"), path("flag2.csv")}, "warning \"maybe\" is neither yes nor no"},
         {nullptr, {"--merge", path("emptied1.csv"), path("p2.csv")}, "emptied1.csv\" line 3: is empty"},

@@ -602,6 +602,21 @@ TEST(PageRuns, StopEndsALongRunAtTheTimeReached) {
     EXPECT_TRUE(page.sys_select()->combo_box()->isEnabled());
 }
 
+// A run that stops where the column cannot operate shows why on yellow in
+// place of its summary; its results are saved as for any run.
+TEST(PageRuns, AStoppedRunShowsItsReasonOnYellowInPlaceOfTheSummary) {
+    PageFixture f;
+    SimulationPage& page = f.page;
+    ASSERT_TRUE(page.QF_slide()->set(20));
+    ASSERT_TRUE(page.RP_slide()->set(60));
+    ASSERT_TRUE(page.tt_slide()->set(1));
+    ASSERT_TRUE(f.click_run_and_wait());
+    EXPECT_TRUE(page.Info_Label()->text().startsWith("Stopped at ")) << page.Info_Label()->text().toStdString();
+    EXPECT_TRUE(page.Info_Label()->text().contains("the reboiler boils dry")) << page.Info_Label()->text().toStdString();
+    EXPECT_EQ(background(page.Info_Label()), "yellow");
+    EXPECT_TRUE(fs::is_regular_file(f.folder() / "Varn_Distillation_Data_Run1_Startup_F3.PNG"));
+}
+
 // The progress bar of a computing run: the simulated time reached (never
 // past the end), the evaluation once the end is reached, and the stop.
 TEST(PageRuns, ProgressShowsTheSimulatedTimeTheEvaluationAndTheStop) {

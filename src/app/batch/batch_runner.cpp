@@ -6,6 +6,7 @@
 
 #include "batch/text_file.h"
 #include "runs/results_paths.h"
+#include "runs/run_stop.h"
 #include "runs/series_csv.h"
 #include "session/run_pipeline.h"
 
@@ -45,12 +46,14 @@ std::string names_refusal(const std::vector<BatchRun>& runs) {
     return refusal;
 }
 
-std::string stop_cause(StopReason reason) {
-    return reason == StopReason::StopFlag ? "the integration monitor stopped it"
-                                          : "the integrator could not go on (step too small, or a value not finite)";
+// What stopped a run, and the input to change: the core's texts.
+std::string stop_cause(const RunStop& stop) {
+    const std::string hint = stop_hint(stop);
+    return stop_reason_text(stop) + (hint.empty() ? "" : "; try: " + hint);
 }
 
-bool ended_early(StopReason reason) { return reason == StopReason::StopFlag || reason == StopReason::Integrator; }
+// A stop the batch program tells of: any but the user's.
+bool ended_early(const RunStop& stop) { return stop.early() && stop.cause != StopCause::cancelled; }
 
 std::string seconds(double t) { return format_line("%g s", t); }
 
@@ -100,13 +103,13 @@ private:
 std::vector<std::string> early_end_notes(const RunReport& report) {
     std::vector<std::string> notes;
     const std::string run = "run " + std::to_string(report.run_number);
-    if (const auto& iv = report.intervention; iv && ended_early(iv->phase1_stop) && iv->t2 < iv->settings.t_I)
+    if (const auto& iv = report.intervention; iv && ended_early(iv->phase1_end) && iv->t2 < iv->settings.t_I)
         notes.push_back(run + ": the first phase ended early at " + seconds(iv->t2) +
                         ", before the intervention at " + seconds(iv->settings.t_I) + ": " +
-                        stop_cause(iv->phase1_stop));
-    if (ended_early(report.stop_reason))
+                        stop_cause(iv->phase1_end));
+    if (ended_early(report.stop))
         notes.push_back(run + " ended early at " + seconds(report.last_time()) + " of " +
-                        seconds(60.0 * report.settings.tt) + ": " + stop_cause(report.stop_reason));
+                        seconds(60.0 * report.settings.tt) + ": " + stop_cause(report.stop));
     return notes;
 }
 

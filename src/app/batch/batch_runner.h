@@ -42,9 +42,9 @@ struct BatchOutcome {
 void align_with_session(BatchRun& run, const RunSession& session, std::vector<std::string>& notes);
 
 // Lines telling that a run, or the first phase of an intervention run,
-// ended before its time because the integration monitor or the integrator
-// stopped it, with the time reached. The model takes such an end as a
-// result, so it is told, not treated as a failure.
+// ended before its time, with the time reached, why (named from the
+// column's state) and the input to change. The model takes such an end as
+// a result, so it is told, not treated as a failure.
 std::vector<std::string> early_end_notes(const RunReport& report);
 
 BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err,

@@ -92,7 +92,10 @@ Json run_summary(const RunReport& r) {
     }
     o["runtime_s"] = r.time_int;
     o["rhs_evaluations"] = r.rhs_evaluations;
-    o["stop_reason"] = to_string(r.stop_reason);
+    o["stop_reason"] = stop_key(r.stop.cause);
+    o["stop_detail"] = stop_detail(r.stop);
+    o["continuation_solves"] = r.continuation_runs;
+    o["continuation_rescues"] = r.continuation_rescues;
     o["trays"] = profile(s, SeriesExtent::stages, "stage");
     o["hydraulics"] = profile(s, SeriesExtent::trays, "tray");
     return o;

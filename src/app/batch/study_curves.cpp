@@ -28,7 +28,7 @@ void add_point(StudyCurve& curve, double x, const PointResult& r) {
     curve.xB.push_back(r.computed ? r.xB : gap);
     curve.D.push_back(r.computed ? r.D : gap);
     curve.B.push_back(r.computed ? r.B : gap);
-    curve.marked.push_back(is_marked(r));
+    curve.marks.push_back(mark_reason(r));
 }
 
 }  // namespace

@@ -63,12 +63,19 @@ PointResult point_result(const RunReport& r) {
     if (!r.series.D_val.empty()) p.D = r.series.D_val.back();
     if (!r.series.B_val.empty()) p.B = r.series.B_val.back();
     p.warning = r.warnings.first || r.warnings.second;
-    p.stop_reason = to_string(r.stop_reason);
+    p.stop_reason = stop_key(r.stop.cause);
+    p.stop_detail = stop_detail(r.stop);
     p.runtime_s = r.time_int;
     return p;
 }
 
-bool is_marked(const PointResult& p) { return !p.computed || p.warning || p.stop_reason != to_string(StopReason::End); }
+bool is_marked(const PointResult& p) { return !mark_reason(p).empty(); }
+
+std::string mark_reason(const PointResult& p) {
+    if (!p.computed) return "failed";
+    if (p.stop_reason != stop_key(StopCause::none)) return p.stop_reason;
+    return p.warning ? "warned" : "";
+}
 
 PointResult run_point(const BatchRun& run) {
     PointResult result;
@@ -84,6 +91,7 @@ PointResult run_point(const BatchRun& run) {
         result = PointResult{};
         result.failure = e.what();
         result.stop_reason = "failed";
+        result.stop_detail = result.failure;
     }
     return result;
 }

@@ -24,7 +24,8 @@ struct PointResult {
     double xB = 0.0;
     double B = 0.0;  // bottoms flow at the last time, mol/s
     bool warning = false;      // a warning of the run (either phase of an intervention run)
-    std::string stop_reason;   // why the integration ended ("end" when it reached its time)
+    std::string stop_reason;   // why the run ended ("end" when it reached its time), named from the column
+    std::string stop_detail;   // the stop's whole text with time and hint; empty for "end"
     double runtime_s = 0.0;
 };
 
@@ -33,6 +34,10 @@ PointResult point_result(const RunReport& report);
 // True for a point that ended early, warned or could not be made: marked in
 // the table and the plot, never dropped.
 bool is_marked(const PointResult& result);
+
+// Why a point is marked: its stop reason, "warned" or "failed"; empty when
+// it is not marked.
+std::string mark_reason(const PointResult& result);
 
 // Gets a progress line now and then: points done of the total and the
 // estimated time left.

@@ -24,10 +24,36 @@ std::string seconds_cell(double v) {
     return buf;
 }
 
+// A text cell: empty as it is, otherwise in double quotes (quotes doubled),
+// so it may hold commas.
+std::string text_cell(std::string_view text) {
+    if (text.empty()) return {};
+    std::string q = "\"";
+    for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+// The text of a text cell as text_cell writes it; nullopt for a cell that is
+// not such a cell (a quote missing, a lone quote inside).
+std::optional<std::string> text_of_cell(std::string_view cell) {
+    if (cell.empty()) return std::string();
+    if (cell.size() < 2 || cell.front() != '"' || cell.back() != '"') return std::nullopt;
+    std::string text;
+    for (std::size_t i = 1; i + 1 < cell.size(); ++i) {
+        if (cell[i] == '"') {
+            if (i + 2 >= cell.size() || cell[i + 1] != '"') return std::nullopt;
+            ++i;
+        }
+        text += cell[i];
+    }
+    return text;
+}
+
 // The cell of a result column for a point's result.
 std::string result_cell(std::string_view column, const PointResult& r) {
     if (column == "warning") return r.warning ? "yes" : "no";
     if (column == "stop_reason") return r.stop_reason;
+    if (column == "stop_detail") return text_cell(r.stop_detail);
     if (column == "runtime_s") return seconds_cell(r.runtime_s);
     if (!r.computed) return {};
     if (column == "t_last") return cell(r.t_last);
@@ -67,6 +93,9 @@ std::optional<std::string> result_cell_fault(const ResultColumn& c, std::string_
             break;
         case CellKind::reason:
             if (text.empty()) return std::string(c.name) + " is empty";
+            break;
+        case CellKind::text:
+            if (!text_of_cell(text)) return where + " is not a text in double quotes";
             break;
         case CellKind::seconds:
             if (const auto v = cell_number(text); !v || *v < 0) return where + " is not a number of seconds";
@@ -108,12 +137,17 @@ std::string study_table_csv(const Study& study, const std::vector<std::size_t>& 
 
 std::vector<std::string_view> row_cells(std::string_view row) {
     std::vector<std::string_view> cells;
-    for (std::size_t from = 0;;) {
-        const std::size_t comma = row.find(',', from);
-        cells.push_back(row.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
-        if (comma == std::string_view::npos) return cells;
-        from = comma + 1;
+    std::size_t from = 0;
+    bool in_quotes = false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (row[i] == '"') in_quotes = !in_quotes;  // a doubled quote toggles twice
+        else if (row[i] == ',' && !in_quotes) {
+            cells.push_back(row.substr(from, i - from));
+            from = i + 1;
+        }
     }
+    cells.push_back(row.substr(from));
+    return cells;
 }
 
 std::optional<std::string> header_fault(std::string_view header, std::size_t& swept) {
@@ -148,7 +182,8 @@ std::vector<PointResult> table_results(const std::string& table) {
     std::string line;
     std::getline(in, line);  // the header
     while (std::getline(in, line) && !line.empty()) {
-        // The result columns are the last ones: the swept values before them hold no comma.
+        // The result columns are the last ones: the swept values before them
+        // hold no comma, the texts' commas stand inside quotes.
         const std::vector<std::string_view> cells = row_cells(line);
         if (cells.size() < kResultColumnCount) continue;
         const std::size_t first = cells.size() - kResultColumnCount;
@@ -169,6 +204,7 @@ std::vector<PointResult> table_results(const std::string& table) {
         }
         r.warning = at("warning") == "yes";
         r.stop_reason = std::string(at("stop_reason"));
+        r.stop_detail = text_of_cell(at("stop_detail")).value_or(std::string());
         r.runtime_s = number("runtime_s");
         results.push_back(std::move(r));
     }

@@ -3,7 +3,9 @@
 // order. Its columns: one per swept key (named as the key), then the result
 // columns (kResultColumns): t_last, xD, D, xB, B, warning ("yes" or "no"),
 // stop_reason ("end" for a run that reached its time, "failed" for one that
-// could not be made) and runtime_s. A point that could not be made has its
+// could not be made, otherwise why it stopped, named from the column),
+// stop_detail (the stop's text with its time and a hint, in double quotes;
+// empty for "end") and runtime_s. A point that could not be made has its
 // five result numbers empty.
 //
 // A shard writes its part of the table (study_parts.h).
@@ -25,6 +27,7 @@ enum class CellKind {
     result,   // a number, or empty for a point that could not be made
     flag,     // "yes" or "no"
     reason,   // a text without a comma, never empty
+    text,     // any text in double quotes (a quote doubled inside), or empty
     seconds,  // a number, 0 or more
 };
 
@@ -37,7 +40,8 @@ struct ResultColumn {
 inline constexpr ResultColumn kResultColumns[] = {
     {"t_last", CellKind::result}, {"xD", CellKind::result},       {"D", CellKind::result},
     {"xB", CellKind::result},     {"B", CellKind::result},        {"warning", CellKind::flag},
-    {"stop_reason", CellKind::reason}, {"runtime_s", CellKind::seconds},
+    {"stop_reason", CellKind::reason}, {"stop_detail", CellKind::text},
+    {"runtime_s", CellKind::seconds},
 };
 inline constexpr std::size_t kResultColumnCount = std::size(kResultColumns);
 
@@ -52,7 +56,7 @@ std::string study_table_csv(const Study& study, const std::vector<std::size_t>& 
 // The row (with its line end) of point `index` (grid index) with its result.
 std::string study_table_row(const Study& study, std::size_t index, const PointResult& result);
 
-// The cells of a row, split at its commas.
+// The cells of a row as written, split at its commas outside double quotes.
 std::vector<std::string_view> row_cells(std::string_view row);
 
 // Why `header` is no study table's header (swept run keys, each once, then
