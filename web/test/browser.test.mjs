@@ -1,0 +1,272 @@
+// The page in Debian's Chromium (driven by playwright-core, no browser
+// download), served from web/dist by the project's own static server, its
+// runs compared with the native corvane-batch's computed here and now.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { startServer } from '../scripts/serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const web = path.join(here, '..');
+const dist = path.join(web, 'dist');
+const batch = process.env.CORVANE_BATCH ?? path.join(web, '..', 'build', 'src', 'app', 'corvane-batch');
+const browserPath = process.env.CORVANE_CHROMIUM ?? '/usr/bin/chromium';
+const REL = 1e-4;
+
+let server, context, base, tmp;
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no built page in ${dist}: run npm run build`);
+  assert.ok(fs.existsSync(batch), `no native program at ${batch} (set CORVANE_BATCH)`);
+  tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-web-test-'));
+  server = await startServer(dist, 0);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  context = await chromium.launchPersistentContext(path.join(tmp, 'profile'), {
+    executablePath: browserPath,
+    headless: true,
+    acceptDownloads: true,
+    viewport: { width: 1366, height: 768 },
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+});
+
+after(async () => {
+  await context?.close();
+  server?.close();
+  if (tmp) fs.rmSync(tmp, { recursive: true, force: true });
+});
+
+// ---- the native program ----
+
+const EVERYDAY = { system: 'ethanol-water', 'sim-mode': 'lab', stages: 7, 'feed-tray': 3, 'feed-flow': 45, zf: 0.15, 'feed-temp': 25, reflux: 2.87, 'reboiler-power': 21.1, 'reboiler-eff': 55, time: 10 };
+
+// One or more runs in one native session (a scenario: the options' names as keys);
+// the summary of each and the last run's series.
+function native(runs) {
+  const dir = fs.mkdtempSync(path.join(tmp, 'native-'));
+  const scenario = path.join(dir, 'scenario.json');
+  fs.writeFileSync(scenario, JSON.stringify(runs));
+  const json = path.join(dir, 'summary.json');
+  const series = path.join(dir, 'series.csv');
+  execFileSync(batch, ['--scenario', scenario, '--no-files', '--quiet', '--json', json, '--series', series], { stdio: 'pipe' });
+  return { runs: JSON.parse(fs.readFileSync(json, 'utf8')).runs, csv: fs.readFileSync(series, 'utf8') };
+}
+
+function close(a, b, what) {
+  const tol = REL * Math.max(Math.abs(a), Math.abs(b)) + 1e-12;
+  assert.ok(Math.abs(a - b) <= tol, `${what}: page ${a}, native ${b}`);
+}
+
+// ---- the page ----
+
+async function openPage({ clear = false } = {}) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(base);
+  await page.waitForSelector('body[data-ready="true"]', { timeout: 30_000 });
+  if (clear) await page.getByRole('button', { name: 'Clear runs' }).click();
+  await page.waitForFunction(() => !document.body.dataset.running);
+  page.errors = errors;
+  return page;
+}
+
+async function setInput(page, key, value) {
+  const entry = page.locator(`input[data-key="${key}"]`);
+  await entry.fill(String(value));
+  await entry.blur();
+}
+
+async function choose(page, caption, value) {
+  await page.getByLabel(caption, { exact: true }).selectOption(value);
+}
+
+async function settle(page, settings) {
+  const order = ['stages', 'feed-tray', 'feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reboiler-eff', 'time'];
+  for (const key of order) if (settings[key] !== undefined) await setInput(page, key, settings[key]);
+}
+
+// The runs the page keeps (IndexedDB), as the page stored them.
+async function storedRuns(page) {
+  return page.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('corvane');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const r = open.result.transaction('runs').objectStore('runs').getAll();
+          r.onsuccess = () =>
+            resolve(
+              r.result
+                .sort((a, b) => a.id - b.id)
+                .map(({ id, report: p }) => ({ id, runNumber: p.runNumber, mode: p.settings.mode, xD: p.xD, D: p.D, xB: p.xB, B: p.B, lastTime: p.lastTime, stopReason: p.stopReason, Ns: p.Ns, intervention: p.intervention ? p.intervention.t2 : null })),
+            );
+          r.onerror = () => reject(r.error);
+        };
+      }),
+  );
+}
+
+async function runOnPage(page) {
+  const before = (await storedRuns(page)).length;
+  await page.locator('button.run').click();
+  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n && !document.body.dataset.running, before, { timeout: 120_000 });
+  return (await storedRuns(page)).at(-1);
+}
+
+function compareProducts(run, nat, what) {
+  for (const k of ['xD', 'D', 'xB', 'B']) close(run[k], nat[k], `${what} ${k}`);
+  assert.equal(run.lastTime, nat.t_last, `${what} last time`);
+}
+
+function parseCsv(text) {
+  const lines = text.trim().split(/\r?\n/);
+  return { header: lines[0], rows: lines.slice(1).map((l) => l.split(',').map(Number)) };
+}
+
+test('the everyday run equals the native program, and its series CSV the desktop\'s series file', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, EVERYDAY);
+  const run = await runOnPage(page);
+  const nat = native([EVERYDAY]);
+  compareProducts(run, nat.runs[0], 'everyday');
+  assert.equal(run.stopReason, 'end');
+
+  // The information line is the run's summary and the picture carries its texts.
+  await assert.doesNotReject(page.getByText(/^Run #1  Simulation Time: 600s  Runtime: \d+s$/).waitFor());
+  assert.ok(await page.locator('.column-picture text.diagram-output').count() >= 4);
+
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('ol.runs li').last().getByRole('button', { name: 'Series CSV' }).click()]);
+  const csv = parseCsv(fs.readFileSync(await download.path(), 'utf8'));
+  const want = parseCsv(nat.csv);
+  assert.equal(csv.header, want.header);
+  assert.equal(csv.rows.length, want.rows.length);
+  csv.rows.forEach((row, i) => {
+    assert.equal(row.length, want.rows[i].length, `row ${i}`);
+    row.forEach((v, j) => close(v, want.rows[i][j], `row ${i} column ${j}`));
+  });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('an intervention run, then a Transient run continuing it, equal the native session', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, EVERYDAY);
+  await page.getByLabel('Intervention Options').check();
+  await setInput(page, 'intervene-at', 300);
+  await setInput(page, 'after-reflux', 4);
+  assert.equal(await page.locator('button.run').textContent(), 'Run Simulation with Intervention');
+  const first = await runOnPage(page);
+  assert.equal(first.intervention, 300);
+
+  await page.getByLabel('Intervention Options').uncheck();
+  await choose(page, 'Operation Mode', 'Transient');
+  assert.ok(await page.locator('input[data-key="stages"]').isDisabled(), 'the stage count is locked');
+  const second = await runOnPage(page);
+  assert.equal(second.mode, 'Transient');
+
+  const nat = native([
+    { ...EVERYDAY, 'intervene-at': 300, 'after-reflux': 4 },
+    { ...EVERYDAY, mode: 'transient' },
+  ]);
+  compareProducts(first, nat.runs[0], 'intervention');
+  compareProducts(second, nat.runs[1], 'transient');
+  await page.close();
+});
+
+test('a 20-stage design run equals the native program', async () => {
+  const page = await openPage({ clear: true });
+  await choose(page, 'Simulation Mode', 'Design Simulation');
+  const design = { ...EVERYDAY, 'sim-mode': 'design', stages: 20, 'feed-tray': 10, 'feed-flow': 100, 'reboiler-power': 40, time: 5 };
+  await settle(page, design);
+  const run = await runOnPage(page);
+  assert.equal(run.Ns, 20);
+  compareProducts(run, native([design]).runs[0], 'design');
+  await page.close();
+});
+
+test('bad input is named with its range and corrected; a run the core refuses shows its message', async () => {
+  const page = await openPage({ clear: true });
+  const flow = page.locator('input[data-key="feed-flow"]');
+  const error = page.locator('.field[data-key="feed-flow"] .error');
+  for (const [typed, message, corrected] of [
+    ['150', 'Range: 15-100', '100'],
+    ['5', 'Range: 15-100', '15'],
+    ['abc', 'Invalid Number', '45'],
+    ['1e2', '', '1e2'],
+  ]) {
+    await flow.fill(typed);
+    assert.equal(await error.textContent(), message, `typing ${typed}`);
+    await flow.blur();
+    assert.equal(await flow.inputValue(), corrected, `leaving ${typed}`);
+    assert.equal(await error.textContent(), '');
+  }
+  assert.equal(await page.locator('.field[data-key="feed-flow"] label').textContent(), 'Feed Flow Rate (15-100 L/h)');
+
+  // An intervention time beyond a shortened run: the core refuses it.
+  await page.getByLabel('Intervention Options').check();
+  await setInput(page, 'intervene-at', 500);
+  await setInput(page, 'time', 5);
+  await page.locator('button.run').click();
+  const info = page.locator('.line.info');
+  await page.waitForSelector('.line.info.refused');
+  assert.match(await info.textContent(), /Intervention Time Outside the Run!\n Please Change /);
+  assert.equal((await storedRuns(page)).length, 0);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('Stop ends a run part way and it is shown with what it has; the page stays responsive during a 50-stage run', async () => {
+  const page = await openPage({ clear: true });
+  await choose(page, 'Simulation Mode', 'Design Simulation');
+  await settle(page, { ...EVERYDAY, stages: 50, 'feed-tray': 25, 'feed-flow': 45, time: 25 });
+
+  // A timer on the page's thread: its longest wait while the run computes.
+  await page.evaluate(() => {
+    window.__gaps = { max: 0, last: performance.now(), ticks: 0 };
+    window.__timer = setInterval(() => {
+      const now = performance.now();
+      window.__gaps.max = Math.max(window.__gaps.max, now - window.__gaps.last);
+      window.__gaps.last = now;
+      window.__gaps.ticks++;
+    }, 10);
+  });
+  await page.locator('button.run').click();
+  await page.waitForFunction(() => document.querySelector('progress').value > 0.2, null, { timeout: 120_000 });
+  await page.waitForTimeout(300);
+  await page.getByRole('button', { name: 'Stop' }).click();
+  await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 0 && !document.body.dataset.running, null, { timeout: 120_000 });
+  const gaps = await page.evaluate(() => { clearInterval(window.__timer); return window.__gaps; });
+  assert.ok(gaps.ticks > 20, `the timer ran (${gaps.ticks} ticks)`);
+  assert.ok(gaps.max < 100, `the longest wait of a main-thread timer was ${gaps.max.toFixed(1)} ms`);
+
+  const [run] = await storedRuns(page);
+  assert.equal(run.Ns, 50);
+  assert.equal(run.stopReason, 'cancelled');
+  assert.ok(run.lastTime > 0 && run.lastTime < 1500, `stopped at ${run.lastTime} s`);
+  assert.match(await page.locator('.line.info').textContent(), new RegExp(`Simulation Time: ${Math.trunc(run.lastTime)}s`));
+  await page.close();
+});
+
+test('a reload keeps the runs and shows the last one', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, EVERYDAY);
+  await runOnPage(page);
+  await setInput(page, 'reflux', 3.5);
+  await runOnPage(page);
+  const kept = await storedRuns(page);
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.deepEqual(await storedRuns(page), kept);
+  assert.equal(await page.locator('ol.runs li[data-id]').count(), 2);
+  assert.match(await page.locator('.line.info').textContent(), /^Run #2  /);
+  // The session goes on: the next run is number 3.
+  const third = await runOnPage(page);
+  assert.equal(third.runNumber, 3);
+  await page.close();
+});
