@@ -18,7 +18,6 @@ interface StoredRun {
   name: string;
   mvc: string;
   report: RunReport;
-  csv: string;
   session: SessionState;
 }
 
@@ -93,7 +92,8 @@ class Page {
 
   constructor(root: HTMLElement, private readonly core: CorvaneCore, private readonly store: RunStore<StoredRun>, private readonly loadStart: number) {
     this.systems = core.systems();
-    this.table = core.inputTable(core.simModes()[0], this.systems[0].name, this.systems[0].defaults.stages, 10);
+    const first = core.startSettings();
+    this.table = core.inputTable(first.simMode, first.system, first.stages, first.time);
     this.worker = new RunWorker((t) => this.showProgress(t));
 
     // Settings column.
@@ -104,8 +104,11 @@ class Page {
     const header = el('div', 'frame header');
     header.append(this.system.element, this.simMode.element);
     settings.append(header);
+    // The page opens with the window's start values.
+    const start = core.startSettings();
     for (const spec of this.table.inputs) {
-      const input = new NumberInput(core, spec, spec.key === 'stages' ? (v) => this.stagesTyped(v) : undefined);
+      const value = start[SETTING_OF[spec.key as InputKey]];
+      const input = new NumberInput(core, spec, String(value), spec.key === 'stages' ? (v) => this.stagesTyped(v) : undefined);
       this.inputs.set(spec.key as InputKey, input);
     }
     this.opMode = new Choice('Operation Mode', core.operationModes(), (v) => this.changeOpMode(v));
@@ -176,7 +179,7 @@ class Page {
     const empty = el('p', 'empty', 'Run a simulation to see its figures.');
     results.append(tabs, empty, ...pages);
 
-    root.append(settings, middle, results);
+    root.replaceChildren(settings, middle, results);
     this.rebound();
   }
 
@@ -187,7 +190,8 @@ class Page {
     await this.worker.start(last?.session);
     this.runButton.disabled = false;
     this.renderRuns();
-    if (last) this.showRun(last);
+    if (last) await this.showRun(last);
+    document.body.dataset.runs = String(this.runs.length);
     document.body.dataset.ready = 'true';
     document.body.dataset.loadMs = String(Math.round(performance.now() - this.loadStart));
   }
@@ -285,7 +289,7 @@ class Page {
     col.append(el('legend', '', 'Column Settings after Intervention'));
     const feedGrid = el('div', 'grid'), colGrid = el('div', 'grid');
     for (const spec of this.table.intervention) {
-      const input = new NumberInput(this.core, spec);
+      const input = new NumberInput(this.core, spec, spec.defaultText);
       this.after.set(spec.key as InterventionKey, input);
       (['after-feed-flow', 'after-zf', 'after-feed-temp'].includes(spec.key) ? feedGrid : colGrid).append(input.element);
     }
@@ -349,12 +353,13 @@ class Page {
         const run: StoredRun = {
           id: Date.now(), savedAt: new Date().toISOString(), name: settings.name ?? 'Data',
           mvc: mvcOf(this.core.inputTable(outcome.report.settings.simMode, outcome.report.settings.system, outcome.report.Ns, 10)),
-          report: outcome.report, csv: outcome.csv, session: outcome.session,
+          report: outcome.report, session: outcome.session,
         };
+        this.showProgress(outcome.report.lastTime);
         this.runs.push(run);
         await this.store.put(run).catch((e) => this.alert(`The run could not be kept in this browser: ${e}`));
         this.renderRuns();
-        this.showRun(run);
+        await this.showRun(run);
       } else {
         this.alert(outcome.message);
       }
@@ -387,7 +392,7 @@ class Page {
     this.info.setAttribute('role', 'alert');
   }
 
-  private showRun(run: StoredRun): void {
+  private async showRun(run: StoredRun): Promise<void> {
     this.shown = run;
     const r = run.report;
     this.info.textContent = r.summary;
@@ -397,15 +402,15 @@ class Page {
     if (r.intervention && this.intervene.checked) this.interventionInfo.textContent = `Intervention Time: ${Math.round(r.intervention.t2)}s`;
     const stem = this.fileStem(run);
     this.picture.load({ report: r, mvc: run.mvc });
-    this.figures.forEach((f) => f.show(r, run.mvc, stem));
-    this.mccabe.show(r, run.mvc, stem);
     document.body.classList.add('has-run');
     this.renderRuns();
+    this.mccabe.show(r, run.mvc, stem);
+    for (const f of this.figures) await f.show(r, run.mvc, stem);
   }
 
   private fileStem(run: StoredRun): string {
     const r = run.report;
-    return `Varn_Distillation_${run.name}_Run${r.runNumber}_${r.settings.mode.replace(/ /g, '_')}`;
+    return `Corvane_${run.name}_Run${r.runNumber}_${r.settings.mode.replace(/ /g, '_')}`;
   }
 
   private renderRuns(): void {
@@ -418,8 +423,9 @@ class Page {
       const values = el('div', 'run-values', `xD ${f(r.xD)} · D ${f(r.D)} mol/s · xB ${f(r.xB)} · B ${f(r.B)} mol/s`);
       const actions = el('div', 'run-actions');
       actions.append(
-        button('Show', () => this.showRun(run)),
-        button('Series CSV', () => download(`${this.fileStem(run)}_Series.csv`, run.csv, 'text/csv')),
+        button('Show', () => void this.showRun(run)),
+        // The desktop's series file, written by the core from the kept series.
+        button('Series CSV', () => download(`${this.fileStem(run)}_Series.csv`, this.core.seriesCsv(run.report), 'text/csv')),
         button('Figures PNG', () => void this.saveFigures(run)),
       );
       li.append(head, values, actions);
@@ -430,13 +436,14 @@ class Page {
   }
 
   private async saveFigures(run: StoredRun): Promise<void> {
-    if (this.shown !== run) this.showRun(run);
+    if (this.shown !== run) await this.showRun(run);
     for (const f of this.figures) await f.save('png');
     await this.mccabe.save('png');
   }
 
   private async clearRuns(): Promise<void> {
     if (this.computing) return;
+    document.body.dataset.ready = 'false';
     await this.store.clear();
     this.runs = [];
     this.shown = null;
@@ -448,6 +455,7 @@ class Page {
     this.info.textContent = 'Run #1  Simulation Time: 0s  Runtime: 0s';
     this.renderRuns();
     document.body.dataset.runs = '0';
+    document.body.dataset.ready = 'true';
   }
 }
 

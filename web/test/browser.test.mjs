@@ -70,8 +70,10 @@ async function openPage({ clear = false } = {}) {
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(base);
   await page.waitForSelector('body[data-ready="true"]', { timeout: 30_000 });
-  if (clear) await page.getByRole('button', { name: 'Clear runs' }).click();
-  await page.waitForFunction(() => !document.body.dataset.running);
+  if (clear) {
+    await page.getByRole('button', { name: 'Clear runs' }).click();
+    await page.waitForSelector('body[data-ready="true"][data-runs="0"]');
+  }
   page.errors = errors;
   return page;
 }
@@ -138,7 +140,7 @@ test('the everyday run equals the native program, and its series CSV the desktop
   assert.equal(run.stopReason, 'end');
 
   // The information line is the run's summary and the picture carries its texts.
-  await assert.doesNotReject(page.getByText(/^Run #1  Simulation Time: 600s  Runtime: \d+s$/).waitFor());
+  assert.match(await page.locator('.line.info').textContent(), /^Run #1  Simulation Time: 600s  Runtime: \d+s$/);
   assert.ok(await page.locator('.column-picture text.diagram-output').count() >= 4);
 
   const [download] = await Promise.all([page.waitForEvent('download'), page.locator('ol.runs li').last().getByRole('button', { name: 'Series CSV' }).click()]);
@@ -238,7 +240,6 @@ test('Stop ends a run part way and it is shown with what it has; the page stays 
   });
   await page.locator('button.run').click();
   await page.waitForFunction(() => document.querySelector('progress').value > 0.2, null, { timeout: 120_000 });
-  await page.waitForTimeout(300);
   await page.getByRole('button', { name: 'Stop' }).click();
   await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 0 && !document.body.dataset.running, null, { timeout: 120_000 });
   const gaps = await page.evaluate(() => { clearInterval(window.__timer); return window.__gaps; });

@@ -53,6 +53,9 @@ export class ColumnPicture {
     this.svg = holder.querySelector('svg')!;
     this.svg.removeAttribute('width');
     this.svg.removeAttribute('height');
+    // The canvas around the 370 × 460 picture, as the window's: texts near
+    // the picture's right and lower edges stay whole.
+    this.svg.setAttribute('viewBox', '0 0 390 480');
     this.svg.setAttribute('role', 'img');
     this.svg.setAttribute('aria-label', 'Column picture with the run\'s inputs and outputs');
     this.levels = document.createElementNS(NS, 'g');

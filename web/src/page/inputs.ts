@@ -29,7 +29,7 @@ export class NumberInput {
   private readonly error: HTMLElement;
   spec: InputSpec;
 
-  constructor(private readonly core: CorvaneCore, spec: InputSpec, private readonly onValid?: (value: number) => void) {
+  constructor(private readonly core: CorvaneCore, spec: InputSpec, start: string, private readonly onValid?: (value: number) => void) {
     this.spec = spec;
     const f = field(spec.captionLine);
     this.element = f.root;
@@ -41,7 +41,7 @@ export class NumberInput {
     this.entry.inputMode = 'decimal';
     this.entry.autocomplete = 'off';
     this.entry.spellcheck = false;
-    this.entry.value = spec.defaultText;
+    this.entry.value = start;
     this.entry.dataset.key = spec.key;
     this.entry.setAttribute('aria-describedby', this.error.id);
     this.element.dataset.key = spec.key;
@@ -52,7 +52,7 @@ export class NumberInput {
 
   // The check while typing; a valid value goes to the change handler.
   private check(): void {
-    const c = this.core.checkInput(this.entry.value, this.spec.min, this.spec.max);
+    const c = this.core.checkInput(this.entry.value, this.spec);
     this.showError(c.message);
     if (c.ok && c.value !== undefined) this.onValid?.(c.value);
   }
@@ -65,7 +65,7 @@ export class NumberInput {
 
   // The window's correction: the text is replaced by what the core makes of it.
   normalise(): void {
-    this.entry.value = this.core.correctInput(this.entry.value, this.spec.min, this.spec.max, this.spec.defaultText);
+    this.entry.value = this.core.correctInput(this.entry.value, this.spec);
     this.showError('');
   }
 

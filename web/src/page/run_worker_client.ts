@@ -8,7 +8,7 @@ import type { InterventionSettings, RunReport, RunSettings, SessionState } from 
 import type { FromWorker, ToWorker } from '../worker/protocol';
 
 export type RunOutcome =
-  | { kind: 'result'; report: RunReport; csv: string; session: SessionState }
+  | { kind: 'result'; report: RunReport; session: SessionState }
   | { kind: 'refused'; message: string }
   | { kind: 'failed'; message: string };
 
@@ -73,7 +73,7 @@ export class RunWorker {
     this.pending = null;
     if (m.type === 'result') {
       this.session = m.session;
-      return { kind: 'result', report: m.report, csv: m.csv, session: m.session };
+      return { kind: 'result', report: m.report, session: m.session };
     }
     if (m.type === 'refused') return { kind: 'refused', message: m.message };
     if (m.type === 'failed' && this.stopping && !this.stopFlag) {

@@ -101,6 +101,8 @@ export const FIGURES: FigureDef[] = [
   },
 ];
 
+const nextFrame = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
 const shownUnit = (u: string) => (u === 'degC' ? '°C' : u);
 
 interface BuiltPanel {
@@ -209,18 +211,26 @@ export class TimeFigure {
     this.grid.className = 'panels';
     this.legend = document.createElement('div');
     this.legend.className = 'stage-legend';
-    this.element.append(this.grid, this.legend);
+    // The stage legend takes the grid's cell after the three panels.
+    this.element.append(this.grid);
     this.resize.observe(this.grid);
   }
 
-  show(run: RunReport, mvc: string, fileStem: string): void {
+  // Builds the panels one by one, letting the page paint in between, so a
+  // tall column's hundred series never hold the page for long.
+  async show(run: RunReport, mvc: string, fileStem: string): Promise<void> {
     this.clear();
     this.run = run;
     this.mvc = mvc;
     this.fileStem = fileStem;
     this.hidden.clear();
-    for (const def of this.def.panels) this.panels.push(this.buildPanel(run, def));
+    for (const def of this.def.panels) {
+      await nextFrame();
+      if (this.run !== run) return;
+      this.panels.push(this.buildPanel(run, def));
+    }
     this.buildLegend(run);
+    this.grid.append(this.legend);
     this.fit();
   }
 
@@ -368,6 +378,7 @@ export class TimeFigure {
   private fit(): void {
     for (const p of this.panels) {
       const cell = p.plot.root.parentElement!;
+      if (!cell.clientWidth) continue;
       const w = Math.max(200, Math.floor(cell.clientWidth));
       const h = Math.max(180, Math.floor(cell.clientHeight - 34));
       if (Math.abs(p.plot.width - w) > 1 || Math.abs(p.plot.height - h) > 1) p.plot.setSize({ width: w, height: h });

@@ -19,5 +19,5 @@ export type FromWorker =
   | { type: 'progress'; t: number }
   | { type: 'refused'; message: string }
   | { type: 'failed'; message: string }
-  | { type: 'result'; report: RunReport; csv: string; session: SessionState }
+  | { type: 'result'; report: RunReport; session: SessionState }
   | { type: 'session'; session: SessionState };

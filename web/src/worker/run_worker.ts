@@ -38,10 +38,9 @@ function run(m: ToWorker & { type: 'run' }) {
     post({ type: 'refused', message: result.message });
     return;
   }
-  const csv = core.lastSeriesCsv();
   const buffers = new Set<ArrayBuffer>([result.t.buffer as ArrayBuffer]);
   for (const s of result.series) for (const v of s.values) buffers.add(v.buffer as ArrayBuffer);
-  post({ type: 'result', report: result, csv, session: core.sessionState() }, [...buffers]);
+  post({ type: 'result', report: result, session: core.sessionState() }, [...buffers]);
 }
 
 self.onmessage = async (e: MessageEvent<ToWorker>) => {
