@@ -33,6 +33,18 @@ try {
     await page.locator('button.run').click();
     await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 0 && !document.body.dataset.running, null, { timeout: 120_000 });
   }
+  // The replay part way and the second figure and the diagram.
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.locator('.replay input[type=range]').evaluate((e) => {
+    e.value = String(Math.round(Number(e.max) / 5));
+    e.dispatchEvent(new Event('input'));
+  });
+  await page.getByRole('tab', { name: 'Heights, pressures, temperatures' }).click();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: path.join(out, 'replay-figure2-1366x768.png') });
+  await page.getByRole('tab', { name: 'McCabe-Thiele' }).click();
+  await page.screenshot({ path: path.join(out, 'mccabe-1366x768.png') });
+  await page.getByRole('tab', { name: 'Flows, compositions, holdups' }).click();
   for (const [w, h] of [[1366, 768], [1920, 1080], [390, 844]]) {
     await page.setViewportSize({ width: w, height: h });
     await page.waitForTimeout(300);

@@ -3,23 +3,15 @@
 // the result figures, the column picture with its replay, and the session's
 // runs kept in IndexedDB.
 import './style.css';
-import createCorvaneCore, { type CorvaneCore, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunReport, type RunSettings, type SessionState, type SimMode, type SystemInfo } from './core/generated/corvane-core.mjs';
+import createCorvaneCore, { type CorvaneCore, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunSettings, type SimMode, type SystemInfo } from './core/generated/corvane-core.mjs';
 import { ColumnPicture } from './page/column_picture';
 import { Choice, NameInput, NumberInput } from './page/inputs';
 import { McCabeThieleFigure } from './page/mccabe_thiele';
 import { RunStore } from './page/run_store';
 import { RunWorker } from './page/run_worker_client';
+import type { StoredRun } from './page/stored_run';
 import { download } from './page/svg_plot';
 import { FIGURES, TimeFigure } from './page/time_figures';
-
-interface StoredRun {
-  id: number;
-  savedAt: string;
-  name: string;
-  mvc: string;
-  report: RunReport;
-  session: SessionState;
-}
 
 const SETTING_OF: Record<InputKey, keyof RunSettings> = {
   'feed-flow': 'feedFlow', zf: 'zF', 'feed-temp': 'feedTemp', 'feed-tray': 'feedTray',
@@ -49,7 +41,6 @@ const button = (text: string, onClick: () => void, cls?: string) => {
 };
 // A number shown as the window shows a real value set by the program ("25.0").
 const realText = (v: number) => (Number.isInteger(v) ? v.toFixed(1) : String(v));
-const mvcOf = (table: InputTable) => /^Feed (\S+) mole fraction/.exec(table.inputs.find((s) => s.key === 'zf')!.caption)?.[1] ?? '';
 
 async function main() {
   const app = document.getElementById('app')!;
@@ -340,6 +331,7 @@ class Page {
     const settings = this.readSettings();
     const intervention = this.readIntervention();
     this.computing = true;
+    const clicked = performance.now();
     this.runTime = (settings.time ?? 10) * 60;
     this.lock(true);
     this.runButton.disabled = true;
@@ -350,16 +342,15 @@ class Page {
     try {
       const outcome = await this.worker.run(settings, intervention);
       if (outcome.kind === 'result') {
-        const run: StoredRun = {
-          id: Date.now(), savedAt: new Date().toISOString(), name: settings.name ?? 'Data',
-          mvc: mvcOf(this.core.inputTable(outcome.report.settings.simMode, outcome.report.settings.system, outcome.report.Ns, 10)),
-          report: outcome.report, session: outcome.session,
-        };
-        this.showProgress(outcome.report.lastTime);
+        const run = outcome.run;
+        this.showProgress(run.report.lastTime);
         this.runs.push(run);
-        await this.store.put(run).catch((e) => this.alert(`The run could not be kept in this browser: ${e}`));
         this.renderRuns();
         await this.showRun(run);
+        // For timing by hand: from the click to the figures shown, and since the page's start.
+        document.body.dataset.lastRunMs = String(Math.round(performance.now() - clicked));
+        document.body.dataset.shownAtMs = String(Math.round(performance.now()));
+        if (outcome.notKept) this.alert(`The run could not be kept in this browser: ${outcome.notKept}`);
       } else {
         this.alert(outcome.message);
       }

@@ -161,7 +161,7 @@ test('an intervention run, then a Transient run continuing it, equal the native 
   await settle(page, EVERYDAY);
   await page.getByLabel('Intervention Options').check();
   await setInput(page, 'intervene-at', 300);
-  await setInput(page, 'after-reflux', 4);
+  await setInput(page, 'after-reboiler-power', 25);
   assert.equal(await page.locator('button.run').textContent(), 'Run Simulation with Intervention');
   const first = await runOnPage(page);
   assert.equal(first.intervention, 300);
@@ -173,7 +173,7 @@ test('an intervention run, then a Transient run continuing it, equal the native 
   assert.equal(second.mode, 'Transient');
 
   const nat = native([
-    { ...EVERYDAY, 'intervene-at': 300, 'after-reflux': 4 },
+    { ...EVERYDAY, 'intervene-at': 300, 'after-reboiler-power': 25 },
     { ...EVERYDAY, mode: 'transient' },
   ]);
   compareProducts(first, nat.runs[0], 'intervention');
@@ -184,7 +184,7 @@ test('an intervention run, then a Transient run continuing it, equal the native 
 test('a 20-stage design run equals the native program', async () => {
   const page = await openPage({ clear: true });
   await choose(page, 'Simulation Mode', 'Design Simulation');
-  const design = { ...EVERYDAY, 'sim-mode': 'design', stages: 20, 'feed-tray': 10, 'feed-flow': 100, 'reboiler-power': 40, time: 5 };
+  const design = { ...EVERYDAY, 'sim-mode': 'design', stages: 20, 'feed-tray': 10 };
   await settle(page, design);
   const run = await runOnPage(page);
   assert.equal(run.Ns, 20);
@@ -223,14 +223,18 @@ test('bad input is named with its range and corrected; a run the core refuses sh
   await page.close();
 });
 
-test('Stop ends a run part way and it is shown with what it has; the page stays responsive during a 50-stage run', async () => {
+test('during a 50-stage design run a main-thread timer never waits longer than 100 ms; Stop ends a run part way', async (t) => {
   const page = await openPage({ clear: true });
   await choose(page, 'Simulation Mode', 'Design Simulation');
-  await settle(page, { ...EVERYDAY, stages: 50, 'feed-tray': 25, 'feed-flow': 45, time: 25 });
+  await settle(page, { ...EVERYDAY, stages: 50, 'feed-tray': 25, time: 25 });
 
-  // A timer on the page's thread: its longest wait while the run computes.
+  // A 10 ms timer on the page's thread, its longest wait measured over the
+  // whole run, the figures of the result included.
   await page.evaluate(() => {
-    window.__gaps = { max: 0, last: performance.now(), ticks: 0 };
+    window.__gaps = { max: 0, last: performance.now(), ticks: 0, longest: 0 };
+    // Tasks of 50 ms or more on the page's thread, to tell the page's own
+    // work from a busy machine's scheduling when the timer waits long.
+    new PerformanceObserver((list) => list.getEntries().forEach((e) => (window.__gaps.longest = Math.max(window.__gaps.longest, e.duration)))).observe({ type: 'longtask' });
     window.__timer = setInterval(() => {
       const now = performance.now();
       window.__gaps.max = Math.max(window.__gaps.max, now - window.__gaps.last);
@@ -238,19 +242,25 @@ test('Stop ends a run part way and it is shown with what it has; the page stays 
       window.__gaps.ticks++;
     }, 10);
   });
-  await page.locator('button.run').click();
-  await page.waitForFunction(() => document.querySelector('progress').value > 0.2, null, { timeout: 120_000 });
-  await page.getByRole('button', { name: 'Stop' }).click();
-  await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 0 && !document.body.dataset.running, null, { timeout: 120_000 });
+  const full = await runOnPage(page);
+  await page.waitForTimeout(200);
   const gaps = await page.evaluate(() => { clearInterval(window.__timer); return window.__gaps; });
-  assert.ok(gaps.ticks > 20, `the timer ran (${gaps.ticks} ticks)`);
+  t.diagnostic(`50 stages, 25 min: ${gaps.ticks} timer ticks, longest wait ${gaps.max.toFixed(1)} ms, longest task ${gaps.longest.toFixed(0)} ms`);
+  assert.equal(full.stopReason, 'end');
+  assert.equal(full.lastTime, 1500);
+  assert.ok(gaps.ticks > 50, `the timer ran (${gaps.ticks} ticks)`);
   assert.ok(gaps.max < 100, `the longest wait of a main-thread timer was ${gaps.max.toFixed(1)} ms`);
 
-  const [run] = await storedRuns(page);
-  assert.equal(run.Ns, 50);
-  assert.equal(run.stopReason, 'cancelled');
-  assert.ok(run.lastTime > 0 && run.lastTime < 1500, `stopped at ${run.lastTime} s`);
-  assert.match(await page.locator('.line.info').textContent(), new RegExp(`Simulation Time: ${Math.trunc(run.lastTime)}s`));
+  // The same run again, stopped part way: it is kept and shown with what it has.
+  await page.locator('button.run').click();
+  await page.waitForFunction(() => document.querySelector('progress').value > 0.1, null, { timeout: 120_000 });
+  await page.getByRole('button', { name: 'Stop' }).click();
+  await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 1 && !document.body.dataset.running, null, { timeout: 120_000 });
+  const stopped = (await storedRuns(page)).at(-1);
+  assert.equal(stopped.Ns, 50);
+  assert.equal(stopped.stopReason, 'cancelled');
+  assert.ok(stopped.lastTime > 0 && stopped.lastTime < 1500, `stopped at ${stopped.lastTime} s`);
+  assert.match(await page.locator('.line.info').textContent(), new RegExp(`^Run #2  Simulation Time: ${Math.trunc(stopped.lastTime)}s`));
   await page.close();
 });
 

@@ -4,11 +4,12 @@
 // ended at once and a fresh one, given the session as it was before the
 // run, computes the same run again up to the simulated time reached, so the
 // run is shown with what it had at the Stop.
-import type { InterventionSettings, RunReport, RunSettings, SessionState } from '../core/corvane-core';
+import type { InterventionSettings, RunSettings, SessionState } from '../core/corvane-core';
+import type { StoredRun } from './stored_run';
 import type { FromWorker, ToWorker } from '../worker/protocol';
 
 export type RunOutcome =
-  | { kind: 'result'; report: RunReport; session: SessionState }
+  | { kind: 'result'; run: StoredRun; notKept: string | null }
   | { kind: 'refused'; message: string }
   | { kind: 'failed'; message: string };
 
@@ -72,8 +73,8 @@ export class RunWorker {
     const m = await answer;
     this.pending = null;
     if (m.type === 'result') {
-      this.session = m.session;
-      return { kind: 'result', report: m.report, session: m.session };
+      this.session = m.run.session;
+      return { kind: 'result', run: m.run, notKept: m.kept };
     }
     if (m.type === 'refused') return { kind: 'refused', message: m.message };
     if (m.type === 'failed' && this.stopping && !this.stopFlag) {

@@ -317,9 +317,7 @@ export class TimeFigure {
     const Ns = r.Ns;
     const head = document.createElement('div');
     head.className = 'legend-head';
-    const key = this.def.panels
-      .map((p) => p.families.map((f) => `${f.dashed ? '- - -' : '——'} ${f.label}`).join(', '))
-      .join(' · ');
+    const key = [...new Set(this.def.panels.flatMap((p) => p.families.map((f) => `${f.dashed ? '- - -' : '——'} ${f.label}`)))].join(', ');
     head.textContent = `Stages (click to hide or show): ${key}`;
     const chips = document.createElement('div');
     chips.className = 'chips';

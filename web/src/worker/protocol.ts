@@ -1,5 +1,6 @@
 // Messages between the page and its run worker.
-import type { InterventionSettings, RunReport, RunSettings, SessionState } from '../core/corvane-core';
+import type { InterventionSettings, RunSettings, SessionState } from '../core/corvane-core';
+import type { StoredRun } from '../page/stored_run';
 
 export type ToWorker =
   | { type: 'init'; session?: SessionState }
@@ -19,5 +20,5 @@ export type FromWorker =
   | { type: 'progress'; t: number }
   | { type: 'refused'; message: string }
   | { type: 'failed'; message: string }
-  | { type: 'result'; report: RunReport; session: SessionState }
+  | { type: 'result'; run: StoredRun; kept: string | null }
   | { type: 'session'; session: SessionState };

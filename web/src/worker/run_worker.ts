@@ -1,9 +1,13 @@
 // The run worker: holds the session's core module and computes runs off the
 // page's thread, so the page never freezes. Progress goes to the page at
-// most every 50 ms of wall time; a Stop is read from shared memory in the
+// most every 100 ms of wall time; a Stop is read from shared memory in the
 // core's progress callback, which then returns false and the run is
-// reported with what it has.
+// reported with what it has. The worker also keeps each run in IndexedDB
+// before handing it to the page, so copying a tall column's series into
+// the store never holds the page.
 import createCorvaneCore, { type CorvaneCore } from '../core/generated/corvane-core.mjs';
+import { RunStore } from '../page/run_store';
+import { mvcOf, type StoredRun } from '../page/stored_run';
 import type { FromWorker, ToWorker } from './protocol';
 
 let core: CorvaneCore | null = null;
@@ -17,7 +21,9 @@ async function init(m: ToWorker & { type: 'init' }) {
   post({ type: 'ready' });
 }
 
-function run(m: ToWorker & { type: 'run' }) {
+const store = RunStore.open<StoredRun>();
+
+async function run(m: ToWorker & { type: 'run' }) {
   if (!core) throw new Error('The core module is not loaded');
   const stop = m.stopFlag ? new Int32Array(m.stopFlag) : null;
   let lastPost = 0;
@@ -27,7 +33,7 @@ function run(m: ToWorker & { type: 'run' }) {
     endTime: m.endTime,
     progress: (t) => {
       const now = performance.now();
-      if (now - lastPost >= 50) {
+      if (now - lastPost >= 100) {
         lastPost = now;
         post({ type: 'progress', t });
       }
@@ -38,16 +44,27 @@ function run(m: ToWorker & { type: 'run' }) {
     post({ type: 'refused', message: result.message });
     return;
   }
+  const s = result.settings;
+  const kept: StoredRun = {
+    id: Date.now(),
+    savedAt: new Date().toISOString(),
+    name: s.name,
+    mvc: mvcOf(core.inputTable(s.simMode, s.system, result.Ns, s.time)),
+    report: result,
+    session: core.sessionState(),
+  };
+  let problem: string | null = null;
+  await (await store).put(kept).catch((e) => (problem = String(e)));
   const buffers = new Set<ArrayBuffer>([result.t.buffer as ArrayBuffer]);
-  for (const s of result.series) for (const v of s.values) buffers.add(v.buffer as ArrayBuffer);
-  post({ type: 'result', report: result, session: core.sessionState() }, [...buffers]);
+  for (const v of result.series) for (const a of v.values) buffers.add(a.buffer as ArrayBuffer);
+  post({ type: 'result', run: kept, kept: problem }, [...buffers]);
 }
 
 self.onmessage = async (e: MessageEvent<ToWorker>) => {
   const m = e.data;
   try {
     if (m.type === 'init') await init(m);
-    else if (m.type === 'run') run(m);
+    else if (m.type === 'run') await run(m);
     else if (m.type === 'reset' && core) {
       core.resetSession();
       post({ type: 'session', session: core.sessionState() });
