@@ -108,6 +108,13 @@ class Page {
     this.intervene = el('input');
     this.intervene.type = 'checkbox';
     this.intervene.addEventListener('change', () => this.togglePanel());
+    // Return on the focused check button ticks or unticks it, as a click does (and Space).
+    this.intervene.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter') {
+        e.preventDefault();
+        this.intervene.click();
+      }
+    });
     intervene.append(this.intervene, ' Intervention Options');
     for (const frame of FRAMES) {
       const fs = el('fieldset', 'frame');
@@ -161,6 +168,7 @@ class Page {
       p.hidden = i !== 0;
       const t = button(names[i], () => {
         pages.forEach((q, j) => (q.hidden = j !== i));
+        void this.figures[i]?.reveal();
         tabs.querySelectorAll('button').forEach((b, j) => b.setAttribute('aria-selected', String(j === i)));
       });
       t.setAttribute('role', 'tab');
@@ -393,6 +401,7 @@ class Page {
     if (r.intervention && this.intervene.checked) this.interventionInfo.textContent = `Intervention Time: ${Math.round(r.intervention.t2)}s`;
     const stem = this.fileStem(run);
     this.picture.load({ report: r, mvc: run.mvc });
+    await new Promise((resolve) => setTimeout(resolve, 0));
     document.body.classList.add('has-run');
     this.renderRuns();
     this.mccabe.show(r, run.mvc, stem);

@@ -101,6 +101,28 @@ export const FIGURES: FigureDef[] = [
   },
 ];
 
+// The output seconds a panel draws: all of them up to DRAWN_ROWS, otherwise
+// every k-th second and the last one. A panel is a few hundred pixels wide,
+// so a 25-minute run drawn at every third second looks the same, and its
+// hundred series draw three times faster; the series file keeps every second.
+const DRAWN_ROWS = 600;
+
+function shownRows(n: number): Int32Array | null {
+  if (n <= DRAWN_ROWS) return null;
+  const k = Math.ceil(n / DRAWN_ROWS);
+  const rows: number[] = [];
+  for (let i = 0; i < n - 1; i += k) rows.push(i);
+  rows.push(n - 1);
+  return Int32Array.from(rows);
+}
+
+function pick(v: Float64Array, rows: Int32Array | null): Float64Array {
+  if (!rows) return v;
+  const out = new Float64Array(rows.length);
+  rows.forEach((r, i) => (out[i] = v[r]));
+  return out;
+}
+
 const nextFrame = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 const shownUnit = (u: string) => (u === 'degC' ? '°C' : u);
@@ -202,6 +224,7 @@ export class TimeFigure {
   private mvc = '';
   private fileStem = '';
   private readonly hidden = new Set<number>();
+  private built = false;
   private readonly resize = new ResizeObserver(() => this.fit());
 
   constructor(private readonly def: FigureDef) {
@@ -217,13 +240,26 @@ export class TimeFigure {
   }
 
   // Builds the panels one by one, letting the page paint in between, so a
-  // tall column's hundred series never hold the page for long.
+  // tall column's hundred series never hold the page for long. A figure on
+  // a hidden tab is built when its tab is first shown.
   async show(run: RunReport, mvc: string, fileStem: string): Promise<void> {
     this.clear();
     this.run = run;
     this.mvc = mvc;
     this.fileStem = fileStem;
     this.hidden.clear();
+    this.built = false;
+    if (!this.element.hidden) await this.build();
+  }
+
+  async reveal(): Promise<void> {
+    if (this.run && !this.built) await this.build();
+  }
+
+  private async build(): Promise<void> {
+    const run = this.run;
+    if (!run) return;
+    this.built = true;
     for (const def of this.def.panels) {
       await nextFrame();
       if (this.run !== run) return;
@@ -250,14 +286,15 @@ export class TimeFigure {
     tooltip.hidden = true;
     this.grid.append(cell);
 
-    const data: (ArrayLike<number>)[] = [r.t];
+    const rows = shownRows(r.t.length);
+    const data: (ArrayLike<number>)[] = [pick(r.t, rows)];
     const series: uPlot.Series[] = [{ label: 'Time (s)' }];
     const stageOf: number[] = [0];
     const familyOf: Family[] = [def.families[0]];
     for (const f of def.families) {
       const s = seriesOf(r, f.quantity);
       s.values.forEach((v, i) => {
-        data.push(v);
+        data.push(pick(v, rows));
         series.push({
           label: `${f.label}${i + 1}`,
           stroke: stageColour(i + 1, r.Ns),
@@ -406,6 +443,7 @@ export class TimeFigure {
 
   async save(kind: 'png' | 'svg'): Promise<void> {
     if (!this.run) return;
+    await this.reveal();
     const { text, width, height } = this.svg();
     const name = `${this.fileStem}_${this.def.name}.${kind}`;
     if (kind === 'svg') download(name, text, 'image/svg+xml');
