@@ -18,15 +18,19 @@ const TYPES = {
   '.ico': 'image/x-icon',
 };
 
-export function startServer(root, port = 0) {
+// `isolated: false` leaves the isolation headers out, as a plain static
+// host would (the page then stops a run by ending its worker).
+export function startServer(root, port = 0, { isolated = true } = {}) {
   const base = path.resolve(root);
   const server = http.createServer(async (req, res) => {
-    const headers = {
-      'Cross-Origin-Opener-Policy': 'same-origin',
-      'Cross-Origin-Embedder-Policy': 'require-corp',
-      'Cross-Origin-Resource-Policy': 'same-origin',
-      'Cache-Control': 'no-cache',
-    };
+    const headers = isolated
+      ? {
+          'Cross-Origin-Opener-Policy': 'same-origin',
+          'Cross-Origin-Embedder-Policy': 'require-corp',
+          'Cross-Origin-Resource-Policy': 'same-origin',
+          'Cache-Control': 'no-cache',
+        }
+      : { 'Cache-Control': 'no-cache' };
     try {
       const url = new URL(req.url ?? '/', 'http://127.0.0.1');
       let file = path.normalize(path.join(base, decodeURIComponent(url.pathname)));
@@ -37,6 +41,9 @@ export function startServer(root, port = 0) {
       if ((await fs.stat(file).catch(() => null))?.isDirectory()) file = path.join(file, 'index.html');
       const body = await fs.readFile(file);
       headers['Content-Type'] = TYPES[path.extname(file).toLowerCase()] ?? 'application/octet-stream';
+      // The build names its assets by their content: the page and its worker
+      // share one download of the module.
+      if (url.pathname.includes('/assets/')) headers['Cache-Control'] = 'public, max-age=31536000, immutable';
       res.writeHead(200, headers).end(req.method === 'HEAD' ? undefined : body);
     } catch {
       res.writeHead(404, headers).end('Not found');

@@ -45,12 +45,17 @@ const realText = (v: number) => (Number.isInteger(v) ? v.toFixed(1) : String(v))
 async function main() {
   const app = document.getElementById('app')!;
   const loadStart = performance.now();
+  // The run worker loads its module while the page loads its own.
+  const worker = new RunWorker((t) => page?.showProgress(t));
+  let page: Page | undefined;
   const wasmUrl = new URL('./core/generated/corvane-core.wasm', import.meta.url).href;
   const [core, store] = await Promise.all([
     createCorvaneCore({ locateFile: (p) => (p.endsWith('.wasm') ? wasmUrl : p) }),
     RunStore.open<StoredRun>(),
   ]);
-  new Page(app, core, store, loadStart).start();
+  performance.mark('corvane-core-loaded');
+  page = new Page(app, core, store, worker, loadStart);
+  await page.start();
 }
 
 class Page {
@@ -75,17 +80,15 @@ class Page {
   private readonly figures = FIGURES.map((d) => new TimeFigure(d));
   private readonly mccabe = new McCabeThieleFigure();
   private readonly runsList: HTMLElement;
-  private readonly worker: RunWorker;
   private runs: StoredRun[] = [];
   private shown: StoredRun | null = null;
   private computing = false;
   private runTime = 0;
 
-  constructor(root: HTMLElement, private readonly core: CorvaneCore, private readonly store: RunStore<StoredRun>, private readonly loadStart: number) {
+  constructor(root: HTMLElement, private readonly core: CorvaneCore, private readonly store: RunStore<StoredRun>, private readonly worker: RunWorker, private readonly loadStart: number) {
     this.systems = core.systems();
     const first = core.startSettings();
     this.table = core.inputTable(first.simMode, first.system, first.stages, first.time);
-    this.worker = new RunWorker((t) => this.showProgress(t));
 
     // Settings column.
     const settings = el('section', 'settings');
@@ -186,7 +189,9 @@ class Page {
     this.runs = await this.store.all();
     const last = this.runs.at(-1);
     this.runButton.disabled = true;
+    performance.mark('corvane-runs-read');
     await this.worker.start(last?.session);
+    performance.mark('corvane-worker-ready');
     this.runButton.disabled = false;
     this.renderRuns();
     if (last) await this.showRun(last);
@@ -380,7 +385,7 @@ class Page {
     this.worker.stop();
   }
 
-  private showProgress(t: number): void {
+  showProgress(t: number): void {
     this.progress.value = this.runTime > 0 ? Math.min(1, t / this.runTime) : 0;
     this.progressText.textContent = `Simulated time: ${Math.round(t)} s of ${Math.round(this.runTime)} s`;
   }

@@ -18,7 +18,7 @@ const batch = process.env.CORVANE_BATCH ?? path.join(web, '..', 'build', 'src', 
 const browserPath = process.env.CORVANE_CHROMIUM ?? '/usr/bin/chromium';
 const REL = 1e-4;
 
-let server, context, base, tmp;
+let server, plainServer, context, base, plainBase, tmp;
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no built page in ${dist}: run npm run build`);
@@ -26,6 +26,8 @@ before(async () => {
   tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-web-test-'));
   server = await startServer(dist, 0);
   base = `http://127.0.0.1:${server.address().port}/`;
+  plainServer = await startServer(dist, 0, { isolated: false });
+  plainBase = `http://127.0.0.1:${plainServer.address().port}/`;
   context = await chromium.launchPersistentContext(path.join(tmp, 'profile'), {
     executablePath: browserPath,
     headless: true,
@@ -38,6 +40,7 @@ before(async () => {
 after(async () => {
   await context?.close();
   server?.close();
+  plainServer?.close();
   if (tmp) fs.rmSync(tmp, { recursive: true, force: true });
 });
 
@@ -64,11 +67,11 @@ function close(a, b, what) {
 
 // ---- the page ----
 
-async function openPage({ clear = false } = {}) {
+async function openPage({ clear = false, isolated = true } = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto(base);
+  await page.goto(isolated ? base : plainBase);
   await page.waitForSelector('body[data-ready="true"]', { timeout: 30_000 });
   if (clear) {
     await page.getByRole('button', { name: 'Clear runs' }).click();
@@ -261,6 +264,24 @@ test('during a 50-stage design run a main-thread timer never waits longer than 1
   assert.equal(stopped.stopReason, 'cancelled');
   assert.ok(stopped.lastTime > 0 && stopped.lastTime < 1500, `stopped at ${stopped.lastTime} s`);
   assert.match(await page.locator('.line.info').textContent(), new RegExp(`^Run #2  Simulation Time: ${Math.trunc(stopped.lastTime)}s`));
+  await page.close();
+});
+
+test('without cross-origin isolation Stop ends the worker and the run is shown up to the time reached', async () => {
+  const page = await openPage({ clear: true, isolated: false });
+  assert.equal(await page.evaluate(() => crossOriginIsolated), false);
+  await choose(page, 'Simulation Mode', 'Design Simulation');
+  await settle(page, { ...EVERYDAY, stages: 50, 'feed-tray': 25, time: 25 });
+  await page.locator('button.run').click();
+  await page.waitForFunction(() => document.querySelector('progress').value > 0.1, null, { timeout: 120_000 });
+  const reached = await page.evaluate(() => document.querySelector('progress').value * 1500);
+  await page.getByRole('button', { name: 'Stop' }).click();
+  await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 0 && !document.body.dataset.running, null, { timeout: 120_000 });
+  const [run] = await storedRuns(page);
+  assert.equal(run.runNumber, 1);
+  assert.notEqual(run.stopReason, 'end');
+  assert.ok(run.lastTime >= reached - 1 && run.lastTime < 1500, `stopped at ${run.lastTime} s, ${reached} s reached at the Stop`);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 

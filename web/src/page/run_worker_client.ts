@@ -14,7 +14,7 @@ export type RunOutcome =
   | { kind: 'failed'; message: string };
 
 export class RunWorker {
-  private worker: Worker | null = null;
+  private worker: Worker | null;
   private ready: Promise<void> | null = null;
   private session: SessionState | undefined;
   private stopFlag: Int32Array | null = null;
@@ -22,11 +22,18 @@ export class RunWorker {
   private stopping = false;
   private pending: ((m: FromWorker) => void) | null = null;
 
-  constructor(private readonly onProgress: (t: number) => void) {}
+  // The worker starts loading the module at once; `start` hands it the session.
+  constructor(private readonly onProgress: (t: number) => void) {
+    this.worker = this.newWorker();
+  }
 
-  private spawn(session?: SessionState): Promise<void> {
+  private newWorker(): Worker {
+    return new Worker(new URL('../worker/run_worker.ts', import.meta.url), { type: 'module' });
+  }
+
+  private spawn(session?: SessionState, worker?: Worker): Promise<void> {
     this.worker?.terminate();
-    const w = new Worker(new URL('../worker/run_worker.ts', import.meta.url), { type: 'module' });
+    const w = worker ?? this.newWorker();
     this.worker = w;
     this.ready = new Promise<void>((resolve, reject) => {
       w.onmessage = (e: MessageEvent<FromWorker>) => {
@@ -55,7 +62,9 @@ export class RunWorker {
   // Starts the worker with the session kept from earlier (a reload).
   start(session?: SessionState): Promise<void> {
     this.session = session;
-    return this.spawn(session);
+    const first = this.worker!;
+    this.worker = null;
+    return this.spawn(session, first);
   }
 
   get sessionState(): SessionState | undefined {

@@ -123,6 +123,12 @@ function pick(v: Float64Array, rows: Int32Array | null): Float64Array {
   return out;
 }
 
+// The plot's size in its grid cell, leaving room for the reset button.
+const panelSize = (cell: HTMLElement) => ({
+  width: Math.max(200, Math.floor(cell.clientWidth)),
+  height: Math.max(180, Math.floor(cell.clientHeight - 34)),
+});
+
 const nextFrame = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 const shownUnit = (u: string) => (u === 'degC' ? '°C' : u);
@@ -324,8 +330,8 @@ export class TimeFigure {
     };
     const opts: uPlot.Options = {
       title: def.title(this.mvc),
-      width: 400,
-      height: 260,
+      // Drawn at the size of its cell at once: a resize redraws every series.
+      ...panelSize(cell),
       legend: { show: false },
       scales: { x: { time: false, auto: false }, y: { auto: false } },
       axes: [
@@ -414,8 +420,7 @@ export class TimeFigure {
     for (const p of this.panels) {
       const cell = p.plot.root.parentElement!;
       if (!cell.clientWidth) continue;
-      const w = Math.max(200, Math.floor(cell.clientWidth));
-      const h = Math.max(180, Math.floor(cell.clientHeight - 34));
+      const { width: w, height: h } = panelSize(cell);
       if (Math.abs(p.plot.width - w) > 1 || Math.abs(p.plot.height - h) > 1) p.plot.setSize({ width: w, height: h });
     }
   }

@@ -5,7 +5,7 @@
 // reported with what it has. The worker also keeps each run in IndexedDB
 // before handing it to the page, so copying a tall column's series into
 // the store never holds the page.
-import createCorvaneCore, { type CorvaneCore } from '../core/generated/corvane-core.mjs';
+import createCorvaneCore, { type CorvaneCore, type RunReport } from '../core/generated/corvane-core.mjs';
 import { RunStore } from '../page/run_store';
 import { mvcOf, type StoredRun } from '../page/stored_run';
 import type { FromWorker, ToWorker } from './protocol';
@@ -15,13 +15,35 @@ const post = (m: FromWorker, transfer: Transferable[] = []) => (self as unknown 
 
 const wasmUrl = new URL('../core/generated/corvane-core.wasm', import.meta.url).href;
 
+// The module starts loading as soon as the worker starts, while the page
+// reads its kept runs; `init` then hands over the session to continue.
+const loading = createCorvaneCore({ locateFile: (path) => (path.endsWith('.wasm') ? wasmUrl : path) });
+
 async function init(m: ToWorker & { type: 'init' }) {
-  core = await createCorvaneCore({ locateFile: (path) => (path.endsWith('.wasm') ? wasmUrl : path) });
+  core = await loading;
   if (m.session) core.restoreSession(m.session);
   post({ type: 'ready' });
 }
 
 const store = RunStore.open<StoredRun>();
+
+// The series of a tall column are hundreds of arrays: copied into one
+// buffer (each series a view of it) they cross to the page, and into the
+// store, as one block instead of hundreds.
+function packSeries(r: RunReport): void {
+  let total = r.t.length;
+  for (const s of r.series) for (const v of s.values) total += v.length;
+  const all = new Float64Array(total);
+  let at = 0;
+  const take = (v: Float64Array) => {
+    all.set(v, at);
+    const view = all.subarray(at, at + v.length);
+    at += v.length;
+    return view;
+  };
+  r.t = take(r.t);
+  for (const s of r.series) s.values = s.values.map(take);
+}
 
 async function run(m: ToWorker & { type: 'run' }) {
   if (!core) throw new Error('The core module is not loaded');
@@ -44,6 +66,7 @@ async function run(m: ToWorker & { type: 'run' }) {
     post({ type: 'refused', message: result.message });
     return;
   }
+  packSeries(result);
   const s = result.settings;
   const kept: StoredRun = {
     id: Date.now(),
