@@ -213,8 +213,11 @@ test('bad input is named with its range and corrected; a run the core refuses sh
   }
   assert.equal(await page.locator('.field[data-key="feed-flow"] label').textContent(), 'Feed Flow Rate (15-100 L/h)');
 
-  // An intervention time beyond a shortened run: the core refuses it.
-  await page.getByLabel('Intervention Options').check();
+  // An intervention time beyond a shortened run: the core refuses it. The
+  // panel opens from the keyboard: Return on the focused check button.
+  await page.getByLabel('Intervention Options').focus();
+  await page.keyboard.press('Enter');
+  assert.ok(await page.getByLabel('Intervention Options').isChecked());
   await setInput(page, 'intervene-at', 500);
   await setInput(page, 'time', 5);
   await page.locator('button.run').click();
@@ -290,7 +293,11 @@ test('a reload keeps the runs and shows the last one', async () => {
   await settle(page, EVERYDAY);
   await runOnPage(page);
   await setInput(page, 'reflux', 3.5);
-  await runOnPage(page);
+  // The second run from the keyboard: Return on the focused run button.
+  const before = (await storedRuns(page)).length;
+  await page.locator('button.run').focus();
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n && !document.body.dataset.running, before, { timeout: 120_000 });
   const kept = await storedRuns(page);
   await page.reload();
   await page.waitForSelector('body[data-ready="true"]');
