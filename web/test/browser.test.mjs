@@ -124,6 +124,24 @@ async function runOnPage(page) {
   return (await storedRuns(page)).at(-1);
 }
 
+// Coloured pixels (series, not the grey grid and axes) on each panel of the shown figure.
+async function colouredPixels(page) {
+  return page.evaluate(() =>
+    [...document.querySelectorAll('.figure:not([hidden]) .panel canvas')].map((c) => {
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (Math.max(d[i], d[i + 1], d[i + 2]) - Math.min(d[i], d[i + 1], d[i + 2]) > 60) n++;
+      return n;
+    }),
+  );
+}
+
+async function assertFigureDrawn(page, what) {
+  const counts = await colouredPixels(page);
+  assert.equal(counts.length, 3, `${what}: three panels`);
+  for (const n of counts) assert.ok(n > 500, `${what}: a panel shows ${n} coloured pixels`);
+}
+
 function compareProducts(run, nat, what) {
   for (const k of ['xD', 'D', 'xB', 'B']) close(run[k], nat[k], `${what} ${k}`);
   assert.equal(run.lastTime, nat.t_last, `${what} last time`);
@@ -145,6 +163,7 @@ test('the everyday run equals the native program, and its series CSV the desktop
   // The information line is the run's summary and the picture carries its texts.
   assert.match(await page.locator('.line.info').textContent(), /^Run #1  Simulation Time: 600s  Runtime: \d+s$/);
   assert.ok(await page.locator('.column-picture text.diagram-output').count() >= 4);
+  await assertFigureDrawn(page, 'everyday run');
 
   const [download] = await Promise.all([page.waitForEvent('download'), page.locator('ol.runs li').last().getByRole('button', { name: 'Series CSV' }).click()]);
   const csv = parseCsv(fs.readFileSync(await download.path(), 'utf8'));
@@ -168,6 +187,7 @@ test('an intervention run, then a Transient run continuing it, equal the native 
   assert.equal(await page.locator('button.run').textContent(), 'Run Simulation with Intervention');
   const first = await runOnPage(page);
   assert.equal(first.intervention, 300);
+  await assertFigureDrawn(page, 'intervention run');
 
   await page.getByLabel('Intervention Options').uncheck();
   await choose(page, 'Operation Mode', 'Transient');

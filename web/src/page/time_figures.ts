@@ -344,6 +344,12 @@ export class TimeFigure {
     };
     built.plot = new uPlot(opts, data as uPlot.AlignedData, cell);
     built.plot.over.append(tooltip);
+    // The panel's own ranges once it stands (y first: a change of x alone
+    // leaves a scale without automatic range unset).
+    built.plot.batch(() => {
+      built.plot.setScale('y', { min: built.home.y[0], max: built.home.y[1] });
+      built.plot.setScale('x', { min: built.home.x[0], max: built.home.x[1] });
+    });
     const reset = document.createElement('button');
     reset.type = 'button';
     reset.className = 'reset-view';
