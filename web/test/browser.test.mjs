@@ -174,6 +174,16 @@ test('the everyday run equals the native program, and its series CSV the desktop
     assert.equal(row.length, want.rows[i].length, `row ${i}`);
     row.forEach((v, j) => close(v, want.rows[i][j], `row ${i} column ${j}`));
   });
+
+  // The shown figure saved as SVG (its curves as polylines) and as PNG.
+  const tools = page.locator('.figure:not([hidden]) .stage-legend');
+  const [svg] = await Promise.all([page.waitForEvent('download'), tools.getByRole('button', { name: 'Save SVG' }).click()]);
+  const svgText = fs.readFileSync(await svg.path(), 'utf8');
+  assert.match(svgText, /^<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/);
+  assert.equal((svgText.match(/<polyline /g) ?? []).length, 2 * 7 + 2 * 7 + 6, 'L, V, x, y of 7 stages and 6 holdups');
+  assert.match(svgText, /EtOH Molar Composition vs\. Time/);
+  const [png] = await Promise.all([page.waitForEvent('download'), tools.getByRole('button', { name: 'Save PNG' }).click()]);
+  assert.deepEqual([...fs.readFileSync(await png.path()).subarray(0, 4)], [0x89, 0x50, 0x4e, 0x47]);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
