@@ -165,6 +165,23 @@ test('the everyday run equals the native program, and its series CSV the desktop
   assert.ok(await page.locator('.column-picture text.diagram-output').count() >= 4);
   await assertFigureDrawn(page, 'everyday run');
 
+  // Exploring: a stage hidden, a panel zoomed by the wheel, a tooltip with value and unit.
+  const drawn = await colouredPixels(page);
+  await page.locator('.figure:not([hidden]) .chip').first().click();
+  const hidden = await colouredPixels(page);
+  hidden.forEach((n, i) => assert.ok(n > 500 && n < drawn[i], `panel ${i}: ${n} coloured pixels with stage 1 hidden, ${drawn[i]} with it`));
+  const holdups = page.locator('.figure:not([hidden]) .panel .u-over').nth(2);
+  const box = await holdups.boundingBox();
+  let tip = null;
+  for (let y = box.y + 5; y < box.y + box.height && !tip; y += 3) {
+    await page.mouse.move(box.x + box.width * 0.6, y);
+    if (await page.locator('.tooltip:not([hidden])').count()) tip = await page.locator('.tooltip:not([hidden])').textContent();
+  }
+  assert.match(tip ?? '', /^tray#\d  t = \d+ s  [\d.]+ mol$/);
+  await page.mouse.wheel(0, -400);
+  await assertFigureDrawn(page, 'a zoomed panel');
+  await page.locator('.figure:not([hidden]) .chip').first().click();
+
   const [download] = await Promise.all([page.waitForEvent('download'), page.locator('ol.runs li').last().getByRole('button', { name: 'Series CSV' }).click()]);
   const csv = parseCsv(fs.readFileSync(await download.path(), 'utf8'));
   const want = parseCsv(nat.csv);

@@ -137,36 +137,65 @@ interface BuiltPanel {
   plot: uPlot;
   def: PanelDef;
   home: { x: [number, number]; y: [number, number] };
+  view: { x: [number, number]; y: [number, number] };
   // Per uPlot series index (from 1): the stage number and its family.
   stageOf: number[];
   familyOf: Family[];
 }
 
-// Zoom, pan, reset and the hover tooltip of one panel.
-function interactions(home: () => BuiltPanel['home'], tooltip: HTMLElement, describe: (u: uPlot, i: number, idx: number) => string): uPlot.Plugin {
-  const reset = (u: uPlot) => {
-    u.setScale('x', { min: home().x[0], max: home().x[1] });
-    u.setScale('y', { min: home().y[0], max: home().y[1] });
+// Zoom, pan, reset and the hover tooltip of one panel. The panel's view
+// (its x and y ranges) is kept here and is the only source of its scales:
+// uPlot re-ranges a scale on its own (a series hidden, the data set), and
+// every such re-ranging then gives back the view.
+type View = BuiltPanel['home'];
+
+function viewScales(view: View): uPlot.Scales {
+  return {
+    x: { time: false, auto: true, range: () => [view.x[0], view.x[1]] },
+    y: { auto: true, range: () => [view.y[0], view.y[1]] },
   };
+}
+
+function interactions(home: View, view: View, tooltip: HTMLElement, describe: (u: uPlot, i: number, idx: number) => string): uPlot.Plugin {
+  const apply = (u: uPlot) => u.batch(() => {
+    u.setScale('x', { min: view.x[0], max: view.x[1] });
+    u.setScale('y', { min: view.y[0], max: view.y[1] });
+  });
+  const reset = (u: uPlot) => {
+    view.x = [...home.x];
+    view.y = [...home.y];
+    apply(u);
+  };
+  const size = (u: uPlot) => ({ w: u.over.clientWidth || 1, h: u.over.clientHeight || 1 });
+  // Zoom by f around the pointer (CSS pixels in the plot area), or its middle.
   const zoom = (u: uPlot, f: number, px?: number, py?: number) => {
-    for (const [key, pos, size] of [['x', px ?? u.bbox.width / devicePixelRatio / 2, u.bbox.width / devicePixelRatio], ['y', py ?? u.bbox.height / devicePixelRatio / 2, u.bbox.height / devicePixelRatio]] as const) {
-      const s = u.scales[key];
-      if (s.min == null || s.max == null) continue;
-      const at = key === 'x' ? u.posToVal(pos, key) : u.posToVal(pos, key);
-      void size;
-      u.setScale(key, { min: at - (at - s.min) * f, max: at + (s.max - at) * f });
-    }
+    const { w, h } = size(u);
+    const ax = view.x[0] + ((px ?? w / 2) / w) * (view.x[1] - view.x[0]);
+    const ay = view.y[1] - ((py ?? h / 2) / h) * (view.y[1] - view.y[0]);
+    view.x = [ax - (ax - view.x[0]) * f, ax + (view.x[1] - ax) * f];
+    view.y = [ay - (ay - view.y[0]) * f, ay + (view.y[1] - ay) * f];
+    apply(u);
   };
   const pan = (u: uPlot, dxPx: number, dyPx: number) => {
-    const sx = u.scales.x, sy = u.scales.y;
-    if (sx.min == null || sx.max == null || sy.min == null || sy.max == null) return;
-    const w = u.bbox.width / devicePixelRatio, h = u.bbox.height / devicePixelRatio;
-    const dx = ((sx.max - sx.min) * dxPx) / w, dy = ((sy.max - sy.min) * dyPx) / h;
-    u.setScale('x', { min: sx.min - dx, max: sx.max - dx });
-    u.setScale('y', { min: sy.min + dy, max: sy.max + dy });
+    const { w, h } = size(u);
+    const dx = ((view.x[1] - view.x[0]) * dxPx) / w, dy = ((view.y[1] - view.y[0]) * dyPx) / h;
+    view.x = [view.x[0] - dx, view.x[1] - dx];
+    view.y = [view.y[0] + dy, view.y[1] + dy];
+    apply(u);
+  };
+  // A box drawn with the mouse becomes the view.
+  const select = (u: uPlot) => {
+    const { left, top, width, height } = u.select;
+    if (width > 4 && height > 4) {
+      view.x = [u.posToVal(left, 'x'), u.posToVal(left + width, 'x')];
+      view.y = [u.posToVal(top + height, 'y'), u.posToVal(top, 'y')];
+      apply(u);
+    }
+    u.setSelect({ left: 0, top: 0, width: 0, height: 0 }, false);
   };
   return {
     hooks: {
+      setSelect: select,
       ready: (u) => {
         reset(u);
         const over = u.over;
@@ -319,6 +348,7 @@ export class TimeFigure {
       plot: null as unknown as uPlot,
       def,
       home: { x: range(0, tLast), y: [ylo, yhi] },
+      view: { x: range(0, tLast), y: [ylo, yhi] },
       stageOf,
       familyOf,
     };
@@ -333,30 +363,26 @@ export class TimeFigure {
       // Drawn at the size of its cell at once: a resize redraws every series.
       ...panelSize(cell),
       legend: { show: false },
-      scales: { x: { time: false, auto: false }, y: { auto: false } },
+      scales: viewScales(built.view),
       axes: [
         { label: 'Time (s)', labelSize: 18, size: 36 },
         { label: def.yLabel(this.mvc), labelSize: 18, size: 54 },
       ],
-      cursor: { drag: { x: true, y: true, uni: 30 }, points: { show: false }, bind: { dblclick: () => () => null } },
+      cursor: { drag: { x: true, y: true, uni: 30, setScale: false }, points: { show: false }, bind: { dblclick: () => () => null } },
       series,
-      plugins: [interactions(() => built.home, tooltip, describe)],
+      plugins: [interactions(built.home, built.view, tooltip, describe)],
     };
     built.plot = new uPlot(opts, data as uPlot.AlignedData, cell);
     built.plot.over.append(tooltip);
-    // The panel's own ranges once it stands (y first: a change of x alone
-    // leaves a scale without automatic range unset).
-    built.plot.batch(() => {
-      built.plot.setScale('y', { min: built.home.y[0], max: built.home.y[1] });
-      built.plot.setScale('x', { min: built.home.x[0], max: built.home.x[1] });
-    });
     const reset = document.createElement('button');
     reset.type = 'button';
     reset.className = 'reset-view';
     reset.textContent = 'Reset view';
     reset.addEventListener('click', () => {
-      built.plot.setScale('x', { min: built.home.x[0], max: built.home.x[1] });
-      built.plot.setScale('y', { min: built.home.y[0], max: built.home.y[1] });
+      built.view.x = [...built.home.x];
+      built.view.y = [...built.home.y];
+      built.plot.setScale('x', { min: built.view.x[0], max: built.view.x[1] });
+      built.plot.setScale('y', { min: built.view.y[0], max: built.view.y[1] });
     });
     cell.append(reset);
     return built;
@@ -443,8 +469,8 @@ export class TimeFigure {
       }
       return svgPanel({
         title: p.def.title(this.mvc), xLabel: 'Time (s)', yLabel: p.def.yLabel(this.mvc),
-        x: [u.scales.x.min ?? p.home.x[0], u.scales.x.max ?? p.home.x[1]],
-        y: [u.scales.y.min ?? p.home.y[0], u.scales.y.max ?? p.home.y[1]],
+        x: p.view.x,
+        y: p.view.y,
         lines,
       }, k * pw, 0, pw, h);
     });
