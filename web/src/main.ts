@@ -39,8 +39,6 @@ const button = (text: string, onClick: () => void, cls?: string) => {
   b.addEventListener('click', onClick);
   return b;
 };
-// A number shown as the window shows a real value set by the program ("25.0").
-const realText = (v: number) => (Number.isInteger(v) ? v.toFixed(1) : String(v));
 
 async function main() {
   const app = document.getElementById('app')!;
@@ -93,7 +91,7 @@ class Page {
     // Settings column.
     const settings = el('section', 'settings');
     settings.setAttribute('aria-label', 'Settings');
-    this.system = new Choice('Binary Distillation System', this.systems.map((s) => s.name), (v) => this.changeSystem(v));
+    this.system = new Choice('Binary Distillation System', this.systems.map((s) => s.name), () => this.changeSystem());
     this.simMode = new Choice('Simulation Mode', core.simModes(), () => this.rebound());
     const header = el('div', 'frame header');
     header.append(this.system.element, this.simMode.element);
@@ -226,20 +224,17 @@ class Page {
   }
 
   // Another system: its bounds, then its default operating point.
-  private changeSystem(name: string): void {
-    const sys = this.systems.find((s) => s.name === name)!;
+  // Another system: its bounds, then its default operating point, each
+  // value written as the window writes it (the core's default texts).
+  private changeSystem(): void {
     this.rebound();
-    const d = sys.defaults;
-    const set = (k: InputKey, v: string) => this.inputs.get(k)!.set(v);
-    set('reflux', realText(d.reflux));
-    set('reboiler-power', realText(d.reboilerPower));
-    set('zf', realText(d.zF));
-    set('feed-flow', realText(d.feedFlow));
-    set('feed-temp', realText(d.feedTemp));
-    set('stages', String(d.stages));
-    this.stagesTyped(d.stages);
-    set('feed-tray', String(d.feedTray));
-    set('reboiler-eff', String(d.reboilerEff));
+    const spec = (k: InputKey) => this.table.inputs.find((s) => s.key === k)!;
+    const set = (k: InputKey) => this.inputs.get(k)!.set(spec(k).defaultText);
+    for (const k of ['reflux', 'reboiler-power', 'zf', 'feed-flow', 'feed-temp', 'stages'] as InputKey[]) set(k);
+    this.table = this.readTable();
+    this.inputs.get('feed-tray')!.rebound(spec('feed-tray'));
+    set('feed-tray');
+    set('reboiler-eff');
     if (this.intervene.checked) this.openPanel();
   }
 
@@ -252,10 +247,8 @@ class Page {
     if (mode === 'Startup') return;
     if (mode === this.core.operationModes()[1] && last) {
       // A Transient run continues the last run: its system, mode and stages.
-      if (this.system.value !== last.system) {
-        this.system.set(last.system);
-        this.changeSystem(last.system);
-      }
+      // Only the bounds follow the last run's system and mode: no value is replaced.
+      this.system.set(last.system);
       this.simMode.set(last.simMode);
       this.rebound();
       stages.set(String(last.stages));

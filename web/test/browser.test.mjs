@@ -260,6 +260,37 @@ test('bad input is named with its range and corrected; a run the core refuses sh
   }
   assert.equal(await page.locator('.field[data-key="feed-flow"] label').textContent(), 'Feed Flow Rate (15-100 L/h)');
 
+  // Another system: its bounds in the captions and its default operating point.
+  const caption = (key) => page.locator(`.field[data-key="${key}"] label`).textContent();
+  const value = (key) => page.locator(`input[data-key="${key}"]`).inputValue();
+  await choose(page, 'Binary Distillation System', 'Methanol-Isopropanol System');
+  for (const [key, line, shown] of [
+    ['zf', 'Feed MeOH mole fraction (0.2-0.7)', '0.44'],
+    ['feed-flow', 'Feed Flow Rate (28-83 L/h)', '45'],
+    ['feed-temp', 'Feed Temperature (10-50°C)', '25.0'],
+    ['reboiler-power', 'Reboiler Power (13-36 kW)', '23.0'],
+    ['reflux', 'Reflux Ratio (0.7-4)', '1.5'],
+    ['stages', 'Number of Stages (5-10)', '7'],
+    ['feed-tray', 'Feed Tray (2-6)', '3'],
+    ['reboiler-eff', 'Reboiler Efficiency (50-60%)', '55'],
+  ]) {
+    assert.equal(await caption(key), line);
+    assert.equal(await value(key), shown, key);
+  }
+  // A change of mode clamps values into the new bounds and keeps those inside.
+  await choose(page, 'Binary Distillation System', 'Ethanol-Water System');
+  await setInput(page, 'feed-flow', 30);
+  await choose(page, 'Simulation Mode', 'Design Simulation');
+  assert.equal(await caption('feed-flow'), 'Feed Flow Rate (40-1000 L/h)');
+  assert.equal(await value('feed-flow'), '40');
+  await choose(page, 'Simulation Mode', 'Lab Simulation');
+  assert.equal(await caption('feed-flow'), 'Feed Flow Rate (15-100 L/h)');
+  assert.equal(await value('feed-flow'), '40');
+  // Typing a stage count moves the feed tray's bound at once.
+  await page.locator('input[data-key="stages"]').fill('9');
+  assert.equal(await caption('feed-tray'), 'Feed Tray (2-8)');
+  await page.locator('input[data-key="stages"]').blur();
+
   // An intervention time beyond a shortened run: the core refuses it. The
   // panel opens from the keyboard: Return on the focused check button.
   await page.getByLabel('Intervention Options').focus();
