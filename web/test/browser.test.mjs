@@ -120,7 +120,7 @@ async function storedRuns(page) {
 async function runOnPage(page) {
   const before = (await storedRuns(page)).length;
   await page.locator('button.run').click();
-  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n && !document.body.dataset.running, before, { timeout: 120_000 });
+  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n && !document.body.dataset.running, before, { timeout: 120_000, polling: 200 });
   return (await storedRuns(page)).at(-1);
 }
 
@@ -337,9 +337,9 @@ test('during a 50-stage design run a main-thread timer never waits longer than 1
 
   // The same run again, stopped part way: it is kept and shown with what it has.
   await page.locator('button.run').click();
-  await page.waitForFunction(() => document.querySelector('progress').value > 0.1, null, { timeout: 120_000 });
+  await page.waitForFunction(() => document.querySelector('progress').value > 0.1, null, { timeout: 120_000, polling: 200 });
   await page.getByRole('button', { name: 'Stop' }).click();
-  await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 1 && !document.body.dataset.running, null, { timeout: 120_000 });
+  await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 1 && !document.body.dataset.running, null, { timeout: 120_000, polling: 200 });
   const stopped = (await storedRuns(page)).at(-1);
   assert.equal(stopped.Ns, 50);
   assert.equal(stopped.stopReason, 'cancelled');
@@ -354,10 +354,10 @@ test('without cross-origin isolation Stop ends the worker and the run is shown u
   await choose(page, 'Simulation Mode', 'Design Simulation');
   await settle(page, { ...EVERYDAY, stages: 50, 'feed-tray': 25, time: 25 });
   await page.locator('button.run').click();
-  await page.waitForFunction(() => document.querySelector('progress').value > 0.1, null, { timeout: 120_000 });
+  await page.waitForFunction(() => document.querySelector('progress').value > 0.1, null, { timeout: 120_000, polling: 200 });
   const reached = await page.evaluate(() => document.querySelector('progress').value * 1500);
   await page.getByRole('button', { name: 'Stop' }).click();
-  await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 0 && !document.body.dataset.running, null, { timeout: 120_000 });
+  await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 0 && !document.body.dataset.running, null, { timeout: 120_000, polling: 200 });
   const [run] = await storedRuns(page);
   assert.equal(run.runNumber, 1);
   assert.notEqual(run.stopReason, 'end');
@@ -375,7 +375,7 @@ test('a reload keeps the runs and shows the last one', async () => {
   const before = (await storedRuns(page)).length;
   await page.locator('button.run').focus();
   await page.keyboard.press('Enter');
-  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n && !document.body.dataset.running, before, { timeout: 120_000 });
+  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n && !document.body.dataset.running, before, { timeout: 120_000, polling: 200 });
   const kept = await storedRuns(page);
   await page.reload();
   await page.waitForSelector('body[data-ready="true"]');
