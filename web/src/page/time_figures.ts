@@ -196,8 +196,8 @@ function interactions(home: View, view: View, tooltip: HTMLElement, describe: (u
   return {
     hooks: {
       setSelect: select,
+      // The scales start at the view (their range functions), so nothing is redrawn here.
       ready: (u) => {
-        reset(u);
         const over = u.over;
         over.addEventListener('wheel', (e) => {
           e.preventDefault();
