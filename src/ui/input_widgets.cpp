@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "runs/page_texts.h"
+#include "ui/qt_text.h"
 #include "ui/theme.h"
 
 namespace corvane::ui {
@@ -205,11 +207,11 @@ bool NumberInput::check() {
     const QString t = entry_->text();
     const std::optional<double> v = t.isEmpty() ? std::optional<double>(0.0) : parse_number(t);
     if (!v) {
-        set_error(QStringLiteral("Invalid Number"));
+        set_error(qstr(kInvalidNumberText));
         return false;
     }
     if (*v > maximum_.value || *v < minimum_.value) {
-        set_error(QStringLiteral("Range: ") + bounds_text());
+        set_error(qstr(range_text(format_number(minimum_), format_number(maximum_))));
         return false;
     }
     // The focus look follows the real keyboard focus in Qt, so there is no
