@@ -20,7 +20,8 @@
 //
 // Changes to this contract are made in the same commit as the module's and
 // noted here.
-// History: v1, the first contract.
+// History: v1, the first contract. v2 (with the first module): checkInput and
+// correctInput take the InputSpec; startSettings() added.
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -86,7 +87,11 @@ export interface InputSpec {
   captionLine: string;
   min: number;
   max: number;
-  /** The value the input opens with (the page's start value, or the system default). */
+  /**
+   * The system's default as the window loads it on a change of system (the
+   * intervention panel's: as the panel opens); the page's very first values
+   * are startSettings().
+   */
   defaultValue: number;
   /** The bounds and default as the input writes them ("15", "0.5", "45"). */
   minText: string;
@@ -274,10 +279,16 @@ export interface CorvaneCore {
   operationModes(): OperationMode[];
   /** The inputs' captions, bounds and defaults; `stages` bounds the feed tray, `time` (min) the intervention time. */
   inputTable(simMode: SimMode, system: string, stages: number, time: number): InputTable;
-  /** The window's check while typing. */
-  checkInput(text: string, min: number, max: number): InputCheck;
-  /** The window's correction on leaving an input: unreadable → default, below → min, above → max; the text it then shows. */
-  correctInput(text: string, min: number, max: number, defaultText: string): string;
+  /** The page's opening values (the window's start values: ethanol-water, Lab, Startup). */
+  startSettings(): Required<RunSettings>;
+  /** The window's check of an input's text while typing, against the input's bounds. */
+  checkInput(text: string, input: InputSpec): InputCheck;
+  /**
+   * The window's correction when an input is left (or read by a run):
+   * unreadable or empty → its defaultText, below → minText, above → maxText;
+   * otherwise the text as it is.
+   */
+  correctInput(text: string, input: InputSpec): string;
 
   /** Checks a run's settings (and intervention time) in the session's state: null, or the window's refusal message. */
   checkSettings(settings: RunSettings, intervention?: InterventionSettings): string | null;
