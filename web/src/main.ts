@@ -73,7 +73,6 @@ class Page {
   private readonly progressText: HTMLElement;
   private readonly info: HTMLElement;
   private readonly warning: HTMLElement;
-  private readonly interventionInfo: HTMLElement;
   private readonly picture = new ColumnPicture();
   private readonly figures = FIGURES.map((d) => new TimeFigure(d));
   private readonly mccabe = new McCabeThieleFigure();
@@ -104,7 +103,7 @@ class Page {
       this.inputs.set(spec.key as InputKey, input);
     }
     this.opMode = new Choice('Operation Mode', core.operationModes(), (v) => this.changeOpMode(v));
-    this.name = new NameInput('Enter Simulation File Name', 'Data');
+    this.name = new NameInput(core, 'Enter Simulation File Name');
     const intervene = el('label', 'check');
     this.intervene = el('input');
     this.intervene.type = 'checkbox';
@@ -141,13 +140,12 @@ class Page {
     this.progressText = el('span', 'progress-text', '');
     const progressRow = el('div', 'progress-row');
     progressRow.append(this.progress, this.progressText);
-    this.info = el('div', 'line info', 'Run #1  Simulation Time: 0s  Runtime: 0s');
+    const lines = core.pageLines(false);
+    this.info = el('div', 'line info', lines.info);
     this.info.setAttribute('role', 'status');
-    this.warning = el('div', 'line warning', 'Warning: None');
+    this.warning = el('div', 'line warning', lines.warnings.join('\n'));
     this.warning.setAttribute('aria-live', 'polite');
-    this.interventionInfo = el('div', 'line', '');
-    this.interventionInfo.hidden = true;
-    settings.append(runRow, progressRow, this.info, this.warning, this.interventionInfo);
+    settings.append(runRow, progressRow, this.info, this.warning);
 
     // The column picture and the runs.
     const middle = el('section', 'middle');
@@ -269,8 +267,7 @@ class Page {
       this.panel.hidden = true;
       this.panel.replaceChildren();
       this.after.clear();
-      this.warning.textContent = 'Warning: None';
-      this.interventionInfo.hidden = true;
+      this.warning.textContent = this.core.pageLines(false).warnings.join('\n');
       this.runButton.textContent = 'Run Simulation';
     }
   }
@@ -294,9 +291,7 @@ class Page {
     col.append(colGrid);
     this.panel.replaceChildren(feed, col);
     this.panel.hidden = false;
-    this.warning.textContent = 'Warning 1: None\nWarning 2: None';
-    this.interventionInfo.textContent = 'Intervention Time: 0s';
-    this.interventionInfo.hidden = false;
+    this.warning.textContent = this.core.pageLines(true).warnings.join('\n');
     this.runButton.textContent = 'Run Simulation with Intervention';
   }
 
@@ -395,10 +390,10 @@ class Page {
     this.info.textContent = r.summary;
     this.info.classList.remove('refused');
     this.info.setAttribute('role', 'status');
-    this.warning.textContent = r.warnings.lines.join('\n') || 'Warning: None';
-    if (r.intervention && this.intervene.checked) this.interventionInfo.textContent = `Intervention Time: ${Math.round(r.intervention.t2)}s`;
+    // The run's warning lines (an intervention run's with its intervention time).
+    this.warning.textContent = r.warnings.lines.join('\n') || this.core.pageLines(false).warnings.join('\n');
     const stem = this.fileStem(run);
-    this.picture.load({ report: r, mvc: run.mvc });
+    this.picture.load({ report: r, mvc: run.mvc, rowTexts: r.replayTexts });
     await new Promise((resolve) => setTimeout(resolve, 0));
     document.body.classList.add('has-run');
     this.renderRuns();
@@ -450,7 +445,9 @@ class Page {
     this.figures.forEach((f) => f.clear());
     this.mccabe.clear();
     document.body.classList.remove('has-run');
-    this.info.textContent = 'Run #1  Simulation Time: 0s  Runtime: 0s';
+    const lines = this.core.pageLines(this.intervene.checked);
+    this.info.textContent = lines.info;
+    this.warning.textContent = lines.warnings.join('\n');
     this.renderRuns();
     document.body.dataset.runs = '0';
     document.body.dataset.ready = 'true';

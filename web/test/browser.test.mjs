@@ -216,6 +216,21 @@ test('an intervention run, then a Transient run continuing it, equal the native 
   assert.equal(first.intervention, 300);
   await assertFigureDrawn(page, 'intervention run');
 
+  // The replay: before the intervention the picture shows the power the run
+  // started with and that second's products, at the end the run's own texts.
+  const text = (tag) => page.locator(`.column-picture text[data-tag="${tag}"]`).first().textContent();
+  const slider = page.locator('.replay input[type=range]');
+  const endDist = await text('dist');
+  assert.equal(await text('RPL'), 'Reboiler Power: 25.0 kW');
+  await slider.fill('100');
+  assert.equal(await text('RPL'), 'Reboiler Power: 21.1 kW');
+  assert.notEqual(await text('dist'), endDist);
+  assert.equal(await page.locator('.column-picture rect.tray-level').count(), 6);
+  assert.equal(await page.locator('.replay-time').textContent(), '100 s of 600 s');
+  await slider.fill('600');
+  assert.equal(await text('dist'), endDist);
+  assert.equal(await page.locator('.column-picture rect.tray-level').count(), 0);
+
   await page.getByLabel('Intervention Options').uncheck();
   await choose(page, 'Operation Mode', 'Transient');
   assert.ok(await page.locator('input[data-key="stages"]').isDisabled(), 'the stage count is locked');
@@ -259,6 +274,20 @@ test('bad input is named with its range and corrected; a run the core refuses sh
     assert.equal(await error.textContent(), '');
   }
   assert.equal(await page.locator('.field[data-key="feed-flow"] label').textContent(), 'Feed Flow Rate (15-100 L/h)');
+
+  // The simulation name: the window's check while typing, the default on leaving.
+  const name = page.locator('input[data-key="name"]');
+  for (const [typed, message, kept] of [
+    ['Run A', 'Use only (A-Z), (0-9), (-), (_)', 'Data'],
+    ['', 'Empty Filename', 'Data'],
+    ['x'.repeat(26), 'Exceeds 25 Character Limit', 'Data'],
+    ['Run_A-2', '', 'Run_A-2'],
+  ]) {
+    await name.fill(typed);
+    assert.equal(await page.locator('.field[data-key="name"] .error').textContent(), message, `name ${typed}`);
+    await name.blur();
+    assert.equal(await name.inputValue(), kept);
+  }
 
   // Another system: its bounds in the captions and its default operating point.
   const caption = (key) => page.locator(`.field[data-key="${key}"] label`).textContent();

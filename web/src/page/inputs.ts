@@ -119,39 +119,30 @@ export class Choice<T extends string> {
   }
 }
 
-// The simulation file name: letters, digits, "_" and "-", at most 25
-// characters, not empty; a name that fails is replaced by the default on
-// leaving the entry.
-const NAME_LIMIT = 25;
-
-function nameProblem(text: string): string {
-  if (!/^[a-z0-9_-]*$/.test(text.toLowerCase())) return 'Use only (A-Z), (0-9), (-), (_)';
-  if ([...text].length > NAME_LIMIT) return `Exceeds ${NAME_LIMIT} Character Limit`;
-  if (text === '') return 'Empty Filename';
-  return '';
-}
-
+// The simulation file name, checked by the core as the window checks it; a
+// name that fails is replaced by the default on leaving the entry.
 export class NameInput {
   readonly element: HTMLElement;
   readonly entry: HTMLInputElement;
   private readonly error: HTMLElement;
+  private readonly defaultName: string;
 
-  constructor(caption: string, private readonly defaultName: string) {
+  constructor(private readonly core: CorvaneCore, caption: string) {
     const f = field(caption);
+    this.defaultName = core.pageLines(false).defaultName;
     this.element = f.root;
     this.error = f.error;
     this.entry = document.createElement('input');
     this.entry.id = f.id;
     this.entry.type = 'text';
-    this.entry.value = defaultName;
+    this.entry.value = this.defaultName;
     this.entry.autocomplete = 'off';
+    this.entry.dataset.key = 'name';
     this.entry.setAttribute('aria-describedby', this.error.id);
+    this.element.dataset.key = 'name';
     this.element.append(this.entry, this.error);
-    this.entry.addEventListener('input', () => this.show(nameProblem(this.entry.value)));
-    this.entry.addEventListener('blur', () => {
-      if (nameProblem(this.entry.value)) this.entry.value = this.defaultName;
-      this.show('');
-    });
+    this.entry.addEventListener('input', () => this.show(this.core.checkName(this.entry.value).message));
+    this.entry.addEventListener('blur', () => this.correct());
   }
 
   private show(message: string): void {
@@ -160,9 +151,13 @@ export class NameInput {
     this.element.classList.toggle('invalid', message !== '');
   }
 
-  get(): string {
-    if (nameProblem(this.entry.value)) this.entry.value = this.defaultName;
+  private correct(): void {
+    if (!this.core.checkName(this.entry.value).ok) this.entry.value = this.defaultName;
     this.show('');
+  }
+
+  get(): string {
+    this.correct();
     return this.entry.value;
   }
 }

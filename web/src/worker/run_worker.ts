@@ -7,7 +7,7 @@
 // the store never holds the page.
 import createCorvaneCore, { type CorvaneCore, type RunReport } from '../core/generated/corvane-core.mjs';
 import { RunStore } from '../page/run_store';
-import { mvcOf, type StoredRun } from '../page/stored_run';
+import type { StoredRun } from '../page/stored_run';
 import type { FromWorker, ToWorker } from './protocol';
 
 let core: CorvaneCore | null = null;
@@ -72,7 +72,7 @@ async function run(m: ToWorker & { type: 'run' }) {
     id: Date.now(),
     savedAt: new Date().toISOString(),
     name: s.name,
-    mvc: mvcOf(core.inputTable(s.simMode, s.system, result.Ns, s.time)),
+    mvc: core.systems().find((sys) => sys.name === s.system || sys.id === s.system)?.lightComponent ?? '',
     report: result,
     session: core.sessionState(),
   };
