@@ -9,7 +9,7 @@ import { Choice, NameInput, NumberInput } from './page/inputs';
 import { McCabeThieleFigure } from './page/mccabe_thiele';
 import { RunStore } from './page/run_store';
 import { RunWorker } from './page/run_worker_client';
-import type { StoredRun } from './page/stored_run';
+import { replayTexts, type StoredRun } from './page/stored_run';
 import { download } from './page/svg_plot';
 import { FIGURES, TimeFigure } from './page/time_figures';
 
@@ -393,7 +393,7 @@ class Page {
     // The run's warning lines (an intervention run's with its intervention time).
     this.warning.textContent = r.warnings.lines.join('\n') || this.core.pageLines(false).warnings.join('\n');
     const stem = this.fileStem(run);
-    this.picture.load({ report: r, mvc: run.mvc, rowTexts: r.replayTexts });
+    this.picture.load({ report: r, mvc: run.mvc, textsAt: (row) => replayTexts(run, row) });
     await new Promise((resolve) => setTimeout(resolve, 0));
     document.body.classList.add('has-run');
     this.renderRuns();

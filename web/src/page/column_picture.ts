@@ -21,8 +21,8 @@ const PLAY_INTERVAL_MS = 40;
 
 export interface ReplayData {
   report: RunReport;
-  /** The texts at each output row, when the module gives them; otherwise the end texts throughout. */
-  rowTexts?: DiagramText[][];
+  /** The texts at an output row (that second's products and settings). */
+  textsAt: (row: number) => DiagramText[];
   mvc: string;
 }
 
@@ -198,7 +198,7 @@ export class ColumnPicture {
       if (slot >= MIN_PLATE_GAP) items.push(rect(INSIDE.x, top + slot - 1, INSIDE.w, 2, '#2B2B2B'));
     }
     this.levels.replaceChildren(...items);
-    this.drawTexts(d.rowTexts?.[row] ?? r.diagramTexts);
+    this.drawTexts(d.textsAt(row));
     this.time.textContent = `${seconds(r.t[row])} of ${seconds(r.lastTime)}`;
   }
 

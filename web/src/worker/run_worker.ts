@@ -7,7 +7,7 @@
 // the store never holds the page.
 import createCorvaneCore, { type CorvaneCore, type RunReport } from '../core/generated/corvane-core.mjs';
 import { RunStore } from '../page/run_store';
-import type { StoredRun } from '../page/stored_run';
+import { REPLAY_SEPARATOR, type StoredRun } from '../page/stored_run';
 import type { FromWorker, ToWorker } from './protocol';
 
 let core: CorvaneCore | null = null;
@@ -26,6 +26,15 @@ async function init(m: ToWorker & { type: 'init' }) {
 }
 
 const store = RunStore.open<StoredRun>();
+
+// The replay's texts of every second are the end texts with other values:
+// each second is kept as one line of its texts (in the end texts' order),
+// a few thousand strings instead of tens of thousands of objects to copy.
+function packReplay(r: RunReport): string[] {
+  const rows = r.replayTexts.map((texts) => texts.map((t) => t.text).join(REPLAY_SEPARATOR));
+  r.replayTexts = [];
+  return rows;
+}
 
 // The series of a tall column are hundreds of arrays: copied into one
 // buffer (each series a view of it) they cross to the page, and into the
@@ -67,6 +76,7 @@ async function run(m: ToWorker & { type: 'run' }) {
     return;
   }
   packSeries(result);
+  const replayRows = packReplay(result);
   const s = result.settings;
   const kept: StoredRun = {
     id: Date.now(),
@@ -74,6 +84,7 @@ async function run(m: ToWorker & { type: 'run' }) {
     name: s.name,
     mvc: core.systems().find((sys) => sys.name === s.system || sys.id === s.system)?.lightComponent ?? '',
     report: result,
+    replayRows,
     session: core.sessionState(),
   };
   let problem: string | null = null;
