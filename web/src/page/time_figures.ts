@@ -101,15 +101,16 @@ export const FIGURES: FigureDef[] = [
   },
 ];
 
-// The output seconds a panel draws: all of them up to DRAWN_ROWS, otherwise
-// every k-th second and the last one. A panel is a few hundred pixels wide,
-// so a 25-minute run drawn at every third second looks the same, and its
-// hundred series draw three times faster; the series file keeps every second.
-const DRAWN_ROWS = 600;
+// The output seconds a panel draws: all of them while the panel's points
+// (seconds × series) stay within DRAWN_POINTS, otherwise every k-th second
+// and the last one. A panel is a few hundred pixels wide, so a tall
+// column's hundred series drawn at every fourth second look the same and
+// draw four times faster; the series file keeps every second.
+const DRAWN_POINTS = 40_000;
 
-function shownRows(n: number): Int32Array | null {
-  if (n <= DRAWN_ROWS) return null;
-  const k = Math.ceil(n / DRAWN_ROWS);
+function shownRows(n: number, series: number): Int32Array | null {
+  const k = Math.ceil((n * series) / DRAWN_POINTS);
+  if (k <= 1) return null;
   const rows: number[] = [];
   for (let i = 0; i < n - 1; i += k) rows.push(i);
   rows.push(n - 1);
@@ -321,7 +322,7 @@ export class TimeFigure {
     tooltip.hidden = true;
     this.grid.append(cell);
 
-    const rows = shownRows(r.t.length);
+    const rows = shownRows(r.t.length, def.families.reduce((n, f) => n + seriesOf(r, f.quantity).values.length, 0));
     const data: (ArrayLike<number>)[] = [pick(r.t, rows)];
     const series: uPlot.Series[] = [{ label: 'Time (s)' }];
     const stageOf: number[] = [0];
