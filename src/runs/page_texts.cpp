@@ -53,6 +53,21 @@ std::string range_text(std::string_view min_text, std::string_view max_text) {
     return "Range: " + std::string(min_text) + "-" + std::string(max_text);
 }
 
+std::string simulation_name_message(std::string_view lowered, std::size_t limit) {
+    std::size_t code_points = 0;
+    for (const char ch : lowered) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c & 0xC0) != 0x80) ++code_points;  // not a UTF-8 continuation byte
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return "Use only (A-Z), (0-9), (-), (_)";
+    }
+    if (code_points > limit) return "Exceeds " + std::to_string(limit) + " Character Limit";
+    if (code_points == 0) return "Empty Filename";
+    return {};
+}
+
+std::string first_information_text() { return "Run #1  Simulation Time: 0s  Runtime: 0s"; }
+
 std::string intervention_time_text(int seconds) { return "Intervention Time: " + std::to_string(seconds) + "s"; }
 
 std::string refused_run_message(RunSettingsFault fault, const RunSettings& s, const RunSession& session) {

@@ -57,6 +57,17 @@ std::string input_number_text(double v, bool real);
 inline constexpr std::string_view kInvalidNumberText = "Invalid Number";
 std::string range_text(std::string_view min_text, std::string_view max_text);  // "Range: 15-100"
 
+// The red line under "Enter Simulation File Name": empty when the name may
+// be used, else what is wrong with it. `lowered` is the typed name in UTF-8,
+// lower-cased (the window lower-cases by Qt's rules); the letters a-z, the
+// digits, "-" and "_" only, at most `limit` characters (code points), not
+// empty, in that order of checks.
+std::string simulation_name_message(std::string_view lowered, std::size_t limit);
+
+// The information line before a session's first run: "Run #1  Simulation
+// Time: 0s  Runtime: 0s".
+std::string first_information_text();
+
 // The warning lines after a run.
 inline constexpr std::string_view kNoWarningText = "Warning: None";
 inline constexpr std::string_view kPlainWarningText = "Warning: Possible Error at the End of the Simulation Time.";

@@ -341,25 +341,10 @@ void FilenameInput::set_error(const QString& message) {
 }
 
 bool FilenameInput::check() {
-    // Work on code points, so a character outside the basic plane counts once.
-    const QList<uint> chars = entry_->text().toLower().toUcs4();
-    for (const uint c : chars) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) {
-            set_error(QStringLiteral("Use only (A-Z), (0-9), (-), (_)"));
-            return false;
-        }
-    }
-    if (chars.size() > character_limit_) {
-        set_error(QStringLiteral("Exceeds %1 Character Limit").arg(character_limit_));
-        return false;
-    }
-    if (chars.isEmpty()) {
-        set_error(QStringLiteral("Empty Filename"));
-        return false;
-    }
-    set_error({});
-    return true;
+    const std::string message = simulation_name_message(entry_->text().toLower().toStdString(),
+                                                        static_cast<std::size_t>(character_limit_));
+    set_error(qstr(message));
+    return message.empty();
 }
 
 QString FilenameInput::get() {

@@ -163,7 +163,7 @@ void SimulationPage::build_status_lines() {
                                     [this](const QString& choice) { Change_Sim_Mode(choice); });
     grid_->addWidget(sim_mode_select_, 0, 0);
     Info_Label_ = new_status_line(this, QStringLiteral("Info_Label"),
-                                  QStringLiteral("Run #1  Simulation Time: 0s  Runtime: 0s"));
+                                  qstr(first_information_text()));
     grid_->addWidget(Info_Label_, 0, 1, 1, 2);
     Warn_Label_1_ = new_status_line(this, QStringLiteral("Warn_Label_1"), qstr(kNoWarningText));
     grid_->addWidget(Warn_Label_1_, 1, 1, 1, 2);

@@ -22,6 +22,7 @@
 #include "runs/input_bounds.h"
 #include "runs/page_texts.h"
 #include "runs/result_tables.h"
+#include "runs/results_paths.h"
 #include "runs/run_session.h"
 #include "runs/run_tables.h"
 #include "runs/series_csv.h"
@@ -369,6 +370,36 @@ std::string correct_input(const std::string& text, const val& spec) {
 
 // ---------------------------------------------------------------- checks
 
+val check_name(const std::string& text) {
+    // Lower-cased as the window does for ASCII; other letters are refused either way.
+    std::string lowered = text;
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string message = simulation_name_message(lowered, kSimulationNameLimit);
+    val r = val::object();
+    r.set("ok", message.empty());
+    r.set("message", message);
+    return r;
+}
+
+// The information and warning lines before a run.
+val page_lines(bool intervention) {
+    val o = val::object();
+    o.set("info", first_information_text());
+    val warnings = val::array();
+    if (intervention) {
+        warnings.call<void>("push", std::string(kNoWarning1Text));
+        warnings.call<void>("push", std::string(kNoWarning2Text));
+        warnings.call<void>("push", intervention_time_text(0));
+    } else {
+        warnings.call<void>("push", std::string(kNoWarningText));
+    }
+    o.set("warnings", warnings);
+    o.set("defaultName", std::string(kDefaultSimulationName));
+    o.set("nameLimit", static_cast<double>(kSimulationNameLimit));
+    return o;
+}
+
 // The window's message for settings the core refuses, or null.
 val check_settings(const val& js_settings, const val& js_intervention) {
     const RunSettings s = settings_of(js_settings);
@@ -452,9 +483,9 @@ val mccabe_thiele_value(const RunReport& r) {
     return o;
 }
 
-val diagram_texts_value(const RunReport& r) {
+val texts_value(const std::vector<DiagramText>& texts) {
     val list = val::array();
-    for (const DiagramText& t : diagram_texts(r)) {
+    for (const DiagramText& t : texts) {
         val o = val::object();
         o.set("tag", t.tag);
         o.set("text", t.text);
@@ -497,6 +528,7 @@ val report_value(const RunReport& r, const std::string& summary, const std::stri
         iv.set("phase1LastRow", static_cast<double>(ir.phase1_last_row));
         iv.set("phase1StopReason", std::string(to_string(ir.phase1_stop)));
         o.set("intervention", iv);
+        o.set("interventionLine", intervention_time_text(static_cast<int>(std::trunc(ir.t2))));
     }
     o.set("xD", r.mt.xD);
     o.set("D", s.D_val[last]);
@@ -515,7 +547,10 @@ val report_value(const RunReport& r, const std::string& summary, const std::stri
     o.set("Ns", s.Ns);
     o.set("series", series_value(s));
     o.set("mccabeThiele", mccabe_thiele_value(r));
-    o.set("diagramTexts", diagram_texts_value(r));
+    o.set("diagramTexts", texts_value(diagram_texts(r)));
+    val replay = val::array();
+    for (std::size_t row = 0; row < s.size(); ++row) replay.call<void>("push", texts_value(diagram_texts_at(r, row)));
+    o.set("replayTexts", replay);
     o.set("tablesText", tables_text);
     return o;
 }
@@ -693,6 +728,8 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("startSettings", &start_settings);
     emscripten::function("checkInput", &check_input);
     emscripten::function("correctInput", &correct_input);
+    emscripten::function("checkName", &check_name);
+    emscripten::function("pageLines", &page_lines);
     emscripten::function("checkSettingsRaw", &check_settings);  // checkSettings: post.js
     emscripten::function("runRaw", &run);  // run: post.js
     emscripten::function("lastSeriesCsv", &last_series_csv);

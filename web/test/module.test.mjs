@@ -112,6 +112,8 @@ test('the everyday run gives the native program\'s products and series file', as
     ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line']);
   assertClose(report.mccabeThiele.q, native.runs[0].q, 'q');
   assert.ok(report.diagramTexts.some((d) => d.text === 'Number of Stages: 7'));
+  assert.equal(report.replayTexts.length, report.t.length);
+  assert.deepEqual(report.replayTexts.at(-1), report.diagramTexts);
   // The series file, from the writer of the desktop's.
   const csv = core.lastSeriesCsv();
   assertSameSeries(csv, native.series);
@@ -134,6 +136,7 @@ test('an intervention run and a Transient run after it follow the native session
   assertProducts(first, native.runs[0], 'intervention run');
   assert.equal(first.intervention.t2, 120);
   assert.deepEqual(first.warnings.lines, ['Warning 1: None', 'Warning 2: None', 'Intervention Time: 120s']);
+  assert.equal(first.interventionLine, 'Intervention Time: 120s');
   const second = core.run({ settings: { ...everyday, mode: 'Transient', reflux: 4.0, reboilerPower: 25, time: 3 } });
   assertProducts(second, native.runs[1], 'Transient after it');
   assert.equal(second.runNumber, 2);
@@ -181,6 +184,10 @@ test('the inputs carry the window\'s captions, bounds and messages', async () =>
   assert.equal(core.checkInput(' 45 ', flow).ok, true);
   assert.equal(core.correctInput('120', flow), '100');
   assert.equal(core.correctInput('', flow), flow.defaultText);
+  assert.deepEqual(core.checkName('Week3_a-b'), { ok: true, message: '' });
+  assert.deepEqual(core.checkName('a b'), { ok: false, message: 'Use only (A-Z), (0-9), (-), (_)' });
+  assert.deepEqual(core.checkName(''), { ok: false, message: 'Empty Filename' });
+  assert.equal(core.pageLines(false).info, 'Run #1  Simulation Time: 0s  Runtime: 0s');
   const design = core.inputTable('Design Simulation', 'methanol-isopropanol', 50, 25);
   assert.equal(design.inputs.find((i) => i.key === 'stages').max, 50);
   assert.equal(design.inputs.find((i) => i.key === 'zf').caption, 'Feed MeOH mole fraction');

@@ -21,7 +21,9 @@
 // Changes to this contract are made in the same commit as the module's and
 // noted here.
 // History: v1, the first contract. v2 (with the first module): checkInput and
-// correctInput take the InputSpec; startSettings() added.
+// correctInput take the InputSpec; startSettings() added. v3 (the page's
+// web/core/NEEDS.md items 1-4): replayTexts and interventionLine in the
+// report, checkName, pageLines; lightComponent is the window's MVC ("EtOH").
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -55,7 +57,7 @@ export interface SystemInfo {
   name: string;
   /** The batch program's short id: "ethanol-water" | "methanol-isopropanol". */
   id: string;
-  /** The more volatile (light) component as the window names it: "Ethanol", "Methanol". */
+  /** The more volatile (light) component as the window names it (the core's MVC): "EtOH", "MeOH". */
   lightComponent: string;
   /** The system's default operating point, as the window loads it on a change of system. */
   defaults: OperatingDefaults;
@@ -255,6 +257,14 @@ export interface RunReport {
   mccabeThiele: McCabeThiele;
   /** The column picture's texts at the end of the run. */
   diagramTexts: DiagramText[];
+  /**
+   * The replay's texts, one list per row of t (the core's diagram_texts_at):
+   * that second's products and, for an intervention run, the feed, reflux and
+   * reboiler values in force then. The last equals diagramTexts.
+   */
+  replayTexts: DiagramText[][];
+  /** An intervention run's "Intervention Time: 120s" line (also warnings.lines[2]). */
+  interventionLine?: string;
   /** The result tables as the console prints them. */
   tablesText: string;
 }
@@ -289,6 +299,16 @@ export interface CorvaneCore {
    * otherwise the text as it is.
    */
   correctInput(text: string, input: InputSpec): string;
+
+  /** The check of "Enter Simulation File Name", the window's messages ("Use only (A-Z), (0-9), (-), (_)", ...). */
+  checkName(text: string): InputCheck;
+  /**
+   * The page's lines before a run: the information line ("Run #1  Simulation
+   * Time: 0s  Runtime: 0s") and the warning lines ("Warning: None"; with the
+   * intervention panel open "Warning 1: None", "Warning 2: None",
+   * "Intervention Time: 0s"); the default simulation name and its length limit.
+   */
+  pageLines(intervention: boolean): { info: string; warnings: string[]; defaultName: string; nameLimit: number };
 
   /** Checks a run's settings (and intervention time) in the session's state: null, or the window's refusal message. */
   checkSettings(settings: RunSettings, intervention?: InterventionSettings): string | null;
