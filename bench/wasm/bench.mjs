@@ -2,7 +2,7 @@
 // run and a 50-stage 25-minute design run, warm and cold, in node and (with
 // --chromium) in headless Chromium; and the module's size, raw and gzipped.
 //
-//   node --no-experimental-fetch bench/wasm/bench.mjs [--repeat N] [--chromium]
+//   node bench/wasm/bench.mjs [--repeat N] [--chromium]
 //
 // Needs the module (web/core/build.sh) and build/src/app/corvane-batch
 // (or CORVANE_BATCH). Chromium is driven with playwright-core from
@@ -58,36 +58,41 @@ function native(c) {
   const json = path.join(tmp, 'summary.json');
   fs.writeFileSync(scenario, JSON.stringify(Array.from({ length: repeat + 1 }, () => ({ mode: 'startup', ...c.keys }))));
   const start = process.hrtime.bigint();
-  execFileSync(batch, ['--no-files', '--quiet', '--scenario', scenario, '--json', json], { cwd: tmp });
+  // The process's processor time (user + system), when /usr/bin/time is there.
+  const cpuFile = path.join(tmp, 'cpu');
+  const command = fs.existsSync('/usr/bin/time') ? ['/usr/bin/time', ['-f', '%U %S', '-o', cpuFile, batch]] : [batch, []];
+  execFileSync(command[0], [...command[1], '--no-files', '--quiet', '--scenario', scenario, '--json', json], { cwd: tmp });
   const wall = Number(process.hrtime.bigint() - start) / 1e9;
   const runs = JSON.parse(fs.readFileSync(json, 'utf8')).runs;
+  const cpu = fs.existsSync(cpuFile)
+    ? fs.readFileSync(cpuFile, 'utf8').trim().split(/\s+/).map(Number).reduce((a, b) => a + b, 0) / runs.length : NaN;
   fs.rmSync(tmp, { recursive: true });
-  return { cold: runs[0].runtime_s, warm: median(runs.slice(1).map((r) => r.runtime_s)), wall, xD: runs[0].xD };
+  return { cold: runs[0].runtime_s, warm: median(runs.slice(1).map((r) => r.runtime_s)), wall, cpu, xD: runs[0].xD };
 }
 
-// Node: cold in a fresh process (import, instantiate, first run), warm in this one.
-function nodeCold(c) {
+// Node: a fresh process (with --no-experimental-fetch, which node needs to
+// read the .wasm from a file): import and instantiate, the first run (cold),
+// then N runs (warm).
+function nodeRuns(c) {
   const script = `
     const t0 = performance.now();
     const { default: create } = await import(${JSON.stringify(modulePath)});
     const core = await create();
-    const r = core.run({ settings: ${JSON.stringify(c.settings)} });
-    console.log(JSON.stringify({ toResult: (performance.now() - t0) / 1000, runtime: r.runtime, xD: r.xD }));`;
+    const first = core.run({ settings: ${JSON.stringify(c.settings)} });
+    const toResult = (performance.now() - t0) / 1000;
+    const times = [];
+    const cpus = [];
+    for (let i = 0; i < ${repeat}; ++i) {
+      core.resetSession();
+      const before = process.cpuUsage();
+      times.push(core.run({ settings: ${JSON.stringify(c.settings)} }).runtime);
+      const used = process.cpuUsage(before);
+      cpus.push((used.user + used.system) / 1e6);
+    }
+    console.log(JSON.stringify({ toResult, cold: first.runtime, times, cpus, xD: first.xD }));`;
   const out = execFileSync(process.execPath, ['--no-experimental-fetch', '--input-type=module', '-e', script]);
-  return JSON.parse(out.toString());
-}
-
-async function nodeWarm(c) {
-  if (typeof process.getBuiltinModule !== 'function') globalThis.require ??= createRequire(import.meta.url);
-  const { default: create } = await import(modulePath);
-  const core = await create();
-  core.run({ settings: c.settings });
-  const times = [];
-  for (let i = 0; i < repeat; ++i) {
-    core.resetSession();
-    times.push(core.run({ settings: c.settings }).runtime);
-  }
-  return median(times);
+  const r = JSON.parse(out.toString());
+  return { toResult: r.toResult, cold: r.cold, warm: median(r.times), cpu: median(r.cpus), xD: r.xD };
 }
 
 // Chromium: a page served from 127.0.0.1 that loads the module and runs the
@@ -139,17 +144,17 @@ console.log(`${repeat} warm runs each (median); computation times unless said ot
 
 for (const c of cases) {
   const n = native(c);
-  const cold = nodeCold(c);
-  const warm = await nodeWarm(c);
+  const w = nodeRuns(c);
   console.log(c.name);
-  console.log(`  native:   warm ${ms(n.warm)}, first run ${ms(n.cold)} (process ${ms(n.wall)} for ${repeat + 1} runs)`);
-  console.log(`  node:     warm ${ms(warm)} (${(warm / n.warm).toFixed(2)}x native), ` +
-    `cold: first run ${ms(cold.runtime)} (${(cold.runtime / n.cold).toFixed(2)}x), ` +
-    `import to result ${ms(cold.toResult)}`);
+  console.log(`  native:   warm ${ms(n.warm)}, first run ${ms(n.cold)} (process ${ms(n.wall)} for ${repeat + 1} runs, ` +
+    `processor time ${ms(n.cpu)} a run)`);
+  console.log(`  node:     warm ${ms(w.warm)} (${(w.warm / n.warm).toFixed(2)}x native), ` +
+    `cold: first run ${ms(w.cold)} (${(w.cold / n.cold).toFixed(2)}x), import to result ${ms(w.toResult)}; ` +
+    `processor time ${ms(w.cpu)} a warm run (${(w.cpu / n.cpu).toFixed(2)}x native's)`);
   if (withChromium) {
     const b = await chromium(c);
     console.log(`  chromium: warm ${ms(b.warm)} (${(b.warm / n.warm).toFixed(2)}x native), ` +
       `cold: first run ${ms(b.cold)} (${(b.cold / n.cold).toFixed(2)}x), page load to result ${ms(b.toResult)}`);
   }
-  console.log(`  xD native ${n.xD}, wasm ${cold.xD}`);
+  console.log(`  xD native ${n.xD}, wasm ${w.xD}`);
 }
