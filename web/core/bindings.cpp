@@ -68,11 +68,8 @@ val number_array(const std::vector<double>& v) {
 }
 
 std::vector<double> doubles_of(const val& array_like) {
-    std::vector<double> v;
-    const auto n = array_like["length"].as<unsigned>();
-    v.reserve(n);
-    for (unsigned i = 0; i < n; ++i) v.push_back(array_like[i].as<double>());
-    return v;
+    // One copy through a Float64Array, not an element at a time.
+    return emscripten::convertJSArrayToNumberVector<double>(array_like);
 }
 
 bool has(const val& obj, const char* key) {
