@@ -9,7 +9,13 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev
   libcli11-dev nlohmann-json3-dev
   libxlsxwriter-dev libzip-dev libpugixml-dev libgtest-dev libgmock-dev
   googletest libbenchmark-dev python3-openpyxl xvfb xauth xdotool imagemagick
-  fonts-dejavu-core)
+  fonts-dejavu-core
+  emscripten chromium)
+# The browser edition: node and npm (any node 18 or later already there, such
+# as one with its own npm, is kept), emscripten for the core's WebAssembly
+# module, Chromium for the page's tests.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,13 @@
 #include "model/flow_system.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
 #include "model/bounded_least_squares.h"
+#include "portable/number_bits.h"
 #include "properties/mixture.h"
 
 namespace corvane {
@@ -113,7 +113,7 @@ void FlowSystem::update_reflux(double y1) {
 
 namespace {
 // Same bits: the same inputs give the same outputs, NaN included.
-bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool same(double a, double b) { return portable::bits_of(a) == portable::bits_of(b); }
 }  // namespace
 
 double FlowSystem::weir_flow(int n, double V, double y) const {

@@ -1,8 +1,9 @@
 #include "runs/result_tables.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "portable/number_bits.h"
 
 namespace corvane {
 
@@ -11,8 +12,7 @@ double round3(double v) { return std::round(v * 1000.0) / 1000.0; }
 std::string format_real(double v) {
     if (!std::isfinite(v)) return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    std::string s(buf, res.ptr);
+    std::string s(buf, portable::shortest_chars(buf, buf + sizeof buf, v));
     if (s.find_first_of(".e") == std::string::npos) s += ".0";
     return s;
 }

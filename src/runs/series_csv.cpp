@@ -1,8 +1,8 @@
 #include "runs/series_csv.h"
 
-#include <charconv>
 #include <string_view>
 
+#include "portable/number_bits.h"
 #include "runs/series_fields.h"
 
 namespace corvane {
@@ -31,8 +31,7 @@ void put_header(std::string& out, int Ns) {
 // The shortest text that reads back as exactly v; "." whatever the locale.
 void put_number(std::string& out, double v) {
     char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    out.append(buf, end);
+    out.append(buf, portable::shortest_chars(buf, buf + sizeof buf, v));
 }
 
 }  // namespace

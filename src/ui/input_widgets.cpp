@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "runs/page_texts.h"
+#include "ui/qt_text.h"
 #include "ui/theme.h"
 
 namespace corvane::ui {
@@ -200,11 +202,11 @@ bool NumberInput::check() {
     const QString t = entry_->text();
     const std::optional<double> v = t.isEmpty() ? std::optional<double>(0.0) : parse_number(t);
     if (!v) {
-        set_error(QStringLiteral("Invalid Number"));
+        set_error(qstr(kInvalidNumberText));
         return false;
     }
     if (*v > maximum_.value || *v < minimum_.value) {
-        set_error(QStringLiteral("Range: ") + bounds_text());
+        set_error(qstr(range_text(format_number(minimum_), format_number(maximum_))));
         return false;
     }
     // The focus look follows the real keyboard focus in Qt, so there is no
@@ -334,25 +336,10 @@ void FilenameInput::set_error(const QString& message) {
 }
 
 bool FilenameInput::check() {
-    // Work on code points, so a character outside the basic plane counts once.
-    const QList<uint> chars = entry_->text().toLower().toUcs4();
-    for (const uint c : chars) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) {
-            set_error(QStringLiteral("Use only (A-Z), (0-9), (-), (_)"));
-            return false;
-        }
-    }
-    if (chars.size() > character_limit_) {
-        set_error(QStringLiteral("Exceeds %1 Character Limit").arg(character_limit_));
-        return false;
-    }
-    if (chars.isEmpty()) {
-        set_error(QStringLiteral("Empty Filename"));
-        return false;
-    }
-    set_error({});
-    return true;
+    const std::string message = simulation_name_message(entry_->text().toLower().toStdString(),
+                                                        static_cast<std::size_t>(character_limit_));
+    set_error(qstr(message));
+    return message.empty();
 }
 
 QString FilenameInput::get() {

@@ -6,6 +6,7 @@
 
 #include "properties/component_data.h"
 #include "runs/input_bounds.h"
+#include "runs/page_texts.h"
 #include "runs/run_session.h"
 #include "ui/display.h"
 #include "ui/page_layout.h"
@@ -21,6 +22,14 @@ namespace {
 const QString kInterventionRunCaption = QStringLiteral("Run Simulation with Intervention");
 
 constexpr int kNoteWidthChars = 70;
+
+// An after-value's caption and unit, as every front end shows them.
+QString panel_caption(const BinarySystem& sys, const QString& sim_mode, PageInput in) {
+    return qstr(intervention_input_caption(in, sys, sim_mode.toStdString()).caption);
+}
+QString panel_unit(const BinarySystem& sys, const QString& sim_mode, PageInput in) {
+    return qstr(intervention_input_caption(in, sys, sim_mode.toStdString()).unit_suffix);
+}
 
 // A named numeric input with the bounds of `r`, shown as its caption shows them.
 NumberInput* bounded_input(QWidget* parent, const char* name, Number value, const Range& r, const QString& caption,
@@ -112,17 +121,14 @@ void InterventionPanel::build_feed_inputs(const Opening& o) {
     const SystemDefaults& d = o.defaults;
     const InputBounds& b = o.bounds;
     QF_slide_int_ = bounded_input(Feed_Int_Set_Frame_, "QF_slide_int", d.F_Lh, b.F_Lh,
-                                  o.lab_methanol ? QStringLiteral("Feed Flow Rate") : QStringLiteral("Feed Rate Flow"),
-                                  o.entry_width, QStringLiteral(" L/h"));
+                                  panel_caption(o.sys, page_.simulation_mode(), PageInput::feed_flow), o.entry_width, panel_unit(o.sys, page_.simulation_mode(), PageInput::feed_flow));
     place_input(feed_grid, QF_slide_int_, 0, 0);
     FComp_slide_int_ = bounded_input(Feed_Int_Set_Frame_, "FComp_slide_int", d.zF, b.zF,
-                                     QStringLiteral("Feed %1 mole fraction").arg(qstr(o.sys.Sys_para.MVC)),
-                                     o.entry_width);
+                                     panel_caption(o.sys, page_.simulation_mode(), PageInput::feed_composition), o.entry_width);
     place_input(feed_grid, FComp_slide_int_, 0, 1);
     TF_slide_int_ = bounded_input(Feed_Int_Set_Frame_, "TF_slide_int", d.TF, b.TF,
-                                  o.lab_methanol ? QStringLiteral("Feed Temperature ")
-                                                 : QStringLiteral("Feed Temperature"),
-                                  o.entry_width, QStringLiteral("\u00B0C"));
+                                  panel_caption(o.sys, page_.simulation_mode(), PageInput::feed_temperature), o.entry_width,
+                                  panel_unit(o.sys, page_.simulation_mode(), PageInput::feed_temperature));
     place_input(feed_grid, TF_slide_int_, 1, 0);
 }
 
@@ -132,19 +138,19 @@ void InterventionPanel::build_column_inputs(const Opening& o) {
     auto* column_grid = grid_of(Col_Int_Set_Frame_);
     const SystemDefaults& d = o.defaults;
     const InputBounds& b = o.bounds;
-    RP_slide_int_ = bounded_input(Col_Int_Set_Frame_, "RP_slide_int", d.RP, b.RP, QStringLiteral("Reboiler Power"),
-                                  o.entry_width, QStringLiteral(" kW"));
+    RP_slide_int_ = bounded_input(Col_Int_Set_Frame_, "RP_slide_int", d.RP, b.RP, panel_caption(o.sys, page_.simulation_mode(), PageInput::reboiler_power),
+                                  o.entry_width, panel_unit(o.sys, page_.simulation_mode(), PageInput::reboiler_power));
     place_input(column_grid, RP_slide_int_, 0, 0);
-    R_slide_int_ = bounded_input(Col_Int_Set_Frame_, "R_slide_int", d.R, b.R, QStringLiteral("Reflux Ratio"),
+    R_slide_int_ = bounded_input(Col_Int_Set_Frame_, "R_slide_int", d.R, b.R, panel_caption(o.sys, page_.simulation_mode(), PageInput::reflux),
                                  o.entry_width);
     place_input(column_grid, R_slide_int_, 0, 1);
     Qreb_eff_slide_int_ = bounded_input(Col_Int_Set_Frame_, "Qreb_eff_slide_int", Number::whole(d.Qreb_eff_set),
-                                        b.Qreb_eff_set, QStringLiteral("Reboiler Efficiency"), o.entry_width,
-                                        QStringLiteral("%"));
+                                        b.Qreb_eff_set, panel_caption(o.sys, page_.simulation_mode(), PageInput::reboiler_efficiency), o.entry_width,
+                                        panel_unit(o.sys, page_.simulation_mode(), PageInput::reboiler_efficiency));
     place_input(column_grid, Qreb_eff_slide_int_, 1, 0);
     const Range time = InputBounds::intervention_time(o.tt);
     Int_t_set_ = new NumberInput(Col_Int_Set_Frame_, Number::whole(InputBounds::kEarliestInterventionTime), Number::whole(time.min),
-                                 Number::real(time.max), QStringLiteral("Intervene at Time (s)"), o.entry_width, true);
+                                 Number::real(time.max), panel_caption(o.sys, page_.simulation_mode(), PageInput::intervention_time), o.entry_width, true);
     Int_t_set_->setObjectName(QStringLiteral("Int_t_set"));
     place_input(column_grid, Int_t_set_, 1, 1);
 }
@@ -170,9 +176,9 @@ void InterventionPanel::build_lines() {
     Note_Label_1_->setObjectName(QStringLiteral("Note_Label_1"));
     Note_Label_1_->setMinimumWidth(Note_Label_1_->fontMetrics().horizontalAdvance(QLatin1Char('0')) *
                                    kNoteWidthChars);
-    page_.show_warning(QStringLiteral("Warning 1: None"), false);
-    Warn_Label_2_ = new_status_line(page, QStringLiteral("Warn_Label_2"), QStringLiteral("Warning 2: None"));
-    Info_Label_int_ = new_status_line(page, QStringLiteral("Info_Label_int"), QStringLiteral("Intervention Time: 0s"));
+    page_.show_warning(qstr(kNoWarning1Text), false);
+    Warn_Label_2_ = new_status_line(page, QStringLiteral("Warn_Label_2"), qstr(kNoWarning2Text));
+    Info_Label_int_ = new_status_line(page, QStringLiteral("Info_Label_int"), qstr(intervention_time_text(0)));
 }
 
 void InterventionPanel::hide_panel() {
@@ -185,7 +191,7 @@ void InterventionPanel::hide_panel() {
     delete Note_Label_1_.data();
     delete Info_Label_int_.data();
 
-    page_.show_warning(QStringLiteral("Warning: None"), false);
+    page_.show_warning(qstr(kNoWarningText), false);
     page_.set_plain_start_action();
     // The window grew for the panel; it fits the plain page again.
     page_.fit_window_to_page();
@@ -273,20 +279,20 @@ PageRunDriver::Flow InterventionPanel::intervention_flow() {
     };
     flow.show_warnings = [this](const RunReport& report) {
         if (report.warnings.first)
-            page_.show_warning(QStringLiteral("Warning 1: Process End Before Reaching Intervention Time"), true);
+            page_.show_warning(qstr(kWarning1Text), true);
         else
-            page_.show_warning(QStringLiteral("Warning 1: None"), false);
+            page_.show_warning(qstr(kNoWarning1Text), false);
         if (!Warn_Label_2_ || !report.intervention) return;
         if (report.warnings.second)
-            show_line(Warn_Label_2_, QStringLiteral("Warning 2: Possible Error at the End of the Simulation Time"), true);
+            show_line(Warn_Label_2_, qstr(kWarning2Text), true);
         else
-            show_line(Warn_Label_2_, QStringLiteral("Warning 2: None"), false);
+            show_line(Warn_Label_2_, qstr(kNoWarning2Text), false);
     };
     flow.after_info = [this](const RunReport& report) {
         if (!Info_Label_int_ || !report.intervention) return;
         model_.intervention_time = report.intervention->t2;
         const int t2 = static_cast<int>(std::trunc(report.intervention->t2));
-        show_line(Info_Label_int_, QStringLiteral("Intervention Time: %1s").arg(t2), false);
+        show_line(Info_Label_int_, qstr(intervention_time_text(t2)), false);
     };
     return flow;
 }

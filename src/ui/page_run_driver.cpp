@@ -10,11 +10,13 @@
 #include "figures/result_figures.h"
 #include "results/run_files.h"
 #include "runs/diagram_texts.h"
+#include "runs/page_texts.h"
 #include "runs/results_paths.h"
 #include "runs/run_tables.h"
 #include "ui/application_window.h"
 #include "ui/figure_explorer.h"
 #include "ui/page_view.h"
+#include "ui/qt_text.h"
 #include "ui/refused_run_text.h"
 
 namespace corvane::ui {
@@ -27,9 +29,9 @@ constexpr int kProgressIntervalMs = 100;
 
 void show_plain_warning(PageView& page, const RunReport& report) {
     if (report.warnings.first)
-        page.show_warning(QStringLiteral("Warning: Possible Error at the End of the Simulation Time."), true);
+        page.show_warning(qstr(kPlainWarningText), true);
     else
-        page.show_warning(QStringLiteral("Warning: None"), false);
+        page.show_warning(qstr(kNoWarningText), false);
 }
 
 // What "Yes" to the folder question costs: the folder by its full path.

@@ -21,6 +21,7 @@
 
 #include "properties/component_data.h"
 #include "runs/builtin_profiles.h"
+#include "runs/page_texts.h"
 #include "runs/results_paths.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
@@ -58,7 +59,13 @@ const RunSettings& start_values() {
 InputBounds start_bounds() { return input_bounds(start_values().Sim_Mode, system_by_name(start_values().system)); }
 
 QString composition_caption(const BinarySystem& sys) {
-    return QStringLiteral("Feed %1 mole fraction").arg(qstr(sys.Sys_para.MVC));
+    return qstr(page_input_caption(PageInput::feed_composition, sys).caption);
+}
+
+// A page input's caption and unit, as every front end shows them.
+QString caption_of(PageInput in) { return qstr(page_input_caption(in, system_by_name(start_values().system)).caption); }
+QString unit_of(PageInput in) {
+    return qstr(page_input_caption(in, system_by_name(start_values().system)).unit_suffix);
 }
 
 QFrame* bordered_frame(QWidget* parent, const QString& name) {
@@ -164,9 +171,9 @@ void SimulationPage::build_status_lines() {
                                     [this](const QString& choice) { Change_Sim_Mode(choice); });
     grid_->addWidget(sim_mode_select_, 0, 0);
     Info_Label_ = new_status_line(this, QStringLiteral("Info_Label"),
-                                  QStringLiteral("Run #1  Simulation Time: 0s  Runtime: 0s"));
+                                  qstr(first_information_text()));
     grid_->addWidget(Info_Label_, 0, 1, 1, 2);
-    Warn_Label_1_ = new_status_line(this, QStringLiteral("Warn_Label_1"), QStringLiteral("Warning: None"));
+    Warn_Label_1_ = new_status_line(this, QStringLiteral("Warn_Label_1"), qstr(kNoWarningText));
     grid_->addWidget(Warn_Label_1_, 1, 1, 1, 2);
 }
 
@@ -216,17 +223,17 @@ void SimulationPage::build_feed_inputs(QGroupBox* feed_box, int entry_width) {
     const RunSettings& start = start_values();
     const InputBounds b = start_bounds();
     auto* feed_grid = grid_of(feed_box);
-    QF_slide_ = new_bounded_input(feed_box, bound_number(start.F_Lh), b.F_Lh, QStringLiteral("Feed Flow Rate"),
-                                  entry_width, QStringLiteral(" L/h"));
+    QF_slide_ = new_bounded_input(feed_box, bound_number(start.F_Lh), b.F_Lh, caption_of(PageInput::feed_flow),
+                                  entry_width, unit_of(PageInput::feed_flow));
     place_input(feed_grid, QF_slide_, 0, 0);
     FComp_slide_ = new_bounded_input(feed_box, bound_number(start.zF), b.zF,
                                      composition_caption(system_by_name(start.system)), entry_width);
     place_input(feed_grid, FComp_slide_, 0, 1);
-    TF_slide_ = new_bounded_input(feed_box, bound_number(start.TF), b.TF, QStringLiteral("Feed Temperature"),
-                                  entry_width, QStringLiteral("\u00B0C"));
+    TF_slide_ = new_bounded_input(feed_box, bound_number(start.TF), b.TF, caption_of(PageInput::feed_temperature),
+                                  entry_width, unit_of(PageInput::feed_temperature));
     place_input(feed_grid, TF_slide_, 1, 0);
     feed_tray_slide_ = new_bounded_input(feed_box, start.feed_tray, InputBounds::feed_tray(start.Ns),
-                                         QStringLiteral("Feed Tray"), entry_width);
+                                         caption_of(PageInput::feed_tray), entry_width);
     place_input(feed_grid, feed_tray_slide_, 1, 1);
 }
 
@@ -235,15 +242,16 @@ void SimulationPage::build_column_inputs(QGroupBox* column_box, int entry_width)
     const RunSettings& start = start_values();
     const InputBounds b = start_bounds();
     auto* column_grid = grid_of(column_box);
-    RP_slide_ = new_bounded_input(column_box, bound_number(start.RP), b.RP, QStringLiteral("Reboiler Power"),
-                                  entry_width, QStringLiteral(" kW"));
+    RP_slide_ = new_bounded_input(column_box, bound_number(start.RP), b.RP, caption_of(PageInput::reboiler_power),
+                                  entry_width, unit_of(PageInput::reboiler_power));
     place_input(column_grid, RP_slide_, 0, 0);
-    R_slide_ = new_bounded_input(column_box, bound_number(start.R), b.R, QStringLiteral("Reflux Ratio"), entry_width);
+    R_slide_ = new_bounded_input(column_box, bound_number(start.R), b.R, caption_of(PageInput::reflux), entry_width);
     place_input(column_grid, R_slide_, 0, 1);
     Qreb_eff_slide_ = new_bounded_input(column_box, bound_number(start.Qreb_eff_set), b.Qreb_eff_set,
-                                        QStringLiteral("Reboiler Efficiency"), entry_width, QStringLiteral("%"));
+                                        caption_of(PageInput::reboiler_efficiency), entry_width,
+                                        unit_of(PageInput::reboiler_efficiency));
     place_input(column_grid, Qreb_eff_slide_, 1, 0);
-    stages_slide_ = new_bounded_input(column_box, start.Ns, b.Ns, QStringLiteral("Number of Stages"), entry_width, {},
+    stages_slide_ = new_bounded_input(column_box, start.Ns, b.Ns, caption_of(PageInput::stages), entry_width, {},
                                       [this](double stages) { Change_Feed_Tray_Slide(stages); });
     place_input(column_grid, stages_slide_, 1, 1);
     // The count the entry is corrected to on leaving bounds the feed tray too.
@@ -261,7 +269,7 @@ void SimulationPage::build_simulation_inputs(QGroupBox* sim_box, int entry_width
     auto* sim_grid = grid_of(sim_box);
     const Range tt_bounds = start_bounds().tt;
     tt_slide_ = new NumberInput(sim_box, bound_number(start_values().tt), bound_number(tt_bounds.min),
-                                bound_number(tt_bounds.max), QStringLiteral("Simulation Time (min)"), entry_width,
+                                bound_number(tt_bounds.max), caption_of(PageInput::simulation_time), entry_width,
                                 false, [this](double tt) {
                                     if (hooks_) hooks_->simulation_time_changed(tt);
                                 });

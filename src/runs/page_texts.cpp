@@ -1,0 +1,102 @@
+#include "runs/page_texts.h"
+
+#include "portable/number_bits.h"
+#include "runs/input_bounds.h"
+
+namespace corvane {
+
+namespace {
+
+std::string two_lines(const std::string& what, const std::string& change) {
+    return what + "!\n Please Change " + change + "!";
+}
+
+}  // namespace
+
+InputCaption page_input_caption(PageInput input, const BinarySystem& sys) {
+    switch (input) {
+        case PageInput::feed_flow: return {"Feed Flow Rate", " L/h"};
+        case PageInput::feed_composition: return {"Feed " + std::string(sys.Sys_para.MVC) + " mole fraction", ""};
+        case PageInput::feed_temperature: return {"Feed Temperature", "\u00B0C"};
+        case PageInput::feed_tray: return {"Feed Tray", ""};
+        case PageInput::reboiler_power: return {"Reboiler Power", " kW"};
+        case PageInput::reflux: return {"Reflux Ratio", ""};
+        case PageInput::reboiler_efficiency: return {"Reboiler Efficiency", "%"};
+        case PageInput::stages: return {"Number of Stages", ""};
+        case PageInput::simulation_time: return {"Simulation Time (min)", "", false};
+        case PageInput::intervention_time: return {"Intervene at Time (s)", ""};
+    }
+    return {"", ""};
+}
+
+InputCaption intervention_input_caption(PageInput input, const BinarySystem& sys, std::string_view sim_mode) {
+    const bool lab_methanol = sim_mode == kLabSimulation && sys.name == kMethanolIsopropanolSystem;
+    InputCaption c = page_input_caption(input, sys);
+    if (input == PageInput::feed_flow && !lab_methanol) c.caption = "Feed Rate Flow";
+    if (input == PageInput::feed_temperature && lab_methanol) c.caption += ' ';
+    return c;
+}
+
+std::string caption_line(const InputCaption& c, std::string_view min_text, std::string_view max_text) {
+    if (!c.show_bounds) return c.caption;
+    return c.caption + " (" + std::string(min_text) + "-" + std::string(max_text) + std::string(c.unit_suffix) + ")";
+}
+
+std::string input_number_text(double v, bool real) {
+    char buf[64];
+    std::string text(buf, portable::shortest_chars(buf, buf + sizeof buf, v));
+    if (real && text.find_first_of(".en") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string range_text(std::string_view min_text, std::string_view max_text) {
+    return "Range: " + std::string(min_text) + "-" + std::string(max_text);
+}
+
+std::string simulation_name_message(std::string_view lowered, std::size_t limit) {
+    std::size_t code_points = 0;
+    for (const char ch : lowered) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c & 0xC0) != 0x80) ++code_points;  // not a UTF-8 continuation byte
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return "Use only (A-Z), (0-9), (-), (_)";
+    }
+    if (code_points > limit) return "Exceeds " + std::to_string(limit) + " Character Limit";
+    if (code_points == 0) return "Empty Filename";
+    return {};
+}
+
+std::string first_information_text() { return "Run #1  Simulation Time: 0s  Runtime: 0s"; }
+
+std::string intervention_time_text(int seconds) { return "Intervention Time: " + std::to_string(seconds) + "s"; }
+
+std::string refused_run_message(RunSettingsFault fault, const RunSettings& s, const RunSession& session) {
+    const std::string stages_or_mode = "Number of Stages or Operation Mode";
+    switch (fault) {
+        case RunSettingsFault::unknown_system:
+            return two_lines("Unknown Binary Distillation System", "Binary Distillation System");
+        case RunSettingsFault::too_few_stages: return two_lines("Too Few Stages", "Number of Stages");
+        case RunSettingsFault::feed_tray_outside_column: {
+            const Range trays = InputBounds::feed_tray(s.Ns);
+            return two_lines("Feed Tray " + std::to_string(s.feed_tray) + " Does Not Fit " + std::to_string(s.Ns) +
+                                 " Stages",
+                             "Feed Tray (" + input_number_text(trays.min, false) + "-" +
+                                 input_number_text(trays.max, false) + ") or Number of Stages");
+        }
+        case RunSettingsFault::no_simulated_time: return two_lines("No Simulation Time", "Simulation Time (min)");
+        case RunSettingsFault::transient_without_profile:
+            return two_lines("No Completed Run to Continue", "Operation Mode");
+        case RunSettingsFault::transient_stage_count: {
+            const int last_Ns = session.steady_profile ? session.steady_profile->Ns : s.Ns;
+            return two_lines("Transient Continues the Last Run's " + std::to_string(last_Ns) + " Stages",
+                             stages_or_mode);
+        }
+        case RunSettingsFault::builtin_profile_stage_count:
+            return two_lines(std::string(to_string(s.mode)) + " Starts from the Built-in 7 Stages", stages_or_mode);
+        case RunSettingsFault::intervention_time_outside_run:
+            return two_lines("Intervention Time Outside the Run", "Intervene at Time (s) or Simulation Time (min)");
+    }
+    return two_lines("Settings Do Not Fit", "the Settings");
+}
+
+}  // namespace corvane

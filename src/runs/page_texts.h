@@ -1,0 +1,88 @@
+#pragma once
+// The texts of the simulation page that every front end shows alike (the
+// window and the web page): the inputs' captions and units, the messages of
+// an input's check, the warning lines and what the information line says
+// when a run cannot be made with the page's settings.
+
+#include <string>
+#include <string_view>
+
+#include "properties/component_data.h"
+#include "runs/run_session.h"
+#include "runs/run_settings.h"
+
+namespace corvane {
+
+// The numeric inputs of the page and of the intervention panel.
+enum class PageInput {
+    feed_flow,
+    feed_composition,
+    feed_temperature,
+    feed_tray,
+    reboiler_power,
+    reflux,
+    reboiler_efficiency,
+    stages,
+    simulation_time,
+    intervention_time,  // the intervention panel's only
+};
+
+struct InputCaption {
+    std::string caption;           // "Feed Flow Rate"
+    std::string_view unit_suffix;  // written after the bounds: " L/h", "°C", " kW", "%" or none
+    bool show_bounds = true;       // the caption line shows the bounds (all but the simulation time)
+};
+
+// The page's caption of an input; the feed composition names the system's
+// more volatile component ("Feed EtOH mole fraction").
+InputCaption page_input_caption(PageInput input, const BinarySystem& sys);
+
+// The intervention panel's caption of an after-value or the intervention
+// time: the page's, but its feed flow reads "Feed Rate Flow" and in the Lab
+// mode of the methanol-isopropanol system the feed temperature's caption
+// ends in a blank, as the panel has always shown them.
+InputCaption intervention_input_caption(PageInput input, const BinarySystem& sys, std::string_view sim_mode);
+
+// The caption line: "Feed Flow Rate (15-100 L/h)", or the caption alone.
+std::string caption_line(const InputCaption& c, std::string_view min_text, std::string_view max_text);
+
+// A bound or value as an input writes it: a whole number without a point
+// ("45"), a real with at least one decimal ("45.0", "0.15"), in the shortest
+// text that reads back as the same double (for magnitudes from 1e-4 to 1e5,
+// which every bound and start value has).
+std::string input_number_text(double v, bool real);
+
+// The red line under an input while its text is not a number, or is outside
+// its bounds.
+inline constexpr std::string_view kInvalidNumberText = "Invalid Number";
+std::string range_text(std::string_view min_text, std::string_view max_text);  // "Range: 15-100"
+
+// The red line under "Enter Simulation File Name": empty when the name may
+// be used, else what is wrong with it. `lowered` is the typed name in UTF-8,
+// lower-cased (the window lower-cases by Qt's rules); the letters a-z, the
+// digits, "-" and "_" only, at most `limit` characters (code points), not
+// empty, in that order of checks.
+std::string simulation_name_message(std::string_view lowered, std::size_t limit);
+
+// The information line before a session's first run: "Run #1  Simulation
+// Time: 0s  Runtime: 0s".
+std::string first_information_text();
+
+// The warning lines after a run.
+inline constexpr std::string_view kNoWarningText = "Warning: None";
+inline constexpr std::string_view kPlainWarningText = "Warning: Possible Error at the End of the Simulation Time.";
+inline constexpr std::string_view kNoWarning1Text = "Warning 1: None";
+inline constexpr std::string_view kWarning1Text = "Warning 1: Process End Before Reaching Intervention Time";
+inline constexpr std::string_view kNoWarning2Text = "Warning 2: None";
+inline constexpr std::string_view kWarning2Text = "Warning 2: Possible Error at the End of the Simulation Time";
+// "Intervention Time: 60s", whole seconds.
+std::string intervention_time_text(int seconds);
+
+// What the information line says when a run cannot be made with the page's
+// settings: what does not fit, and which input of the page to change, named
+// by its caption; two lines, as the page's other yellow messages. settings
+// are those the run read; session tells the stage count a Transient run
+// continues with.
+std::string refused_run_message(RunSettingsFault fault, const RunSettings& settings, const RunSession& session);
+
+}  // namespace corvane

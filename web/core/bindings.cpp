@@ -1,0 +1,739 @@
+// The core as a WebAssembly module: the bindings (embind) that the web page
+// calls. Everything here only translates between JavaScript values and the
+// core's types; the rules, bounds, texts and the run itself are the core's
+// (runs/, session/), the same code the window and corvane-batch run.
+//
+// The interface is declared in web/src/core/corvane-core.d.ts; the two are
+// changed together.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "properties/component_data.h"
+#include "properties/mixture.h"
+#include "runs/diagram_texts.h"
+#include "runs/input_bounds.h"
+#include "runs/page_texts.h"
+#include "runs/result_tables.h"
+#include "runs/results_paths.h"
+#include "runs/run_session.h"
+#include "runs/run_tables.h"
+#include "runs/series_csv.h"
+#include "runs/series_fields.h"
+#include "session/run_pipeline.h"
+
+using emscripten::val;
+
+namespace corvane::web {
+
+namespace {
+
+// ---------------------------------------------------------------- state
+
+// The session of this module instance: runs made through it behave like
+// runs made one after the other on the window's simulation page.
+struct ModuleState {
+    RunSession session;
+    std::optional<ResultSeries> last_series;
+};
+
+ModuleState& state() {
+    static ModuleState s;
+    return s;
+}
+
+// ---------------------------------------------------------------- helpers
+
+[[noreturn]] void throw_js_error(const std::string& message) {
+    val::global("Error").new_(message).throw_();
+    std::abort();  // not reached
+}
+
+val float64_array(const std::vector<double>& v) {
+    // A copy owned by JavaScript: valid after the module's memory grows.
+    return val::global("Float64Array").new_(emscripten::typed_memory_view(v.size(), v.data()));
+}
+
+val number_array(const std::vector<double>& v) {
+    val a = val::array();
+    for (double x : v) a.call<void>("push", x);
+    return a;
+}
+
+std::vector<double> doubles_of(const val& array_like) {
+    // One copy through a Float64Array, not an element at a time.
+    return emscripten::convertJSArrayToNumberVector<double>(array_like);
+}
+
+bool has(const val& obj, const char* key) {
+    return !obj.isUndefined() && !obj.isNull() && !obj[key].isUndefined() && !obj[key].isNull();
+}
+
+double number_or(const val& obj, const char* key, double fallback) {
+    return has(obj, key) ? obj[key].as<double>() : fallback;
+}
+
+std::string text_or(const val& obj, const char* key, const std::string& fallback) {
+    return has(obj, key) ? obj[key].as<std::string>() : fallback;
+}
+
+// A system by its window name or the batch program's short id.
+const BinarySystem* system_named(const std::string& name) {
+    if (name == "ethanol-water") return &ethanol_water_system;
+    if (name == "methanol-isopropanol") return &methanol_isopropanol_system;
+    return find_system(name);
+}
+
+std::string system_id(const BinarySystem& sys) {
+    return &sys == &methanol_isopropanol_system ? "methanol-isopropanol" : "ethanol-water";
+}
+
+// ---------------------------------------------------------------- settings
+
+RunSettings settings_of(const val& js) {
+    RunSettings s;  // the page's start values
+    s.Sim_Name = text_or(js, "name", s.Sim_Name);
+    if (has(js, "system")) {
+        const std::string given = js["system"].as<std::string>();
+        const BinarySystem* sys = system_named(given);
+        s.system = sys ? std::string(sys->name) : given;  // an unknown name is refused by the core
+    }
+    s.Sim_Mode = text_or(js, "simMode", s.Sim_Mode);
+    if (has(js, "mode")) {
+        const std::string mode = js["mode"].as<std::string>();
+        const auto parsed = parse_operation_mode(mode);
+        if (!parsed) throw_js_error("unknown operation mode \"" + mode + "\"");
+        s.mode = *parsed;
+    }
+    s.F_Lh = number_or(js, "feedFlow", s.F_Lh);
+    s.zF = number_or(js, "zF", s.zF);
+    s.TF = number_or(js, "feedTemp", s.TF);
+    // Whole-number inputs take the whole part, as the window reads them.
+    s.feed_tray = static_cast<int>(std::trunc(number_or(js, "feedTray", s.feed_tray)));
+    s.R = number_or(js, "reflux", s.R);
+    s.Ns = static_cast<int>(std::trunc(number_or(js, "stages", s.Ns)));
+    s.tt = number_or(js, "time", s.tt);
+    s.RP = number_or(js, "reboilerPower", s.RP);
+    s.Qreb_eff_set = number_or(js, "reboilerEff", s.Qreb_eff_set);
+    return s;
+}
+
+std::optional<InterventionSettings> intervention_of(const val& js) {
+    if (js.isUndefined() || js.isNull()) return std::nullopt;
+    InterventionSettings iv;
+    iv.t_I = number_or(js, "at", iv.t_I);
+    iv.after.F_Lh = number_or(js, "feedFlow", 0.0);
+    iv.after.zF = number_or(js, "zF", 0.0);
+    iv.after.TF = number_or(js, "feedTemp", 0.0);
+    iv.after.R = number_or(js, "reflux", 0.0);
+    iv.after.RP = number_or(js, "reboilerPower", 0.0);
+    iv.after.Qreb_eff_set = number_or(js, "reboilerEff", 0.0);
+    return iv;
+}
+
+val settings_value(const RunSettings& s) {
+    val o = val::object();
+    o.set("name", s.Sim_Name);
+    o.set("system", s.system);
+    o.set("simMode", s.Sim_Mode);
+    o.set("mode", std::string(to_string(s.mode)));
+    o.set("feedFlow", s.F_Lh);
+    o.set("zF", s.zF);
+    o.set("feedTemp", s.TF);
+    o.set("feedTray", s.feed_tray);
+    o.set("reflux", s.R);
+    o.set("stages", s.Ns);
+    o.set("time", s.tt);
+    o.set("reboilerPower", s.RP);
+    o.set("reboilerEff", s.Qreb_eff_set);
+    return o;
+}
+
+val operating_value(const OperatingPoint& op) {
+    val o = val::object();
+    o.set("feedFlow", op.F_Lh);
+    o.set("zF", op.zF);
+    o.set("feedTemp", op.TF);
+    o.set("reflux", op.R);
+    o.set("reboilerPower", op.RP);
+    o.set("reboilerEff", op.Qreb_eff_set);
+    return o;
+}
+
+// ---------------------------------------------------------------- systems and inputs
+
+val defaults_value(const SystemDefaults& d) {
+    val o = val::object();
+    o.set("feedFlow", d.F_Lh);
+    o.set("zF", d.zF);
+    o.set("feedTemp", d.TF);
+    o.set("feedTray", d.feed_tray);
+    o.set("reboilerPower", d.RP);
+    o.set("reflux", d.R);
+    o.set("reboilerEff", d.Qreb_eff_set);
+    o.set("stages", d.Ns);
+    return o;
+}
+
+val systems() {
+    val list = val::array();
+    for (const BinarySystem* sys : {&ethanol_water_system, &methanol_isopropanol_system}) {
+        val o = val::object();
+        o.set("name", std::string(sys->name));
+        o.set("id", system_id(*sys));
+        o.set("lightComponent", std::string(sys->Sys_para.MVC));
+        o.set("defaults", defaults_value(system_defaults(*sys)));
+        list.call<void>("push", o);
+    }
+    return list;
+}
+
+val string_list(std::initializer_list<std::string_view> texts) {
+    val list = val::array();
+    for (std::string_view t : texts) list.call<void>("push", std::string(t));
+    return list;
+}
+
+val sim_modes() { return string_list({kLabSimulation, kDesignSimulation}); }
+
+val operation_modes() {
+    return string_list({to_string(OperationMode::Startup), to_string(OperationMode::Transient),
+                        to_string(OperationMode::TransientFromDefault)});
+}
+
+// The unit alone, for charts and tooltips.
+std::string bare_unit(PageInput in) {
+    switch (in) {
+        case PageInput::feed_flow: return "L/h";
+        case PageInput::feed_temperature: return "\u00B0C";
+        case PageInput::reboiler_power: return "kW";
+        case PageInput::reboiler_efficiency: return "%";
+        case PageInput::simulation_time: return "min";
+        case PageInput::intervention_time: return "s";
+        default: return "";
+    }
+}
+
+// A number as the window's input holds it.
+struct Shown {
+    double value;
+    bool real;
+    std::string text() const { return input_number_text(value, real); }
+};
+
+// Whole numbers without a point, as the window shows bounds and start values.
+Shown bound(double v) { return {v, std::trunc(v) != v}; }
+
+val input_spec(const char* key, PageInput in, const InputCaption& caption, Shown min, Shown max, Shown def,
+               bool whole) {
+    val o = val::object();
+    o.set("key", std::string(key));
+    o.set("caption", caption.caption);
+    o.set("unitSuffix", std::string(caption.unit_suffix));
+    o.set("unit", bare_unit(in));
+    o.set("showBounds", caption.show_bounds);
+    o.set("captionLine", caption_line(caption, min.text(), max.text()));
+    o.set("min", min.value);
+    o.set("max", max.value);
+    o.set("defaultValue", def.value);
+    o.set("minText", min.text());
+    o.set("maxText", max.text());
+    o.set("defaultText", def.text());
+    o.set("whole", whole);
+    return o;
+}
+
+val input_table(const std::string& sim_mode, const std::string& system, double stages, double tt) {
+    const BinarySystem* sys = system_named(system);
+    if (!sys) throw_js_error("unknown binary system \"" + system + "\"");
+    const InputBounds b = input_bounds(sim_mode, *sys);
+    const SystemDefaults& d = system_defaults(*sys);
+    const int Ns = static_cast<int>(std::trunc(stages));
+    const auto page = [&](PageInput in) { return page_input_caption(in, *sys); };
+
+    // The page's inputs with the values the window loads for the system
+    // (reals where it loads them as reals: reflux, power, composition, temperature).
+    val inputs = val::array();
+    const auto add = [&](const char* key, PageInput in, const Range& r, Shown def, bool whole) {
+        inputs.call<void>("push", input_spec(key, in, page(in), bound(r.min), bound(r.max), def, whole));
+    };
+    add("feed-flow", PageInput::feed_flow, b.F_Lh, {d.F_Lh, false}, false);
+    add("zf", PageInput::feed_composition, b.zF, {d.zF, true}, false);
+    add("feed-temp", PageInput::feed_temperature, b.TF, {d.TF, true}, false);
+    add("feed-tray", PageInput::feed_tray, InputBounds::feed_tray(Ns), {static_cast<double>(d.feed_tray), false},
+        true);
+    add("reboiler-power", PageInput::reboiler_power, b.RP, {d.RP, true}, false);
+    add("reflux", PageInput::reflux, b.R, {d.R, true}, false);
+    add("reboiler-eff", PageInput::reboiler_efficiency, b.Qreb_eff_set, {d.Qreb_eff_set, false}, false);
+    add("stages", PageInput::stages, b.Ns, {static_cast<double>(d.Ns), false}, true);
+    add("time", PageInput::simulation_time, b.tt, bound(RunSettings{}.tt), false);
+
+    // The intervention panel's, as it opens: the system's default operating
+    // point, the time from 10 s to the end of the run (its end written as a real).
+    val panel = val::array();
+    const auto add_panel = [&](const char* key, PageInput in, const Range& r, Shown def) {
+        panel.call<void>("push", input_spec(key, in, intervention_input_caption(in, *sys, sim_mode), bound(r.min),
+                                            bound(r.max), def, false));
+    };
+    add_panel("after-feed-flow", PageInput::feed_flow, b.F_Lh, {d.F_Lh, true});
+    add_panel("after-zf", PageInput::feed_composition, b.zF, {d.zF, true});
+    add_panel("after-feed-temp", PageInput::feed_temperature, b.TF, {d.TF, true});
+    add_panel("after-reboiler-power", PageInput::reboiler_power, b.RP, {d.RP, true});
+    add_panel("after-reflux", PageInput::reflux, b.R, {d.R, true});
+    add_panel("after-reboiler-eff", PageInput::reboiler_efficiency, b.Qreb_eff_set, {d.Qreb_eff_set, false});
+    const Range time = InputBounds::intervention_time(tt);
+    const InterventionSettings start = intervention_start_values(*sys);
+    panel.call<void>("push", input_spec("intervene-at", PageInput::intervention_time,
+                                        intervention_input_caption(PageInput::intervention_time, *sys, sim_mode),
+                                        {time.min, false}, {time.max, true}, {start.t_I, false}, false));
+
+    val table = val::object();
+    table.set("simMode", sim_mode);
+    table.set("system", std::string(sys->name));
+    table.set("inputs", inputs);
+    table.set("intervention", panel);
+    return table;
+}
+
+val start_settings() { return settings_value(RunSettings{}); }
+
+// ---------------------------------------------------------------- an input's text
+
+// The window's reading of an input's text: blanks, an optional sign, digits
+// with an optional point and fraction (or a point and a fraction), an
+// optional exponent, blanks. Out of the double range: an infinity or zero.
+std::optional<double> read_number(const std::string& text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    const auto blank = [&](std::size_t k) { return k < n && std::isspace(static_cast<unsigned char>(text[k])); };
+    const auto digit = [&](std::size_t k) { return k < n && text[k] >= '0' && text[k] <= '9'; };
+    while (blank(i)) ++i;
+    const std::size_t start = i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t int_digits = 0, frac_digits = 0;
+    while (digit(i)) ++i, ++int_digits;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (digit(i)) ++i, ++frac_digits;
+    }
+    if (int_digits == 0 && frac_digits == 0) return std::nullopt;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t exp_digits = 0;
+        while (digit(i)) ++i, ++exp_digits;
+        if (exp_digits == 0) return std::nullopt;
+    }
+    const std::size_t end = i;
+    while (blank(i)) ++i;
+    if (i != n) return std::nullopt;
+    const std::string number = text.substr(start, end - start);
+    return std::strtod(number.c_str(), nullptr);  // overflow: inf, underflow: 0, as the window
+}
+
+val check_input(const std::string& text, const val& spec) {
+    val r = val::object();
+    const std::optional<double> v = text.empty() ? std::optional<double>(0.0) : read_number(text);
+    if (!v) {
+        r.set("ok", false);
+        r.set("message", std::string(kInvalidNumberText));
+        return r;
+    }
+    r.set("value", *v);
+    if (*v > spec["max"].as<double>() || *v < spec["min"].as<double>()) {
+        r.set("ok", false);
+        r.set("message", range_text(spec["minText"].as<std::string>(), spec["maxText"].as<std::string>()));
+        return r;
+    }
+    r.set("ok", true);
+    r.set("message", std::string());
+    return r;
+}
+
+std::string correct_input(const std::string& text, const val& spec) {
+    const std::optional<double> v = read_number(text);
+    if (!v) return spec["defaultText"].as<std::string>();
+    if (*v < spec["min"].as<double>()) return spec["minText"].as<std::string>();
+    if (*v > spec["max"].as<double>()) return spec["maxText"].as<std::string>();
+    return text;
+}
+
+// ---------------------------------------------------------------- checks
+
+val check_name(const std::string& text) {
+    // Lower-cased as the window does for ASCII; other letters are refused either way.
+    std::string lowered = text;
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string message = simulation_name_message(lowered, kSimulationNameLimit);
+    val r = val::object();
+    r.set("ok", message.empty());
+    r.set("message", message);
+    return r;
+}
+
+// The information and warning lines before a run.
+val page_lines(bool intervention) {
+    val o = val::object();
+    o.set("info", first_information_text());
+    val warnings = val::array();
+    if (intervention) {
+        warnings.call<void>("push", std::string(kNoWarning1Text));
+        warnings.call<void>("push", std::string(kNoWarning2Text));
+        warnings.call<void>("push", intervention_time_text(0));
+    } else {
+        warnings.call<void>("push", std::string(kNoWarningText));
+    }
+    o.set("warnings", warnings);
+    o.set("defaultName", std::string(kDefaultSimulationName));
+    o.set("nameLimit", static_cast<double>(kSimulationNameLimit));
+    return o;
+}
+
+// The window's message for settings the core refuses, or null.
+val check_settings(const val& js_settings, const val& js_intervention) {
+    const RunSettings s = settings_of(js_settings);
+    const std::optional<InterventionSettings> iv = intervention_of(js_intervention);
+    RunSession& session = state().session;
+    try {
+        session.check_settings(s);
+        if (iv && !InputBounds::intervention_time(s.tt).contains(iv->t_I))
+            throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, "intervention time outside the run");
+    } catch (const RunSettingsError& e) {
+        return val(refused_run_message(e.fault(), s, session));
+    }
+    return val::null();
+}
+
+// ---------------------------------------------------------------- the report
+
+const char* extent_name(SeriesExtent e) {
+    switch (e) {
+        case SeriesExtent::stages: return "stages";
+        case SeriesExtent::trays: return "trays";
+        case SeriesExtent::scalar: return "scalar";
+    }
+    return "scalar";
+}
+
+val series_value(const ResultSeries& s) {
+    val list = val::array();
+    const std::size_t rows = s.size();
+    std::vector<double> column(rows);
+    for (const SeriesField& f : kSeriesFields) {
+        val entry = val::object();
+        entry.set("name", std::string(f.name));
+        entry.set("unit", std::string(f.unit));
+        entry.set("extent", std::string(extent_name(f.extent)));
+        val values = val::array();
+        const std::size_t width = extent_width(f.extent, s.Ns);
+        for (std::size_t j = 0; j < width; ++j) {
+            for (std::size_t i = 0; i < rows; ++i) column[i] = field_values(s, f, i)[j];
+            values.call<void>("push", float64_array(column));
+        }
+        entry.set("values", values);
+        list.call<void>("push", entry);
+    }
+    return list;
+}
+
+val line_value(const char* name, std::vector<double> x, std::vector<double> y) {
+    val o = val::object();
+    o.set("name", std::string(name));
+    o.set("x", float64_array(x));
+    o.set("y", float64_array(y));
+    return o;
+}
+
+// The McCabe-Thiele figure's quantities and lines, as the window draws them.
+val mccabe_thiele_value(const RunReport& r) {
+    const McCabeThiele& mt = r.mt;
+    val o = val::object();
+    o.set("xD", mt.xD);
+    o.set("xB", mt.xB);
+    o.set("zF", mt.zF);
+    o.set("q", mt.q);
+    val xint = val::array();
+    xint.call<void>("push", mt.xint[0]);
+    xint.call<void>("push", mt.xint[1]);
+    o.set("xint", xint);
+    o.set("afterIntervention", r.intervention.has_value());
+    std::vector<double> eq_x(101), eq_y(101);
+    for (int j = 0; j <= 100; ++j) {
+        eq_x[j] = j * 0.01;
+        eq_y[j] = EquilibriumXY(*r.system, eq_x[j], 760.0);
+    }
+    val lines = val::array();
+    lines.call<void>("push", line_value("q-line", {mt.zF, mt.xint[0]}, {mt.zF, mt.xint[1]}));
+    lines.call<void>("push", line_value("diagonal", {0.0, 0.5, 1.0}, {0.0, 0.5, 1.0}));
+    lines.call<void>("push", line_value("equilibrium curve", eq_x, eq_y));
+    lines.call<void>("push", line_value("stripping operating line", {mt.xB, mt.xint[0]}, {mt.xB, mt.xint[1]}));
+    lines.call<void>("push", line_value("rectifying operating line", {mt.xD, mt.xint[0]}, {mt.xD, mt.xint[1]}));
+    o.set("lines", lines);
+    return o;
+}
+
+val texts_value(const std::vector<DiagramText>& texts) {
+    val list = val::array();
+    for (const DiagramText& t : texts) {
+        val o = val::object();
+        o.set("tag", t.tag);
+        o.set("text", t.text);
+        o.set("x", t.x);
+        o.set("y", t.y);
+        o.set("output", t.output);
+        list.call<void>("push", o);
+    }
+    return list;
+}
+
+val warnings_value(const RunReport& r) {
+    val o = val::object();
+    o.set("first", r.warnings.first);
+    o.set("second", r.warnings.second);
+    val lines = val::array();
+    if (r.intervention) {
+        lines.call<void>("push", std::string(r.warnings.first ? kWarning1Text : kNoWarning1Text));
+        lines.call<void>("push", std::string(r.warnings.second ? kWarning2Text : kNoWarning2Text));
+        lines.call<void>("push", intervention_time_text(static_cast<int>(std::trunc(r.intervention->t2))));
+    } else {
+        lines.call<void>("push", std::string(r.warnings.first ? kPlainWarningText : kNoWarningText));
+    }
+    o.set("lines", lines);
+    return o;
+}
+
+val report_value(const RunReport& r, const std::string& summary, const std::string& tables_text) {
+    const ResultSeries& s = r.series;
+    const std::size_t last = s.size() - 1;
+    val o = val::object();
+    o.set("refused", false);
+    o.set("runNumber", r.run_number);
+    o.set("settings", settings_value(r.settings));
+    if (r.intervention) {
+        const InterventionReport& ir = *r.intervention;
+        val iv = operating_value(ir.settings.after);
+        iv.set("at", ir.settings.t_I);
+        iv.set("t2", ir.t2);
+        iv.set("phase1LastRow", static_cast<double>(ir.phase1_last_row));
+        iv.set("phase1StopReason", std::string(to_string(ir.phase1_stop)));
+        o.set("intervention", iv);
+        o.set("interventionLine", intervention_time_text(static_cast<int>(std::trunc(ir.t2))));
+    }
+    o.set("xD", r.mt.xD);
+    o.set("D", s.D_val[last]);
+    o.set("xB", r.mt.xB);
+    o.set("B", s.B_val[last]);
+    o.set("F", r.F);
+    o.set("TFs", r.TFs);
+    o.set("lastTime", r.last_time());
+    o.set("stopReason", std::string(to_string(r.stop_reason)));
+    o.set("stopDetail", std::string());
+    o.set("warnings", warnings_value(r));
+    o.set("summary", summary);
+    o.set("evaluations", static_cast<double>(r.rhs_evaluations));
+    o.set("runtime", r.time_int);
+    o.set("t", float64_array(s.t_val));
+    o.set("Ns", s.Ns);
+    o.set("series", series_value(s));
+    o.set("mccabeThiele", mccabe_thiele_value(r));
+    o.set("diagramTexts", texts_value(diagram_texts(r)));
+    val replay = val::array();
+    for (std::size_t row = 0; row < s.size(); ++row) replay.call<void>("push", texts_value(diagram_texts_at(r, row)));
+    o.set("replayTexts", replay);
+    o.set("tablesText", tables_text);
+    return o;
+}
+
+// ---------------------------------------------------------------- the run
+
+// Calls the page's progress callback about once per simulated second; its
+// false (or the end time) stops the integration there.
+struct Progress {
+    val callback;
+    double end_time;
+    double next_report = 0.0;
+
+    bool operator()(double t) {
+        if (t >= end_time) return false;
+        if (callback.isUndefined() || callback.isNull() || t < next_report) return true;
+        next_report = std::floor(t) + 1.0;
+        const val answer = callback(t);
+        return !(answer.isFalse());
+    }
+};
+
+val run(const val& request) {
+    ModuleState& st = state();
+    RunRequest req{settings_of(request["settings"]), intervention_of(request["intervention"])};
+    RunFront front;
+    std::string tables_text;
+    front.report_line = [&](std::string_view line) {
+        if (line.rfind("Time:", 0) == 0) return;  // the runtime is in the report
+        tables_text.append(line);
+        tables_text += '\n';
+    };
+    RunPipeline pipeline(st.session, front);
+
+    RunHooks hooks;
+    hooks.console = [](std::string_view) {};
+    Progress progress{request["progress"], has(request, "endTime") ? request["endTime"].as<double>() : INFINITY};
+    hooks.progress = [&progress](double t) { return progress(t); };
+
+    try {
+        pipeline.prepare(req.settings, std::string());
+        if (req.intervention && !InputBounds::intervention_time(req.settings.tt).contains(req.intervention->t_I))
+            throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, "intervention time outside the run");
+        const RunReport report = pipeline.compute(req, hooks);
+        const RunOutcome outcome = pipeline.finish(report);
+        st.last_series = report.series;
+        return report_value(report, outcome.saved.info, tables_text);
+    } catch (const RunSettingsError& e) {
+        val o = val::object();
+        o.set("refused", true);
+        o.set("message", refused_run_message(e.fault(), req.settings, st.session));
+        o.set("detail", std::string(e.what()));
+        return o;
+    } catch (const std::exception& e) {
+        throw_js_error(std::string("The run failed: ") + e.what());
+    }
+}
+
+// ---------------------------------------------------------------- series files
+
+std::string last_series_csv() {
+    const ModuleState& st = state();
+    return st.last_series ? series_csv(*st.last_series) : std::string();
+}
+
+// A series handed back from JavaScript (a report's t, Ns and series).
+std::string series_csv_of(const val& js) {
+    ResultSeries s;
+    s.Ns = js["Ns"].as<int>();
+    s.t_val = doubles_of(js["t"]);
+    const std::size_t rows = s.t_val.size();
+    const val given = js["series"];
+    const auto n_given = given["length"].as<unsigned>();
+    for (const SeriesField& f : kSeriesFields) {
+        val entry = val::undefined();
+        for (unsigned k = 0; k < n_given; ++k)
+            if (given[k]["name"].as<std::string>() == f.name) entry = given[k];
+        if (entry.isUndefined()) throw_js_error(std::string("the series has no \"") + f.name + "\"");
+        const std::size_t width = extent_width(f.extent, s.Ns);
+        const val columns = entry["values"];
+        if (columns["length"].as<std::size_t>() != width)
+            throw_js_error(std::string("the series \"") + f.name + "\" has the wrong number of columns");
+        std::vector<std::vector<double>> cols;
+        for (std::size_t j = 0; j < width; ++j) {
+            cols.push_back(doubles_of(columns[j]));
+            if (cols.back().size() != rows) throw_js_error(std::string("the series \"") + f.name + "\" is not as long as t");
+        }
+        if (f.rows) {
+            SeriesRows& target = s.*f.rows;
+            target.assign(rows, std::vector<double>(width));
+            for (std::size_t i = 0; i < rows; ++i)
+                for (std::size_t j = 0; j < width; ++j) target[i][j] = cols[j][i];
+        } else {
+            s.*f.scalars = cols.front();
+        }
+    }
+    return series_csv(s);
+}
+
+// ---------------------------------------------------------------- the session's state
+
+val session_state() {
+    const RunSession& session = state().session;
+    val o = val::object();
+    o.set("runCounter", session.app.runcounter);
+    val w = val::object();
+    w.set("first", session.app.warnings.first);
+    w.set("second", session.app.warnings.second);
+    o.set("warnings", w);
+    if (session.steady_profile) {
+        val p = val::object();
+        p.set("Ns", session.steady_profile->Ns);
+        p.set("values", number_array(session.steady_profile->values));
+        o.set("steadyProfile", p);
+    }
+    if (session.last_run) {
+        const LastRunSettings& l = *session.last_run;
+        RunSettings s;
+        s.Ns = l.Ns_old;
+        s.system = l.system_old;
+        s.F_Lh = l.F_Lh_old;
+        s.zF = l.zF_old;
+        s.TF = l.TF_old;
+        s.RP = l.RP_old;
+        s.Qreb_eff_set = l.Qreb_eff_set_old;
+        s.R = l.R_old;
+        s.feed_tray = l.feed_tray_old;
+        s.mode = l.mode_old;
+        s.Sim_Mode = l.Sim_Mode_old;
+        val last = settings_value(s);
+        last.delete_("name");
+        last.delete_("time");
+        o.set("lastRun", last);
+    }
+    return o;
+}
+
+void reset_session() {
+    state().session = RunSession{};
+    state().last_series.reset();
+}
+
+void restore_session(const val& js) {
+    RunSession session;
+    session.app.runcounter = js["runCounter"].as<int>();
+    if (has(js, "warnings")) {
+        session.app.warnings.first = js["warnings"]["first"].as<bool>();
+        session.app.warnings.second = js["warnings"]["second"].as<bool>();
+    }
+    if (has(js, "steadyProfile")) {
+        SteadyProfile p;
+        p.Ns = js["steadyProfile"]["Ns"].as<int>();
+        p.values = doubles_of(js["steadyProfile"]["values"]);
+        if (p.values.size() != SteadyProfile::stored_size(p.Ns) && p.values.size() != SteadyProfile::builtin_size(p.Ns))
+            throw_js_error("the steady profile has " + std::to_string(p.values.size()) + " values, not those of " +
+                           std::to_string(p.Ns) + " stages");
+        session.steady_profile = std::move(p);
+    }
+    if (has(js, "lastRun")) {
+        const RunSettings s = settings_of(js["lastRun"]);
+        session.last_run = LastRunSettings{s.Ns, s.system, s.F_Lh, s.zF, s.TF, s.RP, s.Qreb_eff_set, s.R,
+                                           s.feed_tray, s.mode, s.Sim_Mode};
+    }
+    state().session = std::move(session);
+    state().last_series.reset();
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(corvane_core) {
+    emscripten::function("systems", &systems);
+    emscripten::function("simModes", &sim_modes);
+    emscripten::function("operationModes", &operation_modes);
+    emscripten::function("inputTable", &input_table);
+    emscripten::function("startSettings", &start_settings);
+    emscripten::function("checkInput", &check_input);
+    emscripten::function("correctInput", &correct_input);
+    emscripten::function("checkName", &check_name);
+    emscripten::function("pageLines", &page_lines);
+    emscripten::function("checkSettingsRaw", &check_settings);  // checkSettings: post.js
+    emscripten::function("runRaw", &run);  // run: post.js
+    emscripten::function("lastSeriesCsv", &last_series_csv);
+    emscripten::function("seriesCsv", &series_csv_of);
+    emscripten::function("sessionState", &session_state);
+    emscripten::function("restoreSession", &restore_session);
+    emscripten::function("resetSession", &reset_session);
+}
+
+}  // namespace corvane::web

@@ -1,0 +1,344 @@
+// The Corvane core as a WebAssembly module: the contract between the module
+// (built from web/core/bindings.cpp, the same core sources as the desktop
+// program) and the page.
+//
+// Built files: web/src/core/generated/corvane-core.mjs and corvane-core.wasm
+// (git-ignored; `cmake --build build-wasm --target corvane_core_wasm`, see
+// web/core/README.md). Import the factory, await the module once, then call
+// it synchronously (in a Web Worker: a run blocks its thread):
+//
+//   import createCorvaneCore from './generated/corvane-core.mjs';
+//   const core: CorvaneCore = await createCorvaneCore();
+//
+// The build also writes generated/corvane-core.d.mts, which re-exports
+// these declarations, so TypeScript types the import above.
+//
+// Every text below (captions, units, refusal and correction messages,
+// column-diagram texts, CSV) comes from the core; the page keeps no copy.
+// Every number is a plain JS number; series are Float64Array copies owned by
+// JS (they stay valid after later calls).
+//
+// Changes to this contract are made in the same commit as the module's and
+// noted here.
+// History: v1, the first contract. v2 (with the first module): checkInput and
+// correctInput take the InputSpec; startSettings() added. v3 (the page's
+// web/core/NEEDS.md items 1-4): replayTexts and interventionLine in the
+// report, checkName, pageLines; lightComponent is the window's MVC ("EtOH").
+
+/** "Lab Simulation" | "Design Simulation", the window's texts. */
+export type SimMode = 'Lab Simulation' | 'Design Simulation';
+/** The window's operation modes. */
+export type OperationMode = 'Startup' | 'Transient' | 'Transient from Default';
+
+/** The run keys, as corvane-batch names them (its options without dashes). */
+export type InputKey =
+  | 'feed-flow'
+  | 'zf'
+  | 'feed-temp'
+  | 'feed-tray'
+  | 'reboiler-power'
+  | 'reflux'
+  | 'reboiler-eff'
+  | 'stages'
+  | 'time';
+
+/** The intervention panel's inputs: the after-values and the time. */
+export type InterventionKey =
+  | 'after-feed-flow'
+  | 'after-zf'
+  | 'after-feed-temp'
+  | 'after-reboiler-power'
+  | 'after-reflux'
+  | 'after-reboiler-eff'
+  | 'intervene-at';
+
+export interface SystemInfo {
+  /** The name the window's system list shows and a run takes: "Ethanol - Water" ... */
+  name: string;
+  /** The batch program's short id: "ethanol-water" | "methanol-isopropanol". */
+  id: string;
+  /** The more volatile (light) component as the window names it (the core's MVC): "EtOH", "MeOH". */
+  lightComponent: string;
+  /** The system's default operating point, as the window loads it on a change of system. */
+  defaults: OperatingDefaults;
+}
+
+export interface OperatingDefaults {
+  feedFlow: number;      // L/h
+  zF: number;
+  feedTemp: number;      // degC
+  feedTray: number;
+  reboilerPower: number; // kW
+  reflux: number;
+  reboilerEff: number;   // %
+  stages: number;
+}
+
+/** One numeric input of the page, as the window shows it. */
+export interface InputSpec {
+  key: InputKey | InterventionKey;
+  /** The caption without bounds, exactly the window's: "Feed Flow Rate", "Feed Ethanol mole fraction". */
+  caption: string;
+  /** The unit as the caption appends it after the bounds, with its leading blank if any: " L/h", "°C", "" */
+  unitSuffix: string;
+  /** The unit alone ("L/h", "°C", "kW", "%", "min", "s", ""), for tooltips and charts. */
+  unit: string;
+  /** Whether the caption shows the bounds (every input but the simulated time). */
+  showBounds: boolean;
+  /** The caption line as the window shows it: "Feed Flow Rate (15-100 L/h)". */
+  captionLine: string;
+  min: number;
+  max: number;
+  /**
+   * The system's default as the window loads it on a change of system (the
+   * intervention panel's: as the panel opens); the page's very first values
+   * are startSettings().
+   */
+  defaultValue: number;
+  /** The bounds and default as the input writes them ("15", "0.5", "45"). */
+  minText: string;
+  maxText: string;
+  defaultText: string;
+  /** Whole-number input (stages, feed tray): the run takes the whole part. */
+  whole: boolean;
+}
+
+/**
+ * The inputs of the simulation page (key order as the window lays them out:
+ * feed flow, zF, feed temperature, feed tray, reboiler power, reflux,
+ * reboiler efficiency, stages, simulated time) for a simulation mode and
+ * system. The feed tray's bounds follow `stages` (2 .. stages-1); defaults
+ * are the page's start values for ethanol-water and the system defaults
+ * otherwise.
+ */
+export interface InputTable {
+  simMode: SimMode;
+  system: string;
+  inputs: InputSpec[];
+  /** The intervention panel's inputs (its captions differ a little from the page's, as in the window), the time last: 10 .. 60·time s. */
+  intervention: InputSpec[];
+}
+
+/** The window's check of an input's text while typing (nothing is changed). */
+export interface InputCheck {
+  ok: boolean;
+  /** The number read (0 for an empty text, as the window), when readable. */
+  value?: number;
+  /** The red error line: "" when ok, "Invalid Number", or "Range: 15-100". */
+  message: string;
+}
+
+/** The settings of one run, as the page reads them. Missing members take the page's start values. */
+export interface RunSettings {
+  name?: string;            // simulation name, default "Data"
+  system?: string;          // a SystemInfo.name (or id)
+  simMode?: SimMode;
+  mode?: OperationMode;
+  feedFlow?: number;        // L/h
+  zF?: number;
+  feedTemp?: number;        // degC
+  feedTray?: number;
+  reflux?: number;
+  stages?: number;
+  time?: number;            // simulated time, min
+  reboilerPower?: number;   // kW
+  reboilerEff?: number;     // %
+}
+
+export interface InterventionSettings {
+  /** Intervention time, s (10 .. 60·time). */
+  at: number;
+  feedFlow: number;
+  zF: number;
+  feedTemp: number;
+  reflux: number;
+  reboilerPower: number;
+  reboilerEff: number;
+}
+
+export interface RunRequest {
+  settings: RunSettings;
+  /** Set: a run with an intervention. */
+  intervention?: InterventionSettings;
+  /**
+   * Called with the simulated time reached (s), at most about once per
+   * simulated second; returning false stops the integration there, like the
+   * window's Stop (the run is then reported with what it has,
+   * stopReason "cancelled").
+   */
+  progress?: (t: number) => boolean | void;
+  /** Stop the run (as by the progress callback's false) once this simulated time, s, is reached. */
+  endTime?: number;
+}
+
+/** A run the core refuses: the window's two-line message for its information line. */
+export interface RefusedRun {
+  refused: true;
+  /** e.g. "Feed Tray 9 Does Not Fit 7 Stages!\n Please Change Feed Tray (2-6) or Number of Stages!" */
+  message: string;
+  /** The core's own rule text, for a log. */
+  detail: string;
+}
+
+export interface SeriesInfo {
+  /** Quantity name as the series file writes it: "x", "y", "T", "P", "L", "V", "M", "hcl", "hFe", "EmV", "phiE", "D", "B". */
+  name: string;
+  /** Unit ("mol/s", "mm", "degC", ...), "" for a fraction or ratio. */
+  unit: string;
+  /** "stages" (1..Ns, reboiler last), "trays" (1..Ns-1) or "scalar". */
+  extent: 'stages' | 'trays' | 'scalar';
+  /** One Float64Array per stage or tray (index 0 = stage 1), or one for a scalar; each of length t.length. */
+  values: Float64Array[];
+}
+
+export interface McCabeThiele {
+  xD: number;
+  xB: number;
+  zF: number;
+  q: number;
+  /** The intersection of the rectifying line and the q-line: [x, y]. */
+  xint: [number, number];
+  /** True for an intervention run (the window's title then reads "McCabe-Thiele Diagram (after Intervention)"). */
+  afterIntervention: boolean;
+  /**
+   * The lines the window's figure draws, in its drawing order: "q-line",
+   * "diagonal", "equilibrium curve" (x = 0, 0.01 .. 1 at 760 mmHg),
+   * "stripping operating line", "rectifying operating line".
+   */
+  lines: { name: string; x: Float64Array; y: Float64Array }[];
+}
+
+export interface DiagramText {
+  tag: string;
+  text: string;
+  /** Centre of the text in the 370 × 460 picture's pixels. */
+  x: number;
+  y: number;
+  /** Output (purple italic) or input (blue). */
+  output: boolean;
+}
+
+export interface RunReport {
+  refused: false;
+  runNumber: number;
+  settings: Required<RunSettings>;
+  intervention?: InterventionSettings & {
+    /** Actual start of the second phase, s. */
+    t2: number;
+    /** Row of t where the first phase ended. */
+    phase1LastRow: number;
+    phase1StopReason: StopReason;
+  };
+  /** Products at the end of the run. */
+  xD: number;
+  D: number;       // mol/s
+  xB: number;
+  B: number;       // mol/s
+  /** Feed molar flow, mol/s, and the feed bubble point, degC. */
+  F: number;
+  TFs: number;
+  /** Last simulated time, s. */
+  lastTime: number;
+  /** "end" | "stop flag" | "integrator" | "cancelled". */
+  stopReason: StopReason;
+  /** Any text the core gives on why the run stopped ("" when none). */
+  stopDetail: string;
+  /** Warning lines as the window shows them, and the flags. */
+  warnings: { first: boolean; second: boolean; lines: string[] };
+  /** The information line: "Run #1  Simulation Time: 600s  Runtime: 0s". */
+  summary: string;
+  evaluations: number;
+  /** Computation time, s. */
+  runtime: number;
+  /** Output times, s. */
+  t: Float64Array;
+  Ns: number;
+  series: SeriesInfo[];
+  mccabeThiele: McCabeThiele;
+  /** The column picture's texts at the end of the run. */
+  diagramTexts: DiagramText[];
+  /**
+   * The replay's texts, one list per row of t (the core's diagram_texts_at):
+   * that second's products and, for an intervention run, the feed, reflux and
+   * reboiler values in force then. The last equals diagramTexts.
+   */
+  replayTexts: DiagramText[][];
+  /** An intervention run's "Intervention Time: 120s" line (also warnings.lines[2]). */
+  interventionLine?: string;
+  /** The result tables as the console prints them. */
+  tablesText: string;
+}
+
+export type StopReason = 'end' | 'stop flag' | 'integrator' | 'cancelled';
+
+/** What the session keeps from run to run (to keep across a Worker's end or a reload). */
+export interface SessionState {
+  runCounter: number;
+  warnings: { first: boolean; second: boolean };
+  /** The stored steady profile a Transient run continues from. */
+  steadyProfile?: { Ns: number; values: number[] };
+  lastRun?: Required<RunSettings>;
+}
+
+export interface CorvaneCore {
+  /** The systems, in the window's list order. */
+  systems(): SystemInfo[];
+  /** The simulation modes, in the window's order. */
+  simModes(): SimMode[];
+  /** The operation modes, in the window's order. */
+  operationModes(): OperationMode[];
+  /** The inputs' captions, bounds and defaults; `stages` bounds the feed tray, `time` (min) the intervention time. */
+  inputTable(simMode: SimMode, system: string, stages: number, time: number): InputTable;
+  /** The page's opening values (the window's start values: ethanol-water, Lab, Startup). */
+  startSettings(): Required<RunSettings>;
+  /** The window's check of an input's text while typing, against the input's bounds. */
+  checkInput(text: string, input: InputSpec): InputCheck;
+  /**
+   * The window's correction when an input is left (or read by a run):
+   * unreadable or empty → its defaultText, below → minText, above → maxText;
+   * otherwise the text as it is.
+   */
+  correctInput(text: string, input: InputSpec): string;
+
+  /** The check of "Enter Simulation File Name", the window's messages ("Use only (A-Z), (0-9), (-), (_)", ...). */
+  checkName(text: string): InputCheck;
+  /**
+   * The page's lines before a run: the information line ("Run #1  Simulation
+   * Time: 0s  Runtime: 0s") and the warning lines ("Warning: None"; with the
+   * intervention panel open "Warning 1: None", "Warning 2: None",
+   * "Intervention Time: 0s"); the default simulation name and its length limit.
+   */
+  pageLines(intervention: boolean): { info: string; warnings: string[]; defaultName: string; nameLimit: number };
+
+  /** Checks a run's settings (and intervention time) in the session's state: null, or the window's refusal message. */
+  checkSettings(settings: RunSettings, intervention?: InterventionSettings): string | null;
+
+  /**
+   * Computes a run in this session (the session's counter, steady profile and
+   * last settings move on as the window's do). A refused run returns
+   * RefusedRun; a run that fails to compute throws an Error with the core's
+   * message ("The run failed: ...").
+   */
+  run(request: RunRequest): RunReport | RefusedRun;
+
+  /** The series file of the last run of this session: the desktop's series CSV text ("" before a run). */
+  lastSeriesCsv(): string;
+  /** The series CSV text of any report's series (e.g. a run kept in IndexedDB), by the same writer. */
+  seriesCsv(series: { Ns: number; t: Float64Array | number[]; series: SeriesInfo[] }): string;
+
+  /** The session's state, and back. */
+  sessionState(): SessionState;
+  restoreSession(state: SessionState): void;
+  /** A new session: no runs. */
+  resetSession(): void;
+}
+
+export interface CorvaneCoreOptions {
+  /** Where to find corvane-core.wasm (emscripten's locateFile). */
+  locateFile?: (path: string, prefix: string) => string;
+  /** Bytes of the .wasm, when already fetched. */
+  wasmBinary?: ArrayBuffer | Uint8Array;
+}
+
+declare function createCorvaneCore(options?: CorvaneCoreOptions): Promise<CorvaneCore>;
+export default createCorvaneCore;

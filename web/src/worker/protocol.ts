@@ -1,0 +1,24 @@
+// Messages between the page and its run worker.
+import type { InterventionSettings, RunSettings, SessionState } from '../core/corvane-core';
+import type { StoredRun } from '../page/stored_run';
+
+export type ToWorker =
+  | { type: 'init'; session?: SessionState }
+  | {
+      type: 'run';
+      settings: RunSettings;
+      intervention?: InterventionSettings;
+      /** Int32Array over shared memory: set to 1 to stop (when cross-origin isolated). */
+      stopFlag?: SharedArrayBuffer;
+      /** Stop once this simulated time, s, is reached (a re-run to a stopped run's time). */
+      endTime?: number;
+    }
+  | { type: 'reset' };
+
+export type FromWorker =
+  | { type: 'ready' }
+  | { type: 'progress'; t: number }
+  | { type: 'refused'; message: string }
+  | { type: 'failed'; message: string }
+  | { type: 'result'; run: StoredRun; kept: string | null }
+  | { type: 'session'; session: SessionState };

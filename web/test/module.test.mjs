@@ -1,0 +1,220 @@
+// The core's WebAssembly module alone, in node: its runs against the native
+// corvane-batch's, computed here and now (CORVANE_BATCH, or build/ beside
+// web/), its refusals and its errors.
+//
+//   node --no-experimental-fetch --test web/test/module.test.mjs
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const web = path.join(here, '..');
+const batch = process.env.CORVANE_BATCH ?? path.join(web, '..', 'build', 'src', 'app', 'corvane-batch');
+const modulePath = path.join(web, 'src', 'core', 'generated', 'corvane-core.mjs');
+
+// The everyday run: ethanol-water, Lab, 7 stages, feed tray 3, 45 L/h,
+// zF 0.15, 25 degC, reflux 2.87, 21.1 kW, 55 %, 10 min, Startup.
+const everyday = {
+  system: 'Ethanol-Water System', simMode: 'Lab Simulation', mode: 'Startup', stages: 7, feedTray: 3,
+  feedFlow: 45, zF: 0.15, feedTemp: 25, reflux: 2.87, reboilerPower: 21.1, reboilerEff: 55, time: 10,
+};
+const everydayOptions = ['--system', 'ethanol-water', '--sim-mode', 'lab', '--mode', 'startup', '--stages', '7',
+  '--feed-tray', '3', '--feed-flow', '45', '--zf', '0.15', '--feed-temp', '25', '--reflux', '2.87',
+  '--reboiler-power', '21.1', '--reboiler-eff', '55', '--time', '10'];
+
+let createCorvaneCore;
+let tmp;
+
+before(async () => {
+  assert.ok(fs.existsSync(modulePath), `no module at ${modulePath}: build it with web/core/build.sh`);
+  assert.ok(fs.existsSync(batch), `no native program at ${batch} (set CORVANE_BATCH)`);
+  // Node before 20.16: the module's loader takes node's require from here.
+  if (typeof process.getBuiltinModule !== 'function') globalThis.require ??= createRequire(import.meta.url);
+  ({ default: createCorvaneCore } = await import(modulePath));
+  tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-module-test-'));
+});
+
+// The native program's runs: its JSON summary and the last run's series.
+function nativeRuns(options, name) {
+  const json = path.join(tmp, `${name}.json`);
+  const series = path.join(tmp, `${name}.csv`);
+  execFileSync(batch, ['--no-files', '--quiet', '--json', json, '--series', series, ...options], { cwd: tmp });
+  return { runs: JSON.parse(fs.readFileSync(json, 'utf8')).runs, series: fs.readFileSync(series, 'utf8') };
+}
+
+function nativeScenario(runs, name) {
+  const file = path.join(tmp, `${name}-scenario.json`);
+  fs.writeFileSync(file, JSON.stringify(runs));
+  return nativeRuns(['--scenario', file], name);
+}
+
+function assertClose(actual, expected, what, rel = 1e-4) {
+  const scale = Math.max(Math.abs(expected), 1e-12);
+  assert.ok(Math.abs(actual - expected) <= rel * scale,
+    `${what}: wasm ${actual}, native ${expected} (relative difference ${Math.abs(actual - expected) / scale})`);
+}
+
+function assertProducts(report, native, what) {
+  for (const key of ['xD', 'D', 'xB', 'B']) assertClose(report[key], native[key], `${what} ${key}`);
+  assert.equal(report.lastTime, native.t_last, `${what} last time`);
+  assert.equal(report.stopReason, native.stop_reason, `${what} stop reason`);
+}
+
+// Two series files: the same header, rows and numbers within 1e-4 relative.
+function assertSameSeries(actualCsv, expectedCsv) {
+  const a = actualCsv.trim().split('\n');
+  const b = expectedCsv.trim().split('\n');
+  assert.equal(a[0], b[0], 'series header');
+  assert.equal(a.length, b.length, 'series rows');
+  for (let i = 1; i < a.length; ++i) {
+    const x = a[i].split(',').map(Number);
+    const y = b[i].split(',').map(Number);
+    assert.equal(x.length, y.length, `row ${i} columns`);
+    for (let j = 0; j < x.length; ++j) {
+      const scale = Math.max(Math.abs(y[j]), 1e-9);
+      if (Math.abs(x[j] - y[j]) > 1e-4 * scale) assert.fail(`row ${i}, column ${b[0].split(',')[j]}: ${x[j]} vs ${y[j]}`);
+    }
+  }
+}
+
+test('the everyday run gives the native program\'s products and series file', async () => {
+  const native = nativeRuns(everydayOptions, 'everyday');
+  const core = await createCorvaneCore();
+  let calls = 0;
+  let last = 0;
+  const report = core.run({
+    settings: everyday,
+    progress: (t) => { calls += 1; assert.ok(t >= last, 'progress moves forward'); last = t; return true; },
+  });
+  assert.equal(report.refused, false);
+  assertProducts(report, native.runs[0], 'everyday');
+  assert.equal(report.runNumber, 1);
+  assert.equal(report.Ns, 7);
+  assert.equal(report.t.length, 601);
+  assert.ok(calls > 100 && calls <= 601, `progress called about once per simulated second (${calls})`);
+  assert.match(report.summary, /^Run #1 {2}Simulation Time: 600s {2}Runtime: \d+s$/);
+  assert.deepEqual(report.warnings.lines, ['Warning: None']);
+  // The series as typed arrays, described by the core's fields.
+  const x = report.series.find((f) => f.name === 'x');
+  assert.equal(x.extent, 'stages');
+  assert.equal(x.values.length, 7);
+  assert.ok(x.values[0] instanceof Float64Array);
+  assertClose(x.values[0].at(-1), native.runs[0].trays[0].x, 'x1 at the end');
+  assert.equal(report.series.find((f) => f.name === 'hcl').unit, 'mm');
+  // The McCabe-Thiele lines and the column picture's texts.
+  assert.deepEqual(report.mccabeThiele.lines.map((l) => l.name),
+    ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line']);
+  assertClose(report.mccabeThiele.q, native.runs[0].q, 'q');
+  assert.ok(report.diagramTexts.some((d) => d.text === 'Number of Stages: 7'));
+  assert.equal(report.replayTexts.length, report.t.length);
+  assert.deepEqual(report.replayTexts.at(-1), report.diagramTexts);
+  // The series file, from the writer of the desktop's.
+  const csv = core.lastSeriesCsv();
+  assertSameSeries(csv, native.series);
+  assert.equal(core.seriesCsv(report), csv, 'a report handed back writes the same file');
+});
+
+test('an intervention run and a Transient run after it follow the native session', async () => {
+  const after = { 'after-reflux': 4.0, 'after-reboiler-power': 25 };
+  const native = nativeScenario([
+    { mode: 'startup', reflux: 2.87, 'reboiler-power': 21.1, time: 5, 'intervene-at': 120, ...after },
+    { mode: 'transient', reflux: 4.0, 'reboiler-power': 25, time: 3 },
+  ], 'session');
+  const core = await createCorvaneCore();
+  const d = core.systems()[0].defaults;
+  const first = core.run({
+    settings: { ...everyday, time: 5 },
+    intervention: { at: 120, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: 4.0, reboilerPower: 25,
+      reboilerEff: d.reboilerEff },
+  });
+  assertProducts(first, native.runs[0], 'intervention run');
+  assert.equal(first.intervention.t2, 120);
+  assert.deepEqual(first.warnings.lines, ['Warning 1: None', 'Warning 2: None', 'Intervention Time: 120s']);
+  assert.equal(first.interventionLine, 'Intervention Time: 120s');
+  const second = core.run({ settings: { ...everyday, mode: 'Transient', reflux: 4.0, reboilerPower: 25, time: 3 } });
+  assertProducts(second, native.runs[1], 'Transient after it');
+  assert.equal(second.runNumber, 2);
+
+  // The session's state taken out and back into a new module instance
+  // (a Worker ended by a Stop) continues the same way.
+  const state = JSON.parse(JSON.stringify(core.sessionState()));
+  assert.equal(state.runCounter, 2);
+  const other = await createCorvaneCore();
+  other.restoreSession(state);
+  const a = core.run({ settings: { ...everyday, mode: 'Transient', time: 1 } });
+  const b = other.run({ settings: { ...everyday, mode: 'Transient', time: 1 } });
+  assert.equal(b.runNumber, 3);
+  assert.equal(b.xD, a.xD);
+  assert.equal(b.B, a.B);
+});
+
+test('a refused run returns the core\'s message, as the window shows it', async () => {
+  const core = await createCorvaneCore();
+  const expected = 'Feed Tray 9 Does Not Fit 7 Stages!\n Please Change Feed Tray (2-6) or Number of Stages!';
+  assert.equal(core.checkSettings({ ...everyday, feedTray: 9 }), expected);
+  const refused = core.run({ settings: { ...everyday, feedTray: 9 } });
+  assert.equal(refused.refused, true);
+  assert.equal(refused.message, expected);
+  assert.equal(core.checkSettings(everyday), null);
+  // The intervention time outside the run.
+  const d = core.systems()[0].defaults;
+  const iv = { at: 900, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: d.reflux,
+    reboilerPower: d.reboilerPower, reboilerEff: d.reboilerEff };
+  assert.match(core.checkSettings(everyday, iv), /^Intervention Time Outside the Run!/);
+  assert.equal(core.run({ settings: everyday, intervention: iv }).refused, true);
+  // A refused run leaves the session as it was.
+  assert.equal(core.sessionState().runCounter, 0);
+});
+
+test('the inputs carry the window\'s captions, bounds and messages', async () => {
+  const core = await createCorvaneCore();
+  const table = core.inputTable('Lab Simulation', 'Ethanol-Water System', 7, 10);
+  const flow = table.inputs.find((i) => i.key === 'feed-flow');
+  assert.equal(flow.captionLine, 'Feed Flow Rate (15-100 L/h)');
+  assert.equal(table.inputs.find((i) => i.key === 'feed-tray').captionLine, 'Feed Tray (2-6)');
+  assert.equal(table.intervention.find((i) => i.key === 'intervene-at').captionLine, 'Intervene at Time (s) (10-600.0)');
+  assert.deepEqual(core.checkInput('abc', flow), { ok: false, message: 'Invalid Number' });
+  assert.equal(core.checkInput('120', flow).message, 'Range: 15-100');
+  assert.equal(core.checkInput(' 45 ', flow).ok, true);
+  assert.equal(core.correctInput('120', flow), '100');
+  assert.equal(core.correctInput('', flow), flow.defaultText);
+  assert.deepEqual(core.checkName('Week3_a-b'), { ok: true, message: '' });
+  assert.deepEqual(core.checkName('a b'), { ok: false, message: 'Use only (A-Z), (0-9), (-), (_)' });
+  assert.deepEqual(core.checkName(''), { ok: false, message: 'Empty Filename' });
+  assert.equal(core.pageLines(false).info, 'Run #1  Simulation Time: 0s  Runtime: 0s');
+  const design = core.inputTable('Design Simulation', 'methanol-isopropanol', 50, 25);
+  assert.equal(design.inputs.find((i) => i.key === 'stages').max, 50);
+  assert.equal(design.inputs.find((i) => i.key === 'zf').caption, 'Feed MeOH mole fraction');
+});
+
+test('a run stopped from the progress callback, or at its end time, reports what it has', async () => {
+  const core = await createCorvaneCore();
+  const stopped = core.run({ settings: everyday, progress: (t) => t < 100 });
+  assert.equal(stopped.stopReason, 'cancelled');
+  assert.ok(stopped.lastTime >= 100 && stopped.lastTime < 110, `stopped at ${stopped.lastTime} s`);
+  assert.equal(stopped.t.length, stopped.series[0].values[0].length);
+  const ended = core.run({ settings: everyday, endTime: 60 });
+  assert.equal(ended.stopReason, 'cancelled');
+  assert.ok(ended.lastTime >= 60 && ended.lastTime < 62);
+  assert.equal(ended.runNumber, 2);
+});
+
+test('a mistake becomes a readable error', async () => {
+  const core = await createCorvaneCore();
+  assert.throws(() => core.run({ settings: { ...everyday, mode: 'Sideways' } }),
+    (e) => e instanceof Error && e.message === 'unknown operation mode "Sideways"');
+  assert.throws(() => core.inputTable('Lab Simulation', 'Benzene-Toluene', 7, 10),
+    (e) => e instanceof Error && /unknown binary system "Benzene-Toluene"/.test(e.message));
+  assert.throws(() => core.restoreSession({ runCounter: 1, steadyProfile: { Ns: 7, values: [1, 2, 3] } }),
+    (e) => e instanceof Error && /the steady profile has 3 values/.test(e.message));
+  assert.throws(() => core.seriesCsv({ Ns: 7, t: [0], series: [] }),
+    (e) => e instanceof Error && /the series has no "x"/.test(e.message));
+  // The module still runs after them.
+  assert.equal(core.run({ settings: { ...everyday, time: 1 } }).refused, false);
+});
