@@ -14,6 +14,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Linux renames a folder into a free place, or swaps two folders, in one
+// step; elsewhere (the browser edition's C library among them) these say
+// "not supported" and the callers fall back to plain renames.
+#if defined(RENAME_NOREPLACE) && defined(RENAME_EXCHANGE)
+int rename_into_free_place(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+int exchange_folders(const char* a, const char* b) { return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE); }
+#else
+int rename_into_free_place(const char*, const char*) {
+    errno = ENOSYS;
+    return -1;
+}
+int exchange_folders(const char*, const char*) {
+    errno = ENOSYS;
+    return -1;
+}
+#endif
+
 // The folder's own name, without a separator after it: a path ending in one
 // would name the target of a link there.
 fs::path place_of(const fs::path& folder) {
@@ -77,7 +96,7 @@ std::string put_in_place(const fs::path& staging, const fs::path& folder) {
     const fs::path place = place_of(folder);
     switch (folder_place(place)) {
         case FolderPlace::free:
-            if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, place.c_str(), RENAME_NOREPLACE) == 0) return {};
+            if (rename_into_free_place(staging.c_str(), place.c_str()) == 0) return {};
             if (errno != EINVAL && errno != ENOSYS) return system_error(errno);
             return std::rename(staging.c_str(), place.c_str()) == 0 ? std::string() : system_error(errno);
         case FolderPlace::folder:
@@ -87,7 +106,7 @@ std::string put_in_place(const fs::path& staging, const fs::path& folder) {
         case FolderPlace::other:
             return in_quotes(place) + " has become a file";
     }
-    if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, place.c_str(), RENAME_EXCHANGE) != 0) {
+    if (exchange_folders(staging.c_str(), place.c_str()) != 0) {
         if (errno != EINVAL && errno != ENOSYS) return system_error(errno);
         return swap_by_renames(staging, place);
     }
