@@ -24,6 +24,7 @@
 #include "runs/result_tables.h"
 #include "runs/results_paths.h"
 #include "runs/run_session.h"
+#include "runs/run_stop.h"
 #include "runs/run_tables.h"
 #include "runs/series_csv.h"
 #include "runs/series_fields.h"
@@ -523,7 +524,7 @@ val report_value(const RunReport& r, const std::string& summary, const std::stri
         iv.set("at", ir.settings.t_I);
         iv.set("t2", ir.t2);
         iv.set("phase1LastRow", static_cast<double>(ir.phase1_last_row));
-        iv.set("phase1StopReason", std::string(to_string(ir.phase1_stop)));
+        iv.set("phase1StopReason", std::string(stop_key(ir.phase1_end.cause)));
         o.set("intervention", iv);
         o.set("interventionLine", intervention_time_text(static_cast<int>(std::trunc(ir.t2))));
     }
@@ -534,8 +535,10 @@ val report_value(const RunReport& r, const std::string& summary, const std::stri
     o.set("F", r.F);
     o.set("TFs", r.TFs);
     o.set("lastTime", r.last_time());
-    o.set("stopReason", std::string(to_string(r.stop_reason)));
-    o.set("stopDetail", std::string());
+    // Why the run ended before its time, named from the column as every
+    // front end names it.
+    o.set("stopReason", std::string(stop_key(r.stop.cause)));
+    o.set("stopDetail", stop_detail(r.stop));
     o.set("warnings", warnings_value(r));
     o.set("summary", summary);
     o.set("evaluations", static_cast<double>(r.rhs_evaluations));

@@ -387,9 +387,12 @@ class Page {
   private async showRun(run: StoredRun): Promise<void> {
     this.shown = run;
     const r = run.report;
-    this.info.textContent = r.summary;
-    this.info.classList.remove('refused');
-    this.info.setAttribute('role', 'status');
+    // A run the column stopped shows why on yellow in place of its summary,
+    // so it never looks complete; one the user stopped shows its summary.
+    const stopped = r.stopReason !== 'end' && r.stopReason !== 'cancelled' && r.stopDetail !== '';
+    this.info.textContent = stopped ? r.stopDetail : r.summary;
+    this.info.classList.toggle('refused', stopped);
+    this.info.setAttribute('role', stopped ? 'alert' : 'status');
     // The run's warning lines (an intervention run's with its intervention time).
     this.warning.textContent = r.warnings.lines.join('\n') || this.core.pageLines(false).warnings.join('\n');
     const stem = this.fileStem(run);

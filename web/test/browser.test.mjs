@@ -60,8 +60,8 @@ function native(runs) {
   return { runs: JSON.parse(fs.readFileSync(json, 'utf8')).runs, csv: fs.readFileSync(series, 'utf8') };
 }
 
-function close(a, b, what) {
-  const tol = REL * Math.max(Math.abs(a), Math.abs(b)) + 1e-12;
+function close(a, b, what, rel = REL) {
+  const tol = rel * Math.max(Math.abs(a), Math.abs(b)) + 1e-12;
   assert.ok(Math.abs(a - b) <= tol, `${what}: page ${a}, native ${b}`);
 }
 
@@ -109,7 +109,7 @@ async function storedRuns(page) {
             resolve(
               r.result
                 .sort((a, b) => a.id - b.id)
-                .map(({ id, report: p }) => ({ id, runNumber: p.runNumber, mode: p.settings.mode, xD: p.xD, D: p.D, xB: p.xB, B: p.B, lastTime: p.lastTime, stopReason: p.stopReason, Ns: p.Ns, intervention: p.intervention ? p.intervention.t2 : null })),
+                .map(({ id, report: p }) => ({ id, runNumber: p.runNumber, mode: p.settings.mode, xD: p.xD, D: p.D, xB: p.xB, B: p.B, lastTime: p.lastTime, stopReason: p.stopReason, stopDetail: p.stopDetail, Ns: p.Ns, intervention: p.intervention ? p.intervention.t2 : null })),
             );
           r.onerror = () => reject(r.error);
         };
@@ -142,8 +142,8 @@ async function assertFigureDrawn(page, what) {
   for (const n of counts) assert.ok(n > 500, `${what}: a panel shows ${n} coloured pixels`);
 }
 
-function compareProducts(run, nat, what) {
-  for (const k of ['xD', 'D', 'xB', 'B']) close(run[k], nat[k], `${what} ${k}`);
+function compareProducts(run, nat, what, rel = REL) {
+  for (const k of ['xD', 'D', 'xB', 'B']) close(run[k], nat[k], `${what} ${k}`, rel);
   assert.equal(run.lastTime, nat.t_last, `${what} last time`);
 }
 
@@ -253,7 +253,11 @@ test('a 20-stage design run equals the native program', async () => {
   await settle(page, design);
   const run = await runOnPage(page);
   assert.equal(run.Ns, 20);
-  compareProducts(run, native([design]).runs[0], 'design');
+  // This design column is sensitive to the last bit of exp and pow, where the
+  // browser's C library and the desktop's differ: natively its xB and B move
+  // by 2.5e-3 relative when the reflux ratio moves by one unit in the last
+  // place. So its products are held to 1e-2 here, the everyday run's to 1e-4.
+  compareProducts(run, native([design]).runs[0], 'design', 1e-2);
   await page.close();
 });
 
@@ -391,6 +395,21 @@ test('without cross-origin isolation Stop ends the worker and the run is shown u
   assert.equal(run.runNumber, 1);
   assert.notEqual(run.stopReason, 'end');
   assert.ok(run.lastTime >= reached - 1 && run.lastTime < 1500, `stopped at ${run.lastTime} s, ${reached} s reached at the Stop`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a run the column cannot make shows why on yellow in place of its summary', async () => {
+  const page = await openPage({ clear: true });
+  // The highest power with a small feed: the reboiler boils more than reaches it.
+  await settle(page, { ...EVERYDAY, 'feed-flow': 26, 'reboiler-power': 60, time: 1 });
+  const run = await runOnPage(page);
+  const nat = native([{ ...EVERYDAY, 'feed-flow': 26, 'reboiler-power': 60, time: 1 }]);
+  assert.equal(run.stopReason, nat.runs[0].stop_reason);
+  assert.equal(run.stopDetail.split(':')[1], nat.runs[0].stop_detail.split(':')[1], 'the same reason as the desktop gives');
+  assert.match(run.stopDetail, /^Stopped at [\d.]+ s: the reboiler boils dry/);
+  const info = page.locator('.line.info.refused');
+  assert.equal(await info.textContent(), run.stopDetail);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -239,9 +239,9 @@ export interface RunReport {
   TFs: number;
   /** Last simulated time, s. */
   lastTime: number;
-  /** "end" | "stop flag" | "integrator" | "cancelled". */
+  /** Why the run ended before its time, named from the column; "end" when it did not. */
   stopReason: StopReason;
-  /** Any text the core gives on why the run stopped ("" when none). */
+  /** The stop's whole text with its time and a hint ("Stopped at 8.0 s: …. Try: …."); "" for "end". */
   stopDetail: string;
   /** Warning lines as the window shows them, and the flags. */
   warnings: { first: boolean; second: boolean; lines: string[] };
@@ -269,7 +269,9 @@ export interface RunReport {
   tablesText: string;
 }
 
-export type StopReason = 'end' | 'stop flag' | 'integrator' | 'cancelled';
+export type StopReason =
+  | 'end' | 'cancelled' | 'reboiler dry' | 'tray dry' | 'vapour beyond trays' | 'vapour quenched'
+  | 'composition bound' | 'no flow solution' | 'holdup jump' | 'stalled step' | 'step size';
 
 /** What the session keeps from run to run (to keep across a Worker's end or a reload). */
 export interface SessionState {
