@@ -20,6 +20,7 @@
 #include "properties/mixture.h"
 #include "runs/diagram_texts.h"
 #include "runs/input_bounds.h"
+#include "runs/input_number.h"
 #include "runs/page_texts.h"
 #include "runs/result_tables.h"
 #include "runs/results_paths.h"
@@ -307,41 +308,9 @@ val start_settings() { return settings_value(RunSettings{}); }
 
 // ---------------------------------------------------------------- an input's text
 
-// The window's reading of an input's text: blanks, an optional sign, digits
-// with an optional point and fraction (or a point and a fraction), an
-// optional exponent, blanks. Out of the double range: an infinity or zero.
-std::optional<double> read_number(const std::string& text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    const auto blank = [&](std::size_t k) { return k < n && std::isspace(static_cast<unsigned char>(text[k])); };
-    const auto digit = [&](std::size_t k) { return k < n && text[k] >= '0' && text[k] <= '9'; };
-    while (blank(i)) ++i;
-    const std::size_t start = i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t int_digits = 0, frac_digits = 0;
-    while (digit(i)) ++i, ++int_digits;
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (digit(i)) ++i, ++frac_digits;
-    }
-    if (int_digits == 0 && frac_digits == 0) return std::nullopt;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-        std::size_t exp_digits = 0;
-        while (digit(i)) ++i, ++exp_digits;
-        if (exp_digits == 0) return std::nullopt;
-    }
-    const std::size_t end = i;
-    while (blank(i)) ++i;
-    if (i != n) return std::nullopt;
-    const std::string number = text.substr(start, end - start);
-    return std::strtod(number.c_str(), nullptr);  // overflow: inf, underflow: 0, as the window
-}
-
 val check_input(const std::string& text, const val& spec) {
     val r = val::object();
-    const std::optional<double> v = text.empty() ? std::optional<double>(0.0) : read_number(text);
+    const std::optional<double> v = text.empty() ? std::optional<double>(0.0) : read_input_number(text);
     if (!v) {
         r.set("ok", false);
         r.set("message", std::string(kInvalidNumberText));
@@ -359,7 +328,7 @@ val check_input(const std::string& text, const val& spec) {
 }
 
 std::string correct_input(const std::string& text, const val& spec) {
-    const std::optional<double> v = read_number(text);
+    const std::optional<double> v = read_input_number(text);
     if (!v) return spec["defaultText"].as<std::string>();
     if (*v < spec["min"].as<double>()) return spec["minText"].as<std::string>();
     if (*v > spec["max"].as<double>()) return spec["maxText"].as<std::string>();
