@@ -53,4 +53,23 @@ std::optional<double> read_input_number(std::string_view text) {
     return v;
 }
 
+namespace {
+
+InputStanding standing_of(std::optional<double> v, double minimum, double maximum) {
+    if (!v) return InputStanding::unreadable;
+    if (*v < minimum) return InputStanding::below;
+    if (*v > maximum) return InputStanding::above;
+    return InputStanding::within;
+}
+
+}  // namespace
+
+InputStanding typed_input_standing(std::string_view text, double minimum, double maximum) {
+    return standing_of(text.empty() ? std::optional<double>(0.0) : read_input_number(text), minimum, maximum);
+}
+
+InputStanding left_input_standing(std::string_view text, double minimum, double maximum) {
+    return standing_of(read_input_number(text), minimum, maximum);
+}
+
 }  // namespace corvane

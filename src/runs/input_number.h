@@ -14,4 +14,20 @@ namespace corvane {
 // zero. Empty or unreadable text gives no value.
 std::optional<double> read_input_number(std::string_view text);
 
+// How an input's text stands against the input's bounds.
+enum class InputStanding {
+    within,      // a number within [minimum, maximum]
+    unreadable,  // not a number
+    below,       // a number below the minimum
+    above,       // a number above the maximum
+};
+
+// While typing: empty text counts as 0 (so an empty entry with a positive
+// minimum is out of range, not unreadable).
+InputStanding typed_input_standing(std::string_view text, double minimum, double maximum);
+
+// On leaving or reading the entry: empty text is unreadable (it is replaced
+// by the default), a number beyond a bound by that bound.
+InputStanding left_input_standing(std::string_view text, double minimum, double maximum);
+
 }  // namespace corvane

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "runs/input_number.h"
 #include "runs/page_texts.h"
 #include "ui/qt_text.h"
 #include "ui/theme.h"
@@ -199,15 +200,16 @@ void NumberInput::set_error(const QString& message) {
 }
 
 bool NumberInput::check() {
-    const QString t = entry_->text();
-    const std::optional<double> v = t.isEmpty() ? std::optional<double>(0.0) : parse_number(t);
-    if (!v) {
-        set_error(qstr(kInvalidNumberText));
-        return false;
-    }
-    if (*v > maximum_.value || *v < minimum_.value) {
-        set_error(qstr(range_text(format_number(minimum_), format_number(maximum_))));
-        return false;
+    switch (typed_input_standing(entry_->text().toStdString(), minimum_.value, maximum_.value)) {
+        case InputStanding::unreadable:
+            set_error(qstr(kInvalidNumberText));
+            return false;
+        case InputStanding::below:
+        case InputStanding::above:
+            set_error(qstr(range_text(format_number(minimum_), format_number(maximum_))));
+            return false;
+        case InputStanding::within:
+            break;
     }
     // The focus look follows the real keyboard focus in Qt, so there is no
     // separate highlight to clear here.
@@ -222,13 +224,11 @@ void NumberInput::check_and_notify() {
 }
 
 void NumberInput::replace_bad_text() {
-    const std::optional<double> v = parse_number(entry_->text());
-    if (!v) {
-        entry_->setText(number_text(default_));
-    } else if (*v < minimum_.value) {
-        entry_->setText(number_text(minimum_));
-    } else if (*v > maximum_.value) {
-        entry_->setText(number_text(maximum_));
+    switch (left_input_standing(entry_->text().toStdString(), minimum_.value, maximum_.value)) {
+        case InputStanding::unreadable: entry_->setText(number_text(default_)); break;
+        case InputStanding::below: entry_->setText(number_text(minimum_)); break;
+        case InputStanding::above: entry_->setText(number_text(maximum_)); break;
+        case InputStanding::within: break;
     }
 }
 

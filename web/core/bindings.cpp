@@ -308,30 +308,32 @@ val start_settings() { return settings_value(RunSettings{}); }
 
 // ---------------------------------------------------------------- an input's text
 
+// The window's judgement of an entry's text, from the core.
 val check_input(const std::string& text, const val& spec) {
     val r = val::object();
-    const std::optional<double> v = text.empty() ? std::optional<double>(0.0) : read_input_number(text);
-    if (!v) {
-        r.set("ok", false);
-        r.set("message", std::string(kInvalidNumberText));
-        return r;
+    const InputStanding standing =
+        typed_input_standing(text, spec["min"].as<double>(), spec["max"].as<double>());
+    if (standing != InputStanding::unreadable) r.set("value", text.empty() ? 0.0 : *read_input_number(text));
+    r.set("ok", standing == InputStanding::within);
+    switch (standing) {
+        case InputStanding::within: r.set("message", std::string()); break;
+        case InputStanding::unreadable: r.set("message", std::string(kInvalidNumberText)); break;
+        case InputStanding::below:
+        case InputStanding::above:
+            r.set("message", range_text(spec["minText"].as<std::string>(), spec["maxText"].as<std::string>()));
+            break;
     }
-    r.set("value", *v);
-    if (*v > spec["max"].as<double>() || *v < spec["min"].as<double>()) {
-        r.set("ok", false);
-        r.set("message", range_text(spec["minText"].as<std::string>(), spec["maxText"].as<std::string>()));
-        return r;
-    }
-    r.set("ok", true);
-    r.set("message", std::string());
     return r;
 }
 
+// The window's correction of an entry's text on leaving it.
 std::string correct_input(const std::string& text, const val& spec) {
-    const std::optional<double> v = read_input_number(text);
-    if (!v) return spec["defaultText"].as<std::string>();
-    if (*v < spec["min"].as<double>()) return spec["minText"].as<std::string>();
-    if (*v > spec["max"].as<double>()) return spec["maxText"].as<std::string>();
+    switch (left_input_standing(text, spec["min"].as<double>(), spec["max"].as<double>())) {
+        case InputStanding::unreadable: return spec["defaultText"].as<std::string>();
+        case InputStanding::below: return spec["minText"].as<std::string>();
+        case InputStanding::above: return spec["maxText"].as<std::string>();
+        case InputStanding::within: break;
+    }
     return text;
 }
 
