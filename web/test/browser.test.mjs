@@ -229,7 +229,8 @@ test('an intervention run, then a Transient run continuing it, equal the native 
   assert.equal(await page.locator('.replay-time').textContent(), '100 s of 600 s');
   await slider.fill('600');
   assert.equal(await text('dist'), endDist);
-  assert.equal(await page.locator('.column-picture rect.tray-level').count(), 0);
+  // At the end the picture is still the run's own column, as the window's.
+  assert.equal(await page.locator('.column-picture rect.tray-level').count(), 6);
 
   await page.getByLabel('Intervention Options').uncheck();
   await choose(page, 'Operation Mode', 'Transient');
@@ -253,6 +254,13 @@ test('a 20-stage design run equals the native program', async () => {
   await settle(page, design);
   const run = await runOnPage(page);
   assert.equal(run.Ns, 20);
+  // The picture: the run's 19 trays, and the feed led into tray 10's slot
+  // (below the bottom of tray 9's slot, above the bottom of tray 10's).
+  assert.equal(await page.locator('.column-picture rect.tray-level').count(), 19);
+  const slotBottom = (tray) =>
+    page.locator(`.column-picture rect.tray-level[data-tray="${tray}"]`).evaluate((e) => Number(e.getAttribute('y')) + Number(e.getAttribute('height')));
+  const feedEnd = await page.locator('.column-picture path.feed-line').evaluate((e) => Number(e.getAttribute('d').split('V')[1]));
+  assert.ok(feedEnd > (await slotBottom(9)) && feedEnd < (await slotBottom(10)), `feed enters at y ${feedEnd}`);
   // This design column is sensitive to the last bit of exp and pow, where the
   // browser's C library and the desktop's differ: natively its xB and B move
   // by 2.5e-3 relative when the reflux ratio moves by one unit in the last

@@ -3,8 +3,8 @@
 // clear-liquid height fills its slot of the column shell, in the colour of
 // the tray's liquid composition (viridis), and the texts show that second's
 // products. At the slider's right end the picture shows the run's end texts
-// without levels, as the run left it. An intervention run marks its
-// intervention time on the slider.
+// with the trays as the run left them. The feed is led to the feed tray's
+// slot. An intervention run marks its intervention time on the slider.
 import pictureSource from '../../../assets/src/distillation_column.svg?raw';
 import type { DiagramText, RunReport } from '../core/corvane-core';
 import { compositionColour, scaleGradient } from './colours';
@@ -27,6 +27,36 @@ export interface ReplayData {
 }
 
 const seconds = (t: number) => `${Math.round(t)} s`;
+
+function rect(x0: number, y0: number, w: number, h: number, fill: string): SVGElement {
+  const e = document.createElementNS(NS, 'rect');
+  e.setAttribute('x', String(x0));
+  e.setAttribute('y', String(y0));
+  e.setAttribute('width', String(w));
+  e.setAttribute('height', String(Math.max(h, 0)));
+  e.setAttribute('fill', fill);
+  return e;
+}
+
+// The picture's own feed arrow (a pipe along y 215 with its head at the shell
+// wall, x 62) covered, and the run's feed led from the inlet beside the shell
+// (x 53, right of the lowest tray's label) to the feed tray's slot, entering
+// 0.3 of the slot's height below its top.
+function feedLine(feedTray: number, trays: number): SVGElement[] {
+  if (!(feedTray >= 1 && feedTray <= trays)) return [];
+  const y = INSIDE.y + ((feedTray - 1 + 0.3) * INSIDE.h) / trays;
+  const pipe = document.createElementNS(NS, 'path');
+  pipe.setAttribute('d', `M4 215 H53 V${y}`);
+  pipe.setAttribute('fill', 'none');
+  pipe.setAttribute('stroke', '#2B2B2B');
+  pipe.setAttribute('stroke-width', '2');
+  pipe.setAttribute('class', 'feed-line');
+  pipe.dataset.feedTray = String(feedTray);
+  const head = document.createElementNS(NS, 'path');
+  head.setAttribute('d', `M53 ${y - 4.5} L62 ${y} L53 ${y + 4.5} Z`);
+  head.setAttribute('fill', '#2B2B2B');
+  return [rect(0, 209, 60.5, 12, '#FFFFFF'), pipe, head];
+}
 
 export class ColumnPicture {
   readonly element: HTMLElement;
@@ -156,35 +186,21 @@ export class ColumnPicture {
 
   private showEnd(): void {
     if (!this.data) return;
-    this.levels.replaceChildren();
-    this.drawTexts(this.data.report.diagramTexts);
-    const end = this.data.report.lastTime;
-    this.time.textContent = `${seconds(end)} of ${seconds(end)}`;
+    const r = this.data.report;
+    this.drawLevels(r.t.length - 1);
+    this.drawTexts(r.diagramTexts);
+    this.time.textContent = `${seconds(r.lastTime)} of ${seconds(r.lastTime)}`;
   }
 
-  showRow(row: number): void {
-    const d = this.data;
-    if (!d) return;
-    const r = d.report;
-    const last = r.t.length - 1;
-    if (row >= last) {
-      this.showEnd();
-      this.slider.value = String(last);
-      return;
-    }
+  // The run's trays at an output row: one slot per tray with its
+  // clear-liquid level in its composition's colour, and the feed led to the
+  // feed tray's slot, as the window draws them.
+  private drawLevels(row: number): void {
+    const r = this.data!.report;
     const hcl = r.series.find((v) => v.name === 'hcl')!.values;
     const x = r.series.find((v) => v.name === 'x')!.values;
     const trays = hcl.length;
     const slot = INSIDE.h / trays;
-    const rect = (x0: number, y0: number, w: number, h: number, fill: string) => {
-      const e = document.createElementNS(NS, 'rect');
-      e.setAttribute('x', String(x0));
-      e.setAttribute('y', String(y0));
-      e.setAttribute('width', String(w));
-      e.setAttribute('height', String(Math.max(h, 0)));
-      e.setAttribute('fill', fill);
-      return e;
-    };
     const items: SVGElement[] = [rect(COVERED.x, COVERED.y, COVERED.w, COVERED.h, '#EEF3F8')];
     for (let n = 0; n < trays; n++) {
       const top = INSIDE.y + n * slot;
@@ -197,7 +213,21 @@ export class ColumnPicture {
       items.push(liquid);
       if (slot >= MIN_PLATE_GAP) items.push(rect(INSIDE.x, top + slot - 1, INSIDE.w, 2, '#2B2B2B'));
     }
+    items.push(...feedLine(r.settings.feedTray, trays));
     this.levels.replaceChildren(...items);
+  }
+
+  showRow(row: number): void {
+    const d = this.data;
+    if (!d) return;
+    const r = d.report;
+    const last = r.t.length - 1;
+    if (row >= last) {
+      this.showEnd();
+      this.slider.value = String(last);
+      return;
+    }
+    this.drawLevels(row);
     this.drawTexts(d.textsAt(row));
     this.time.textContent = `${seconds(r.t[row])} of ${seconds(r.lastTime)}`;
   }
