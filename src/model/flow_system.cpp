@@ -263,6 +263,8 @@ FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
     start_band_.resize(n);
     step_band_.resize(n);
     path_guess_.resize(n);
+    guess_residuals_.resize(n);
+    rescue_guess_.resize(n);
     r_.resize(n);
 }
 
@@ -355,7 +357,8 @@ bool FlowSolver::continuation(const double* guess, double* A) {
     if (!std::isfinite(max_abs(step_band_))) return false;
     // step_band_ holds the residuals at the guess; the bent system at
     // lambda is r(A) - (1 - lambda) r(guess), solved by the guess at 0.
-    const std::vector<double> r_guess = step_band_;
+    std::copy(step_band_.begin(), step_band_.end(), guess_residuals_.begin());
+    const std::vector<double>& r_guess = guess_residuals_;
     double lambda = 0.0;
     double step = kFirstPathStep;
     for (int solves = 0; lambda < 1.0 && step >= kSmallestPathStep && solves < kMostPathSolves; ++solves) {
@@ -439,12 +442,12 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
             if (converged) {
                 accept_solution(hybrid_result_, A);
             } else {
-                const std::vector<double> first_guess = path_guess_;
-                bool found = continuation(first_guess.data(), A);
+                std::copy(path_guess_.begin(), path_guess_.end(), rescue_guess_.begin());
+                bool found = continuation(rescue_guess_.data(), A);
                 // A first guess left by failed solves may be far from the
                 // column's flows: the last passed solve's flows are nearer.
-                if (!found && negative_solution_.empty() && !last_passed_.empty() && last_passed_ != first_guess)
-                    found = continuation(std::vector<double>(last_passed_).data(), A);
+                if (!found && negative_solution_.empty() && !last_passed_.empty() && last_passed_ != rescue_guess_)
+                    found = continuation(last_passed_.data(), A);
                 if (!found && negative_solution_.empty()) continuation(guess_.data(), A);
             }
             result.negative_solution = !negative_solution_.empty();

@@ -275,6 +275,9 @@ private:
     std::vector<double> guess_, fvec_;
     std::vector<double> shift_, start_band_, step_band_, path_guess_, negative_solution_, hybrid_result_;
     std::vector<double> last_passed_;  // the flows of the last solve that passed the final check
+    // The residuals at a continuation's start and the first guess a rescue
+    // starts from, kept here so a rescue allocates nothing.
+    std::vector<double> guess_residuals_, rescue_guess_;
     std::vector<double> r_;
     std::vector<double> lower_, upper_;
     BoundedLeastSquares lsq_;
