@@ -21,10 +21,10 @@
 #include <QString>
 
 #include "ui/input_widgets.h"
+#include "ui/intervention_panel_hooks.h"
 #include "ui/page_model.h"
 #include "ui/page_run_driver.h"
 #include "ui/page_view.h"
-#include "ui/simulation_page.h"
 
 namespace corvane::ui {
 
