@@ -349,10 +349,6 @@ bool SimulationPage::ask(const Question& question) const {
 
 bool SimulationPage::intervention_ticked() const { return c_int_->isChecked(); }
 
-bool SimulationPage::any_switch() const {
-    return model_.restore_settings_switch || model_.transient_option_switch || model_.change_system_switch;
-}
-
 // ------------------------------------------------------------ behaviours
 
 void SimulationPage::Change_Feed_Tray_Slide(double stages) {
@@ -366,20 +362,19 @@ void SimulationPage::Change_Sim_Mode(const QString& choice) {
     else if (choice == kDesign) Design_Simulation();
 }
 
-void SimulationPage::Lab_Simulation() { rebound_for(kLab); }
-void SimulationPage::Design_Simulation() { rebound_for(kDesign); }
+void SimulationPage::Lab_Simulation() { rebound_for_choice(kLab); }
+void SimulationPage::Design_Simulation() { rebound_for_choice(kDesign); }
 
-void SimulationPage::rebound_for(const QString& sim_mode) {
-    if (chosen_Sim_Mode_ == sim_mode && !any_switch()) return;
+void SimulationPage::rebound_for_choice(const QString& sim_mode) {
+    if (chosen_Sim_Mode_ == sim_mode) return;
+    rebound(sim_mode, system_named(sys_select_->get()), std::nullopt);
+}
 
-    const bool from_last_run =
-        (model_.restore_settings_switch || model_.transient_option_switch) && session_->last_run.has_value();
-    const BinarySystem& sys =
-        system_named(from_last_run ? qstr(session_->last_run->system_old) : sys_select_->get());
+void SimulationPage::rebound(const QString& sim_mode, const BinarySystem& sys, std::optional<double> stages) {
     const InputBounds b = input_bounds(sim_mode.toStdString(), sys);
-
     set_bounds(stages_slide_, b.Ns);
-    Change_Feed_Tray_Slide(from_last_run ? session_->last_run->Ns_old : stages_slide_->get());
+    // The stage count read once the stage input is re-bounded, unless given.
+    Change_Feed_Tray_Slide(stages ? *stages : stages_slide_->get());
     set_bounds(R_slide_, b.R);
     set_bounds(RP_slide_, b.RP);
     set_bounds(FComp_slide_, b.zF);
@@ -392,30 +387,31 @@ void SimulationPage::rebound_for(const QString& sim_mode) {
 }
 
 void SimulationPage::Change_System(const QString& system) {
-    const bool from_last_run = model_.restore_settings_switch || model_.transient_option_switch;
-    if (system == chosen_system_old_ && !from_last_run) return;
-
-    model_.change_system_switch = true;
-    if (!from_last_run) {
-        // The user picked another system: its bounds, then its defaults.
-        Change_Sim_Mode(sim_mode_select_->get());
-        const SystemDefaults& d = system_defaults(system_named(system));
-        R_slide_->update_default(d.R);
-        RP_slide_->update_default(d.RP);
-        FComp_slide_->update_default(d.zF);
-        QF_slide_->set(Number::whole(d.F_Lh));
-        TF_slide_->set(Number::real(d.TF));
-        stages_slide_->set(d.Ns);
-        Change_Feed_Tray_Slide(d.Ns);
-        feed_tray_slide_->set(d.feed_tray);
-        Qreb_eff_slide_->set(Number::whole(d.Qreb_eff_set));
-        if (hooks_ && intervention_ticked()) hooks_->apply_system_defaults(d);
-    } else if (session_->last_run) {
-        // Restore or Transient: the last run's bounds, no value replaced.
-        Change_Sim_Mode(qstr(session_->last_run->Sim_Mode_old));
-    }
-    model_.change_system_switch = false;
+    if (system == chosen_system_old_) return;
+    // The user picked another system: its bounds in the chosen simulation
+    // mode, then its defaults.
+    const QString sim_mode = sim_mode_select_->get();
+    if (sim_mode == kLab || sim_mode == kDesign) rebound(sim_mode, system_named(sys_select_->get()), std::nullopt);
+    const SystemDefaults& d = system_defaults(system_named(system));
+    R_slide_->update_default(d.R);
+    RP_slide_->update_default(d.RP);
+    FComp_slide_->update_default(d.zF);
+    QF_slide_->set(Number::whole(d.F_Lh));
+    TF_slide_->set(Number::real(d.TF));
+    stages_slide_->set(d.Ns);
+    Change_Feed_Tray_Slide(d.Ns);
+    feed_tray_slide_->set(d.feed_tray);
+    Qreb_eff_slide_->set(Number::whole(d.Qreb_eff_set));
+    if (hooks_ && intervention_ticked()) hooks_->apply_system_defaults(d);
     chosen_system_old_ = system;
+}
+
+void SimulationPage::rebound_for_last_run(const LastRunSettings& last) {
+    // The last run's simulation mode, system and stage count bound the
+    // inputs; no value is replaced.
+    const QString sim_mode = qstr(last.Sim_Mode_old);
+    if (sim_mode == kLab || sim_mode == kDesign) rebound(sim_mode, system_named(qstr(last.system_old)), last.Ns_old);
+    chosen_system_old_ = qstr(last.system_old);
 }
 
 void SimulationPage::mode_sel_func(const QString& choice) {
@@ -424,12 +420,10 @@ void SimulationPage::mode_sel_func(const QString& choice) {
     if (choice == kTransient && session_->app.runcounter != 0 && session_->last_run) {
         // Continue from the last run's profile: its system and stage count.
         const LastRunSettings& last = *session_->last_run;
-        model_.transient_option_switch = true;
         sys_select_->set(qstr(last.system_old));
-        Change_System(qstr(last.system_old));
+        rebound_for_last_run(last);
         sim_mode_select_->set(qstr(last.Sim_Mode_old));
         stages_slide_->set(last.Ns_old);
-        model_.transient_option_switch = false;
         // The simulation mode is locked too: its bounds could otherwise clamp
         // the stage count away from the stored profile's.
         locks_ = {true, true, true};
@@ -452,12 +446,11 @@ void SimulationPage::Restore_Last_Settings() {
         return;
 
     const LastRunSettings last = *session_->last_run;
-    model_.restore_settings_switch = true;
     const QString mode_old = qstr(to_string(last.mode_old));
     mode_sel_->set(mode_old);
     mode_sel_func(mode_old);
     sys_select_->set(qstr(last.system_old));
-    Change_System(qstr(last.system_old));
+    rebound_for_last_run(last);
     sim_mode_select_->set(qstr(last.Sim_Mode_old));
     QF_slide_->set(Number::real(last.F_Lh_old));
     FComp_slide_->set(Number::real(last.zF_old));
@@ -468,7 +461,6 @@ void SimulationPage::Restore_Last_Settings() {
     stages_slide_->set(last.Ns_old);
     Change_Feed_Tray_Slide(last.Ns_old);
     feed_tray_slide_->set(last.feed_tray_old);
-    model_.restore_settings_switch = false;
 }
 
 // ------------------------------------------------------------ runs

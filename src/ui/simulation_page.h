@@ -186,9 +186,17 @@ private:
     void build_simulation_inputs(QGroupBox* sim_box, int entry_width);
     void build_run_frame(QFrame* run_frame);
     void let_return_click_buttons();
-    // The bound handlers' common body for "Lab Simulation" or "Design Simulation".
-    void rebound_for(const QString& sim_mode);
-    bool any_switch() const;
+    // The bound handlers' common body for "Lab Simulation" or "Design
+    // Simulation": re-bounds unless that mode is already chosen.
+    void rebound_for_choice(const QString& sim_mode);
+    // Bounds the inputs for a simulation mode and system, the feed tray for
+    // the stage count given or, without one, for the count the re-bounded
+    // stage input shows; the open intervention panel follows.
+    void rebound(const QString& sim_mode, const BinarySystem& sys, std::optional<double> stages);
+    // Restore and Transient: the bounds of the last run's simulation mode,
+    // system and stage count, no value replaced; the last run's system
+    // counts as the chosen one.
+    void rebound_for_last_run(const LastRunSettings& last);
 
     struct Locks {
         bool sim_mode = false;
