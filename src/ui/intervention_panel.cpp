@@ -8,7 +8,6 @@
 #include "runs/input_bounds.h"
 #include "runs/page_texts.h"
 #include "runs/run_session.h"
-#include "ui/display.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
 #include "ui/shown_bounds.h"
@@ -41,8 +40,9 @@ NumberInput* bounded_input(QWidget* parent, const char* name, Number value, cons
 
 }  // namespace
 
-InterventionPanel::InterventionPanel(PageView& page, PageModel& model, PageRunDriver& driver)
-    : page_(page), model_(model), driver_(driver) {}
+InterventionPanel::InterventionPanel(PageView& page, PageModel& model, PageRunDriver& driver,
+                                     const DisplayScaling& scaling)
+    : page_(page), model_(model), driver_(driver), entry_width_(scaling.entry_widget_width) {}
 
 // ------------------------------------------------------------ showing and hiding
 
@@ -90,7 +90,7 @@ InterventionPanel::Opening InterventionPanel::opening() const {
                    .bounds = input_bounds(sim_mode.toStdString(), sys),
                    .defaults = system_defaults(sys),
                    .lab_methanol = sim_mode == qstr(kLabSimulation) && sys.name == kMethanolIsopropanolSystem,
-                   .entry_width = app_display().scaling.entry_widget_width,
+                   .entry_width = entry_width_,
                    .tt = page_.simulation_time()};
 }
 

@@ -80,8 +80,8 @@ QFrame* bordered_frame(QWidget* parent, const QString& name) {
 
 QString SimulationPage::ownership_text() { return QStringLiteral("\u00A9 Corvane contributors"); }
 
-SimulationPage::SimulationPage(QWidget* parent, ApplicationWindow* /*controller*/, RunSession* session)
-    : QWidget(parent) {
+SimulationPage::SimulationPage(QWidget* parent, ApplicationWindow* window, RunSession* session)
+    : QWidget(parent), display_(display_of(window)) {
     setObjectName(QStringLiteral("SimulationPage"));
     if (!session) {
         own_session_ = std::make_unique<RunSession>();
@@ -92,7 +92,7 @@ SimulationPage::SimulationPage(QWidget* parent, ApplicationWindow* /*controller*
     driver_ = std::make_unique<PageRunDriver>(*this, *session_);
     connect(stop_button_, &QPushButton::clicked, driver_.get(), &PageRunDriver::request_stop);
     connect(driver_.get(), &PageRunDriver::finished, this, &SimulationPage::run_finished);
-    panel_ = std::make_unique<InterventionPanel>(*this, model_, *driver_);
+    panel_ = std::make_unique<InterventionPanel>(*this, model_, *driver_, display_.scaling);
     hooks_ = panel_.get();
     set_plain_start_action();
 }
@@ -103,14 +103,13 @@ SimulationPage::~SimulationPage() {
 }
 
 void SimulationPage::build() {
-    const DisplayScaling& scaling = app_display().scaling;
-    const int entry_width = scaling.entry_widget_width;
+    const int entry_width = display_.scaling.entry_widget_width;
 
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(0);
 
-    build_diagram(scaling.picture_scaling_factor);
+    build_diagram();
     build_status_lines();
     const SettingsFrames frames = build_settings_block();
     build_ownership_line();
@@ -128,7 +127,8 @@ void SimulationPage::build() {
 }
 
 // Diagram canvas, white page, and the column picture.
-void SimulationPage::build_diagram(double picture_scaling_factor) {
+void SimulationPage::build_diagram() {
+    const double picture_scaling_factor = display_.scaling.picture_scaling_factor;
     // The canvas sits beside the settings block, in the one row that holds
     // the block and the intervention panel too (row 7 stays free for the
     // panel's note line): spread over several rows, the heights of the
@@ -140,7 +140,7 @@ void SimulationPage::build_diagram(double picture_scaling_factor) {
     auto* diagram = new QWidget(this);
     D_canvas_ = new D_canvas(diagram, picture_scaling_factor);
     D_canvas_->setFixedWidth(D_canvas_->width() + kCanvasRightPadding);
-    replay_ = new RunReplay(*D_canvas_, picture_scaling_factor, diagram);
+    replay_ = new RunReplay(*D_canvas_, display_.scaling, diagram);
     diagram_column_ = new QVBoxLayout(diagram);
     diagram_column_->setContentsMargins(0, 0, 0, 0);
     diagram_column_->setSpacing(0);
@@ -157,9 +157,9 @@ void SimulationPage::build_diagram(double picture_scaling_factor) {
     // its SVG source, sharp at any screen pixel ratio; the PNG rendered from
     // it where the source is missing.
     const QSizeF picture_size = QSizeF(kColumnPictureSize) * picture_scaling_factor;
-    if (!D_canvas_->add_svg(asset_path(QString::fromLatin1(kColumnPictureSource)),
+    if (!D_canvas_->add_svg(display_.asset_path(QString::fromLatin1(kColumnPictureSource)),
                             QSizeF(std::round(picture_size.width()), std::round(picture_size.height()))))
-        D_canvas_->add_image(load_column_picture(asset_path(QString::fromLatin1(kColumnPictureFile)),
+        D_canvas_->add_image(load_column_picture(display_.asset_path(QString::fromLatin1(kColumnPictureFile)),
                                                  picture_scaling_factor),
                              QString::fromLatin1(kDiagramTag));
 }
@@ -334,7 +334,7 @@ bool SimulationPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString SimulationPage::base_path() const {
-    return base_path_.isEmpty() ? app_display().main_path : base_path_;
+    return base_path_.isEmpty() ? display_.main_path : base_path_;
 }
 
 bool SimulationPage::ask(const Question& question) const {
@@ -581,7 +581,7 @@ void SimulationPage::show_progress(double reached_time, double total_time, bool 
 
 void SimulationPage::show_diagram_texts(const std::vector<DiagramText>& texts) {
     remove_diagram_texts(*D_canvas_);
-    draw_diagram_texts(*D_canvas_, texts, app_display().scaling.picture_scaling_factor);
+    draw_diagram_texts(*D_canvas_, texts, display_.scaling);
 }
 
 void SimulationPage::show_run_replay(const RunReport& report) { replay_->load(report); }

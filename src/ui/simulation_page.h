@@ -26,6 +26,7 @@
 #include "runs/input_bounds.h"
 #include "runs/run_session.h"
 #include "runs/run_settings.h"
+#include "ui/display.h"
 #include "ui/intervention_panel_hooks.h"
 #include "ui/page_model.h"
 #include "ui/page_view.h"
@@ -56,9 +57,10 @@ public:
     // Answers a yes/no question; true for "Yes".
     using Asker = std::function<bool(const Question& question)>;
 
-    // Builds the whole page. Without a session the page makes its own, which
-    // lives as long as the page.
-    SimulationPage(QWidget* parent, ApplicationWindow* controller, RunSession* session = nullptr);
+    // Builds the whole page at the display values of its window (the
+    // default ones without a window). Without a session the page makes its
+    // own, which lives as long as the page.
+    SimulationPage(QWidget* parent, ApplicationWindow* window, RunSession* session = nullptr);
     ~SimulationPage() override;
 
     // ---- behaviours
@@ -111,7 +113,7 @@ public:
     void set_intervention_hooks(InterventionPanelHooks* hooks) { hooks_ = hooks; }
     InterventionPanelHooks* intervention_hooks() const { return hooks_; }
     bool intervention_ticked() const;
-    // Where the results folders go; app_display().main_path unless set.
+    // Where the results folders go; the display's base path unless set.
     void set_base_path(const QString& base) { base_path_ = base; }
     QString base_path() const override;
     // The yes/no dialog (folder question, restore question); a message box
@@ -176,7 +178,7 @@ private:
 
     // Builds the page, frame by frame, in the order its widgets are created.
     void build();
-    void build_diagram(double picture_scaling_factor);
+    void build_diagram();
     void build_status_lines();
     SettingsFrames build_settings_block();
     void build_ownership_line();
@@ -204,6 +206,7 @@ private:
         bool stages = false;
     };
 
+    const AppDisplay display_;
     std::unique_ptr<RunSession> own_session_;
     RunSession* session_ = nullptr;
     PageModel model_;

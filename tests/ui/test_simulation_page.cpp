@@ -715,14 +715,14 @@ TEST(PageRuns, ClosingTheWindowDuringARunStopsIt) {
 // of a 1366-pixel screen, nothing on the page covers anything else, and the
 // window keeps its size when a run finishes and the replay row comes to life.
 TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
-    const DisplayScaling saved = app_display().scaling;
     const QFont saved_font = QApplication::font();
     for (const DisplayScaling& scaling : {DisplayScaling{1.35, 32, 1.0}, DisplayScaling{0.945, 30, 1.0}}) {
         SCOPED_TRACE(::testing::Message() << "scaling " << scaling.scaling_factor);
-        set_display_scaling(scaling);
-        apply_font_scaling();
+        apply_font_scaling(scaling);
         QTemporaryDir base;
-        auto window = std::make_unique<ApplicationWindow>(make_simulation_page);
+        AppDisplay display;
+        display.scaling = scaling;
+        auto window = std::make_unique<ApplicationWindow>(make_simulation_page, PageFactory{}, display);
         auto* page = static_cast<SimulationPage*>(window->page(PageKind::SimulationPage));
         page->set_base_path(base.path());
         page->run_driver().set_console(silent_console());
@@ -755,6 +755,5 @@ TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
                     << parts[i].first << " and " << parts[j].first;
         }
     }
-    set_display_scaling(saved);
     QApplication::setFont(saved_font);
 }
