@@ -27,7 +27,7 @@ class ApplicationWindow;
 
 // Builds one page as a child of container; the window passes itself, whose
 // display values the page takes.
-using PageFactory = std::function<QWidget*(QWidget* container, ApplicationWindow* controller)>;
+using PageFactory = std::function<QWidget*(QWidget* container, ApplicationWindow* window)>;
 
 class ApplicationWindow : public QMainWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // The simulation page's state besides its widgets and the run session,
-// shared by the page and its intervention panel.
+// shared by the page controller and its intervention panel.
 
 #include <optional>
 
