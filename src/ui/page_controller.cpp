@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
