@@ -60,10 +60,7 @@ public:
 
 }  // namespace
 
-const AppDisplay& display_of(const ApplicationWindow* window) {
-    static const AppDisplay without_window;
-    return window ? window->display() : without_window;
-}
+AppDisplay display_of(const ApplicationWindow* window) { return window ? window->display() : AppDisplay{}; }
 
 QIcon ApplicationWindow::program_icon() const {
     const QIcon app_icon = QApplication::windowIcon();

@@ -68,7 +68,7 @@ private:
 };
 
 // The display values of a page's window; the default ones without a window.
-const AppDisplay& display_of(const ApplicationWindow* window);
+AppDisplay display_of(const ApplicationWindow* window);
 
 // "1200x600" -> 1200 x 600; an invalid QSize when the text is not of that form.
 QSize parse_window_size(const QString& size);

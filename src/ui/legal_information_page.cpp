@@ -268,7 +268,7 @@ LegalInformationPage::LegalInformationPage(QWidget* parent, ApplicationWindow* w
       open_link_(open_link ? std::move(open_link)
                            : LinkOpener([](const QUrl& url) { QDesktopServices::openUrl(url); })) {
     setObjectName(QStringLiteral("LegalInformationPage"));
-    const DisplayScaling& scaling = display_of(window).scaling;
+    const DisplayScaling scaling = display_of(window).scaling;
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);

@@ -11,7 +11,7 @@ namespace corvane::ui {
 
 SimulationPage::SimulationPage(QWidget* parent, ApplicationWindow* window, RunSession* session) : QWidget(parent) {
     setObjectName(QStringLiteral("SimulationPage"));
-    const AppDisplay& display = display_of(window);
+    const AppDisplay display = display_of(window);
     view_ = new SimulationPageView(this, display);
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
