@@ -3,8 +3,6 @@
 // system's default operating point. One table for the page and the batch
 // program alike.
 
-#include <string_view>
-
 #include "properties/component_data.h"
 #include "runs/run_settings.h"
 
@@ -34,9 +32,8 @@ struct InputBounds {
     static constexpr double kEarliestInterventionTime = 10.0;
 };
 
-// Bounds for "Lab Simulation" or "Design Simulation" (any other text counts
-// as Lab) and the given system.
-InputBounds input_bounds(std::string_view sim_mode, const BinarySystem& sys);
+// Bounds for the simulation mode and the given system.
+InputBounds input_bounds(SimulationMode sim_mode, const BinarySystem& sys);
 
 struct SystemDefaults {
     double R, RP, zF, F_Lh, TF;

@@ -41,7 +41,7 @@ InputCaption page_input_caption(PageInput input, const BinarySystem& sys);
 // time: the page's, but its feed flow reads "Feed Rate Flow" and in the Lab
 // mode of the methanol-isopropanol system the feed temperature's caption
 // ends in a blank, as the panel has always shown them.
-InputCaption intervention_input_caption(PageInput input, const BinarySystem& sys, std::string_view sim_mode);
+InputCaption intervention_input_caption(PageInput input, const BinarySystem& sys, SimulationMode sim_mode);
 
 // The caption line: "Feed Flow Rate (15-100 L/h)", or the caption alone.
 std::string caption_line(const InputCaption& c, std::string_view min_text, std::string_view max_text);

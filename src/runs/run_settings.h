@@ -6,11 +6,9 @@
 
 #include "model/operation_mode.h"
 #include "properties/component_data.h"
+#include "runs/simulation_mode.h"
 
 namespace corvane {
-
-inline constexpr std::string_view kLabSimulation = "Lab Simulation";
-inline constexpr std::string_view kDesignSimulation = "Design Simulation";
 
 // The operating values that an intervention can change.
 struct OperatingPoint {
@@ -26,7 +24,7 @@ struct OperatingPoint {
 struct RunSettings {
     std::string Sim_Name = "Data";
     std::string system = std::string(kEthanolWaterSystem);
-    std::string Sim_Mode = std::string(kLabSimulation);
+    SimulationMode sim_mode = SimulationMode::Lab;
     OperationMode mode = OperationMode::Startup;
     double F_Lh = 45;
     double zF = 0.15;

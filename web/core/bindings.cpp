@@ -107,7 +107,12 @@ RunSettings settings_of(const val& js) {
         const BinarySystem* sys = system_named(given);
         s.system = sys ? std::string(sys->name) : given;  // an unknown name is refused by the core
     }
-    s.Sim_Mode = text_or(js, "simMode", s.Sim_Mode);
+    if (has(js, "simMode")) {
+        const std::string sim_mode = js["simMode"].as<std::string>();
+        const auto parsed = parse_simulation_mode(sim_mode);
+        if (!parsed) throw_js_error("unknown simulation mode \"" + sim_mode + "\"");
+        s.sim_mode = *parsed;
+    }
     if (has(js, "mode")) {
         const std::string mode = js["mode"].as<std::string>();
         const auto parsed = parse_operation_mode(mode);
@@ -144,7 +149,7 @@ val settings_value(const RunSettings& s) {
     val o = val::object();
     o.set("name", s.Sim_Name);
     o.set("system", s.system);
-    o.set("simMode", s.Sim_Mode);
+    o.set("simMode", std::string(to_string(s.sim_mode)));
     o.set("mode", std::string(to_string(s.mode)));
     o.set("feedFlow", s.F_Lh);
     o.set("zF", s.zF);
@@ -197,17 +202,16 @@ val systems() {
     return list;
 }
 
-val string_list(std::initializer_list<std::string_view> texts) {
+val sim_modes() {
     val list = val::array();
-    for (std::string_view t : texts) list.call<void>("push", std::string(t));
+    for (SimulationMode m : kSimulationModes) list.call<void>("push", std::string(to_string(m)));
     return list;
 }
 
-val sim_modes() { return string_list({kLabSimulation, kDesignSimulation}); }
-
 val operation_modes() {
-    return string_list({to_string(OperationMode::Startup), to_string(OperationMode::Transient),
-                        to_string(OperationMode::TransientFromDefault)});
+    val list = val::array();
+    for (OperationMode m : kOperationModes) list.call<void>("push", std::string(to_string(m)));
+    return list;
 }
 
 // The unit alone, for charts and tooltips.
@@ -252,10 +256,12 @@ val input_spec(const char* key, PageInput in, const InputCaption& caption, Shown
     return o;
 }
 
-val input_table(const std::string& sim_mode, const std::string& system, double stages, double tt) {
+val input_table(const std::string& sim_mode_text, const std::string& system, double stages, double tt) {
     const BinarySystem* sys = system_named(system);
     if (!sys) throw_js_error("unknown binary system \"" + system + "\"");
-    const InputBounds b = input_bounds(sim_mode, *sys);
+    const std::optional<SimulationMode> sim_mode = parse_simulation_mode(sim_mode_text);
+    if (!sim_mode) throw_js_error("unknown simulation mode \"" + sim_mode_text + "\"");
+    const InputBounds b = input_bounds(*sim_mode, *sys);
     const SystemDefaults& d = system_defaults(*sys);
     const int Ns = static_cast<int>(std::trunc(stages));
     const auto page = [&](PageInput in) { return page_input_caption(in, *sys); };
@@ -281,7 +287,7 @@ val input_table(const std::string& sim_mode, const std::string& system, double s
     // point, the time from 10 s to the end of the run (its end written as a real).
     val panel = val::array();
     const auto add_panel = [&](const char* key, PageInput in, const Range& r, Shown def) {
-        panel.call<void>("push", input_spec(key, in, intervention_input_caption(in, *sys, sim_mode), bound(r.min),
+        panel.call<void>("push", input_spec(key, in, intervention_input_caption(in, *sys, *sim_mode), bound(r.min),
                                             bound(r.max), def, false));
     };
     add_panel("after-feed-flow", PageInput::feed_flow, b.F_Lh, {d.F_Lh, true});
@@ -293,11 +299,11 @@ val input_table(const std::string& sim_mode, const std::string& system, double s
     const Range time = InputBounds::intervention_time(tt);
     const InterventionSettings start = intervention_start_values(*sys);
     panel.call<void>("push", input_spec("intervene-at", PageInput::intervention_time,
-                                        intervention_input_caption(PageInput::intervention_time, *sys, sim_mode),
+                                        intervention_input_caption(PageInput::intervention_time, *sys, *sim_mode),
                                         {time.min, false}, {time.max, true}, {start.t_I, false}, false));
 
     val table = val::object();
-    table.set("simMode", sim_mode);
+    table.set("simMode", sim_mode_text);
     table.set("system", std::string(sys->name));
     table.set("inputs", inputs);
     table.set("intervention", panel);
@@ -638,20 +644,9 @@ val session_state() {
         o.set("steadyProfile", p);
     }
     if (session.last_run) {
-        const LastRunSettings& l = *session.last_run;
-        RunSettings s;
-        s.Ns = l.Ns_old;
-        s.system = l.system_old;
-        s.F_Lh = l.F_Lh_old;
-        s.zF = l.zF_old;
-        s.TF = l.TF_old;
-        s.RP = l.RP_old;
-        s.Qreb_eff_set = l.Qreb_eff_set_old;
-        s.R = l.R_old;
-        s.feed_tray = l.feed_tray_old;
-        s.mode = l.mode_old;
-        s.Sim_Mode = l.Sim_Mode_old;
-        val last = settings_value(s);
+        // The settings Restore and a continuation take: the name and the
+        // simulated time are not among them.
+        val last = settings_value(*session.last_run);
         last.delete_("name");
         last.delete_("time");
         o.set("lastRun", last);
@@ -680,11 +675,7 @@ void restore_session(const val& js) {
                            std::to_string(p.Ns) + " stages");
         session.steady_profile = std::move(p);
     }
-    if (has(js, "lastRun")) {
-        const RunSettings s = settings_of(js["lastRun"]);
-        session.last_run = LastRunSettings{s.Ns, s.system, s.F_Lh, s.zF, s.TF, s.RP, s.Qreb_eff_set, s.R,
-                                           s.feed_tray, s.mode, s.Sim_Mode};
-    }
+    if (has(js, "lastRun")) session.last_run = settings_of(js["lastRun"]);
     state().session = std::move(session);
     state().last_series.reset();
 }

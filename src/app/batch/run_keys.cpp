@@ -58,10 +58,10 @@ OptionResult<std::string> parse_system(const std::string& value) {
 }
 
 OptionResult<OperationMode> parse_mode(const std::string& value) {
-    if (value == "startup" || value == "Startup") return OperationMode::Startup;
-    if (value == "transient" || value == "Transient") return OperationMode::Transient;
-    if (value == "transient-from-default" || value == "Transient from Default")
-        return OperationMode::TransientFromDefault;
+    if (value == "startup") return OperationMode::Startup;
+    if (value == "transient") return OperationMode::Transient;
+    if (value == "transient-from-default") return OperationMode::TransientFromDefault;
+    if (const auto shown = parse_operation_mode(value)) return *shown;
     return OptionError{"--mode: \"" + value + "\" is not one of startup, transient, transient-from-default"};
 }
 
@@ -88,8 +88,9 @@ InterventionSettings panel_start_values(const std::string& system) {
 
 OptionCheck apply_plain_key(const std::string& key, const std::string& value, RunSettings& s) {
     if (key == "sim-mode") {
-        if (value == "lab" || value == kLabSimulation) s.Sim_Mode = std::string(kLabSimulation);
-        else if (value == "design" || value == kDesignSimulation) s.Sim_Mode = std::string(kDesignSimulation);
+        if (value == "lab") s.sim_mode = SimulationMode::Lab;
+        else if (value == "design") s.sim_mode = SimulationMode::Design;
+        else if (const auto shown = parse_simulation_mode(value)) s.sim_mode = *shown;
         else return OptionError{"--sim-mode: \"" + value + "\" is not one of lab, design"};
         return std::nullopt;
     }
@@ -191,7 +192,7 @@ void visit_whole(const BoundedInput& in, int& value,
 
 void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedInput&, double& value)>& visit) {
     RunSettings& s = run.settings;
-    const InputBounds b = input_bounds(s.Sim_Mode, system_by_name(s.system));
+    const InputBounds b = input_bounds(s.sim_mode, system_by_name(s.system));
     visit_whole({"stages", "stages", b.Ns}, s.Ns, visit);
     visit_whole({"feed-tray", "feed tray", InputBounds::feed_tray(s.Ns)}, s.feed_tray, visit);
     // The operating values before and after an intervention share the bounds.
