@@ -14,8 +14,9 @@ InputBounds input_bounds(SimulationMode sim_mode, const BinarySystem& sys) {
 }
 
 const SystemDefaults& system_defaults(const BinarySystem& sys) {
-    static constexpr SystemDefaults ethanol_water{2.87, 21.1, 0.15, 45, 25.0, 7, 3, 55};
-    static constexpr SystemDefaults methanol_isopropanol{1.5, 23.0, 0.44, 45, 25.0, 7, 3, 55};
+    //                                             F_Lh, zF, TF, R, RP, Qreb_eff_set;  Ns, feed tray
+    static constexpr SystemDefaults ethanol_water{{45, 0.15, 25.0, 2.87, 21.1, 55}, 7, 3};
+    static constexpr SystemDefaults methanol_isopropanol{{45, 0.44, 25.0, 1.5, 23.0, 55}, 7, 3};
     return &sys.Sys_para == &methanol_isopropanol_para ? methanol_isopropanol : ethanol_water;
 }
 

@@ -35,12 +35,11 @@ struct InputBounds {
 // Bounds for the simulation mode and the given system.
 InputBounds input_bounds(SimulationMode sim_mode, const BinarySystem& sys);
 
-struct SystemDefaults {
-    double R, RP, zF, F_Lh, TF;
-    int Ns, feed_tray;
-    double Qreb_eff_set;
-
-    OperatingPoint operating_point() const { return {F_Lh, zF, TF, R, RP, Qreb_eff_set}; }
+// What the page loads when a system is chosen: its default operating point
+// and column. The intervention panel opens with the same operating point.
+struct SystemDefaults : OperatingPoint {
+    int Ns = 7;
+    int feed_tray = 3;
 };
 
 const SystemDefaults& system_defaults(const BinarySystem& sys);
@@ -49,7 +48,7 @@ const SystemDefaults& system_defaults(const BinarySystem& sys);
 // intervention panel opens: the system's default operating point at the
 // earliest intervention time.
 inline InterventionSettings intervention_start_values(const BinarySystem& sys) {
-    return {system_defaults(sys).operating_point(), InputBounds::kEarliestInterventionTime};
+    return {system_defaults(sys), InputBounds::kEarliestInterventionTime};
 }
 
 }  // namespace corvane

@@ -8,24 +8,11 @@
 #include <string_view>
 
 #include "properties/component_data.h"
+#include "runs/run_inputs.h"
 #include "runs/run_session.h"
 #include "runs/run_settings.h"
 
 namespace corvane {
-
-// The numeric inputs of the page and of the intervention panel.
-enum class PageInput {
-    feed_flow,
-    feed_composition,
-    feed_temperature,
-    feed_tray,
-    reboiler_power,
-    reflux,
-    reboiler_efficiency,
-    stages,
-    simulation_time,
-    intervention_time,  // the intervention panel's only
-};
 
 struct InputCaption {
     std::string caption;           // "Feed Flow Rate"
