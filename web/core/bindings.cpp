@@ -27,6 +27,7 @@
 #include "runs/results_paths.h"
 #include "runs/run_inputs.h"
 #include "runs/run_session.h"
+#include "runs/run_start.h"
 #include "runs/run_stop.h"
 #include "runs/run_tables.h"
 #include "runs/series_csv.h"
@@ -294,6 +295,30 @@ val input_table(const std::string& sim_mode_text, const std::string& system, dou
 }
 
 val start_settings() { return settings_value(RunSettings{}); }
+
+// ---------------------------------------------------------------- what a run starts from
+
+// What a run of `mode_text` starts from after the session `js_session` (a
+// sessionState(); none before any run), and what that fixes of the page's
+// settings: the core's rule (runs/run_start.h), the page's locks its own.
+val start_fixes_value(const std::string& mode_text, const val& js_session) {
+    const std::optional<OperationMode> mode = parse_operation_mode(mode_text);
+    if (!mode) throw_js_error("unknown operation mode \"" + mode_text + "\"");
+    int completed_runs = 0;
+    std::optional<RunSettings> last_run;
+    if (!js_session.isUndefined() && !js_session.isNull()) {
+        completed_runs = js_session["runCounter"].as<int>();
+        if (has(js_session, "lastRun")) last_run = settings_of(js_session["lastRun"]);
+    }
+    const StartFixes fixes = start_fixes(*mode, completed_runs, last_run);
+    val o = val::object();
+    if (fixes.last_run) {
+        o.set("system", fixes.last_run->system);
+        o.set("simMode", std::string(to_string(fixes.last_run->sim_mode)));
+    }
+    if (fixes.Ns) o.set("stages", *fixes.Ns);
+    return o;
+}
 
 // ---------------------------------------------------------------- an input's text
 
@@ -671,6 +696,7 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("operationModes", &operation_modes);
     emscripten::function("inputTable", &input_table);
     emscripten::function("startSettings", &start_settings);
+    emscripten::function("startFixes", &start_fixes_value);
     emscripten::function("checkInput", &check_input);
     emscripten::function("correctInput", &correct_input);
     emscripten::function("checkName", &check_name);
