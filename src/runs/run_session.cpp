@@ -81,7 +81,8 @@ void join_phases(RunReport& r, InterventionReport& ir, PhaseOutput&& p1, const P
 
 void RunSession::fail_without_result() const {
     std::string what = "the column has no finite flows at the start of the run";
-    if (app.runcounter != 0 && steady_profile && steady_profile->is_stored_layout())
+    const bool continues = run_start(OperationMode::Transient, app.runcounter) == RunStart::last_run;
+    if (continues && steady_profile && steady_profile->is_stored_layout())
         what += "; a Transient run still starts from the end of run #" + std::to_string(app.runcounter);
     throw RunFailedError(what);
 }
