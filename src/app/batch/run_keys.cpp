@@ -12,7 +12,7 @@ namespace corvane::batch {
 
 namespace {
 
-// The keys that are no numeric input's.
+// The keys that take a text: no numeric input's.
 constexpr std::string_view kChoiceKeys[] = {"system", "sim-mode", "mode", "name"};
 
 std::string after_key(const InputDefinition& in) { return "after-" + std::string(in.key); }
@@ -85,13 +85,6 @@ OptionResult<std::string> parse_system(const std::string& value) {
     return OptionError{"--system: \"" + value + "\" is not one of ethanol-water, methanol-isopropanol"};
 }
 
-OptionResult<OperationMode> parse_mode(const std::string& value) {
-    if (value == "startup") return OperationMode::Startup;
-    if (value == "transient") return OperationMode::Transient;
-    if (value == "transient-from-default") return OperationMode::TransientFromDefault;
-    if (const auto shown = parse_operation_mode(value)) return *shown;
-    return OptionError{"--mode: \"" + value + "\" is not one of startup, transient, transient-from-default"};
-}
 
 // The values a run starts from before its keys apply.
 RunSettings start_settings(const std::string& system) {
@@ -154,6 +147,18 @@ std::vector<std::string_view> run_key_names() {
 bool is_run_key(const std::string& key) { return listed(plain_keys(), key) || is_intervention_key(key); }
 
 bool is_intervention_key(const std::string& key) { return listed(intervention_keys(), key); }
+
+bool takes_text(const std::string& key) {
+    return std::find(std::begin(kChoiceKeys), std::end(kChoiceKeys), key) != std::end(kChoiceKeys);
+}
+
+OptionResult<OperationMode> parse_mode(const std::string& value) {
+    if (value == "startup") return OperationMode::Startup;
+    if (value == "transient") return OperationMode::Transient;
+    if (value == "transient-from-default") return OperationMode::TransientFromDefault;
+    if (const auto shown = parse_operation_mode(value)) return *shown;
+    return OptionError{"--mode: \"" + value + "\" is not one of startup, transient, transient-from-default"};
+}
 
 OptionError unknown_option(const std::string& key) {
     return {"unknown option --" + key + " (see corvane-batch --help)"};
