@@ -1,7 +1,7 @@
 #pragma once
 // The bounds of every run input by simulation mode and system, and each
-// system's default operating point. One table for the page and the batch
-// program alike.
+// system's defaults. The page, the batch program and the web edition read
+// them input by input through runs/run_inputs.h or field by field here.
 
 #include "properties/component_data.h"
 #include "runs/run_settings.h"
