@@ -5,7 +5,7 @@
 namespace corvane {
 
 ProfileEvaluator::ProfileEvaluator(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady,
-                                   SolverMemory& mem, InterventionWindow, ConsoleSink console)
+                                   SolverMemory& mem, ConsoleSink console)
     : Ns_(p.Ns), mem_(mem), layout_{p.Ns}, instant_(p, mode, steady, std::move(console)) {
     mem_.evaluation.fit(p.Ns);
 }

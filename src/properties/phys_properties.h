@@ -25,10 +25,6 @@ inline double heat_capacity_liquid(const ComponentData& c, double Tk) {
     const auto& p = c.CpL;
     return p[0] + Tk * (p[1] + Tk * (p[2] + Tk * (p[3] + Tk * p[4])));
 }
-inline double heat_capacity_vapour(const ComponentData& c, double Tk) {
-    const auto& p = c.CpV;
-    return p[0] + Tk * (p[1] + Tk * (p[2] + Tk * (p[3] + Tk * (p[4] + Tk * (p[5] + Tk * p[6])))));
-}
 inline double heat_of_vaporization(const ComponentData& c, double Tk) {
     const auto& p = c.lamda;
     return p[0] * std::pow(1.0 - Tk / p[1], p[2]);
@@ -51,10 +47,6 @@ inline double liquid_viscosity(const ComponentData& c, double Tk) {
 inline double vapour_viscosity(const ComponentData& c, double Tk) {
     const auto& p = c.visG;
     return (p[0] + Tk * (p[1] + Tk * (p[2] + Tk * p[3]))) / 10000.0;
-}
-inline double surface_tension(const ComponentData& c, double Tk) {
-    const auto& p = c.SurTen;
-    return p[0] * std::pow(1.0 - Tk / p[1], p[2]);
 }
 // Wilson activity coefficients at liquid mole fraction x of component 1.
 inline std::pair<double, double> wilson(const SystemData& s, double x) {
@@ -88,14 +80,12 @@ public:
         return {molar * Comp1_para.MW / 1000.0, molar * Comp2_para.MW / 1000.0};
     }
     std::pair<double, double> HeatCapacityL() const { return both(correlations::heat_capacity_liquid); }
-    std::pair<double, double> HeatCapacityV() const { return both(correlations::heat_capacity_vapour); }
     std::pair<double, double> HeatVaporization() const { return both(correlations::heat_of_vaporization); }
     std::pair<double, double> VaporPressure() const {
         return {correlations::vapour_pressure(Comp1_para, T), correlations::vapour_pressure(Comp2_para, T)};
     }
     std::pair<double, double> LiqViscosity() const { return both(correlations::liquid_viscosity); }
     std::pair<double, double> VapViscosity() const { return both(correlations::vapour_viscosity); }
-    std::pair<double, double> SurfaceTension() const { return both(correlations::surface_tension); }
 
 private:
     double Tk() const { return T + kKelvinOffset; }

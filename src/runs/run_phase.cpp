@@ -111,7 +111,7 @@ PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSin
 
 bool evaluate_output_times(const PhaseInputs& in, SolverMemory& mem, const ConsoleSink& console,
                            IntegrationResult& outputs, ResultSeries& series) {
-    ProfileEvaluator evaluator(*in.params, in.mode, in.steady, mem, in.window, console);
+    ProfileEvaluator evaluator(*in.params, in.mode, in.steady, mem, console);
     series.Ns = in.params->Ns;
     // Each record starts from the previous one's flows: the records after one
     // that is not finite are cut off without being evaluated.

@@ -30,7 +30,7 @@ TEST(ProfileEvaluation, TransientFromDefaultRecordAtTimeZero) {
     // Warm start of another run: must not be read.
     mem.evaluation.L.assign(7, std::numeric_limits<double>::quiet_NaN());
     LineLog log;
-    ProfileEvaluator ev(p, OperationMode::TransientFromDefault, &steady, mem, {}, log.sink());
+    ProfileEvaluator ev(p, OperationMode::TransientFromDefault, &steady, mem, log.sink());
 
     std::vector<double> Var(12);
     for (int k = 0; k < 6; ++k) {
@@ -87,7 +87,7 @@ TEST(ProfileEvaluation, StartupRecordOfFiveStagesLeavesTheIntegrationMemoryAlone
     const SolverMemory before = mem;
 
     LineLog log;
-    ProfileEvaluator ev(p, OperationMode::Startup, nullptr, mem, {}, log.sink());
+    ProfileEvaluator ev(p, OperationMode::Startup, nullptr, mem, log.sink());
     std::vector<double> out;
     ev.eval_values(0.0, Var.data(), out);
     const ProfileRecord R{5};
