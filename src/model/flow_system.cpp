@@ -64,8 +64,8 @@ void FlowSystem::prepare_instant() {
         hL_[n] = LiqStreamEnthalpy(sys, x[n], T[n]);
         hv_terms_[n] = vapour_enthalpy_terms(sys, T[n]);
         visG_terms_[n] = vapour_viscosity_terms(sys, T[n]);
-        efficiency_terms_[n] = hyd_.efficiency_liquid_terms(LiqStreamViscosity(sys, x[n], T[n]), x[n], T[n], P[n]);
-        froth_terms_[n] = hyd_.froth_liquid_terms(M[n], x[n], T[n]);
+        efficiency_terms_[n] = hyd_.efficiency_liquid_terms(tray_liquid(n));
+        froth_terms_[n] = hyd_.froth_liquid_terms(tray_liquid(n));
         gas_density_[n] = vapour_molar_density(T[n], P[n]);
     }
     // NaN inputs compare unequal to everything: the next iterate recomputes.

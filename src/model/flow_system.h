@@ -69,6 +69,8 @@ public:
     std::vector<double> yeq;  // Ns
     std::vector<double> M;    // Ns-1, mol
     std::vector<double> P;    // Ns, mmHg
+    // The liquid on tray n (0-based, below Ns-1) at this instant.
+    TrayLiquid tray_liquid(int n) const { return {M[n], x[n], T[n], P[n]}; }
 
     // The residuals at one instant in two parts, for a solver that evaluates
     // many iterates there: prepare_instant() evaluates what depends on the

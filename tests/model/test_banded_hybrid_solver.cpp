@@ -97,7 +97,7 @@ std::vector<double> load(FlowSystem& S, const Instant& c) {
     const std::vector<double> Var = testing::startup_state(p);
     S.load_state(Var.data(), testing::startup_pressures(p.Ns));
     std::vector<double> A(S.size());
-    startup_first_guess(p, S.hydraulics(), S.x.data(), S.M.data(), S.T.data(), S.yeq.data(), S.P.data(), A.data());
+    startup_first_guess(S, A);
     return A;
 }
 

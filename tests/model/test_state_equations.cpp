@@ -183,9 +183,7 @@ TEST(StartupGuess, VapourAboveAndBelowTheFeedAndNegativeGuessesCut) {
         }
         S.P[6] = P[6];
         std::vector<double> A(23, -1.0);
-        const StartupGuess g =
-            startup_first_guess(p, S.hydraulics(), S.x.data(), S.M.data(), S.T.data(), S.yeq.data(), S.P.data(),
-                                A.data());
+        const StartupGuess g = startup_first_guess(S, A);
         const std::string& what = c.name;
         // A feed at 25 degC or colder is below its bubble point.
         EXPECT_GT(g.q, 1.0) << what;
@@ -197,7 +195,7 @@ TEST(StartupGuess, VapourAboveAndBelowTheFeedAndNegativeGuessesCut) {
             const double expected = (k + 1 <= c.nF && k < 5) ? std::max(g.Vo, 0.0) : g.Vbo;
             EXPECT_EQ(A[7 + k], expected) << what << " V_" << k + 1;
             EXPECT_EQ(A[14 + k], S.yeq[k]) << what;
-            EXPECT_EQ(A[k], S.hydraulics().startup_weir_outflow(S.M[k], S.x[k], S.T[k])) << what;
+            EXPECT_EQ(A[k], S.hydraulics().startup_weir_outflow(S.tray_liquid(k))) << what;
         }
         EXPECT_EQ(A[13], g.Vbo) << what;
         EXPECT_EQ(A[20], g.yB) << what;
