@@ -109,7 +109,7 @@ void RunSession::check_settings(const RunSettings& s) const {
 RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     check_settings(s);
     const Clock::time_point start = Clock::now();
-    memory.t_count = 0;
+    memory.stalled_evaluations = 0;
 
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
@@ -147,7 +147,7 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     check_settings(s);
     check_intervention_time(iv.t_I, s.tt);
     const Clock::time_point start = Clock::now();
-    memory.t_count = 0;
+    memory.stalled_evaluations = 0;
 
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params1 = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
