@@ -79,6 +79,7 @@ public:
     // residuals() then costs only what the iterate changes. Call
     // prepare_instant() after filling the instant's arrays.
     void prepare_instant();
+
     // Residuals r (3Ns+2) at the iterate A (3Ns+2):
     //   0..Ns-2      L_n - Lcal_n                 weir outflow of trays 1..Ns-1
     //   Ns-1         energy balance of tray 1 (reflux of the distillate

@@ -92,7 +92,7 @@ double TrayHydraulics::startup_weir_outflow(const TrayLiquid& liquid) const {
     const double rouL = LiqStreamDensity(sys_, liquid.x, liquid.T);
     const double MWL = calMW(sys_, liquid.x) / 1000.0;
     const double hclo = liquid.M * MWL / g_.Aactive / rouL;  // m
-    const double howo = 1000.0 * hclo - g_.Hweir;     // mm
+    const double howo = 1000.0 * hclo - g_.Hweir;            // mm
     if (!(howo > 0.0)) return 0.0;
     return std::pow(howo / 44300.0, kStartupWeirExponent) * rouL / MWL * g_.Lw;
 }
