@@ -4,15 +4,15 @@
 
 #include <QString>
 
-#include "runs/run_settings.h"
+#include "ui/mode_choice.h"
 
 namespace corvane::ui {
 
-inline const QString kLabChoice = QString::fromLatin1(kLabSimulation.data(), kLabSimulation.size());
-inline const QString kDesignChoice = QString::fromLatin1(kDesignSimulation.data(), kDesignSimulation.size());
+inline const QString kLabChoice = mode_text(SimulationMode::Lab);
+inline const QString kDesignChoice = mode_text(SimulationMode::Design);
 
-inline const QString kStartupChoice = QStringLiteral("Startup");
-inline const QString kTransientChoice = QStringLiteral("Transient");
-inline const QString kTransientFromDefaultChoice = QStringLiteral("Transient from Default");
+inline const QString kStartupChoice = mode_text(OperationMode::Startup);
+inline const QString kTransientChoice = mode_text(OperationMode::Transient);
+inline const QString kTransientFromDefaultChoice = mode_text(OperationMode::TransientFromDefault);
 
 }  // namespace corvane::ui

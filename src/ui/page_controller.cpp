@@ -7,10 +7,11 @@
 #include <QPushButton>
 
 #include "properties/component_data.h"
-#include "runs/builtin_profiles.h"
 #include "runs/input_bounds.h"
+#include "runs/run_start.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
+#include "ui/mode_choice.h"
 #include "ui/page_choices.h"
 #include "ui/page_run_driver.h"
 #include "ui/qt_text.h"
@@ -103,7 +104,7 @@ void PageController::rebound_for_choice(const QString& sim_mode) {
 }
 
 void PageController::rebound(const QString& sim_mode, const BinarySystem& sys, std::optional<double> stages) {
-    const InputBounds b = input_bounds(sim_mode.toStdString(), sys);
+    const InputBounds b = input_bounds(simulation_mode_named(sim_mode), sys);
     set_bounds(view_.stages_slide(), b.Ns);
     // The stage count read once the stage input is re-bounded, unless given.
     Change_Feed_Tray_Slide(stages ? *stages : view_.stages_slide()->get());
@@ -122,9 +123,7 @@ void PageController::Change_System(const QString& system) {
     if (system == chosen_system_old_) return;
     // The user picked another system: its bounds in the chosen simulation
     // mode, then its defaults.
-    const QString sim_mode = view_.sim_mode_select()->get();
-    if (sim_mode == kLabChoice || sim_mode == kDesignChoice)
-        rebound(sim_mode, system_named(view_.sys_select()->get()), std::nullopt);
+    rebound(view_.sim_mode_select()->get(), system_named(view_.sys_select()->get()), std::nullopt);
     const SystemDefaults& d = system_defaults(system_named(system));
     view_.R_slide()->update_default(d.R);
     view_.RP_slide()->update_default(d.RP);
@@ -139,32 +138,30 @@ void PageController::Change_System(const QString& system) {
     chosen_system_old_ = system;
 }
 
-void PageController::rebound_for_last_run(const LastRunSettings& last) {
+void PageController::rebound_for_last_run(const RunSettings& last) {
     // The last run's simulation mode, system and stage count bound the
     // inputs; no value is replaced.
-    const QString sim_mode = qstr(last.Sim_Mode_old);
-    if (sim_mode == kLabChoice || sim_mode == kDesignChoice)
-        rebound(sim_mode, system_named(qstr(last.system_old)), last.Ns_old);
-    chosen_system_old_ = qstr(last.system_old);
+    rebound(mode_text(last.sim_mode), system_named(qstr(last.system)), last.Ns);
+    chosen_system_old_ = qstr(last.system);
 }
 
 void PageController::mode_sel_func(const QString& choice) {
     mode_ = choice;
     locks_ = {};
-    if (choice == kTransientChoice && session_->app.runcounter != 0 && session_->last_run) {
+    const StartFixes fixes = start_fixes(operation_mode_named(choice), session_->app.runcounter, session_->last_run);
+    if (const RunSettings* last = fixes.last_run) {
         // Continue from the last run's profile: its system and stage count.
-        const LastRunSettings& last = *session_->last_run;
-        view_.sys_select()->set(qstr(last.system_old));
-        rebound_for_last_run(last);
-        view_.sim_mode_select()->set(qstr(last.Sim_Mode_old));
-        view_.stages_slide()->set(last.Ns_old);
+        view_.sys_select()->set(qstr(last->system));
+        rebound_for_last_run(*last);
+        view_.sim_mode_select()->set(mode_text(last->sim_mode));
+        view_.stages_slide()->set(last->Ns);
         // The simulation mode is locked too: its bounds could otherwise clamp
         // the stage count away from the stored profile's.
         locks_ = {true, true, true};
-    } else if (choice == kTransientChoice || choice == kTransientFromDefaultChoice) {
-        // From the built-in 7-stage profile.
-        view_.stages_slide()->set(BuiltinProfile::Ns);
-        Change_Feed_Tray_Slide(BuiltinProfile::Ns);
+    } else if (fixes.Ns) {
+        // From the built-in profile, with its stage count.
+        view_.stages_slide()->set(*fixes.Ns);
+        Change_Feed_Tray_Slide(*fixes.Ns);
         locks_.stages = true;
     }
     apply_input_locks();
@@ -179,22 +176,22 @@ void PageController::Restore_Last_Settings() {
               {}}))
         return;
 
-    const LastRunSettings last = *session_->last_run;
-    const QString mode_old = qstr(to_string(last.mode_old));
-    view_.mode_sel()->set(mode_old);
-    mode_sel_func(mode_old);
-    view_.sys_select()->set(qstr(last.system_old));
+    const RunSettings last = *session_->last_run;
+    const QString last_mode = mode_text(last.mode);
+    view_.mode_sel()->set(last_mode);
+    mode_sel_func(last_mode);
+    view_.sys_select()->set(qstr(last.system));
     rebound_for_last_run(last);
-    view_.sim_mode_select()->set(qstr(last.Sim_Mode_old));
-    view_.QF_slide()->set(Number::real(last.F_Lh_old));
-    view_.FComp_slide()->set(Number::real(last.zF_old));
-    view_.TF_slide()->set(Number::real(last.TF_old));
-    view_.RP_slide()->set(Number::real(last.RP_old));
-    view_.Qreb_eff_slide()->set(Number::real(last.Qreb_eff_set_old));
-    view_.R_slide()->set(Number::real(last.R_old));
-    view_.stages_slide()->set(last.Ns_old);
-    Change_Feed_Tray_Slide(last.Ns_old);
-    view_.feed_tray_slide()->set(last.feed_tray_old);
+    view_.sim_mode_select()->set(mode_text(last.sim_mode));
+    view_.QF_slide()->set(Number::real(last.F_Lh));
+    view_.FComp_slide()->set(Number::real(last.zF));
+    view_.TF_slide()->set(Number::real(last.TF));
+    view_.RP_slide()->set(Number::real(last.RP));
+    view_.Qreb_eff_slide()->set(Number::real(last.Qreb_eff_set));
+    view_.R_slide()->set(Number::real(last.R));
+    view_.stages_slide()->set(last.Ns);
+    Change_Feed_Tray_Slide(last.Ns);
+    view_.feed_tray_slide()->set(last.feed_tray);
 }
 
 // ------------------------------------------------------------ runs
@@ -215,7 +212,7 @@ bool PageController::run_in_progress() const { return driver_ && driver_->busy()
 RunSettings PageController::read_settings() {
     RunSettings s;
     s.system = view_.sys_select()->get().toStdString();
-    s.Sim_Mode = view_.sim_mode_select()->get().toStdString();
+    s.sim_mode = simulation_mode_named(view_.sim_mode_select()->get());
     s.F_Lh = view_.QF_slide()->get();
     s.zF = view_.FComp_slide()->get();
     s.TF = view_.TF_slide()->get();
@@ -225,7 +222,7 @@ RunSettings PageController::read_settings() {
     s.tt = view_.tt_slide()->get();
     s.RP = view_.RP_slide()->get();
     s.Qreb_eff_set = view_.Qreb_eff_slide()->get();
-    s.mode = parse_operation_mode(mode_.toStdString()).value_or(OperationMode::Startup);
+    s.mode = operation_mode_named(mode_);
     return s;
 }
 

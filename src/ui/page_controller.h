@@ -117,7 +117,7 @@ private:
     // Restore and Transient: the bounds of the last run's simulation mode,
     // system and stage count, no value replaced; the last run's system
     // counts as the chosen one.
-    void rebound_for_last_run(const LastRunSettings& last);
+    void rebound_for_last_run(const RunSettings& last);
 
     // What the operation mode keeps from being changed.
     struct Locks {

@@ -43,7 +43,7 @@ const RunSettings& start_values() {
     return start;
 }
 
-InputBounds start_bounds() { return input_bounds(start_values().Sim_Mode, system_by_name(start_values().system)); }
+InputBounds start_bounds() { return input_bounds(start_values().sim_mode, system_by_name(start_values().system)); }
 
 // A page input's caption and unit, as every front end shows them.
 QString caption_of(PageInput in) { return qstr(page_input_caption(in, system_by_name(start_values().system)).caption); }
