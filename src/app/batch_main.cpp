@@ -25,7 +25,7 @@ int study_program(const std::vector<std::string>& args) {
     auto parsed = parse_study_options(args);
     if (auto* e = std::get_if<OptionError>(&parsed)) {
         std::cerr << "corvane-batch: " << e->message << '\n';
-        return 2;
+        return kExitBadInput;
     }
     const StudyOptions& options = std::get<StudyOptions>(parsed);
     if (options.help) return print_usage();
@@ -52,7 +52,7 @@ int batch_program(int argc, char** argv) {
     auto parsed = parse_options(args, notes);
     if (auto* e = std::get_if<OptionError>(&parsed)) {
         std::cerr << "corvane-batch: " << e->message << '\n';
-        return 2;
+        return kExitBadInput;
     }
     BatchOptions& options = std::get<BatchOptions>(parsed);
     if (options.help) return print_usage();

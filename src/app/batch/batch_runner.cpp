@@ -137,7 +137,7 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
     if (options.runs.empty()) return outcome;
     if (const std::string refusal = names_refusal(options.runs); !refusal.empty()) {
         err << "corvane-batch: " << refusal << '\n';
-        outcome.exit_code = 2;
+        outcome.exit_code = kExitBadInput;
         return outcome;
     }
     const std::string folder = results_folder(options.base, options.runs.front().settings.Sim_Name);
@@ -186,7 +186,13 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
             report = pipeline.compute({run.settings, run.intervention}, hooks);
         } catch (const RunSettingsError& e) {
             err << "corvane-batch: run " << run_index + 1 << ": " << e.what() << '\n';
-            outcome.exit_code = 2;
+            outcome.exit_code = kExitBadInput;
+            break;
+        } catch (const RunFailedError& e) {
+            // Nothing to show: the session ends here as for a refused run,
+            // with the runs made so far summarised and their series written.
+            err << "corvane-batch: run " << run_index + 1 << ": " << e.what() << '\n';
+            outcome.exit_code = kExitBadInput;
             break;
         }
         pipeline.finish(report);

@@ -21,9 +21,13 @@ namespace corvane::batch {
 using SaveResults = std::function<SaveOutcome(const RunReport& report, const std::vector<RunTable>& tables,
                                               const std::string& folder, int runcounter)>;
 
-// Exit codes of a session besides 0 and 2 (bad options or runs).
+// Exit codes of a session besides 0.
 inline constexpr int kExitSummaryNotWritten = 1;
 inline constexpr int kExitOutputNotWritten = 1;  // standard output could not be written
+// A bad option, scenario or run: refused settings, or a run with nothing to
+// show (the column has no finite flows at its start); the runs made before
+// it are kept.
+inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitFolderRefused = 3;  // the results folder exists, or could not be removed
 inline constexpr int kExitFilesNotSaved = 4;  // a figure or workbook; every run was still made
 
