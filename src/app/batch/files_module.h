@@ -13,6 +13,9 @@
 
 namespace corvane::batch {
 
+// The exit code of a run or study that writes files when the module cannot be loaded.
+inline constexpr int kExitFilesModuleNotLoaded = 1;
+
 // The module's file name, in the program's folder.
 inline constexpr const char* kFilesModuleFile = "corvane-batch-files.so";
 

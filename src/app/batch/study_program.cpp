@@ -186,7 +186,7 @@ std::optional<CheckedStudy> check_study(const std::string& path, std::ostream& e
 int put_outputs(const StudyOptions& o, const CheckedStudy& c, const std::string& table,
                 const std::vector<PointResult>& results, StudyFolderPlan& folder, const SaveStudyPlot& save_plot,
                 std::ostream& out, std::ostream& err) {
-    int status = put_table(o, table, out, err) ? 0 : 1;
+    int status = put_table(o, table, out, err) ? 0 : kExitStudyTableNotWritten;
     if (folder.wanted()) {
         const int saved = folder.save(c.name(), table, study_plot(c.study, results, c.mvc()), save_plot, err);
         if (status == 0) status = saved;
@@ -205,21 +205,21 @@ int merge_parts(const StudyOptions& o, std::ostream& out, std::ostream& err, con
     const auto merge = merge_study_parts(o.merge_parts);
     if (const OptionError* e = error_of(merge)) {
         err << "corvane-batch: " << e->message << '\n';
-        return 2;
+        return kExitBadStudy;
     }
     const auto& [table, identity] = std::get<MergedTable>(merge);
-    if (o.study_path.empty()) return put_table(o, table, out, err) ? 0 : 1;
+    if (o.study_path.empty()) return put_table(o, table, out, err) ? 0 : kExitStudyTableNotWritten;
     // With the study, the parts are checked against it and its folder is written.
     const auto checked = check_study(o.study_path, err);
-    if (!checked) return 2;
+    if (!checked) return kExitBadStudy;
     if (checked->study.identity != identity) {
         err << "corvane-batch: --merge: the parts belong to another study than \"" << o.study_path << "\"\n";
-        return 2;
+        return kExitBadStudy;
     }
     if (const std::string header = table.substr(0, table.find('\n')); header != study_table_header(checked->study)) {
         err << "corvane-batch: --merge: the parts' header \"" << header << "\" is not the study's \""
             << study_table_header(checked->study) << "\"\n";
-        return 2;
+        return kExitBadStudy;
     }
     StudyFolderPlan folder;
     if (const int status = settled_folder(o, *checked, folder, err)) return status;
@@ -228,7 +228,7 @@ int merge_parts(const StudyOptions& o, std::ostream& out, std::ostream& err, con
 
 int run_study(const StudyOptions& o, std::ostream& out, std::ostream& err, const SaveStudyPlot& save_plot) {
     const auto checked = check_study(o.study_path, err);
-    if (!checked) return 2;
+    if (!checked) return kExitBadStudy;
     const std::vector<std::size_t> points = shard_points(checked->runs.size(), o.shard.value_or(Shard{}));
     // Only the whole study has a study folder; a shard writes its part.
     StudyFolderPlan folder;
