@@ -34,15 +34,15 @@ void align_with_session(BatchRun& run, const RunSession& session, std::vector<st
 namespace {
 
 // A session's refusal of its runs' names: one that may not name a folder,
-// or a later run naming another folder than the first. Empty when none.
-std::string names_refusal(const std::vector<BatchRun>& runs) {
+// or a later run naming another folder than the first.
+OptionCheck names_refusal(const std::vector<BatchRun>& runs) {
     // The page locks the name after the first run: the whole session writes
     // into the first run's results folder and no other. A name that may not
     // name a folder is refused, never replaced by another.
     const std::string& session_name = runs.front().settings.Sim_Name;
-    std::string refusal = simulation_name_error(session_name);
-    for (std::size_t i = 1; i < runs.size() && refusal.empty(); ++i)
-        refusal = session_name_conflict(i + 1, runs[i].settings.Sim_Name, session_name);
+    OptionCheck refusal = check_simulation_name(session_name);
+    for (std::size_t i = 1; i < runs.size() && !refusal; ++i)
+        refusal = check_session_name(i + 1, runs[i].settings.Sim_Name, session_name);
     return refusal;
 }
 
@@ -86,8 +86,8 @@ public:
 private:
     void write(std::ostream& err) {
         if (failed_) return;
-        if (const std::string e = write_text_file(path_, summary_json(runs_)); !e.empty()) {
-            err << "corvane-batch: cannot write \"" << path_ << "\": " << e << '\n';
+        if (const OptionCheck e = write_text_file(path_, summary_json(runs_))) {
+            err << "corvane-batch: cannot write \"" << path_ << "\": " << e->message << '\n';
             failed_ = true;
         }
     }
@@ -135,8 +135,8 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
                        const RunObserver& completed) {
     BatchOutcome outcome;
     if (options.runs.empty()) return outcome;
-    if (const std::string refusal = names_refusal(options.runs); !refusal.empty()) {
-        err << "corvane-batch: " << refusal << '\n';
+    if (const OptionCheck refusal = names_refusal(options.runs)) {
+        err << "corvane-batch: " << refusal->message << '\n';
         outcome.exit_code = kExitBadInput;
         return outcome;
     }
@@ -206,8 +206,8 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
     if (summary) summary->finish(err);
     if (summary && summary->failed() && outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
     if (last) {
-        if (const std::string e = write_text_file(options.series_path, series_csv(last->series)); !e.empty()) {
-            err << "corvane-batch: cannot write \"" << options.series_path << "\": " << e << '\n';
+        if (const OptionCheck e = write_text_file(options.series_path, series_csv(last->series))) {
+            err << "corvane-batch: cannot write \"" << options.series_path << "\": " << e->message << '\n';
             if (outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
         }
     }

@@ -173,11 +173,6 @@ OptionCheck check_simulation_name(const std::string& name) {
                        " letters, digits, - or _"};
 }
 
-std::string simulation_name_error(const std::string& name) {
-    const OptionCheck err = check_simulation_name(name);
-    return err ? err->message : std::string();
-}
-
 namespace {
 
 void visit_whole(const BoundedInput& in, int& value,

@@ -61,8 +61,5 @@ void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedI
 
 // The one-line rule `name` breaks when it may not name a results folder.
 OptionCheck check_simulation_name(const std::string& name);
-// The same rule as text, empty when the name may be used (the session's
-// runner reads it so).
-std::string simulation_name_error(const std::string& name);
 
 }  // namespace corvane::batch

@@ -86,8 +86,8 @@ bool put_table(const StudyOptions& o, const std::string& text, std::ostream& out
         if (!out) err << "corvane-batch: cannot write the table to standard output\n";
         return static_cast<bool>(out);
     }
-    if (const std::string e = write_text_file(o.table_path, text); !e.empty()) {
-        err << "corvane-batch: cannot write \"" << o.table_path << "\": " << e << '\n';
+    if (const OptionCheck e = write_text_file(o.table_path, text)) {
+        err << "corvane-batch: cannot write \"" << o.table_path << "\": " << e->message << '\n';
         return false;
     }
     return true;
@@ -139,16 +139,17 @@ public:
     int save(const std::string& name, const std::string& table, const StudyPlot& plot, const SaveStudyPlot& save_plot,
              std::ostream& err) {
         const std::string into = staging_.string() + "/";
-        std::string e = write_text_file(into + "Study_" + name + ".csv", table);
-        if (e.empty() && save_plot) e = save_plot(plot, into + "Study_" + name + ".png").value_or("");
-        if (e.empty()) {
+        std::optional<std::string> e;
+        if (const OptionCheck written = write_text_file(into + "Study_" + name + ".csv", table)) e = written->message;
+        if (!e && save_plot) e = save_plot(plot, into + "Study_" + name + ".png");
+        if (!e) {
             if (const std::string placed = put_in_place(staging_, place_); !placed.empty())
                 e = "cannot put it at \"" + place_ + "\": " + placed;
             else
                 staging_.clear();
         }
-        if (e.empty()) return 0;
-        err << "corvane-batch: the study folder not saved: " << e << '\n';
+        if (!e) return 0;
+        err << "corvane-batch: the study folder not saved: " << *e << '\n';
         return kExitStudyFolderNotSaved;
     }
 
