@@ -24,16 +24,25 @@ struct PointResult {
     double xB = 0.0;
     double B = 0.0;  // bottoms flow at the last time, mol/s
     bool warning = false;      // a warning of the run (either phase of an intervention run)
-    std::string stop_reason;   // why the run ended ("end" when it reached its time), named from the column
-    std::string stop_detail;   // the stop's whole text with time and hint; empty for "end"
+    StopCause stop = StopCause::none;  // why a computed run ended, named from the column; none: it reached its time
+    std::string stop_detail;   // the stop's whole text with time and hint, or the failure; empty for a run that
+                               // reached its time
     double runtime_s = 0.0;
 };
 
 PointResult point_result(const RunReport& report);
 
+// The stop_reason of a point whose run could not be made.
+inline constexpr const char* kFailedPoint = "failed";
+
 // True for a point that ended early, warned or could not be made: marked in
 // the table and the plot, never dropped.
 bool is_marked(const PointResult& result);
+
+// The point's stop_reason as the table and the figure name it: "failed" for
+// a run that could not be made, otherwise its stop's short key ("end" when
+// it reached its time).
+std::string stop_reason_key(const PointResult& result);
 
 // Why a point is marked: its stop reason, "warned" or "failed"; empty when
 // it is not marked.
