@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "runs/input_bounds.h"
 #include "runs/results_paths.h"
@@ -32,20 +33,35 @@ std::optional<double> parse_number(const std::string& text) {
     return v;
 }
 
-OptionCheck set_number(const std::string& key, const std::string& value, double& target) {
-    const auto v = parse_number(value);
-    if (!v) return OptionError{"--" + key + ": \"" + value + "\" is not a number"};
+// A key's value: its text as given, or a number given as such (its text then
+// only names it in a message).
+struct GivenValue {
+    std::string text;
+    std::optional<double> number;
+};
+
+GivenValue given_text(const std::string& text) { return {text, std::nullopt}; }
+
+GivenValue given_number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return {buf, v};
+}
+
+OptionCheck set_number(const std::string& key, const GivenValue& value, double& target) {
+    const auto v = value.number && std::isfinite(*value.number) ? value.number : parse_number(value.text);
+    if (!v) return OptionError{"--" + key + ": \"" + value.text + "\" is not a number"};
     target = *v;
     return std::nullopt;
 }
 
 // A count such as the stage number: a fraction is refused, not dropped, so
 // that what runs is what was asked for.
-OptionCheck set_whole(const std::string& key, const std::string& value, int& target) {
+OptionCheck set_whole(const std::string& key, const GivenValue& value, int& target) {
     double v = 0.0;
     if (OptionCheck err = set_number(key, value, v)) return err;
-    if (std::abs(v) > 1e6) return OptionError{"--" + key + ": " + value + " is out of range"};
-    if (v != std::trunc(v)) return OptionError{"--" + key + ": " + value + " is not a whole number"};
+    if (std::abs(v) > 1e6) return OptionError{"--" + key + ": " + value.text + " is out of range"};
+    if (v != std::trunc(v)) return OptionError{"--" + key + ": " + value.text + " is not a whole number"};
     target = static_cast<int>(v);
     return std::nullopt;
 }
@@ -86,7 +102,8 @@ InterventionSettings panel_start_values(const std::string& system) {
     return intervention_start_values(system_by_name(system));
 }
 
-OptionCheck apply_plain_key(const std::string& key, const std::string& value, RunSettings& s) {
+OptionCheck apply_plain_key(const std::string& key, const GivenValue& given, RunSettings& s) {
+    const std::string& value = given.text;
     if (key == "sim-mode") {
         if (value == "lab" || value == kLabSimulation) s.Sim_Mode = std::string(kLabSimulation);
         else if (value == "design" || value == kDesignSimulation) s.Sim_Mode = std::string(kDesignSimulation);
@@ -98,26 +115,26 @@ OptionCheck apply_plain_key(const std::string& key, const std::string& value, Ru
         s.Sim_Name = value;
         return std::nullopt;
     }
-    if (key == "feed-flow") return set_number(key, value, s.F_Lh);
-    if (key == "zf") return set_number(key, value, s.zF);
-    if (key == "feed-temp") return set_number(key, value, s.TF);
-    if (key == "feed-tray") return set_whole(key, value, s.feed_tray);
-    if (key == "reflux") return set_number(key, value, s.R);
-    if (key == "reboiler-power") return set_number(key, value, s.RP);
-    if (key == "reboiler-eff") return set_number(key, value, s.Qreb_eff_set);
-    if (key == "stages") return set_whole(key, value, s.Ns);
-    if (key == "time") return set_number(key, value, s.tt);
+    if (key == "feed-flow") return set_number(key, given, s.F_Lh);
+    if (key == "zf") return set_number(key, given, s.zF);
+    if (key == "feed-temp") return set_number(key, given, s.TF);
+    if (key == "feed-tray") return set_whole(key, given, s.feed_tray);
+    if (key == "reflux") return set_number(key, given, s.R);
+    if (key == "reboiler-power") return set_number(key, given, s.RP);
+    if (key == "reboiler-eff") return set_number(key, given, s.Qreb_eff_set);
+    if (key == "stages") return set_whole(key, given, s.Ns);
+    if (key == "time") return set_number(key, given, s.tt);
     return std::nullopt;  // system and mode are settled before
 }
 
-OptionCheck apply_intervention_key(const std::string& key, const std::string& value, InterventionSettings& iv) {
-    if (key == "intervene-at") return set_number(key, value, iv.t_I);
-    if (key == "after-feed-flow") return set_number(key, value, iv.after.F_Lh);
-    if (key == "after-zf") return set_number(key, value, iv.after.zF);
-    if (key == "after-feed-temp") return set_number(key, value, iv.after.TF);
-    if (key == "after-reflux") return set_number(key, value, iv.after.R);
-    if (key == "after-reboiler-power") return set_number(key, value, iv.after.RP);
-    return set_number(key, value, iv.after.Qreb_eff_set);
+OptionCheck apply_intervention_key(const std::string& key, const GivenValue& given, InterventionSettings& iv) {
+    if (key == "intervene-at") return set_number(key, given, iv.t_I);
+    if (key == "after-feed-flow") return set_number(key, given, iv.after.F_Lh);
+    if (key == "after-zf") return set_number(key, given, iv.after.zF);
+    if (key == "after-feed-temp") return set_number(key, given, iv.after.TF);
+    if (key == "after-reflux") return set_number(key, given, iv.after.R);
+    if (key == "after-reboiler-power") return set_number(key, given, iv.after.RP);
+    return set_number(key, given, iv.after.Qreb_eff_set);
 }
 
 }  // namespace
@@ -136,7 +153,7 @@ OptionError unknown_option(const std::string& key) {
     return {"unknown option --" + key + " (see corvane-batch --help)"};
 }
 
-OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous) {
+OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous, const NumberKeys& numbers) {
     OperationMode mode = OperationMode::Startup;
     if (const auto it = keys.find("mode"); it != keys.end()) {
         const auto given = parse_mode(it->second);
@@ -155,9 +172,13 @@ OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous) 
     BatchRun run;
     run.settings = start_settings(system);
     run.settings.mode = mode;
-    if (keys.count("intervene-at")) run.intervention = panel_start_values(system);
+    if (keys.count("intervene-at") || numbers.count("intervene-at")) run.intervention = panel_start_values(system);
+    // Every key in the order of their names, whether given as text or as a number.
+    std::map<std::string, GivenValue> given;
+    for (const auto& [key, value] : keys) given.emplace(key, given_text(value));
+    for (const auto& [key, value] : numbers) given.emplace(key, given_number(value));
     InterventionSettings unused;  // after-values of a run without intervention are still checked
-    for (const auto& [key, value] : keys) {
+    for (const auto& [key, value] : given) {
         if (!is_run_key(key)) return unknown_option(key);
         OptionCheck err = is_intervention_key(key)
                               ? apply_intervention_key(key, value, run.intervention ? *run.intervention : unused)
