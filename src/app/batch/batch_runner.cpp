@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "batch/text_file.h"
+#include "runs/page_texts.h"
 #include "runs/results_paths.h"
 #include "runs/run_stop.h"
 #include "runs/series_csv.h"
@@ -58,12 +59,8 @@ bool ended_early(const RunStop& stop) { return stop.early() && stop.cause != Sto
 std::string seconds(double t) { return format_line("%g s", t); }
 
 void print_warnings(const RunReport& report, std::ostream& out) {
-    if (report.warnings.first)
-        out << (report.intervention ? "Warning 1: Process End Before Reaching Intervention Time"
-                                    : "Warning: Possible Error at the End of the Simulation Time.")
-            << '\n';
-    if (report.intervention && report.warnings.second)
-        out << "Warning 2: Possible Error at the End of the Simulation Time\n";
+    if (report.warnings.first) out << (report.intervention ? kWarning1Text : kPlainWarningText) << '\n';
+    if (report.intervention && report.warnings.second) out << kWarning2Text << '\n';
 }
 
 // The JSON summary file of a session. Only the runs' entries are kept. A
