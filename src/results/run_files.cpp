@@ -8,6 +8,7 @@
 
 #include "figures/result_figures.h"
 #include "results/workbook_block.h"
+#include "runs/page_texts.h"
 #include "runs/results_paths.h"
 #include "runs/series_csv.h"
 #include "runs/whole_file.h"
@@ -60,10 +61,6 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
             out.images_error = "cannot save \"" + path + "\": " + why_not_saved(path, "PNG");
         }
     }
-    if (!out.images_saved) {
-        out.info = format_line("Permission Denied, Graphical Result for Run %d Not Saved!", k);
-        out.info_yellow = true;
-    }
     out.series_error = save_series_file(report, folder, folder_error);
 
     // Workbook: created by the first run, extended by later ones. A workbook
@@ -81,18 +78,10 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
         written = extend_workbook(book, kResultSheet, cells);
     }
     out.workbook_saved = written.ok;
-    if (written.ok && !out.series_saved()) {
-        // The series file's message stays; the run summary would hide that it is missing.
-        out.info = format_line("Permission Denied, Time Series for Run %d Not Saved!", k);
-        out.info_yellow = true;
-    } else if (written.ok) {
-        out.info = run_summary_text(report);
-        out.info_yellow = false;
-    } else {
-        out.info = format_line("Permission Denied, Numerical Result for Run %d Not Saved!\nPlease Close the Excel File Before Running!", k);
-        out.info_yellow = true;
-        out.workbook_error = written.error.empty() ? "cannot save \"" + book + "\"" : written.error;
-    }
+    if (!written.ok) out.workbook_error = written.error.empty() ? "cannot save \"" + book + "\"" : written.error;
+    const SavedFilesLine line = saved_files_line(report, out.series_saved(), out.workbook_saved);
+    out.info = line.text;
+    out.info_warns = line.warns;
     if (!out.images_saved) out.detail = out.images_error;
     if (!out.workbook_saved && out.workbook_error != out.images_error)
         out.detail += (out.detail.empty() ? "" : "\n") + out.workbook_error;

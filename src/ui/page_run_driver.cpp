@@ -232,10 +232,10 @@ void PageRunDriver::show_outcome(const RunReport& report, const SaveOutcome& sav
     // A run that ended before its time shows why in place of its summary, on
     // yellow, so that it never looks complete; a file not saved is still told first.
     const bool stopped = report.stop.early() && report.stop.cause != StopCause::cancelled;
-    if (stopped && !saved.info_yellow)
+    if (stopped && !saved.info_warns)
         page_.show_information(QString::fromStdString(stop_detail(report.stop)), true);
     else
-        page_.show_information(QString::fromStdString(saved.info), saved.info_yellow);
+        page_.show_information(QString::fromStdString(saved.info), saved.info_warns);
     if (flow_.after_info) flow_.after_info(report);
 }
 

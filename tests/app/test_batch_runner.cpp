@@ -27,7 +27,7 @@ SaveOutcome saved_files(const std::string& info, const std::string& workbook_err
     o.images_saved = true;
     o.workbook_saved = workbook_error.empty();
     o.info = info;
-    o.info_yellow = !o.workbook_saved;
+    o.info_warns = !o.workbook_saved;
     o.workbook_error = workbook_error;
     return o;
 }
