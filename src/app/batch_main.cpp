@@ -58,7 +58,7 @@ int batch_program(int argc, char** argv) {
     if (options.help) return print_usage();
     for (const auto& n : notes) std::cerr << "corvane-batch: note: " << n << '\n';
 
-    SaveResults save;
+    corvane::SaveRunFiles save;
 #ifdef CORVANE_WITH_FILES
     if (options.write_files) {
         auto loaded = load_files_module();
@@ -67,7 +67,7 @@ int batch_program(int argc, char** argv) {
                       << "); --no-files runs without it\n";
             return kExitFilesModuleNotLoaded;
         }
-        save = std::move(std::get<SaveResults>(loaded));
+        save = std::move(std::get<corvane::SaveRunFiles>(loaded));
     }
 #else
     if (options.write_files) {

@@ -40,7 +40,7 @@ std::string save_series_file(const RunReport& report, const std::string& folder,
 }  // namespace
 
 SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
-                           int runcounter, const std::array<QCustomPlot*, 3>& figures) {
+                           const std::array<QCustomPlot*, 3>& figures) {
     SaveOutcome out;
     const int k = report.run_number;
     const std::string& name = report.settings.Sim_Name;
@@ -68,11 +68,11 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
     // with this run's block at its own place.
     const std::string book = workbook_file(folder, name);
     const std::vector<Cell> cells =
-        workbook_block(tables, report.settings.Ns, runcounter, report.intervention.has_value());
+        workbook_block(tables, report.settings.Ns, report.run_number, report.intervention.has_value());
     WorkbookResult written;
     if (!folder_ok) {
         written = {false, folder_error};
-    } else if (runcounter == 0 || !fs::exists(fs::path(book), ec)) {
+    } else if (report.run_number == 1 || !fs::exists(fs::path(book), ec)) {
         written = create_workbook(book, kResultSheet, cells);
     } else {
         written = extend_workbook(book, kResultSheet, cells);

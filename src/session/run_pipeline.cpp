@@ -86,7 +86,7 @@ RunOutcome RunPipeline::finish(const RunReport& r) {
 
     if (front_.save_files) {
         const std::string into = replacement_.empty() ? folder_ : replacement_.string() + "/";
-        outcome.saved = front_.save_files(r, outcome.tables, into, session_.app.runcounter);
+        outcome.saved = front_.save_files(r, outcome.tables, into);
         if (!replacement_.empty()) put_replacement_in_place(outcome.saved);
     } else {
         outcome.saved.info = run_summary_text(r);

@@ -42,6 +42,11 @@ enum class FolderRefusal {
 // The information line for a refusal, as the page shows it.
 std::string_view folder_refusal_text(FolderRefusal refusal);
 
+// Saves a finished run's figures, series file and workbook block under
+// `folder`; the report's run number places the block and names the files.
+using SaveRunFiles =
+    std::function<SaveOutcome(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder)>;
+
 struct RunFront {
     // Before a session's first run, the results folder exists: true when it
     // may be replaced and the run go on. The old folder is removed only once
@@ -50,11 +55,9 @@ struct RunFront {
     // The run's own lines: the "Time:" line after the computation (called on
     // the computing thread) and the printed result tables.
     std::function<void(std::string_view line)> report_line;
-    // Saves the run's figures and workbook block under `folder`. Unset: the
-    // front end writes no files, and no folder is looked at.
-    std::function<SaveOutcome(const RunReport& report, const std::vector<RunTable>& tables,
-                              const std::string& folder, int runcounter)>
-        save_files;
+    // Saves the run's files. Unset: the front end writes no files, and no
+    // folder is looked at.
+    SaveRunFiles save_files;
     // After the files: the information line (the run summary, or why a file
     // was not saved) and whatever else the front end shows.
     std::function<void(const RunReport& report, const SaveOutcome& saved)> show_outcome;

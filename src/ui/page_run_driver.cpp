@@ -85,8 +85,9 @@ RunFront PageRunDriver::page_front() {
     front.report_line = [this](std::string_view line) {
         if (console_) console_(line);
     };
-    front.save_files = [this](const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
-                              int runcounter) { return show_and_save(report, tables, folder, runcounter); };
+    front.save_files = [this](const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder) {
+        return show_and_save(report, tables, folder);
+    };
     front.show_outcome = [this](const RunReport& report, const SaveOutcome& saved) { show_outcome(report, saved); };
     return front;
 }
@@ -196,7 +197,7 @@ void PageRunDriver::complete(const RunReport& report) {
 // per figure (the window owns its figure) and the run's texts on the column
 // picture; then the files are saved from the figures shown.
 SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vector<RunTable>& tables,
-                                         const std::string& folder, int runcounter) {
+                                         const std::string& folder) {
     RunFigures figures = build_run_figures(report);
     // Until the user saves a view elsewhere, the dialog opens where the run's
     // own figure files go.
@@ -221,7 +222,7 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
     page_.show_diagram_texts(diagram_texts(report));
     page_.show_run_replay(report);
 
-    const SaveOutcome saved = save_run_files(report, tables, folder, runcounter, plots);
+    const SaveOutcome saved = save_run_files(report, tables, folder, plots);
     if (!saved.detail.empty()) std::cerr << saved.detail << std::endl;
     return saved;
 }

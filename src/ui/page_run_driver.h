@@ -100,8 +100,7 @@ private:
     std::string read_simulation_name();
     // The page as the pipeline's front end.
     RunFront page_front();
-    SaveOutcome show_and_save(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
-                              int runcounter);
+    SaveOutcome show_and_save(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder);
     void show_outcome(const RunReport& report, const SaveOutcome& saved);
 
     void finish(const std::shared_ptr<Result>& result);

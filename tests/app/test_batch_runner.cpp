@@ -136,7 +136,7 @@ TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven)
     fs::create_directories(folder);
     std::ofstream(folder + "old.txt") << "old";
     int saves = 0;
-    const SaveResults save = [&saves](const RunReport& rep, const std::vector<RunTable>&, const std::string&, int) {
+    const SaveRunFiles save = [&saves](const RunReport& rep, const std::vector<RunTable>&, const std::string&) {
         ++saves;
         return saved_files("saved run " + std::to_string(rep.run_number));
     };
@@ -162,7 +162,7 @@ TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven)
 TEST(BatchRunner, NamesThatWouldWriteElsewhereAreRefusedBeforeAnythingRuns) {
     const fs::path base = fs::temp_directory_path() / "corvane_batch_name_test";
     int saves = 0;
-    const SaveResults save = [&saves](const RunReport&, const std::vector<RunTable>&, const std::string&, int) {
+    const SaveRunFiles save = [&saves](const RunReport&, const std::vector<RunTable>&, const std::string&) {
         ++saves;
         return SaveOutcome{};
     };
@@ -206,7 +206,7 @@ TEST(BatchRunner, NamesThatWouldWriteElsewhereAreRefusedBeforeAnythingRuns) {
 TEST(BatchRunner, FilesNotSavedGiveTheirCauseAndExitStatusFour) {
     const fs::path base = fs::temp_directory_path() / "corvane_batch_unsaved_test";
     fs::remove_all(base);
-    const SaveResults save = [](const RunReport& rep, const std::vector<RunTable>&, const std::string&, int) {
+    const SaveRunFiles save = [](const RunReport& rep, const std::vector<RunTable>&, const std::string&) {
         if (rep.run_number != 1) return saved_files("saved");
         return saved_files("Permission Denied, Numerical Result for Run 1 Not Saved!\nPlease Close the Excel File Before Running!",
                            "the workbook has no sheet named \"Result\"");

@@ -54,9 +54,9 @@ protected:
         FigureInputs in{&r.series, r.mt, r.system, iv.has_value()};
         std::unique_ptr<QCustomPlot> f[3];
         for (int i = 0; i < 3; ++i) f[i] = build_figure(i + 1, in);
-        const SaveOutcome out = save_run_files(r, tables, folder.empty() ? folder_ : folder, session_.app.runcounter,
-                                               {f[0].get(), f[1].get(), f[2].get()});
-        expected_.push_back(workbook_block(tables, r.settings.Ns, session_.app.runcounter, iv.has_value()));
+        const SaveOutcome out =
+            save_run_files(r, tables, folder.empty() ? folder_ : folder, {f[0].get(), f[1].get(), f[2].get()});
+        expected_.push_back(workbook_block(tables, r.settings.Ns, r.run_number, iv.has_value()));
         session_.complete_run(r);
         last_report_ = r;
         return out;

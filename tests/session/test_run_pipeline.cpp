@@ -30,7 +30,7 @@ RunSettings one_minute(OperationMode mode) {
 struct RecordingFront {
     std::vector<std::string> calls;
     bool agree = false;
-    std::vector<int> saved_runcounters;
+    std::vector<int> saved_run_numbers;
 
     RunFront front(bool saves_files) {
         RunFront f;
@@ -40,9 +40,9 @@ struct RecordingFront {
         };
         f.report_line = [this](std::string_view line) { calls.push_back(std::string(line.substr(0, 6))); };
         if (saves_files)
-            f.save_files = [this](const RunReport& r, const std::vector<RunTable>&, const std::string&, int runcounter) {
+            f.save_files = [this](const RunReport& r, const std::vector<RunTable>&, const std::string&) {
                 calls.push_back("save");
-                saved_runcounters.push_back(runcounter);
+                saved_run_numbers.push_back(r.run_number);
                 SaveOutcome o;
                 o.images_saved = o.workbook_saved = true;
                 o.info = "saved run " + std::to_string(r.run_number);
@@ -98,7 +98,7 @@ TEST_F(RunPipelineTest, TheResultsFolderIsReplacedOnlyForAStartingFirstRunWithCo
         pipeline.run({one_minute(OperationMode::Transient), std::nullopt}, folder_, {silent_console(), {}})));
     EXPECT_EQ(rec.calls.front(), "Time: ");
     EXPECT_TRUE(fs::exists(folder_ + "kept.txt"));
-    EXPECT_EQ(rec.saved_runcounters, (std::vector<int>{0, 1}));
+    EXPECT_EQ(rec.saved_run_numbers, (std::vector<int>{1, 2}));
     EXPECT_EQ(session.app.runcounter, 2);
 }
 
@@ -153,7 +153,7 @@ TEST_F(RunPipelineTest, TheOldFolderIsRemovedOnlyOnceTheFirstRunsFilesAreSaved) 
     RunSession session;
     std::string saved_into;
     RunFront front = rec.front(true);
-    front.save_files = [&saved_into](const RunReport&, const std::vector<RunTable>&, const std::string& folder, int) {
+    front.save_files = [&saved_into](const RunReport&, const std::vector<RunTable>&, const std::string& folder) {
         saved_into = folder;
         std::ofstream(folder + "new.txt") << "this run's file";
         return SaveOutcome{};

@@ -128,7 +128,7 @@ std::vector<std::string> save_failures(const SaveOutcome& saved) {
 
 }  // namespace
 
-BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err, const SaveResults& save,
+BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err, const SaveRunFiles& save,
                        const RunObserver& completed) {
     BatchOutcome outcome;
     if (options.runs.empty()) return outcome;

@@ -13,13 +13,9 @@
 #include "runs/run_session.h"
 #include "runs/run_tables.h"
 #include "results/save_outcome.h"
+#include "session/run_pipeline.h"
 
 namespace corvane::batch {
-
-// Saves a finished run's figures and workbook block. Not called with
-// --no-files.
-using SaveResults = std::function<SaveOutcome(const RunReport& report, const std::vector<RunTable>& tables,
-                                              const std::string& folder, int runcounter)>;
 
 // Exit codes of a session besides 0.
 inline constexpr int kExitSummaryNotWritten = 1;
@@ -52,6 +48,6 @@ void align_with_session(BatchRun& run, const RunSession& session, std::vector<st
 std::vector<std::string> early_end_notes(const RunReport& report);
 
 BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err,
-                       const SaveResults& save = {}, const RunObserver& completed = {});
+                       const SaveRunFiles& save = {}, const RunObserver& completed = {});
 
 }  // namespace corvane::batch
