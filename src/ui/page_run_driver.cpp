@@ -102,10 +102,12 @@ bool PageRunDriver::start(Flow flow) {
     request.settings.Sim_Name = sim_name;
     if (flow.intervention) request.intervention = flow.intervention(request.settings);
     try {
-        if (const auto refusal = pipeline_.prepare(request.settings, folder_for(sim_name))) {
+        auto prepared = pipeline_.prepare(request.settings, folder_for(sim_name));
+        if (const auto* refusal = std::get_if<FolderRefusal>(&prepared)) {
             page_.show_refusal(QString::fromUtf8(folder_refusal_text(*refusal)), true);
             return false;
         }
+        folder_ = std::move(std::get<SettledFolder>(prepared));
     } catch (const RunSettingsError& e) {
         page_.show_refusal(refused_run_text(e.fault(), request.settings, session_), false);
         return false;
@@ -178,6 +180,7 @@ void PageRunDriver::finish(const std::shared_ptr<Result>& result) {
     if (result->report) {
         complete(*result->report);
     } else {
+        folder_ = SettledFolder();  // a replacement made for the run is removed; the old folder stays
         // Refused by its settings or failed: the message, and nothing else changes.
         const QString text = result->refused ? refused_run_text(*result->refused, settings_, session_)
                                              : QString::fromStdString(result->error);
@@ -188,7 +191,8 @@ void PageRunDriver::finish(const std::shared_ptr<Result>& result) {
 }
 
 void PageRunDriver::complete(const RunReport& report) {
-    pipeline_.finish(report);
+    pipeline_.finish(report, folder_);
+    folder_ = SettledFolder();
     // The session's results folder and name are settled by its first run.
     page_.lock_after_run();
 }

@@ -111,6 +111,7 @@ private:
     PageView& page_;
     RunSession& session_;
     RunPipeline pipeline_;
+    SettledFolder folder_;  // where the running run's files go, as its start settled it
     Flow flow_;
     RunSettings settings_;  // of the running run
     std::thread worker_;

@@ -174,12 +174,15 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
         for (const auto& n : notes) err << "corvane-batch: note: " << n << '\n';
 
         RunReport report;
+        SettledFolder into;
         try {
-            if (const auto refusal = pipeline.prepare(run.settings, folder)) {
+            auto prepared = pipeline.prepare(run.settings, folder);
+            if (const auto* refusal = std::get_if<FolderRefusal>(&prepared)) {
                 err << folder_refusal_text(*refusal) << '\n';
                 outcome.exit_code = kExitFolderRefused;
                 break;
             }
+            into = std::move(std::get<SettledFolder>(prepared));
             report = pipeline.compute({run.settings, run.intervention}, hooks);
         } catch (const RunSettingsError& e) {
             err << "corvane-batch: run " << run_index + 1 << ": " << e.what() << '\n';
@@ -192,7 +195,7 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
             outcome.exit_code = kExitBadInput;
             break;
         }
-        pipeline.finish(report);
+        pipeline.finish(report, into);
         ++outcome.completed_runs;
         if (summary) summary->add(report, err);
         if (completed) completed(report);

@@ -13,7 +13,7 @@
 #include "batch/study_runner.h"
 #include "batch/study_table.h"
 #include "batch/text_file.h"
-#include "session/folder_replacement.h"
+#include "session/results_folder.h"
 
 namespace corvane::batch {
 
@@ -93,60 +93,53 @@ bool put_table(const StudyOptions& o, const std::string& text, std::ostream& out
     return true;
 }
 
-// A whole study's folder: its place, and the folder beside it in which it is
-// built and which takes that place only once the table and the figure are
-// in it. One that is not put in place is removed with what it holds.
+// A whole study's folder, settled as a run session's is, but always built
+// in a folder beside its place, which takes that place only once the table
+// and the figure are in it. One that is not put in place is removed with
+// what it holds.
 class StudyFolderPlan {
 public:
-    StudyFolderPlan() = default;
-    StudyFolderPlan(const StudyFolderPlan&) = delete;
-    StudyFolderPlan& operator=(const StudyFolderPlan&) = delete;
-    ~StudyFolderPlan() { discard_staging_folder(staging_); }
-
     // Before any point runs: the place looked at (a link or a file there is
     // refused, and an existing folder without --overwrite) and the folder
     // the study is built in made, which also shows that the base can be
     // written. Returns the exit status, or 0.
     int settle(const std::string& place, bool overwrite, std::ostream& err) {
-        switch (folder_place(place)) {
-            case FolderPlace::free: break;
-            case FolderPlace::folder:
-                if (overwrite) break;
+        auto settled = settle_results_folder(place, FreePlace::built_beside, [overwrite] { return overwrite; });
+        if (auto* folder = std::get_if<SettledFolder>(&settled)) {
+            folder_ = std::move(*folder);
+            return 0;
+        }
+        const RefusedFolder& refused = std::get<RefusedFolder>(settled);
+        switch (refused.refusal) {
+            case FolderRefusal::exists:
                 err << "corvane-batch: the study folder \"" << place << "\" exists (--overwrite replaces it)\n";
                 return kExitStudyFolderExists;
-            case FolderPlace::link:
+            case FolderRefusal::link:
                 err << "corvane-batch: the study folder \"" << place
                     << "\" is a link; neither it nor what it points to is replaced\n";
                 return kExitStudyFolderExists;
-            case FolderPlace::other:
+            case FolderRefusal::not_a_folder:
                 err << "corvane-batch: \"" << place << "\" is not a folder; the study folder cannot go there\n";
                 return kExitStudyFolderExists;
+            case FolderRefusal::not_removed: break;
         }
-        StagingFolder made = make_staging_folder(place);
-        if (!made.error.empty()) {
-            err << "corvane-batch: the study folder cannot be written: " << made.error << '\n';
-            return kExitStudyFolderNotSaved;
-        }
-        place_ = place;
-        staging_ = std::move(made.staging);
-        return 0;
+        err << "corvane-batch: the study folder cannot be written: " << refused.cause << '\n';
+        return kExitStudyFolderNotSaved;
     }
 
-    bool wanted() const { return !staging_.empty(); }
+    bool wanted() const { return folder_.built_beside(); }
 
     // The table and the figure, then the folder put in place. Returns the
     // exit status, or 0.
     int save(const std::string& name, const std::string& table, const StudyPlot& plot, const SaveStudyPlot& save_plot,
              std::ostream& err) {
-        const std::string into = staging_.string() + "/";
+        const std::string into = folder_.files_folder();
         std::optional<std::string> e;
         if (const OptionCheck written = write_text_file(into + "Study_" + name + ".csv", table)) e = written->message;
         if (!e && save_plot) e = save_plot(plot, into + "Study_" + name + ".png");
         if (!e) {
-            if (const std::string placed = put_in_place(staging_, place_); !placed.empty())
-                e = "cannot put it at \"" + place_ + "\": " + placed;
-            else
-                staging_.clear();
+            if (const std::optional<std::string> placed = folder_.put_in_place())
+                e = "cannot put it at \"" + folder_.folder() + "\": " + *placed;
         }
         if (!e) return 0;
         err << "corvane-batch: the study folder not saved: " << *e << '\n';
@@ -154,8 +147,7 @@ public:
     }
 
 private:
-    std::string place_;
-    fs::path staging_;
+    SettledFolder folder_;
 };
 
 // A study read and checked, with its runs in grid order.
