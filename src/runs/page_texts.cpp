@@ -111,4 +111,6 @@ SavedFilesLine saved_files_line(const RunReport& report, bool series_saved, bool
     return {run_summary_text(report), false};
 }
 
+std::string run_failed_text(std::string_view why) { return "The run failed: " + std::string(why); }
+
 }  // namespace corvane

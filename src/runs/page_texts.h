@@ -89,6 +89,10 @@ struct SavedFilesLine {
 };
 SavedFilesLine saved_files_line(const RunReport& report, bool series_saved, bool workbook_saved);
 
+// The information line of a run that failed while computing: "The run
+// failed: " and why.
+std::string run_failed_text(std::string_view why);
+
 // What the information line says when a run cannot be made with the page's
 // settings: what does not fit, and which input of the page to change, named
 // by its caption; two lines, as the page's other yellow messages. settings

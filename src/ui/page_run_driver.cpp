@@ -137,7 +137,7 @@ bool PageRunDriver::start(Flow flow) {
         } catch (const RunSettingsError& e) {
             result->refused = e.fault();
         } catch (const std::exception& e) {
-            result->error = std::string("The run failed: ") + e.what();
+            result->error = run_failed_text(e.what());
         }
         QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
     });

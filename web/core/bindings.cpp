@@ -576,7 +576,7 @@ val run(const val& request) {
         o.set("detail", std::string(e.what()));
         return o;
     } catch (const std::exception& e) {
-        throw_js_error(std::string("The run failed: ") + e.what());
+        throw_js_error(run_failed_text(e.what()));
     }
 }
 
