@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include "runs/builtin_profiles.h"
 #include "runs/input_bounds.h"
 #include "runs/run_phase.h"
 #include "runs/run_setup.h"
+#include "runs/run_start.h"
 #include "runs/series_fields.h"
 
 namespace corvane {
@@ -52,10 +54,9 @@ void check_intervention_time(double t_I, double tt) {
 // time, or earlier (with a warning) when the first phase stopped short of it.
 double start_of_second_phase(double t_e, double t_I) { return t_e < t_I ? t_e : t_I; }
 
-InterventionReport new_intervention_report(const InterventionSettings& iv, double F_after, StopReason phase1_stop) {
+InterventionReport new_intervention_report(const InterventionSettings& iv, StopReason phase1_stop) {
     InterventionReport ir;
     ir.settings = iv;
-    ir.F_after = F_after;
     ir.phase1_stop = phase1_stop;
     return ir;
 }
@@ -79,7 +80,8 @@ void join_phases(RunReport& r, InterventionReport& ir, PhaseOutput&& p1, const P
 
 void RunSession::fail_without_result() const {
     std::string what = "the column has no finite flows at the start of the run";
-    if (app.runcounter != 0 && steady_profile && steady_profile->is_stored_layout())
+    const bool continues = run_start(OperationMode::Transient, app.runcounter) == RunStart::last_run;
+    if (continues && steady_profile && steady_profile->is_stored_layout())
         what += "; a Transient run still starts from the end of run #" + std::to_string(app.runcounter);
     throw RunFailedError(what);
 }
@@ -93,24 +95,30 @@ void RunSession::check_settings(const RunSettings& s) const {
                                "the feed tray must lie between 1 and " + std::to_string(s.Ns - 1));
     if (!(s.tt > 0))
         throw RunSettingsError(RunSettingsFault::no_simulated_time, "the simulated time must be positive");
-    if (s.mode == OperationMode::Transient && app.runcounter != 0) {
-        if (!steady_profile || !steady_profile->is_stored_layout())
-            throw RunSettingsError(RunSettingsFault::transient_without_profile,
-                                   "a Transient run needs the profile of a completed run");
-        if (steady_profile->Ns != s.Ns)
-            throw RunSettingsError(RunSettingsFault::transient_stage_count,
-                                   "a Transient run continues with the last run's " + std::to_string(steady_profile->Ns) +
-                                   " stages");
-    } else if (is_transient(s.mode) && s.Ns != 7) {
-        throw RunSettingsError(RunSettingsFault::builtin_profile_stage_count,
-                               "a run from the built-in steady profile has 7 stages");
+    switch (run_start(s.mode, app.runcounter)) {
+        case RunStart::feed_liquid: break;
+        case RunStart::last_run:
+            if (!steady_profile || !steady_profile->is_stored_layout())
+                throw RunSettingsError(RunSettingsFault::transient_without_profile,
+                                       "a Transient run needs the profile of a completed run");
+            if (steady_profile->Ns != s.Ns)
+                throw RunSettingsError(RunSettingsFault::transient_stage_count,
+                                       "a Transient run continues with the last run's " +
+                                           std::to_string(steady_profile->Ns) + " stages");
+            break;
+        case RunStart::builtin_profile:
+            if (s.Ns != BuiltinProfile::Ns)
+                throw RunSettingsError(RunSettingsFault::builtin_profile_stage_count,
+                                       "a run from the built-in steady profile has " +
+                                           std::to_string(BuiltinProfile::Ns) + " stages");
+            break;
     }
 }
 
 RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     check_settings(s);
     const Clock::time_point start = Clock::now();
-    memory.t_count = 0;
+    memory.stalled_evaluations = 0;
 
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
@@ -148,7 +156,7 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     check_settings(s);
     check_intervention_time(iv.t_I, s.tt);
     const Clock::time_point start = Clock::now();
-    memory.t_count = 0;
+    memory.stalled_evaluations = 0;
 
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params1 = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
@@ -160,7 +168,7 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     if (p1.series.empty()) fail_without_result();
 
     RunReport r = new_report(s, sys, app.runcounter, params2.F);
-    InterventionReport ir = new_intervention_report(iv, params2.F, p1.reason);
+    InterventionReport ir = new_intervention_report(iv, p1.reason);
 
     const bool cancelled = p1.reason == StopReason::Cancelled;
     const ResultSeries& s1 = p1.series;
@@ -268,8 +276,7 @@ void RunSession::complete_run(const RunReport& r) {
         const double R = r.intervention ? r.intervention->settings.after.R : r.settings.R;
         steady_profile = stored_steady_profile(r.series, R);
     }
-    const RunSettings& s = r.settings;
-    last_run = LastRunSettings{s.Ns, s.system, s.F_Lh, s.zF, s.TF, s.RP, s.Qreb_eff_set, s.R, s.feed_tray, s.mode, s.Sim_Mode};
+    last_run = r.settings;
     ++app.runcounter;
 }
 

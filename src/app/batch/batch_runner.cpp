@@ -7,6 +7,7 @@
 #include "batch/text_file.h"
 #include "runs/page_texts.h"
 #include "runs/results_paths.h"
+#include "runs/run_start.h"
 #include "runs/run_stop.h"
 #include "runs/series_csv.h"
 #include "session/run_pipeline.h"
@@ -16,18 +17,13 @@ namespace corvane::batch {
 namespace fs = std::filesystem;
 
 void align_with_session(BatchRun& run, const RunSession& session, std::vector<std::string>& notes) {
-    RunSettings& s = run.settings;
-    if (s.mode == OperationMode::Transient && session.app.runcounter != 0 && session.last_run) {
-        const LastRunSettings& last = *session.last_run;
-        if (s.system != last.system_old || s.Ns != last.Ns_old || s.Sim_Mode != last.Sim_Mode_old)
-            notes.push_back("Transient continues the last run: " + last.system_old + ", " + last.Sim_Mode_old + ", " +
-                            std::to_string(last.Ns_old) + " stages");
-        s.system = last.system_old;
-        s.Sim_Mode = last.Sim_Mode_old;
-        s.Ns = last.Ns_old;
-    } else if (is_transient(s.mode) && s.Ns != 7) {
-        notes.push_back("a run from the built-in steady profile has 7 stages");
-        s.Ns = 7;
+    const StartFixes fixes = start_fixes(run.settings.mode, session.app.runcounter, session.last_run);
+    if (apply_start_fixes(fixes, run.settings)) {
+        if (const RunSettings* last = fixes.last_run)
+            notes.push_back("Transient continues the last run: " + last->system + ", " +
+                            std::string(to_string(last->sim_mode)) + ", " + std::to_string(last->Ns) + " stages");
+        else
+            notes.push_back("a run from the built-in steady profile has " + std::to_string(*fixes.Ns) + " stages");
     }
     hold_to_bounds(run, notes);
 }

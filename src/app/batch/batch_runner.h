@@ -35,10 +35,11 @@ struct BatchOutcome {
     int completed_runs = 0;
 };
 
-// Makes a run's settings fit the session, as the page's operation-mode
-// selector does: "Transient" after a completed run continues with the last
-// run's system, simulation mode and stage count; a run from the built-in
-// profile has 7 stages.
+// Makes a run's settings fit the session by the rule the page's
+// operation-mode selector follows too (runs/run_start.h): "Transient" after
+// a completed run continues with the last run's system, simulation mode and
+// stage count; a run from the built-in profile has its stage count. Then
+// holds every input to its bounds.
 void align_with_session(BatchRun& run, const RunSession& session, std::vector<std::string>& notes);
 
 // Lines telling that a run, or the first phase of an intervention run,

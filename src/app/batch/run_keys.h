@@ -37,6 +37,11 @@ bool is_run_key(const std::string& key);
 OptionError unknown_option(const std::string& key);
 // "intervene-at" or an after-intervention value ("after-reflux", ...).
 bool is_intervention_key(const std::string& key);
+// The keys that take a text, not a number: system, sim-mode, mode, name.
+bool takes_text(const std::string& key);
+// The operation mode a "mode" value names: the short key ("transient") or
+// the page's text ("Transient"); else the error naming the choices.
+OptionResult<OperationMode> parse_mode(const std::string& value);
 
 // The settings of a run with these keys. The system is settled first, so
 // that every value not given is that system's default whatever the order of

@@ -71,7 +71,7 @@ OptionCheck check_bounds(const BatchRun& run) {
         if (!outside && !in.bounds.contains(value))
             outside = OptionError{in.key + " " + number_text(value) + " is outside its bounds " +
                                   number_text(in.bounds.min) + "-" + number_text(in.bounds.max) + " (" +
-                                  run.settings.Sim_Mode + ", " + run.settings.system + ")"};
+                                  std::string(to_string(run.settings.sim_mode)) + ", " + run.settings.system + ")"};
     });
     return outside;
 }

@@ -69,8 +69,6 @@ PointResult point_result(const RunReport& r) {
     return p;
 }
 
-bool is_marked(const PointResult& p) { return !mark_reason(p).empty(); }
-
 std::string stop_reason_key(const PointResult& p) { return p.computed ? stop_key(p.stop) : kFailedPoint; }
 
 std::string mark_reason(const PointResult& p) {

@@ -35,17 +35,14 @@ PointResult point_result(const RunReport& report);
 // The stop_reason of a point whose run could not be made.
 inline constexpr const char* kFailedPoint = "failed";
 
-// True for a point that ended early, warned or could not be made: marked in
-// the table and the plot, never dropped.
-bool is_marked(const PointResult& result);
-
 // The point's stop_reason as the table and the figure name it: "failed" for
 // a run that could not be made, otherwise its stop's short key ("end" when
 // it reached its time).
 std::string stop_reason_key(const PointResult& result);
 
-// Why a point is marked: its stop reason, "warned" or "failed"; empty when
-// it is not marked.
+// Why a point is marked in the table and the plot (a point that ended
+// early, warned or could not be made is marked, never dropped): its stop
+// reason, "warned" or "failed"; empty when it is not marked.
 std::string mark_reason(const PointResult& result);
 
 // Gets a progress line now and then: points done of the total and the
