@@ -79,7 +79,7 @@ TEST(StudyPoints, GiveTheSameResultsOnAnyThread) {
     run.settings.tt = 1;
     run.settings.R = 2.87;
     const PointResult alone = run_point(run);
-    ASSERT_TRUE(alone.computed) << alone.failure;
+    ASSERT_TRUE(alone.computed) << alone.stop_detail;
     PointResult together[2];
     {
         std::jthread first([&] { together[0] = run_point(run); });
@@ -112,7 +112,7 @@ TEST(StudyTableRows, AreReadBackAsTheResultsTheyWereWrittenFrom) {
         return r;
     };
     PointResult failed;
-    failed.failure = failed.stop_detail = "the column has no finite flows at the start of the run";
+    failed.stop_detail = "the column has no finite flows at the start of the run";
     const struct {
         PointResult written;
         std::string mark;

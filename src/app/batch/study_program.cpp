@@ -234,7 +234,7 @@ int run_study(const StudyOptions& o, std::ostream& out, std::ostream& err, const
 
     for (std::size_t k = 0; k < points.size(); ++k)
         if (!results[k].computed)
-            err << "corvane-batch: point " << points[k] + 1 << " not made: " << results[k].failure << '\n';
+            err << "corvane-batch: point " << points[k] + 1 << " not made: " << results[k].stop_detail << '\n';
     const std::string table = o.shard ? study_part_csv(checked->study, *o.shard, points, results)
                                       : study_table_csv(checked->study, points, results);
     return put_outputs(o, *checked, table, results, folder, save_plot, out, err);

@@ -88,8 +88,7 @@ PointResult run_point(const BatchRun& run) {
         pipeline.run({run.settings, run.intervention}, {}, hooks);
     } catch (const std::exception& e) {  // settings the run refused, or a run with nothing to show
         result = PointResult{};
-        result.failure = e.what();
-        result.stop_detail = result.failure;
+        result.stop_detail = e.what();
     }
     return result;
 }
