@@ -3,6 +3,7 @@
 #include "portable/number_bits.h"
 #include "runs/builtin_profiles.h"
 #include "runs/input_bounds.h"
+#include "runs/run_tables.h"
 
 namespace corvane {
 
@@ -101,5 +102,18 @@ std::string refused_run_message(RunSettingsFault fault, const RunSettings& s, co
     }
     return two_lines("Settings Do Not Fit", "the Settings");
 }
+
+SavedFilesLine saved_files_line(const RunReport& report, bool series_saved, bool workbook_saved) {
+    const int k = report.run_number;
+    if (!workbook_saved)
+        return {format_line("Permission Denied, Numerical Result for Run %d Not Saved!\nPlease Close the Excel File "
+                            "Before Running!",
+                            k),
+                true};
+    if (!series_saved) return {format_line("Permission Denied, Time Series for Run %d Not Saved!", k), true};
+    return {run_summary_text(report), false};
+}
+
+std::string run_failed_text(std::string_view why) { return "The run failed: " + std::string(why); }
 
 }  // namespace corvane

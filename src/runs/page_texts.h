@@ -65,6 +65,21 @@ inline constexpr std::string_view kWarning2Text = "Warning 2: Possible Error at 
 // "Intervention Time: 60s", whole seconds.
 std::string intervention_time_text(int seconds);
 
+// The information line after a run's files were saved: the workbook's
+// message when the workbook was not saved, else the series file's when that
+// file was not saved, else the run summary (which also stands for the
+// figures' message). `warns` when the line tells of a file not saved (the
+// page shows it on yellow).
+struct SavedFilesLine {
+    std::string text;
+    bool warns = false;
+};
+SavedFilesLine saved_files_line(const RunReport& report, bool series_saved, bool workbook_saved);
+
+// The information line of a run that failed while computing: "The run
+// failed: " and why.
+std::string run_failed_text(std::string_view why);
+
 // What the information line says when a run cannot be made with the page's
 // settings: what does not fit, and which input of the page to change, named
 // by its caption; two lines, as the page's other yellow messages. settings

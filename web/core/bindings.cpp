@@ -576,11 +576,11 @@ val run(const val& request) {
     hooks.progress = [&progress](double t) { return progress(t); };
 
     try {
-        pipeline.prepare(req.settings, std::string());
+        auto prepared = pipeline.prepare(req.settings, std::string());
         if (req.intervention && !InputBounds::intervention_time(req.settings.tt).contains(req.intervention->t_I))
             throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, "intervention time outside the run");
         const RunReport report = pipeline.compute(req, hooks);
-        const RunOutcome outcome = pipeline.finish(report);
+        const RunOutcome outcome = pipeline.finish(report, std::get<SettledFolder>(prepared));
         st.last_series = report.series;
         return report_value(report, outcome.saved.info, tables_text);
     } catch (const RunSettingsError& e) {
@@ -590,7 +590,7 @@ val run(const val& request) {
         o.set("detail", std::string(e.what()));
         return o;
     } catch (const std::exception& e) {
-        throw_js_error(std::string("The run failed: ") + e.what());
+        throw_js_error(run_failed_text(e.what()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "runs/input_bounds.h"
 #include "runs/run_inputs.h"
@@ -60,20 +61,35 @@ std::optional<double> parse_number(const std::string& text) {
     return v;
 }
 
-OptionCheck set_number(const std::string& key, const std::string& value, double& target) {
-    const auto v = parse_number(value);
-    if (!v) return OptionError{"--" + key + ": \"" + value + "\" is not a number"};
+// A key's value: its text as given, or a number given as such (its text then
+// only names it in a message).
+struct GivenValue {
+    std::string text;
+    std::optional<double> number;
+};
+
+GivenValue given_text(const std::string& text) { return {text, std::nullopt}; }
+
+GivenValue given_number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return {buf, v};
+}
+
+OptionCheck set_number(const std::string& key, const GivenValue& value, double& target) {
+    const auto v = value.number && std::isfinite(*value.number) ? value.number : parse_number(value.text);
+    if (!v) return OptionError{"--" + key + ": \"" + value.text + "\" is not a number"};
     target = *v;
     return std::nullopt;
 }
 
 // A count such as the stage number: a fraction is refused, not dropped, so
 // that what runs is what was asked for.
-OptionCheck set_whole(const std::string& key, const std::string& value, int& target) {
+OptionCheck set_whole(const std::string& key, const GivenValue& value, int& target) {
     double v = 0.0;
     if (OptionCheck err = set_number(key, value, v)) return err;
-    if (std::abs(v) > 1e6) return OptionError{"--" + key + ": " + value + " is out of range"};
-    if (v != std::trunc(v)) return OptionError{"--" + key + ": " + value + " is not a whole number"};
+    if (std::abs(v) > 1e6) return OptionError{"--" + key + ": " + value.text + " is out of range"};
+    if (v != std::trunc(v)) return OptionError{"--" + key + ": " + value.text + " is not a whole number"};
     target = static_cast<int>(v);
     return std::nullopt;
 }
@@ -102,7 +118,8 @@ InterventionSettings panel_start_values(const std::string& system) {
     return intervention_start_values(system_by_name(system));
 }
 
-OptionCheck apply_plain_key(const std::string& key, const std::string& value, RunSettings& s) {
+OptionCheck apply_plain_key(const std::string& key, const GivenValue& given, RunSettings& s) {
+    const std::string& value = given.text;
     if (key == "sim-mode") {
         if (value == "lab") s.sim_mode = SimulationMode::Lab;
         else if (value == "design") s.sim_mode = SimulationMode::Design;
@@ -120,19 +137,19 @@ OptionCheck apply_plain_key(const std::string& key, const std::string& value, Ru
     double v = 0.0;
     if (in->whole) {
         int count = 0;
-        if (OptionCheck err = set_whole(key, value, count)) return err;
+        if (OptionCheck err = set_whole(key, given, count)) return err;
         v = count;
-    } else if (OptionCheck err = set_number(key, value, v)) {
+    } else if (OptionCheck err = set_number(key, given, v)) {
         return err;
     }
     set_setting_value(s, in->id, v);
     return std::nullopt;
 }
 
-OptionCheck apply_intervention_key(const std::string& key, const std::string& value, InterventionSettings& iv) {
-    if (key == input_definition(PageInput::intervention_time).key) return set_number(key, value, iv.t_I);
+OptionCheck apply_intervention_key(const std::string& key, const GivenValue& given, InterventionSettings& iv) {
+    if (key == input_definition(PageInput::intervention_time).key) return set_number(key, given, iv.t_I);
     for (const InputDefinition& in : kInputDefinitions)
-        if (in.operating && key == after_key(in)) return set_number(key, value, iv.after.*in.operating);
+        if (in.operating && key == after_key(in)) return set_number(key, given, iv.after.*in.operating);
     return std::nullopt;
 }
 
@@ -164,7 +181,7 @@ OptionError unknown_option(const std::string& key) {
     return {"unknown option --" + key + " (see corvane-batch --help)"};
 }
 
-OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous) {
+OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous, const NumberKeys& numbers) {
     OperationMode mode = OperationMode::Startup;
     if (const auto it = keys.find("mode"); it != keys.end()) {
         const auto given = parse_mode(it->second);
@@ -183,9 +200,13 @@ OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous) 
     BatchRun run;
     run.settings = start_settings(system);
     run.settings.mode = mode;
-    if (keys.count("intervene-at")) run.intervention = panel_start_values(system);
+    if (keys.count("intervene-at") || numbers.count("intervene-at")) run.intervention = panel_start_values(system);
+    // Every key in the order of their names, whether given as text or as a number.
+    std::map<std::string, GivenValue> given;
+    for (const auto& [key, value] : keys) given.emplace(key, given_text(value));
+    for (const auto& [key, value] : numbers) given.emplace(key, given_number(value));
     InterventionSettings unused;  // after-values of a run without intervention are still checked
-    for (const auto& [key, value] : keys) {
+    for (const auto& [key, value] : given) {
         if (!is_run_key(key)) return unknown_option(key);
         OptionCheck err = is_intervention_key(key)
                               ? apply_intervention_key(key, value, run.intervention ? *run.intervention : unused)
@@ -199,11 +220,6 @@ OptionCheck check_simulation_name(const std::string& name) {
     if (is_valid_simulation_name(name)) return std::nullopt;
     return OptionError{"the name \"" + name + "\" must be 1 to " + std::to_string(kSimulationNameLimit) +
                        " letters, digits, - or _"};
-}
-
-std::string simulation_name_error(const std::string& name) {
-    const OptionCheck err = check_simulation_name(name);
-    return err ? err->message : std::string();
 }
 
 namespace {
