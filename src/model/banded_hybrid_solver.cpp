@@ -181,7 +181,9 @@ JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int row
 BandedHybridSolver::BandedHybridSolver(int n)
     : n_(n),
       q_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)),
-      rotations_(static_cast<std::size_t>(4 * std::max(n - 1, 0))),
+      rotations_per_update_(4 * std::max(n - 1, 0)),
+      rotations_(static_cast<std::size_t>(rotations_per_update_)),
+      update_rotations_(static_cast<std::size_t>(rotations_per_update_ * kImplicitUpdates)),
       r_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2),
       diag_(static_cast<std::size_t>(n)),
       qtf_(static_cast<std::size_t>(n)),
@@ -320,9 +322,8 @@ void BandedHybridSolver::pack_r() {
     }
 }
 
-// Q formed explicitly (qform) from the band's reflectors, when the first
-// Broyden update needs it. Reflector k mixes rows k..k+ml only; the
-// arithmetic is qform's, so Q is hybrd's to the last bit.
+// Q formed explicitly (qform) from the band's reflectors, then rotated by
+// the updates carried so far. Reflector k mixes rows k..k+ml only.
 void BandedHybridSolver::form_q() {
     const int n = n_;
     double* q = q_.data();
@@ -340,25 +341,44 @@ void BandedHybridSolver::form_q() {
             for (int i = k; i <= last_row; ++i) qj[i] -= temp * wa[i];
         }
     }
+    for (int u = 0; u < updates_; ++u) rotate_columns(n, n, q, n, update_rotations(u));
     q_formed_ = true;
 }
 
-// out = Q^T y from Q's columns.
-void BandedHybridSolver::q_transpose_times(const double* y, double* out) {
+// out = Q^T y: from Q's columns once Q is formed; else the reflectors'
+// product applied to y, then each update's rotations transposed, in the
+// order the updates were made (Q = H P_1 ... P_k, so Q^T y = P_k^T ... P_1^T H^T y;
+// P^T z for a column z is the row z^T rotated by P).
+void BandedHybridSolver::q_transpose_times(const double* y, double* out) const {
     const int n = n_;
-    if (!q_formed_) form_q();
-    for (int j = 0; j < n; ++j) {
-        const double* qj = q_.data() + static_cast<std::ptrdiff_t>(j) * n;
-        double sum = 0.0;
-        for (int i = 0; i < n; ++i) sum += qj[i] * y[i];
-        out[j] = sum;
+    if (q_formed_) {
+        for (int j = 0; j < n; ++j) {
+            const double* qj = q_.data() + static_cast<std::ptrdiff_t>(j) * n;
+            double sum = 0.0;
+            for (int i = 0; i < n; ++i) sum += qj[i] * y[i];
+            out[j] = sum;
+        }
+        return;
     }
+    std::copy(y, y + n, out);
+    apply_reflectors(out);
+    for (int u = 0; u < updates_; ++u) rotate_columns(1, n, out, 1, update_rotations(u));
 }
 
 // Q = Q P and qtf = P^T qtf for the rotations of a rank-one update (their
-// taus in v and w), each rotation's cosine and sine computed once.
+// taus in v and w), each rotation's cosine and sine computed once. While
+// fewer than kImplicitUpdates are carried the rotations join the list;
+// the update after that forms Q.
 void BandedHybridSolver::rotate_q_and_qtf(const double* v, const double* w) {
     const int n = n_;
+    if (!q_formed_ && updates_ < kImplicitUpdates) {
+        double* rot = update_rotations(updates_);
+        rotations_from_taus(n, v, w, rot);
+        ++updates_;
+        rotate_columns(1, n, qtf_.data(), 1, rot);
+        return;
+    }
+    if (!q_formed_) form_q();
     rotations_from_taus(n, v, w, rotations_.data());
     rotate_columns(n, n, q_.data(), n, rotations_.data());
     rotate_columns(1, n, qtf_.data(), 1, rotations_.data());
@@ -485,6 +505,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
         apply_reflectors(qtf);
         pack_r();
         q_formed_ = false;
+        updates_ = 0;
         for (int j = 0; j < n; ++j) diag[j] = std::max(diag[j], acnorm_[j]);
 
         for (;;) {

@@ -7,10 +7,13 @@
 // unnecessary is skipped: the forward differences perturb every
 // (ml+mu+1)-th unknown together, the Jacobian and its Householder
 // factorisation are stored as a band (R has ml+mu super-diagonals, each
-// reflector ml+1 rows), and Q is formed from the reflectors only when the
-// first Broyden update needs it. Every skipped operation would have added
-// an exact zero, so the iterates are those of hybrd with the same band, to
-// the last bit.
+// reflector ml+1 rows), and Q is not formed: it is carried as the band's
+// reflectors followed by each Broyden update's Givens rotations, and
+// applied to a vector when Q^T of it is needed, which costs O(n (ml + k))
+// after k updates instead of hybrd's O(n^2) per update and O(n^2 ml) to
+// form Q. Past kImplicitUpdates updates of one Jacobian, Q is formed
+// explicitly and rotated as hybrd does. The iterates are hybrd's up to
+// rounding (Q^T f summed in another order).
 //
 // Scaling is hybrd's mode 1 (from the Jacobian's column norms). No work
 // array is allocated after the first solve with a given band.
@@ -71,8 +74,14 @@ private:
     void apply_reflectors(double* y) const;
     void pack_r();
     void form_q();
-    void q_transpose_times(const double* y, double* out);
+    void q_transpose_times(const double* y, double* out) const;
     void rotate_q_and_qtf(const double* v, const double* w);
+    double* update_rotations(int update) {
+        return update_rotations_.data() + static_cast<std::ptrdiff_t>(update) * rotations_per_update_;
+    }
+    const double* update_rotations(int update) const {
+        return update_rotations_.data() + static_cast<std::ptrdiff_t>(update) * rotations_per_update_;
+    }
     void dogleg(double delta);
 
     // Column j of the band: entry (i, j) at [i] for j-ml-mu <= i <= j+ml.
@@ -85,9 +94,16 @@ private:
     int ml_ = 0, mu_ = 0;
     int ldb_ = 1;               // rows of the band storage per column: 2 ml + mu + 1
     std::vector<double> band_;  // the Jacobian, then R above the diagonal and the reflectors on and below it
-    std::vector<double> q_;     // n x n, column-major: Q, once an update needs it
-    bool q_formed_ = false;     // false: Q is the band's reflectors alone
-    std::vector<double> rotations_;  // cos, sin of an update's rotations, 4 (n-1) values
+    // Updates of one Jacobian's factors carried as rotation lists before Q
+    // is formed explicitly: applying k lists costs 6 n k per vector, forming
+    // and rotating Q about n^2 (2 ml + 14) per update.
+    static constexpr int kImplicitUpdates = 16;
+    std::vector<double> q_;     // n x n, column-major: Q, once more than kImplicitUpdates updates need it
+    bool q_formed_ = false;     // false: Q is the band's reflectors, then the updates' rotations
+    int updates_ = 0;           // rotation lists carried since the last Jacobian (while Q is not formed)
+    std::ptrdiff_t rotations_per_update_ = 0;  // cos, sin of an update's rotations, 4 (n-1) values
+    std::vector<double> rotations_;            // one update's rotations, once Q is formed
+    std::vector<double> update_rotations_;     // kImplicitUpdates lists of rotations
     std::vector<double> r_;          // upper triangle of R, packed by rows
     std::vector<double> diag_, qtf_, rdiag_, acnorm_, wa1_, wa2_, wa3_, wa4_, fwork_, qty_;
 };
