@@ -306,20 +306,38 @@ void BandedHybridSolver::apply_reflectors(double* y) const {
     }
 }
 
-// R packed by rows from the band; above its ml+mu super-diagonals R is zero.
+// R's rows from the band: R's diagonal, then its ml+mu super-diagonals.
+void BandedHybridSolver::band_r() {
+    const int n = n_;
+    const int w = ml_ + mu_ + 1;
+    double* rb = r_band_.data();
+    for (int j = 0; j < n; ++j) {
+        double* row = rb + static_cast<std::ptrdiff_t>(j) * w;
+        row[0] = rdiag_[j];
+        const int length = std::min(w, n - j);
+        for (int k = 1; k < length; ++k) row[k] = band_column(j + k)[j];
+    }
+    r_packed_ = false;
+}
+
+// R packed by rows from its band rows, for the first Broyden update; above
+// its ml+mu super-diagonals R is zero.
 void BandedHybridSolver::pack_r() {
     const int n = n_;
+    const TriangleRows band = triangle();
     double* r = r_.data();
     for (int j = 0; j < n; ++j) {
-        const double* aj = band_column(j);
-        const int first = std::max(0, j - ml_ - mu_);
-        int l = j;
-        for (int i = 0; i < j; ++i) {
-            r[l] = i < first ? 0.0 : aj[i];
-            l += n - i - 1;
-        }
-        r[l] = rdiag_[j];
+        const double* row = band.row(j);
+        const int length = band.length(j);
+        std::copy(row, row + length, r);
+        std::fill(r + length, r + (n - j), 0.0);
+        r += n - j;
     }
+    r_packed_ = true;
+}
+
+BandedHybridSolver::TriangleRows BandedHybridSolver::triangle() const {
+    return r_packed_ ? TriangleRows{r_.data(), n_, 0} : TriangleRows{r_band_.data(), n_, ml_ + mu_ + 1};
 }
 
 // Q formed explicitly (qform) from the band's reflectors, then rotated by
@@ -384,10 +402,12 @@ void BandedHybridSolver::rotate_q_and_qtf(const double* v, const double* w) {
     rotate_columns(1, n, qtf_.data(), 1, rotations_.data());
 }
 
-// The dogleg step within the trust region delta (dogleg), into wa1.
+// The dogleg step within the trust region delta (dogleg), into wa1. R is
+// read row by row, each row only as far as it is stored: the entries left
+// out are zero and would add nothing.
 void BandedHybridSolver::dogleg(double delta) {
     const int n = n_;
-    const double* r = r_.data();
+    const TriangleRows r = triangle();
     const double* diag = diag_.data();
     const double* qtb = qtf_.data();
     double* x = wa1_.data();
@@ -395,20 +415,14 @@ void BandedHybridSolver::dogleg(double delta) {
     double* w2 = wa3_.data();
 
     // Gauss-Newton direction.
-    int jj = (n * (n + 1)) / 2;
-    for (int k = 1; k <= n; ++k) {
-        const int j = n - k;
-        jj -= k;
-        int l = jj + 1;
+    for (int j = n - 1; j >= 0; --j) {
+        const double* row = r.row(j);
+        const int length = r.length(j);
         double sum = 0.0;
-        for (int i = j + 1; i < n; ++i, ++l) sum += r[l] * x[i];
-        double temp = r[jj];
+        for (int k = 1; k < length; ++k) sum += row[k] * x[j + k];
+        double temp = row[0];
         if (temp == 0.0) {
-            l = j;
-            for (int i = 0; i <= j; ++i) {
-                temp = std::max(temp, std::abs(r[l]));
-                l += n - i - 1;
-            }
+            for (int i = 0; i <= j; ++i) temp = std::max(temp, std::abs(r.at(i, j)));
             temp = kEpsMch * temp;
             if (temp == 0.0) temp = kEpsMch;
         }
@@ -422,10 +436,11 @@ void BandedHybridSolver::dogleg(double delta) {
     if (qnorm <= delta) return;
 
     // Scaled gradient direction.
-    int l = 0;
     for (int j = 0; j < n; ++j) {
+        const double* row = r.row(j);
+        const int length = r.length(j);
         const double temp = qtb[j];
-        for (int i = j; i < n; ++i, ++l) w1[i] += r[l] * temp;
+        for (int k = 0; k < length; ++k) w1[j + k] += row[k] * temp;
         w1[j] /= diag[j];
     }
     const double gnorm = minpack_norm(n, w1);
@@ -434,10 +449,11 @@ void BandedHybridSolver::dogleg(double delta) {
     if (gnorm != 0.0) {
         // The point along the scaled gradient at which the quadratic is least.
         for (int j = 0; j < n; ++j) w1[j] = (w1[j] / gnorm) / diag[j];
-        l = 0;
         for (int j = 0; j < n; ++j) {
+            const double* row = r.row(j);
+            const int length = r.length(j);
             double sum = 0.0;
-            for (int i = j; i < n; ++i, ++l) sum += r[l] * w1[i];
+            for (int k = 0; k < length; ++k) sum += row[k] * w1[j + k];
             w2[j] = sum;
         }
         const double temp = minpack_norm(n, w2);
@@ -466,6 +482,8 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
     ldb_ = 2 * ml_ + mu_ + 1;
     const std::size_t band_size = static_cast<std::size_t>(n) * static_cast<std::size_t>(ldb_);
     if (band_.size() < band_size) band_.resize(band_size);
+    const std::size_t r_band_size = static_cast<std::size_t>(n) * static_cast<std::size_t>(ml_ + mu_ + 1);
+    if (r_band_.size() < r_band_size) r_band_.resize(r_band_size);
     Summary summary;
     double* diag = diag_.data();
     double* qtf = qtf_.data();
@@ -500,10 +518,10 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
             if (delta == 0.0) delta = o.factor;
         }
 
-        // qtf = Q^T fvec, R packed; Q is the reflectors alone so far.
+        // qtf = Q^T fvec, R's band rows; Q is the reflectors alone so far.
         std::copy(fvec, fvec + n, qtf);
         apply_reflectors(qtf);
-        pack_r();
+        band_r();
         q_formed_ = false;
         updates_ = 0;
         for (int j = 0; j < n; ++j) diag[j] = std::max(diag[j], acnorm_[j]);
@@ -529,10 +547,12 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
             }
 
             // Predicted reduction.
-            int l = 0;
+            const TriangleRows rows = triangle();
             for (int i = 0; i < n; ++i) {
+                const double* row = rows.row(i);
+                const int length = rows.length(i);
                 double sum = 0.0;
-                for (int j = i; j < n; ++j, ++l) sum += r[l] * wa1[j];
+                for (int k = 0; k < length; ++k) sum += row[k] * wa1[i + k];
                 wa3[i] = qtf[i] + sum;
             }
             const double temp = minpack_norm(n, wa3);
@@ -591,6 +611,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
                 wa1[j] = diag[j] * ((diag[j] * wa1[j]) / pnorm);
                 if (ratio >= p0001) qtf[j] = qty[j];
             }
+            if (!r_packed_) pack_r();
             rank_one_update(n, r, wa1, wa2, wa3);
             rotate_q_and_qtf(wa2, wa3);
             jeval = false;

@@ -18,6 +18,7 @@
 // Scaling is hybrd's mode 1 (from the Jacobian's column norms). No work
 // array is allocated after the first solve with a given band.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -72,6 +73,23 @@ private:
                                      const JacobianPattern* pattern, int& evaluations);
     void factorize();
     void apply_reflectors(double* y) const;
+    // R's rows, each contiguous from its diagonal entry: the band of a
+    // fresh factorisation (ml+mu+1 entries a row, R is zero beyond them),
+    // or the whole triangle packed by rows once a Broyden update fills it.
+    struct TriangleRows {
+        const double* data;
+        int n;
+        int band;  // entries a row in the band, or 0: packed by rows
+        const double* row(int j) const {
+            return band ? data + static_cast<std::ptrdiff_t>(j) * band
+                        : data + static_cast<std::ptrdiff_t>(j) * n - static_cast<std::ptrdiff_t>(j) * (j - 1) / 2;
+        }
+        int length(int j) const { return band ? std::min(band, n - j) : n - j; }
+        // Entry (i, j), i <= j.
+        double at(int i, int j) const { return j - i < length(i) ? row(i)[j - i] : 0.0; }
+    };
+    TriangleRows triangle() const;
+    void band_r();
     void pack_r();
     void form_q();
     void q_transpose_times(const double* y, double* out) const;
@@ -104,7 +122,9 @@ private:
     std::ptrdiff_t rotations_per_update_ = 0;  // cos, sin of an update's rotations, 4 (n-1) values
     std::vector<double> rotations_;            // one update's rotations, once Q is formed
     std::vector<double> update_rotations_;     // kImplicitUpdates lists of rotations
-    std::vector<double> r_;          // upper triangle of R, packed by rows
+    std::vector<double> r_;          // upper triangle of R, packed by rows, once r_packed_
+    std::vector<double> r_band_;     // R's rows in the band, ml+mu+1 entries each, until r_packed_
+    bool r_packed_ = false;
     std::vector<double> diag_, qtf_, rdiag_, acnorm_, wa1_, wa2_, wa3_, wa4_, fwork_, qty_;
 };
 
