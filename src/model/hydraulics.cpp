@@ -86,7 +86,8 @@ WeirOutflow TrayHydraulics::weir_outflow(double hcl, double phiE, double rouL, d
     if (w.how < 0.0) {
         w.Lcal = 0.0;
     } else {
-        const double QL = std::pow(w.how / C_, 1.5) * (g_.Lw / 1000.0 * phiE);  // m3/s
+        const double h = w.how / C_;
+        const double QL = h * std::sqrt(h) * (g_.Lw / 1000.0 * phiE);  // m3/s, h^1.5 (Francis weir)
         w.Lcal = QL * rouL / MWL;
     }
     return w;
