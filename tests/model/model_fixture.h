@@ -70,7 +70,7 @@ inline SolverMemory fresh_memory(const std::vector<double>& Po) {
     mem.integration.P = Po;
     mem.evaluation.P = Po;
     mem.reset_monitor();
-    mem.t_count = 0;
+    mem.stalled_evaluations = 0;
     return mem;
 }
 
