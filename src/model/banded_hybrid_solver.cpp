@@ -367,8 +367,9 @@ void BandedHybridSolver::form_q() {
 // product applied to y, then each update's rotations transposed, in the
 // order the updates were made (Q = H P_1 ... P_k, so Q^T y = P_k^T ... P_1^T H^T y;
 // P^T z for a column z is the row z^T rotated by P).
-void BandedHybridSolver::q_transpose_times(const double* y, double* out) const {
+void BandedHybridSolver::q_transpose_times(const double* y, double* out) {
     const int n = n_;
+    if (!q_formed_ && !implicit_q_) form_q();
     if (q_formed_) {
         for (int j = 0; j < n; ++j) {
             const double* qj = q_.data() + static_cast<std::ptrdiff_t>(j) * n;
@@ -389,7 +390,7 @@ void BandedHybridSolver::q_transpose_times(const double* y, double* out) const {
 // the update after that forms Q.
 void BandedHybridSolver::rotate_q_and_qtf(const double* v, const double* w) {
     const int n = n_;
-    if (!q_formed_ && updates_ < kImplicitUpdates) {
+    if (!q_formed_ && implicit_q_ && updates_ < kImplicitUpdates) {
         double* rot = update_rotations(updates_);
         rotations_from_taus(n, v, w, rot);
         ++updates_;
@@ -480,6 +481,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
     mu_ = std::min(o.mu, n - 1);
     const int maxfev = o.maxfev > 0 ? o.maxfev : 200 * (n + 1);
     ldb_ = 2 * ml_ + mu_ + 1;
+    implicit_q_ = o.implicit_q;
     const std::size_t band_size = static_cast<std::size_t>(n) * static_cast<std::size_t>(ldb_);
     if (band_.size() < band_size) band_.resize(band_size);
     const std::size_t r_band_size = static_cast<std::size_t>(n) * static_cast<std::size_t>(ml_ + mu_ + 1);

@@ -11,9 +11,10 @@
 // reflectors followed by each Broyden update's Givens rotations, and
 // applied to a vector when Q^T of it is needed, which costs O(n (ml + k))
 // after k updates instead of hybrd's O(n^2) per update and O(n^2 ml) to
-// form Q. Past kImplicitUpdates updates of one Jacobian, Q is formed
-// explicitly and rotated as hybrd does. The iterates are hybrd's up to
-// rounding (Q^T f summed in another order).
+// form Q. Past kImplicitUpdates updates of one Jacobian, or from the first
+// where the caller asks for hybrd's arithmetic, Q is formed explicitly and
+// rotated as hybrd does. The iterates are hybrd's up to rounding (Q^T f
+// summed in another order), or to the last bit with an explicit Q.
 //
 // Scaling is hybrd's mode 1 (from the Jacobian's column norms). No work
 // array is allocated after the first solve with a given band.
@@ -48,6 +49,9 @@ public:
         int ml = 0, mu = 0;   // sub- and super-diagonals of the Jacobian
         double epsfcn = 0.0;  // relative error of the residuals (0: machine precision)
         double factor = 100.0;  // initial step bound, times the scaled norm of x
+        // false: Q formed explicitly at a Jacobian's first update, as hybrd
+        // does, so the iterates are hybrd's to the last bit.
+        bool implicit_q = true;
         // Optional: the exact nonzero pattern within the band and its column
         // groups (the band's own grouping otherwise).
         const JacobianPattern* pattern = nullptr;
@@ -92,7 +96,7 @@ private:
     void band_r();
     void pack_r();
     void form_q();
-    void q_transpose_times(const double* y, double* out) const;
+    void q_transpose_times(const double* y, double* out);
     void rotate_q_and_qtf(const double* v, const double* w);
     double* update_rotations(int update) {
         return update_rotations_.data() + static_cast<std::ptrdiff_t>(update) * rotations_per_update_;
@@ -119,6 +123,7 @@ private:
     std::vector<double> q_;     // n x n, column-major: Q, once more than kImplicitUpdates updates need it
     bool q_formed_ = false;     // false: Q is the band's reflectors, then the updates' rotations
     int updates_ = 0;           // rotation lists carried since the last Jacobian (while Q is not formed)
+    bool implicit_q_ = true;    // the solve's Options::implicit_q
     std::ptrdiff_t rotations_per_update_ = 0;  // cos, sin of an update's rotations, 4 (n-1) values
     std::vector<double> rotations_;            // one update's rotations, once Q is formed
     std::vector<double> update_rotations_;     // kImplicitUpdates lists of rotations
