@@ -199,7 +199,7 @@ BandedHybridSolver::BandedHybridSolver(int n)
 // Forward differences (fdjac1) into the band. Within one group the
 // perturbed unknowns are ml+mu+1 apart, so no residual sees two of them;
 // entries outside the band are zero.
-void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, double* x, const double* fvec,
+void BandedHybridSolver::forward_difference_jacobian(Residuals f, double* x, const double* fvec,
                                                      double epsfcn, const JacobianPattern* pattern,
                                                      int& evaluations) {
     const int n = n_;
@@ -219,7 +219,7 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, dou
                 saved[j] = x[j];
                 x[j] = saved[j] + step(saved[j]);
             }
-            f(ctx, x, fwork_.data());
+            f(x, fwork_.data());
             ++evaluations;
             for (int j : group) {
                 x[j] = saved[j];
@@ -235,7 +235,7 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, dou
             const double temp = x[j];
             const double h = step(temp);
             x[j] = temp + h;
-            f(ctx, x, fwork_.data());
+            f(x, fwork_.data());
             ++evaluations;
             x[j] = temp;
             double* col = band_column(j);
@@ -248,7 +248,7 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, dou
             saved[j] = x[j];
             x[j] = saved[j] + step(saved[j]);
         }
-        f(ctx, x, fwork_.data());
+        f(x, fwork_.data());
         ++evaluations;
         for (int j = k; j < n; j += msum) {
             x[j] = saved[j];
@@ -474,8 +474,35 @@ void BandedHybridSolver::dogleg(double delta) {
     for (int j = 0; j < n; ++j) x[j] = temp * w1[j] + alpha * x[j];
 }
 
-BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, double* x, double* fvec,
-                                                      const Options& o) {
+namespace {
+// The summary's termination and message for hybrd's info.
+void describe(BandedHybridSolver::Summary& s) {
+    switch (s.info) {
+        case 1:
+            s.termination = SolverTermination::Converged;
+            s.message = "the relative error between two consecutive iterates is at most xtol";
+            break;
+        case 2:
+            s.termination = SolverTermination::TooManyEvaluations;
+            s.message = "the residual evaluations reached maxfev";
+            break;
+        case 3:
+            s.termination = SolverTermination::ToleranceTooSmall;
+            s.message = "xtol is too small: no further improvement of the iterate is possible";
+            break;
+        case 4:
+            s.termination = SolverTermination::NoProgress;
+            s.message = "no progress over the last five Jacobian evaluations";
+            break;
+        default:
+            s.termination = SolverTermination::NoProgress;
+            s.message = "no progress over the last ten iterations";
+            break;
+    }
+}
+}  // namespace
+
+BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, double* x, double* fvec, const Options& o) {
     const int n = n_;
     ml_ = std::min(o.ml, n - 1);
     mu_ = std::min(o.mu, n - 1);
@@ -495,7 +522,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
     double* wa4 = wa4_.data();
     double* r = r_.data();
 
-    f(ctx, x, fvec);
+    f(x, fvec);
     summary.nfev = 1;
     summary.evaluations = 1;
     double fnorm = minpack_norm(n, fvec);
@@ -506,7 +533,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
     for (;;) {
         // A new Jacobian by forward differences and its QR factors.
         bool jeval = true;
-        forward_difference_jacobian(f, ctx, x, fvec, o.epsfcn, o.pattern, summary.evaluations);
+        forward_difference_jacobian(f, x, fvec, o.epsfcn, o.pattern, summary.evaluations);
         summary.nfev += msum;
         factorize();
 
@@ -530,6 +557,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
 
         for (;;) {
             dogleg(delta);
+            ++summary.iterations;
             for (int j = 0; j < n; ++j) {
                 wa1[j] = -wa1[j];
                 wa2[j] = x[j] + wa1[j];
@@ -538,7 +566,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
             const double pnorm = minpack_norm(n, wa3);
             if (iter == 1) delta = std::min(delta, pnorm);
 
-            f(ctx, wa2, wa4);
+            f(wa2, wa4);
             summary.nfev += 1;
             summary.evaluations += 1;
             const double fnorm1 = minpack_norm(n, wa4);
@@ -596,12 +624,18 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
             if (actred >= p1) nslow2 = 0;
 
             if (delta <= o.xtol * xnorm || fnorm == 0.0) summary.info = 1;
-            if (summary.info != 0) return summary;
+            if (summary.info != 0) {
+                describe(summary);
+                return summary;
+            }
             if (summary.nfev >= maxfev) summary.info = 2;
             if (p1 * std::max(p1 * delta, pnorm) <= kEpsMch * xnorm) summary.info = 3;
             if (nslow2 == 5) summary.info = 4;
             if (nslow1 == 10) summary.info = 5;
-            if (summary.info != 0) return summary;
+            if (summary.info != 0) {
+                describe(summary);
+                return summary;
+            }
 
             if (ncfail == 2) break;  // a new Jacobian
 

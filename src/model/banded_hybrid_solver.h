@@ -23,6 +23,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/function_ref.h"
+#include "model/solver_summary.h"
+
 namespace corvane {
 
 // Which entries of a banded Jacobian can be nonzero, and groups of
@@ -40,8 +43,8 @@ JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int row
 
 class BandedHybridSolver {
 public:
-    // f(ctx, x, fvec) writes the n residuals at x.
-    using Residuals = void (*)(void* ctx, const double* x, double* fvec);
+    // f(x, fvec) writes the n residuals at x.
+    using Residuals = FunctionRef<void(const double* x, double* fvec)>;
 
     struct Options {
         double xtol = 1e-4;   // relative error between two consecutive iterates
@@ -57,23 +60,23 @@ public:
         const JacobianPattern* pattern = nullptr;
     };
 
-    struct Summary {
-        // hybrd's info: 1 converged (relative error between iterates at
-        // most xtol), 2 maxfev reached, 3 xtol too small, 4 and 5 not
-        // making progress (Jacobian evaluations, iterations).
-        int info = 0;
-        int nfev = 0;         // residual evaluations as hybrd counts them (ml+mu+1 per Jacobian)
-        int evaluations = 0;  // residual evaluations made
+    // The termination is hybrd's info: 1 Converged (relative error between
+    // iterates at most xtol), 2 TooManyEvaluations (maxfev reached), 3
+    // ToleranceTooSmall (xtol), 4 and 5 NoProgress (over the last five
+    // Jacobians, over the last ten iterations). Iterations are dogleg steps.
+    struct Summary : SolverSummary {
+        int info = 0;  // hybrd's own code, as above
+        int nfev = 0;  // residual evaluations as hybrd counts them (ml+mu+1 per Jacobian)
     };
 
     explicit BandedHybridSolver(int n);
 
     // Solves from x (the first guess) and leaves the final iterate in x and
     // its residuals in fvec.
-    Summary solve(Residuals f, void* ctx, double* x, double* fvec, const Options& options);
+    Summary solve(Residuals f, double* x, double* fvec, const Options& options);
 
 private:
-    void forward_difference_jacobian(Residuals f, void* ctx, double* x, const double* fvec, double epsfcn,
+    void forward_difference_jacobian(Residuals f, double* x, const double* fvec, double epsfcn,
                                      const JacobianPattern* pattern, int& evaluations);
     void factorize();
     void apply_reflectors(double* y) const;

@@ -76,8 +76,7 @@ Outcome with_banded_solver(BandedFlowSystem& f, std::vector<double> x, const Jac
     o.mu = f.band.upper;
     o.pattern = pattern;
     o.implicit_q = implicit_q;
-    const auto callback = [](void* p, const double* xx, double* ff) { (*static_cast<BandedFlowSystem*>(p))(xx, ff); };
-    const BandedHybridSolver::Summary s = solver.solve(callback, &f, x.data(), fvec.data(), o);
+    const BandedHybridSolver::Summary s = solver.solve(f, x.data(), fvec.data(), o);
     return {s.info, s.nfev, x};
 }
 
