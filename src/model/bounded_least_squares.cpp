@@ -371,8 +371,9 @@ void BoundedLeastSquares::describe(Termination end) {
             summary_.message = "the cost change became negligible";
             break;
         case Termination::RadiusTooSmall:
-            summary_.termination = SolverTermination::NoProgress;
-            summary_.message = "the trust region collapsed";
+            // As Ceres counts it: the step cannot get smaller, so the point stands.
+            summary_.termination = SolverTermination::Converged;
+            summary_.message = "the trust region fell below its smallest radius";
             break;
         case Termination::IterationLimit:
             summary_.termination = SolverTermination::TooManyIterations;

@@ -39,10 +39,10 @@ public:
     using Residuals = FunctionRef<void(const double* x, double* r)>;
 
     // The termination: Converged (the projected gradient, the step or the
-    // cost change fell below its tolerance; the message says which),
-    // NoProgress (the trust region collapsed), TooManyIterations (usable,
-    // not converged) or Failed (start not evaluable, Jacobian failed, or no
-    // valid step).
+    // cost change fell below its tolerance, or the trust region below its
+    // smallest radius, as Ceres counts it; the message says which),
+    // TooManyIterations (usable, not converged) or Failed (start not
+    // evaluable, Jacobian failed, or no valid step).
     struct Summary : SolverSummary {
         double final_cost = 0.0;  // |r|^2 / 2 at the returned point
     };

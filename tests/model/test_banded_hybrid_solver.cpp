@@ -47,6 +47,7 @@ struct BandedFlowSystem {
 struct Outcome {
     int info, nfev;
     std::vector<double> x;
+    bool converged = false;  // the banded solver's summary says Converged
 };
 
 Outcome with_minpack(BandedFlowSystem& f, std::vector<double> x) {
@@ -77,7 +78,7 @@ Outcome with_banded_solver(BandedFlowSystem& f, std::vector<double> x, const Jac
     o.pattern = pattern;
     o.implicit_q = implicit_q;
     const BandedHybridSolver::Summary s = solver.solve(f, x.data(), fvec.data(), o);
-    return {s.info, s.nfev, x};
+    return {s.info, s.nfev, x, s.termination == SolverTermination::Converged};
 }
 
 // An instant and its first guess (natural order).
@@ -121,6 +122,7 @@ TEST(BandedHybridSolver, ReproducesMinpackHybrdWithTheSameBand) {
         const Outcome want = with_minpack(f, x0);
         const Outcome got = with_banded_solver(f, x0);
         EXPECT_EQ(got.info, want.info);
+        EXPECT_EQ(got.converged, want.info == 1);
         EXPECT_EQ(got.nfev, want.nfev);
         ASSERT_EQ(got.x.size(), want.x.size());
         for (std::size_t i = 0; i < got.x.size(); ++i)

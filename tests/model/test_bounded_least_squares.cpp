@@ -85,7 +85,8 @@ TEST(BoundedLeastSquares, FallbackEndsWhereCeresLevenbergMarquardtEnds) {
             c.guess_from_solution ? column.solution : std::vector<double>(column.solution.size(), 0.5);
 
         std::vector<double> A = guess;
-        ASSERT_TRUE(solver.solve(1.0, A.data()).fallback_ran);
+        const FlowSolveResult result = solver.solve(1.0, A.data());
+        ASSERT_TRUE(result.fallback_ran);
         const double cost = half_squared_norm(solver.residuals());
 
         std::vector<double> start = guess;
@@ -93,6 +94,8 @@ TEST(BoundedLeastSquares, FallbackEndsWhereCeresLevenbergMarquardtEnds) {
         solver.system().prepare_instant();
         const testing::CeresOutcome ceres = testing::ceres_fallback(solver.system(), start);
         ASSERT_TRUE(ceres.usable) << ceres.message;
+        // The fallback ends as the reference minimizer ends.
+        EXPECT_EQ(result.fallback == SolverTermination::Converged, ceres.converged) << ceres.message;
 
         if (c.root) {
             EXPECT_LT(ceres.final_cost, 1e-16);
