@@ -38,11 +38,7 @@
 
 using namespace corvane;
 using namespace corvane::ui;
-using corvane::ui::testing::background;
-using corvane::ui::testing::kEW;
-using corvane::ui::testing::kMI;
-using corvane::ui::testing::PageFixture;
-using corvane::ui::testing::pick;
+using namespace corvane::ui::testing;
 namespace fs = std::filesystem;
 
 namespace {
