@@ -144,7 +144,7 @@ void BM_EvalValues(benchmark::State& state) {
     const std::vector<double> Var = startup_state(p);
     const std::vector<double> Po = startup_pressures(Ns);
     SolverMemory mem = memory(Ns);
-    ProfileEvaluator ev(p, OperationMode::Startup, nullptr, mem, {}, silent_console());
+    ProfileEvaluator ev(p, OperationMode::Startup, nullptr, mem, silent_console());
     std::vector<double> out;
     ev.eval_values(0.0, Var.data(), out);
     double t = 0.0;

@@ -29,7 +29,7 @@ BENCHMARK(BM_EquilibriumSlope);
 void BM_VapourEnthalpy(benchmark::State& state) {
     double y = 0.2;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(corvane::VapStreamEnthalpy(corvane::ethanol_water_system, y, 82.0));
+        benchmark::DoNotOptimize(corvane::vapour_enthalpy_terms(corvane::ethanol_water_system, 82.0).at(y));
         y = y < 0.9 ? y + 0.001 : 0.05;
     }
 }

@@ -41,15 +41,19 @@ InstantOutcome ColumnInstant::solve(double t, const double* Var, WarmStart& warm
         outcome.from_profile = true;
     } else {
         if (t == 0.0 && mode_ == OperationMode::Startup) {
-            startup_first_guess(p_, S.hydraulics(), S.x.data(), S.M.data(), S.T.data(), S.yeq.data(),
-                                S.P.data(), A_.data());
+            startup_first_guess(S, A_);
         } else {
             warm.pack(A_.data());
         }
         outcome.solve = solver_.solve(t, A_.data());
         Lo_ = p_.R * A_[fs.D()];
-        S.hydraulics().pressure_profile(N, A_.data() + fs.V(), A_.data() + fs.y(), S.M.data(), S.x.data(),
-                                        S.T.data(), S.P.data(), P_next_.data());
+        const TrayArrays trays{.M = S.M.data(),
+                               .x = S.x.data(),
+                               .T = S.T.data(),
+                               .P = S.P.data(),
+                               .V = A_.data() + fs.V(),
+                               .y = A_.data() + fs.y()};
+        S.hydraulics().pressure_profile(N, trays, P_next_.data());
         std::copy(P_next_.begin(), P_next_.end(), warm.P.begin());
     }
     warm.remember(N, A_.data());

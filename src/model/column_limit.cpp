@@ -26,9 +26,8 @@ ColumnLimit lightest_froth(const FlowSystem& S, const std::vector<double>& A) {
     ColumnLimit worst;
     double least = kLeastFrothDensity;
     for (int n = 0; n < S.Ns() - 1; ++n) {
-        const double phiE = S.hydraulics()
-                                .froth(S.M[n], S.x[n], S.T[n], S.P[n], A[fs.V() + n], A[fs.y() + n])
-                                .phiE;
+        const TrayVapour vapour{A[fs.V() + n], A[fs.y() + n]};
+        const double phiE = S.hydraulics().froth(S.tray_liquid(n), vapour).phiE;
         if (phiE < least) {
             least = phiE;
             worst = {ColumnLimitKind::vapour_beyond_trays, n + 1, phiE, kLeastFrothDensity};

@@ -18,7 +18,7 @@ namespace corvane {
 struct FlowBand {
     int Ns = 0;
     std::vector<int> unknown;   // unknown[k]: FlowSolution index of the k-th unknown in band order
-    std::vector<int> residual;  // residual[k]: MLV_Equations index of the k-th residual in band order
+    std::vector<int> residual;  // residual[k]: FlowSystem::residuals index of the k-th residual in band order
     int lower = 0;              // sub-diagonals of the reordered Jacobian
     int upper = 0;              // super-diagonals
     // The nonzero pattern in band order and its column groups: a residual
@@ -26,8 +26,8 @@ struct FlowBand {
     // evaluations give the whole Jacobian.
     JacobianPattern pattern;
 
-    // FlowSolution indices of the unknowns that residual `r` (MLV_Equations
-    // order) depends on.
+    // FlowSolution indices of the unknowns that residual `r` (in the order
+    // of FlowSystem::residuals) depends on.
     static std::vector<int> unknowns_of_residual(int Ns, int r);
 };
 

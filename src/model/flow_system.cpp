@@ -58,19 +58,14 @@ FlowSystem::FlowSystem(const ColumnParameters& p)
     p_.hLF.resize(static_cast<std::size_t>(Ns_ - 1), 0.0);
 }
 
-void FlowSystem::MLV_Equations(const double* A, double* r) {
-    prepare_instant();
-    residuals(A, r);
-}
-
 void FlowSystem::prepare_instant() {
     const BinarySystem& sys = *p_.system;
     for (int n = 0; n < Ns_ - 1; ++n) {
         hL_[n] = LiqStreamEnthalpy(sys, x[n], T[n]);
         hv_terms_[n] = vapour_enthalpy_terms(sys, T[n]);
         visG_terms_[n] = vapour_viscosity_terms(sys, T[n]);
-        efficiency_terms_[n] = hyd_.efficiency_liquid_terms(LiqStreamViscosity(sys, x[n], T[n]), x[n], T[n], P[n]);
-        froth_terms_[n] = hyd_.froth_liquid_terms(M[n], x[n], T[n]);
+        efficiency_terms_[n] = hyd_.efficiency_liquid_terms(tray_liquid(n));
+        froth_terms_[n] = hyd_.froth_liquid_terms(tray_liquid(n));
         gas_density_[n] = vapour_molar_density(T[n], P[n]);
     }
     // NaN inputs compare unequal to everything: the next iterate recomputes.
@@ -168,27 +163,6 @@ void FlowSystem::reboiler_balances(double Lin, const Stage& b, double xB, double
 
 double FlowSystem::condenser_residual(const Stage& top, double D) const { return top.V - p_.R * D - D; }
 
-void FlowSystem::tray_residuals(int n, const Stage& above, const Stage& tray, const Stage& below, double D,
-                                double xB, double* r) {
-    const int N = Ns_;
-    if (n == N - 2) update_reboiler(xB);
-    const double HV = vapour_enthalpy(n, tray.y);
-    const double HV_below = vapour_enthalpy(n + 1, below.y);
-    if (n == 0) {
-        update_reflux(tray.y);
-        r[0] = energy_balance(0, p_.R * D, reflux_.hLo, tray.V, HV, below.V, HV_below);
-    } else {
-        r[0] = energy_balance(n, above.L, hL_[n - 1], tray.V, HV, below.V, HV_below);
-    }
-    r[1] = tray.L - weir_flow(n, tray.V, tray.y);
-    r[2] = murphree_residual(n, tray.y, below.y, murphree_efficiency(n, tray.V, tray.L, tray.y));
-}
-
-void FlowSystem::reboiler_residuals(const Stage& last_tray, const Stage& reboiler, double xB, double* r) {
-    update_reboiler(xB);
-    reboiler_balances(weir_flow(Ns_ - 2, last_tray.V, last_tray.y), reboiler, xB, r);
-}
-
 void FlowSystem::residuals(const double* A, double* r) {
     const int N = Ns_;
     const FlowSolution fs{N};
@@ -280,11 +254,6 @@ void FlowSolver::banded_residuals(const double* xb, double* rb) {
 
 void FlowSolver::band_callback(void* self, const double* x, double* fvec) {
     static_cast<FlowSolver*>(self)->banded_residuals(x, fvec);
-}
-
-double FlowSolver::max_abs_residual(const double* A) {
-    sys_.prepare_instant();
-    return prepared_max_residual(A);
 }
 
 double FlowSolver::prepared_max_residual(const double* A) {

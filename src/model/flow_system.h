@@ -69,6 +69,16 @@ public:
     std::vector<double> yeq;  // Ns
     std::vector<double> M;    // Ns-1, mol
     std::vector<double> P;    // Ns, mmHg
+    // The liquid on tray n (0-based, below Ns-1) at this instant.
+    TrayLiquid tray_liquid(int n) const { return {M[n], x[n], T[n], P[n]}; }
+
+    // The residuals at one instant in two parts, for a solver that evaluates
+    // many iterates there: prepare_instant() evaluates what depends on the
+    // trays' state alone (liquid enthalpies, viscosities and densities,
+    // equilibrium slopes, the temperature parts of the vapour's properties),
+    // residuals() then costs only what the iterate changes. Call
+    // prepare_instant() after filling the instant's arrays.
+    void prepare_instant();
 
     // Residuals r (3Ns+2) at the iterate A (3Ns+2):
     //   0..Ns-2      L_n - Lcal_n                 weir outflow of trays 1..Ns-1
@@ -82,36 +92,14 @@ public:
     // The tray energy balances are written relative to the tray liquid's own
     // enthalpy (each equals M_n dhL_n/dt, set to zero). The reboiler receives
     // the weir outflow of tray Ns-1.
-    void MLV_Equations(const double* A, double* r);
-
-    // The same in two parts for a solver that evaluates many iterates at one
-    // instant: prepare_instant() evaluates what depends on the trays' state
-    // alone (liquid enthalpies, viscosities and densities, equilibrium
-    // slopes, the temperature parts of the vapour's properties), residuals()
-    // then costs only what the iterate changes. Call prepare_instant() after
-    // filling the instant's arrays; the values equal MLV_Equations' to the
-    // last bit.
-    void prepare_instant();
     void residuals(const double* A, double* r);
 
-    // The residuals of one part of the column at a prepared instant, from
-    // the unknowns of the stages it touches: the flows and vapour
-    // composition (L, V, y) of a stage, D and xB. A solver that treats the
-    // column part by part (a sparse least-squares problem) gets the values
-    // residuals() gives, to the last bit.
+    // The flows and vapour composition (L, V, y) of one stage.
     struct Stage {
         double L, V, y;
     };
     // Condenser total balance (residual 3Ns-3).
     double condenser_residual(const Stage& top, double D) const;
-    // Energy balance, weir outflow and Murphree relation of tray n (0-based)
-    // into r[0..2]; `above` is unused for n = 0 (the reflux comes in), D
-    // is used for n = 0 only, xB for the last tray only.
-    void tray_residuals(int n, const Stage& above, const Stage& tray, const Stage& below, double D, double xB,
-                        double* r);
-    // Total, component and energy balances and equilibrium of the reboiler
-    // (residuals 3Ns-2..3Ns+1) into r[0..3].
-    void reboiler_residuals(const Stage& last_tray, const Stage& reboiler, double xB, double* r);
 
     // Loads the column state (compositions, then holdups, of trays 1..Ns-1)
     // and the pressure profile, and sets each tray's bubble temperature and
@@ -119,9 +107,8 @@ public:
     // flow solve fills it.
     void load_state(const double* Var, std::span<const double> pressures);
 
-    // Weir outflows and efficiencies of trays 1..Ns-1 at the last evaluation.
+    // Weir outflows of trays 1..Ns-1 at the last evaluation.
     std::span<const double> Lcal() const { return Lcal_; }
-    std::span<const double> EmV() const { return EmV_; }
 
 private:
     // The reboiler's bubble point and properties at xB, and the reflux's at
@@ -235,9 +222,7 @@ public:
     // finite) to 0, flows and D above 20 to 20, compositions above 1 to 1.
     void clamp_to_bounds(double* A) const;
 
-    // Residuals at A into the solver's residual buffer; returns max |r|, or
-    // NaN when any residual is not finite.
-    double max_abs_residual(const double* A);
+    // The residuals at the last solve's result (its final check), 3Ns+2 values.
     std::span<const double> residuals() const { return r_; }
     // The solution the continuation path reached in the last solve whose
     // result says negative_solution: the column's flows, one of them below
@@ -261,7 +246,8 @@ private:
     bool accept_solution(std::vector<double>& candidate, double* A);
     // One hybrid solve of the band-ordered x_band_ with the given callback.
     void hybrid_solve(BandedHybridSolver::Residuals f);
-    // max_abs_residual at the instant prepared by solve().
+    // Residuals at A into r_ at the instant prepared by solve(); returns
+    // max |r|, or NaN when any residual is not finite.
     double prepared_max_residual(const double* A);
     enum class Line { Activated, Failed, Success };
     void print(Line kind, std::string_view name, double t);

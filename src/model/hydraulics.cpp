@@ -22,17 +22,13 @@ TrayHydraulics::TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geom
     Cv_ = 0.74 * (g_.Aslot / g_.Aactive) + std::exp(0.29 * kSlotDepth / g_.Dhole - 0.56);
 }
 
-EfficiencyLiquidTerms TrayHydraulics::efficiency_liquid_terms(double visL, double x, double T, double P) const {
+EfficiencyLiquidTerms TrayHydraulics::efficiency_liquid_terms(const TrayLiquid& liquid) const {
+    const double visL = LiqStreamViscosity(sys_, liquid.x, liquid.T);
     EfficiencyLiquidTerms t;
     t.visL_factor = std::pow(visL / 0.2, -0.1);
     t.NL = 5.0 * std::pow(visL / 0.2, -0.6) * geometry_factor_;
-    t.m = EQslope_TP(sys_, x, T, P);
+    t.m = EQslope_TP(sys_, liquid.x, liquid.T, liquid.P);
     return t;
-}
-
-TrayEfficiency TrayHydraulics::efficiency(double visL, double visG, double x, double T, double P,
-                                          double V, double L) const {
-    return efficiency(efficiency_liquid_terms(visL, x, T, P), visG, V, L);
 }
 
 TrayEfficiency TrayHydraulics::efficiency(const EfficiencyLiquidTerms& liquid, double visG, double V,
@@ -47,20 +43,20 @@ TrayEfficiency TrayHydraulics::efficiency(const EfficiencyLiquidTerms& liquid, d
     return e;
 }
 
-TrayEfficiency TrayHydraulics::efficiency(double x, double y, double T, double P, double V,
-                                          double L) const {
-    return efficiency(LiqStreamViscosity(sys_, x, T), VapStreamViscosity(sys_, y, T), x, T, P, V, L);
+TrayEfficiency TrayHydraulics::efficiency(const TrayLiquid& liquid, const TrayVapour& vapour, double L) const {
+    return efficiency(efficiency_liquid_terms(liquid), VapStreamViscosity(sys_, vapour.y, liquid.T), vapour.V, L);
 }
 
-TrayFroth TrayHydraulics::froth(double M, double x, double T, double P, double V, double y) const {
-    return froth(froth_liquid_terms(M, x, T), VapStreamDensity(sys_, y, T, P), calMW(sys_, y) / 1000.0, V);
+TrayFroth TrayHydraulics::froth(const TrayLiquid& liquid, const TrayVapour& vapour) const {
+    return froth(froth_liquid_terms(liquid), VapStreamDensity(sys_, vapour.y, liquid.T, liquid.P),
+                 calMW(sys_, vapour.y) / 1000.0, vapour.V);
 }
 
-FrothLiquidTerms TrayHydraulics::froth_liquid_terms(double M, double x, double T) const {
+FrothLiquidTerms TrayHydraulics::froth_liquid_terms(const TrayLiquid& liquid) const {
     FrothLiquidTerms t;
-    t.rouL = LiqStreamDensity(sys_, x, T);
-    t.MWL = calMW(sys_, x) / 1000.0;
-    t.hcl = M * t.MWL / t.rouL / g_.Aactive * 1000.0;
+    t.rouL = LiqStreamDensity(sys_, liquid.x, liquid.T);
+    t.MWL = calMW(sys_, liquid.x) / 1000.0;
+    t.hcl = liquid.M * t.MWL / t.rouL / g_.Aactive * 1000.0;
     return t;
 }
 
@@ -79,52 +75,49 @@ TrayFroth TrayHydraulics::froth(const FrothLiquidTerms& liquid, double rouG, dou
     return f;
 }
 
-WeirOutflow TrayHydraulics::weir_outflow(double hcl, double phiE, double rouL, double MWL) const {
+WeirOutflow TrayHydraulics::weir_outflow(const TrayFroth& f) const {
     WeirOutflow w;
-    w.how = hcl / phiE - g_.Hweir;
+    w.how = f.hcl / f.phiE - g_.Hweir;
     // A froth below the crest gives no outflow; a NaN height stays NaN.
     if (w.how < 0.0) {
         w.Lcal = 0.0;
     } else {
-        const double QL = std::pow(w.how / C_, 1.5) * (g_.Lw / 1000.0 * phiE);  // m3/s
-        w.Lcal = QL * rouL / MWL;
+        const double QL = std::pow(w.how / C_, 1.5) * (g_.Lw / 1000.0 * f.phiE);  // m3/s
+        w.Lcal = QL * f.rouL / f.MWL;
     }
     return w;
 }
 
-double TrayHydraulics::startup_weir_outflow(double M, double x, double T) const {
-    const double rouL = LiqStreamDensity(sys_, x, T);
-    const double MWL = calMW(sys_, x) / 1000.0;
-    const double hclo = M * MWL / g_.Aactive / rouL;  // m
-    const double howo = 1000.0 * hclo - g_.Hweir;     // mm
+double TrayHydraulics::startup_weir_outflow(const TrayLiquid& liquid) const {
+    const double rouL = LiqStreamDensity(sys_, liquid.x, liquid.T);
+    const double MWL = calMW(sys_, liquid.x) / 1000.0;
+    const double hclo = liquid.M * MWL / g_.Aactive / rouL;  // m
+    const double howo = 1000.0 * hclo - g_.Hweir;            // mm
     if (!(howo > 0.0)) return 0.0;
     return std::pow(howo / 44300.0, kStartupWeirExponent) * rouL / MWL * g_.Lw;
 }
 
-TrayPressureDrop TrayHydraulics::pressure_drop(double V, double y, double M, double x, double T,
-                                               double P) const {
-    const double rouL = LiqStreamDensity(sys_, x, T);
-    const double rouG = VapStreamDensity(sys_, y, T, P);
-    const double MWL = calMW(sys_, x) / 1000.0;
-    const double MWG = calMW(sys_, y) / 1000.0;
+TrayPressureDrop TrayHydraulics::pressure_drop(const TrayLiquid& liquid, const TrayVapour& vapour) const {
+    const double rouL = LiqStreamDensity(sys_, liquid.x, liquid.T);
+    const double rouG = VapStreamDensity(sys_, vapour.y, liquid.T, liquid.P);
+    const double MWL = calMW(sys_, liquid.x) / 1000.0;
+    const double MWG = calMW(sys_, vapour.y) / 1000.0;
     TrayPressureDrop d;
-    d.QV = V * MWG / rouG;
+    d.QV = vapour.V * MWG / rouG;
     d.uH = d.QV / g_.Aslot;
     const double r = rouG / rouL;
     const double u = d.uH / Cv_;
     d.hH = 50.86 * r * u * u * (1.0 + 15.0 * std::sqrt(r));
-    d.hcl = M * MWL / rouL / g_.Aactive * 1000.0;
+    d.hcl = liquid.M * MWL / rouL / g_.Aactive * 1000.0;
     d.ht = d.hH + d.hcl;
     d.delP = d.ht / 1000.0 * kGravity * rouL / kPaPerAtm * kMmHgPerAtm;
     return d;
 }
 
-void TrayHydraulics::pressure_profile(int Ns, const double* V, const double* y, const double* M,
-                                      const double* x, const double* T, const double* P,
-                                      double* P_new) const {
+void TrayHydraulics::pressure_profile(int Ns, const TrayArrays& trays, double* P_new) const {
     P_new[0] = kTopPressure;
     for (int n = 0; n < Ns - 1; ++n) {
-        P_new[n + 1] = P_new[n] + pressure_drop(V[n], y[n], M[n], x[n], T[n], P[n]).delP;
+        P_new[n + 1] = P_new[n] + pressure_drop(trays.liquid(n), trays.vapour(n)).delP;
     }
 }
 

@@ -12,6 +12,35 @@
 
 namespace corvane {
 
+// The liquid standing on a tray.
+struct TrayLiquid {
+    double M;  // holdup, mol
+    double x;  // composition
+    double T;  // bubble temperature, degC
+    double P;  // pressure, mmHg
+};
+
+// The vapour leaving a tray.
+struct TrayVapour {
+    double V;  // flow, mol/s
+    double y;  // composition
+};
+
+// The trays of a column, stage by stage from the top: arrays of the
+// liquids' holdups, compositions, temperatures and pressures and of the
+// flows and compositions of the vapours leaving the trays.
+struct TrayArrays {
+    const double* M;
+    const double* x;
+    const double* T;
+    const double* P;
+    const double* V;
+    const double* y;
+
+    TrayLiquid liquid(int n) const { return {M[n], x[n], T[n], P[n]}; }
+    TrayVapour vapour(int n) const { return {V[n], y[n]}; }
+};
+
 struct TrayEfficiency {
     double Ng;   // gas-phase transfer units
     double NL;   // liquid-phase transfer units
@@ -73,38 +102,36 @@ public:
     double weir_coefficient() const { return C_; }    // C of the weir formula
     double slot_coefficient() const { return Cv_; }   // Cv of the slot head
 
-    // Transfer units and efficiency from the viscosities (cP) and the tray's
-    // own outgoing flows V and L (mol/s).
-    TrayEfficiency efficiency(double visL, double visG, double x, double T, double P, double V,
-                              double L) const;
-    // Convenience: the viscosities from x, y and T.
-    TrayEfficiency efficiency(double x, double y, double T, double P, double V, double L) const;
+    // Transfer units and efficiency of a tray from its liquid, the vapour
+    // leaving it and its liquid outflow L (mol/s).
+    TrayEfficiency efficiency(const TrayLiquid& liquid, const TrayVapour& vapour, double L) const;
     // The same in two parts: the liquid's terms, then the vapour viscosity
-    // (cP) and the flows. The parts give the same values to the last bit.
-    EfficiencyLiquidTerms efficiency_liquid_terms(double visL, double x, double T, double P) const;
+    // (cP) and the outgoing flows V and L (mol/s). The parts give the same
+    // values to the last bit.
+    EfficiencyLiquidTerms efficiency_liquid_terms(const TrayLiquid& liquid) const;
     TrayEfficiency efficiency(const EfficiencyLiquidTerms& liquid, double visG, double V, double L) const;
 
-    TrayFroth froth(double M, double x, double T, double P, double V, double y) const;
+    TrayFroth froth(const TrayLiquid& liquid, const TrayVapour& vapour) const;
     // The same in two parts: the liquid's terms, then the vapour density
-    // (kg/m3), molar mass (kg/mol) and flow.
-    FrothLiquidTerms froth_liquid_terms(double M, double x, double T) const;
+    // (kg/m3), molar mass (kg/mol) and flow (mol/s).
+    FrothLiquidTerms froth_liquid_terms(const TrayLiquid& liquid) const;
     TrayFroth froth(const FrothLiquidTerms& liquid, double rouG, double MWG, double V) const;
 
-    WeirOutflow weir_outflow(double hcl, double phiE, double rouL, double MWL) const;
-    WeirOutflow weir_outflow(const TrayFroth& f) const { return weir_outflow(f.hcl, f.phiE, f.rouL, f.MWL); }
+    // Liquid over the weir from the froth's clear-liquid height hcl and
+    // density phiE and its liquid's density rouL and molar mass MWL (the
+    // other fields are not read).
+    WeirOutflow weir_outflow(const TrayFroth& f) const;
 
     // Clear-liquid weir outflow (no froth), used to build the start-up first
     // guess; zero unless the clear liquid stands strictly above the weir.
-    double startup_weir_outflow(double M, double x, double T) const;
+    double startup_weir_outflow(const TrayLiquid& liquid) const;
 
-    TrayPressureDrop pressure_drop(double V, double y, double M, double x, double T, double P) const;
+    TrayPressureDrop pressure_drop(const TrayLiquid& liquid, const TrayVapour& vapour) const;
 
-    // New pressure profile of Ns stages from the vapour flows and
-    // compositions leaving the trays and the trays' holdups, compositions,
-    // temperatures and current pressures (Ns-1 entries are read from each
-    // tray array, Ns from P). P_new must not alias P.
-    void pressure_profile(int Ns, const double* V, const double* y, const double* M, const double* x,
-                          const double* T, const double* P, double* P_new) const;
+    // New pressure profile of Ns stages from the trays' liquids at their
+    // current pressures and the vapours leaving them (Ns-1 entries are read
+    // from each array). P_new must not alias trays.P.
+    void pressure_profile(int Ns, const TrayArrays& trays, double* P_new) const;
 
 private:
     const BinarySystem& sys_;

@@ -10,9 +10,9 @@ namespace corvane {
 
 double holdup_change_percent(const SolverMemory& mem, std::span<const double> M) {
     double res = 0.0;
-    const std::size_t n = std::min(M.size(), mem.M_old.size());
+    const std::size_t n = std::min(M.size(), mem.previous_holdups.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const double change = std::abs(M[i] - mem.M_old[i]);
+        const double change = std::abs(M[i] - mem.previous_holdups[i]);
         if (change == 0.0) continue;
         const double rel = M[i] != 0.0 ? change / std::abs(M[i]) : std::numeric_limits<double>::infinity();
         res = std::max(res, 100.0 * rel);
@@ -23,39 +23,39 @@ double holdup_change_percent(const SolverMemory& mem, std::span<const double> M)
 void monitor_flow_solve(SolverMemory& mem, double t, bool passed, std::span<const double> M,
                         bool window_open) {
     if (!passed) {
-        ++mem.fail_count;
+        ++mem.failures_in_a_row;
         if (t >= kWatchArmTime) {
-            mem.cond = true;
-            mem.count = 0;
+            mem.watch_armed = true;
+            mem.passes_since_armed = 0;
         }
-        if (mem.fail_count >= kMaxConsecutiveFailures) mem.sc = 0;
+        if (mem.failures_in_a_row >= kMaxConsecutiveFailures) mem.stop_requested = true;
         return;
     }
-    mem.fail_count = 0;
-    if (!mem.cond) return;
-    ++mem.count;
-    if (mem.count >= 2 && mem.count <= 4) {
+    mem.failures_in_a_row = 0;
+    if (!mem.watch_armed) return;
+    ++mem.passes_since_armed;
+    if (mem.passes_since_armed >= 2 && mem.passes_since_armed <= 4) {
         const double res = holdup_change_percent(mem, M);
-        if (res > kHoldupJumpPercent && std::abs(t - mem.t_old) <= kHoldupJumpWindow && !window_open) {
-            mem.sc = 0;
+        if (res > kHoldupJumpPercent && std::abs(t - mem.previous_time) <= kHoldupJumpWindow && !window_open) {
+            mem.stop_requested = true;
         }
-    } else if (mem.count == 5) {
-        mem.cond = false;
+    } else if (mem.passes_since_armed == 5) {
+        mem.watch_armed = false;
     }
 }
 
 void monitor_step_time(SolverMemory& mem, double t) {
-    if (round2(t) != 0.0 && round2(std::abs(t - mem.t_old)) <= kStallStep) {
-        ++mem.t_count;
-        if (mem.t_count >= kMaxStalledEvaluations) mem.sc = 0;
+    if (round2(t) != 0.0 && round2(std::abs(t - mem.previous_time)) <= kStallStep) {
+        ++mem.stalled_evaluations;
+        if (mem.stalled_evaluations >= kMaxStalledEvaluations) mem.stop_requested = true;
     } else {
-        mem.t_count = 0;
+        mem.stalled_evaluations = 0;
     }
 }
 
 void remember_evaluation(SolverMemory& mem, double t, std::span<const double> M) {
-    mem.M_old.assign(M.begin(), M.end());
-    mem.t_old = t;
+    mem.previous_holdups.assign(M.begin(), M.end());
+    mem.previous_time = t;
 }
 
 }  // namespace corvane

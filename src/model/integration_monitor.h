@@ -18,7 +18,7 @@ inline constexpr double kHoldupJumpWindow = 2.0;  // s
 inline constexpr double kStallStep = 0.02;        // s
 
 // Failure counter and divergence watch after one flow solve at time t with
-// the state's holdups M (compared with mem.M_old of the previous
+// the state's holdups M (compared with mem.previous_holdups of the previous
 // evaluation). The holdup-jump stop is suspended while the intervention
 // window is open; ten consecutive failures stop the run always.
 void monitor_flow_solve(SolverMemory& mem, double t, bool passed, std::span<const double> M,
@@ -29,9 +29,9 @@ void monitor_flow_solve(SolverMemory& mem, double t, bool passed, std::span<cons
 // run.
 void monitor_step_time(SolverMemory& mem, double t);
 
-// Largest relative holdup change, in percent, against mem.M_old. A tray whose
-// holdup is zero now and was zero before has not changed; one that reached
-// zero from elsewhere has changed infinitely.
+// Largest relative holdup change, in percent, against mem.previous_holdups.
+// A tray whose holdup is zero now and was zero before has not changed; one
+// that reached zero from elsewhere has changed infinitely.
 double holdup_change_percent(const SolverMemory& mem, std::span<const double> M);
 
 // Remembers the evaluation's time and holdups for the next one.

@@ -5,7 +5,7 @@
 namespace corvane {
 
 ProfileEvaluator::ProfileEvaluator(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady,
-                                   SolverMemory& mem, InterventionWindow, ConsoleSink console)
+                                   SolverMemory& mem, ConsoleSink console)
     : Ns_(p.Ns), mem_(mem), layout_{p.Ns}, instant_(p, mode, steady, std::move(console)) {
     mem_.evaluation.fit(p.Ns);
 }
@@ -29,11 +29,13 @@ void ProfileEvaluator::eval_values(double ts, const double* Var, std::vector<dou
     // Froth quantities and efficiencies of the trays; the reboiler is an
     // equilibrium stage.
     for (int n = 0; n < N - 1; ++n) {
-        const TrayFroth f = hyd.froth(S.M[n], S.x[n], S.T[n], S.P[n], V[n], y[n]);
+        const TrayLiquid liquid = S.tray_liquid(n);
+        const TrayVapour vapour{V[n], y[n]};
+        const TrayFroth f = hyd.froth(liquid, vapour);
         rec[R.hcl_offset() + n] = f.hcl;
         rec[R.hFe_offset() + n] = f.hFe;
         rec[R.phiE_offset() + n] = f.phiE;
-        rec[R.EmV_offset() + n] = hyd.efficiency(S.x[n], y[n], S.T[n], S.P[n], V[n], L[n]).EmV;
+        rec[R.EmV_offset() + n] = hyd.efficiency(liquid, vapour, L[n]).EmV;
     }
     rec[R.EmV_offset() + (N - 1)] = 1.0;
 

@@ -11,7 +11,6 @@
 #include "model/column_parameters.h"
 #include "model/console.h"
 #include "model/flow_system.h"
-#include "model/intervention_window.h"
 #include "model/operation_mode.h"
 #include "model/profile_record.h"
 #include "model/solver_memory.h"
@@ -21,12 +20,12 @@ namespace corvane {
 
 class ProfileEvaluator {
 public:
-    // As StateEquations; the feed composition by tray is not used. The
-    // intervention window changes nothing here: it only suspends the
-    // integration monitor's holdup-jump stop, and the flow solve's fallback
-    // runs inside it as outside.
+    // As StateEquations; the feed composition by tray is not used. There is
+    // no intervention window here: it only suspends the integration
+    // monitor's holdup-jump stop, and the flow solve's fallback runs inside
+    // it as outside.
     ProfileEvaluator(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady,
-                     SolverMemory& mem, InterventionWindow window, ConsoleSink console);
+                     SolverMemory& mem, ConsoleSink console);
 
     // Fills `out` with the 10Ns-1 values of the record at output time ts for
     // the ColumnState Var. Reads mem.evaluation (the caller sets its

@@ -14,20 +14,20 @@ struct SolverMemory {
     WarmStart evaluation;   // profile evaluation: its own pressures and first guess
 
     // Integration monitor.
-    std::vector<double> M_old;  // tray holdups of the previous evaluation, Ns-1 values
-    double t_old = 0.0;         // time of the previous evaluation, s
-    int fail_count = 0;         // consecutive failed flow solves
-    bool cond = false;          // divergence watch armed
-    int count = 0;              // passed solves since the watch was armed
-    int sc = 1;                 // stop flag: 1 continue, 0 stop
-    int t_count = 0;            // consecutive evaluations at most 0.02 s apart
+    std::vector<double> previous_holdups;  // tray holdups of the previous evaluation, Ns-1 values
+    double previous_time = 0.0;            // time of the previous evaluation, s
+    int failures_in_a_row = 0;             // consecutive failed flow solves
+    bool watch_armed = false;              // divergence watch armed by a failure
+    int passes_since_armed = 0;            // passed solves since the watch was armed
+    bool stop_requested = false;           // the monitor has stopped the integration
+    int stalled_evaluations = 0;           // consecutive evaluations at most 0.02 s apart
 
     // Before each integration (each phase of an intervention run).
     void reset_monitor() {
-        sc = 1;
-        cond = false;
-        count = 0;
-        fail_count = 0;
+        stop_requested = false;
+        watch_armed = false;
+        passes_since_armed = 0;
+        failures_in_a_row = 0;
     }
 };
 

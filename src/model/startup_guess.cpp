@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "model/flow_system.h"
 #include "properties/mixture.h"
 #include "properties/phys_properties.h"
 
@@ -12,9 +11,9 @@ namespace {
 constexpr double kFeedBubbleGuess = 82.0;  // degC
 }
 
-StartupGuess startup_first_guess(const ColumnParameters& p, const TrayHydraulics& hyd, const double* x,
-                                 const double* M, const double* T, const double* yeq, const double* P,
-                                 double* A0) {
+StartupGuess startup_first_guess(const FlowSystem& instant, std::span<double> A0) {
+    const ColumnParameters& p = instant.parameters();
+    const TrayHydraulics& hyd = instant.hydraulics();
     const BinarySystem& sys = *p.system;
     const ComponentData& c1 = sys.Comp1_para;
     const ComponentData& c2 = sys.Comp2_para;
@@ -23,7 +22,7 @@ StartupGuess startup_first_guess(const ColumnParameters& p, const TrayHydraulics
     StartupGuess g{};
 
     // Bottoms.
-    const double PBo = P[N - 1];
+    const double PBo = instant.P[N - 1];
     g.TbBo = BP(sys, kStartupBottomsGuess, PBo);
     g.yB = EquilibriumY(sys, kStartupBottomsGuess, g.TbBo, PBo);
 
@@ -44,13 +43,13 @@ StartupGuess startup_first_guess(const ColumnParameters& p, const TrayHydraulics
     g.Vbo = p.Qreb / lamBo;
     g.Vo = g.Vbo + (1.0 - g.q) * p.F;
 
-    double* L = A0 + fs.L();
-    double* V = A0 + fs.V();
-    double* y = A0 + fs.y();
+    double* L = A0.data() + fs.L();
+    double* V = A0.data() + fs.V();
+    double* y = A0.data() + fs.y();
     for (int n = 0; n < N - 1; ++n) {
-        L[n] = hyd.startup_weir_outflow(M[n], x[n], T[n]);
+        L[n] = hyd.startup_weir_outflow(instant.tray_liquid(n));
         V[n] = (n + 1 <= p.nF) ? g.Vo : g.Vbo;
-        y[n] = yeq[n];
+        y[n] = instant.yeq[n];
     }
     V[N - 2] = g.Vbo;  // the last tray always carries the boil-up
     V[N - 1] = g.Vbo;

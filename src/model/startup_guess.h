@@ -2,8 +2,9 @@
 // First guess of the flow solution for the first evaluation of a start-up
 // run (trays filled with feed liquid just above the weir, no flows known).
 
-#include "model/column_parameters.h"
-#include "model/hydraulics.h"
+#include <span>
+
+#include "model/flow_system.h"
 
 namespace corvane {
 
@@ -22,9 +23,10 @@ struct StartupGuess {
 // Bottoms composition of the guess.
 inline constexpr double kStartupBottomsGuess = 0.05;
 
-// Fills A0 (3Ns+2 values, FlowSolution order) from the tray compositions x,
-// holdups M, bubble temperatures T and equilibrium compositions yeq of trays
-// 1..Ns-1 and the pressures P of stages 1..Ns:
+// Fills A0 (3Ns+2 values, FlowSolution order) for the column and instant
+// loaded into `instant`: its parameters, and the compositions x, holdups M,
+// bubble temperatures T and equilibrium compositions yeq of trays 1..Ns-1
+// and the pressures P of stages 1..Ns:
 //  - liquid leaving each tray: the clear-liquid weir outflow;
 //  - boil-up Vbo = Qreb / heat of vaporization of the reboiler vapour;
 //    trays 1..nF carry Vo = Vbo + (1-q)F, the trays below and always tray
@@ -32,8 +34,6 @@ inline constexpr double kStartupBottomsGuess = 0.05;
 //  - bottoms Bo = L_(Ns-1) - Vbo, distillate Do = F - Bo;
 //  - y from the tray equilibria, the reboiler's from the bottoms guess 0.05;
 // negative entries become 0.
-StartupGuess startup_first_guess(const ColumnParameters& p, const TrayHydraulics& hyd, const double* x,
-                                 const double* M, const double* T, const double* yeq, const double* P,
-                                 double* A0);
+StartupGuess startup_first_guess(const FlowSystem& instant, std::span<double> A0);
 
 }  // namespace corvane

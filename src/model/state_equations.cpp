@@ -14,7 +14,7 @@ StateEquations::StateEquations(const ColumnParameters& p, OperationMode mode, co
     // Memory kept from a run of another column size: give every array this
     // column's size once, so that no evaluation reallocates.
     mem_.integration.fit(p.Ns);
-    mem_.M_old.reserve(N - 1);
+    mem_.previous_holdups.reserve(N - 1);
 }
 
 void StateEquations::operator()(double t, const double* Var, double* dVar) {
@@ -31,11 +31,11 @@ void StateEquations::operator()(double t, const double* Var, double* dVar) {
             if (last_solve_.passed) ++continuation_rescues_;
         }
         note_failure_limit();
-        const bool flag_was_up = mem_.sc != 0;
+        const bool was_running = !mem_.stop_requested;
         monitor_flow_solve(mem_, t, last_solve_.passed, S.M, window_.is_open(t));
-        const bool stopped_by_solve = flag_was_up && mem_.sc == 0;
+        const bool stopped_by_solve = was_running && mem_.stop_requested;
         monitor_step_time(mem_, t);
-        if (flag_was_up && mem_.sc == 0) remember_stop(t, stopped_by_solve);
+        if (was_running && mem_.stop_requested) remember_stop(t, stopped_by_solve);
     }
     remember_evaluation(mem_, t, S.M);
 
@@ -67,7 +67,7 @@ void StateEquations::operator()(double t, const double* Var, double* dVar) {
 void StateEquations::note_failure_limit() {
     // Kept while the watch after a failure is armed: a holdup jump names it.
     if (last_solve_.passed) {
-        if (!mem_.cond) failure_limit_ = {};
+        if (!mem_.watch_armed) failure_limit_ = {};
     } else if (last_solve_.negative_solution) {
         const ColumnLimit limit = last_limit();
         if (limit.kind != ColumnLimitKind::none) failure_limit_ = limit;

@@ -46,7 +46,8 @@ public:
     // its holdup derivative stays the balance of its flows.
     void operator()(double t, const double* Var, double* dVar);
 
-    int stop_criteria() const { return mem_.sc; }
+    // The integration monitor has stopped the integration.
+    bool stop_requested() const { return mem_.stop_requested; }
     long evaluations() const { return evaluations_; }
 
     // The flow solution of the last evaluation (3Ns+2 values).

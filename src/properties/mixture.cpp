@@ -10,13 +10,6 @@ namespace corvane {
 
 namespace c = correlations;
 
-double DeltaP(const BinarySystem& sys, double T, double x, double P) {
-    const auto [g1, g2] = c::wilson(sys.Sys_para, x);
-    const double P1 = c::vapour_pressure(sys.Comp1_para, T);
-    const double P2 = c::vapour_pressure(sys.Comp2_para, T);
-    return P - (P1 * x * g1 + P2 * (1.0 - x) * g2);
-}
-
 double bubble_temperature(const BinarySystem& sys, double x, double P, double T0) {
     // Stop when a Newton step is within the relative tolerance of a Powell
     // hybrid solve with default settings; the error left after such a step
@@ -111,8 +104,6 @@ VapourMixingTerms vapour_enthalpy_terms(const BinarySystem& sys, double T) {
     const double l2 = c::heat_of_vaporization(sys.Comp2_para, Tk);
     return {H1 / 1000.0 + l1, H2 / 1000.0 + l2};
 }
-
-double VapStreamEnthalpy(const BinarySystem& sys, double y, double T) { return vapour_enthalpy_terms(sys, T).at(y); }
 
 double LiqStreamViscosity(const BinarySystem& sys, double x, double T) {
     const double Tk = T + kKelvinOffset;

@@ -11,12 +11,10 @@ namespace corvane {
 // Reference temperature of the enthalpies: pure liquids at 25 degC.
 inline constexpr double kEnthalpyReferenceK = 298.15;
 
-// Residual P - Pcal of the bubble-point equation at trial temperature T.
-double DeltaP(const BinarySystem& sys, double T, double x, double P);
-
-// Root of DeltaP(T; x, P) = 0 from the first guess T0 (degC): Newton on the
-// analytic derivative, safeguarded by bracketing where the bubble pressure
-// rises with T. Returns the last iterate when there is no root.
+// Root T of the bubble-point equation P = x g1 P1(T) + (1-x) g2 P2(T) from
+// the first guess T0 (degC): Newton on the analytic derivative, safeguarded
+// by bracketing where the bubble pressure rises with T. Returns the last
+// iterate when there is no root.
 double bubble_temperature(const BinarySystem& sys, double x, double P, double T0);
 
 // Bubble-point temperature, first guess 85 degC.
@@ -37,17 +35,16 @@ double liquid_heat_capacity_integral(const ComponentData& c, double Tk1, double 
 // Liquid molar enthalpy, kJ/mol (zero for the pure liquids at 25 degC).
 double LiqStreamEnthalpy(const BinarySystem& sys, double x, double T);
 
-// Vapour molar enthalpy: liquid heated to T, then vaporized at T; kJ/mol.
-double VapStreamEnthalpy(const BinarySystem& sys, double y, double T);
-
 double LiqStreamViscosity(const BinarySystem& sys, double x, double T);  // cP
 double VapStreamViscosity(const BinarySystem& sys, double y, double T);  // cP
 
 // The stream functions of the vapour at one temperature (and pressure) are
 // mixing rules over pure-component values that depend on the temperature
 // alone. Splitting them lets a solver that varies only the vapour's
-// composition evaluate the temperature parts once; the stream functions
-// above are these, so both give the same values to the last bit.
+// composition evaluate the temperature parts once; VapStreamViscosity and
+// VapStreamDensity are these, so both give the same values to the last bit.
+// The vapour's molar enthalpy (liquid heated to T, then vaporized at T) is
+// vapour_enthalpy_terms(sys, T).at(y).
 struct VapourMixingTerms {
     double comp1, comp2;
     double at(double y) const { return y * comp1 + (1.0 - y) * comp2; }

@@ -1,7 +1,8 @@
 #pragma once
-// Pure-component correlations of both components of a binary system at one
-// temperature. Objects are cheap values: they bind three references and keep
-// the temperature; every operation returns (component 1, component 2).
+// Pure-component correlations, and both components' heats of vaporization
+// at one temperature. Phys_properties objects are cheap values: they bind
+// the components and keep the temperature; they return (component 1,
+// component 2).
 
 #include <cmath>
 #include <utility>
@@ -20,14 +21,6 @@ namespace correlations {
 inline double liquid_density(const ComponentData& c, double Tk) {
     const auto& p = c.rouL;
     return 1000.0 * p[0] / std::pow(p[1], std::pow(1.0 - Tk / p[2], p[3]));
-}
-inline double heat_capacity_liquid(const ComponentData& c, double Tk) {
-    const auto& p = c.CpL;
-    return p[0] + Tk * (p[1] + Tk * (p[2] + Tk * (p[3] + Tk * p[4])));
-}
-inline double heat_capacity_vapour(const ComponentData& c, double Tk) {
-    const auto& p = c.CpV;
-    return p[0] + Tk * (p[1] + Tk * (p[2] + Tk * (p[3] + Tk * (p[4] + Tk * (p[5] + Tk * p[6])))));
 }
 inline double heat_of_vaporization(const ComponentData& c, double Tk) {
     const auto& p = c.lamda;
@@ -52,10 +45,6 @@ inline double vapour_viscosity(const ComponentData& c, double Tk) {
     const auto& p = c.visG;
     return (p[0] + Tk * (p[1] + Tk * (p[2] + Tk * p[3]))) / 10000.0;
 }
-inline double surface_tension(const ComponentData& c, double Tk) {
-    const auto& p = c.SurTen;
-    return p[0] * std::pow(1.0 - Tk / p[1], p[2]);
-}
 // Wilson activity coefficients at liquid mole fraction x of component 1.
 inline std::pair<double, double> wilson(const SystemData& s, double x) {
     const double L12 = s.Wilson[0];
@@ -71,31 +60,13 @@ inline std::pair<double, double> wilson(const SystemData& s, double x) {
 class Phys_properties {
 public:
     Phys_properties(double T_degC, const BinarySystem& system) noexcept
-        : T(T_degC),
-          Comp1_para(system.Comp1_para),
-          Comp2_para(system.Comp2_para),
-          Sys_para(system.Sys_para) {}
+        : T(T_degC), Comp1_para(system.Comp1_para), Comp2_para(system.Comp2_para) {}
 
     double T;  // degC
     const ComponentData& Comp1_para;
     const ComponentData& Comp2_para;
-    const SystemData& Sys_para;
 
-    std::pair<double, double> Wilson(double x) const { return correlations::wilson(Sys_para, x); }
-    std::pair<double, double> LiqDensity() const { return both(correlations::liquid_density); }
-    std::pair<double, double> VapDensity(double P = 760.0) const {
-        const double molar = (P / 760.0) / (kGasConstant * Tk());
-        return {molar * Comp1_para.MW / 1000.0, molar * Comp2_para.MW / 1000.0};
-    }
-    std::pair<double, double> HeatCapacityL() const { return both(correlations::heat_capacity_liquid); }
-    std::pair<double, double> HeatCapacityV() const { return both(correlations::heat_capacity_vapour); }
     std::pair<double, double> HeatVaporization() const { return both(correlations::heat_of_vaporization); }
-    std::pair<double, double> VaporPressure() const {
-        return {correlations::vapour_pressure(Comp1_para, T), correlations::vapour_pressure(Comp2_para, T)};
-    }
-    std::pair<double, double> LiqViscosity() const { return both(correlations::liquid_viscosity); }
-    std::pair<double, double> VapViscosity() const { return both(correlations::vapour_viscosity); }
-    std::pair<double, double> SurfaceTension() const { return both(correlations::surface_tension); }
 
 private:
     double Tk() const { return T + kKelvinOffset; }

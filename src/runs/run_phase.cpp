@@ -85,7 +85,7 @@ PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSin
 
     StateEquations equations(p, in.mode, in.steady, mem, in.window, console);
     const OdeRhs rhs = [&equations](double t, const double* y, double* dy) { equations(t, y, dy); };
-    const OdeStopFlag stop = [&equations] { return equations.stop_criteria(); };
+    const OdeStopFlag stop = [&equations] { return equations.stop_requested() ? 0 : 1; };
     IntegrationResult integ =
         integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, output_times(in.t0, in.t_end), {}, progress);
     out.reason = integ.reason;
@@ -95,7 +95,7 @@ PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSin
 
     const long negative_at = first_negative_position(integ.y);
     out.stop = negative_at >= 0 ? negative_value_stop(integ.t, integ.y, negative_at, p.Ns)
-                                : integration_stop(integ, equations, mem.t_old);
+                                : integration_stop(integ, equations, mem.previous_time);
     const std::size_t kept = kept_output_count(integ.t.size(), negative_at);
     integ.t.resize(kept);
     integ.y.resize(kept);
@@ -111,7 +111,7 @@ PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSin
 
 bool evaluate_output_times(const PhaseInputs& in, SolverMemory& mem, const ConsoleSink& console,
                            IntegrationResult& outputs, ResultSeries& series) {
-    ProfileEvaluator evaluator(*in.params, in.mode, in.steady, mem, in.window, console);
+    ProfileEvaluator evaluator(*in.params, in.mode, in.steady, mem, console);
     series.Ns = in.params->Ns;
     // Each record starts from the previous one's flows: the records after one
     // that is not finite are cut off without being evaluated.

@@ -30,7 +30,6 @@ inline std::string yes_or_none(bool on) { return on ? "Yes" : "None"; }
 struct InterventionReport {
     InterventionSettings settings;  // after-intervention values and requested time
     double t2 = 0.0;                // actual start of the second phase, s
-    double F_after = 0.0;           // after-intervention feed molar flow, mol/s
     std::size_t phase1_last_row = 0;  // row of the joined series where the first phase ended
     ResultSeries phase1;            // the first phase's kept rows
     StopReason phase1_stop = StopReason::End;

@@ -52,10 +52,9 @@ void check_intervention_time(double t_I, double tt) {
 // time, or earlier (with a warning) when the first phase stopped short of it.
 double start_of_second_phase(double t_e, double t_I) { return t_e < t_I ? t_e : t_I; }
 
-InterventionReport new_intervention_report(const InterventionSettings& iv, double F_after, StopReason phase1_stop) {
+InterventionReport new_intervention_report(const InterventionSettings& iv, StopReason phase1_stop) {
     InterventionReport ir;
     ir.settings = iv;
-    ir.F_after = F_after;
     ir.phase1_stop = phase1_stop;
     return ir;
 }
@@ -110,7 +109,7 @@ void RunSession::check_settings(const RunSettings& s) const {
 RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     check_settings(s);
     const Clock::time_point start = Clock::now();
-    memory.t_count = 0;
+    memory.stalled_evaluations = 0;
 
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
@@ -148,7 +147,7 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     check_settings(s);
     check_intervention_time(iv.t_I, s.tt);
     const Clock::time_point start = Clock::now();
-    memory.t_count = 0;
+    memory.stalled_evaluations = 0;
 
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params1 = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
@@ -160,7 +159,7 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     if (p1.series.empty()) fail_without_result();
 
     RunReport r = new_report(s, sys, app.runcounter, params2.F);
-    InterventionReport ir = new_intervention_report(iv, params2.F, p1.reason);
+    InterventionReport ir = new_intervention_report(iv, p1.reason);
 
     const bool cancelled = p1.reason == StopReason::Cancelled;
     const ResultSeries& s1 = p1.series;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "../support/column_residuals.h"
 #include "model/flow_band.h"
 
 namespace corvane::testing {
@@ -16,24 +17,24 @@ namespace {
 // tray, xB on the last tray}; Ns the reboiler {stage Ns-2, stage Ns-1, xB}.
 // A non-finite residual fails the evaluation, so Ceres rejects the point.
 struct BlockFunctor {
-    FlowSystem* system;
+    StageResiduals* stages;
+    const FlowSystem* system;
     int block;
     int size;
 
     bool operator()(double const* const* p, double* r) const {
-        FlowSystem& S = *system;
-        const int N = S.Ns();
+        const int N = system->Ns();
         const auto stage = [](const double* v) { return FlowSystem::Stage{v[0], v[1], v[2]}; };
         if (block == 0) {
-            r[0] = S.condenser_residual(stage(p[1]), p[0][0]);
+            r[0] = system->condenser_residual(stage(p[1]), p[0][0]);
         } else if (block == N) {
-            S.reboiler_residuals(stage(p[0]), stage(p[1]), p[2][0], r);
+            stages->reboiler(stage(p[0]), stage(p[1]), p[2][0], r);
         } else {
             const int n = block - 1;
             const FlowSystem::Stage above = n > 0 ? stage(p[2]) : FlowSystem::Stage{};
             const double D = n == 0 ? p[2][0] : 0.0;
             const double xB = n == N - 2 ? p[3][0] : 0.0;
-            S.tray_residuals(n, above, stage(p[0]), stage(p[1]), D, xB, r);
+            stages->tray(n, above, stage(p[0]), stage(p[1]), D, xB, r);
         }
         for (int i = 0; i < size; ++i) {
             if (!std::isfinite(r[i])) return false;
@@ -52,6 +53,7 @@ CeresOutcome ceres_fallback(FlowSystem& system, const std::vector<double>& A0) {
     std::vector<double> x(n);
     for (std::size_t k = 0; k < n; ++k) x[k] = A0[static_cast<std::size_t>(band.unknown[k])];
 
+    StageResiduals stages(system);
     ceres::Problem problem;
     std::vector<double*> blocks;
     std::size_t offset = 0;
@@ -71,7 +73,7 @@ CeresOutcome ceres_fallback(FlowSystem& system, const std::vector<double>& A0) {
     const auto stage = [](int s) { return 1 + s; };
     const auto add_block = [&](int block, int size, std::vector<int> parameter_blocks) {
         auto* cost = new ceres::DynamicNumericDiffCostFunction<BlockFunctor, ceres::FORWARD>(
-            new BlockFunctor{&system, block, size});
+            new BlockFunctor{&stages, &system, block, size});
         std::vector<double*> params;
         for (int p : parameter_blocks) {
             cost->AddParameterBlock((p == D || p == xB) ? 1 : 3);

@@ -16,6 +16,7 @@
 #include "model/flow_band.h"
 #include "model/flow_system.h"
 #include "model/startup_guess.h"
+#include "../support/column_residuals.h"
 #include "model_fixture.h"
 
 namespace corvane {
@@ -33,7 +34,7 @@ struct BandedFlowSystem {
     void operator()(const double* x, double* f) {
         ++evaluations;
         for (int k = 0; k < S.size(); ++k) A[band.unknown[k]] = x[k];
-        S.MLV_Equations(A.data(), r.data());
+        testing::column_residuals(S, A.data(), r.data());
         for (int k = 0; k < S.size(); ++k) f[k] = r[band.residual[k]];
     }
     std::vector<double> to_band(const std::vector<double>& natural) const {
@@ -96,7 +97,7 @@ std::vector<double> load(FlowSystem& S, const Instant& c) {
     const std::vector<double> Var = testing::startup_state(p);
     S.load_state(Var.data(), testing::startup_pressures(p.Ns));
     std::vector<double> A(S.size());
-    startup_first_guess(p, S.hydraulics(), S.x.data(), S.M.data(), S.T.data(), S.yeq.data(), S.P.data(), A.data());
+    startup_first_guess(S, A);
     return A;
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/flow_band.h"
 #include "model/flow_system.h"
+#include "../support/column_residuals.h"
 #include "model_fixture.h"
 
 namespace corvane {
@@ -57,7 +58,7 @@ TEST(FlowBand, DeclaredDependenciesMatchTheResiduals) {
         const std::vector<double> A0 = testing::load_builtin_instant(S);
         const int n = S.size();
         std::vector<double> r0(n), r1(n);
-        S.MLV_Equations(A0.data(), r0.data());
+        testing::column_residuals(S, A0.data(), r0.data());
         ASSERT_GT(S.Lcal()[0], 0.0);
 
         std::vector<std::set<int>> declared(n);  // residuals of each unknown
@@ -67,7 +68,7 @@ TEST(FlowBand, DeclaredDependenciesMatchTheResiduals) {
         for (int u = 0; u < n; ++u) {
             std::vector<double> A = A0;
             A[u] += 1e-4 * std::max(std::abs(A[u]), 0.01);
-            S.MLV_Equations(A.data(), r1.data());
+            testing::column_residuals(S, A.data(), r1.data());
             std::set<int> changed;
             for (int i = 0; i < n; ++i)
                 if (r1[i] != r0[i]) changed.insert(i);

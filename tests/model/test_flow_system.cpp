@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/flow_system.h"
+#include "../support/column_residuals.h"
 #include "model_fixture.h"
 
 namespace corvane {
@@ -22,7 +23,7 @@ TEST(FlowSystem, FiveStagesGiveSeventeenVariablesAndResiduals) {
 
     std::vector<double> A = testing::load_builtin_instant(S);
     std::vector<double> r(17);
-    S.MLV_Equations(A.data(), r.data());
+    testing::column_residuals(S, A.data(), r.data());
     // Condenser total balance at 12, reboiler equilibrium at 16.
     const double D = A[16];
     EXPECT_DOUBLE_EQ(r[12], A[5] - 2.87 * D - D);
@@ -39,7 +40,7 @@ TEST(FlowSystem, EachVariableEntersExactlyItsResiduals) {
     FlowSystem S(testing::lab_column(ethanol_water_system, 5, 3));
     const std::vector<double> A0 = testing::load_builtin_instant(S);
     std::vector<double> r0(17), r1(17);
-    S.MLV_Equations(A0.data(), r0.data());
+    testing::column_residuals(S, A0.data(), r0.data());
     ASSERT_GT(S.Lcal()[0], 0.0);  // froth over every weir, so flows and y enter the weir outflows
 
     const struct {
@@ -60,7 +61,7 @@ TEST(FlowSystem, EachVariableEntersExactlyItsResiduals) {
     for (const auto& c : cases) {
         std::vector<double> A = A0;
         A[c.variable] += 1e-4 * std::max(std::abs(A[c.variable]), 0.01);
-        S.MLV_Equations(A.data(), r1.data());
+        testing::column_residuals(S, A.data(), r1.data());
         std::set<int> changed;
         for (int i = 0; i < 17; ++i)
             if (r1[i] != r0[i]) changed.insert(i);
@@ -72,7 +73,7 @@ TEST(FlowSystem, NoFrothAtAnyWeirMeansNoTrayLiquidAndNoReboilerInflow) {
     FlowSystem S(testing::lab_column());
     std::vector<double> A = testing::load_builtin_instant(S, 0.3);  // about 3 mm of clear liquid
     std::vector<double> r(A.size());
-    S.MLV_Equations(A.data(), r.data());
+    testing::column_residuals(S, A.data(), r.data());
     const int N = 7;
     for (int n = 0; n < N - 1; ++n) {
         EXPECT_EQ(S.Lcal()[n], 0.0) << n;

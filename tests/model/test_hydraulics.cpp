@@ -19,15 +19,28 @@ void expect_sig5(double actual, double expected, const std::string& what) {
 struct WorkedTray {
     double x = 0.24052763, T = 82.66172558, P = 762.38401397, y = 0.534327;
     double V = 0.28567763, L = 0.73390785, M = 4.22176;
+    TrayLiquid liquid() const { return {M, x, T, P}; }
+    TrayVapour vapour() const { return {V, y}; }
 };
+
+// A froth of clear-liquid height hcl (mm) and density phiE over a liquid of
+// density rouL and molar mass MWL: what the weir outflow reads.
+TrayFroth froth_of(double hcl, double phiE, double rouL, double MWL) {
+    TrayFroth f{};
+    f.hcl = hcl;
+    f.phiE = phiE;
+    f.rouL = rouL;
+    f.MWL = MWL;
+    return f;
+}
 
 TEST(TrayHydraulics, WorkedTrayGivesEveryListedValue) {
     const WorkedTray w;
     const TrayHydraulics hyd(ethanol_water_system, TrayGeometry{});
-    const TrayEfficiency e = hyd.efficiency(w.x, w.y, w.T, w.P, w.V, w.L);
-    const TrayFroth f = hyd.froth(w.M, w.x, w.T, w.P, w.V, w.y);
+    const TrayEfficiency e = hyd.efficiency(w.liquid(), w.vapour(), w.L);
+    const TrayFroth f = hyd.froth(w.liquid(), w.vapour());
     const WeirOutflow o = hyd.weir_outflow(f);
-    const TrayPressureDrop d = hyd.pressure_drop(w.V, w.y, w.M, w.x, w.T, w.P);
+    const TrayPressureDrop d = hyd.pressure_drop(w.liquid(), w.vapour());
 
     const struct {
         const char* name;
@@ -44,7 +57,7 @@ TEST(TrayHydraulics, WorkedTrayGivesEveryListedValue) {
     };
     for (const auto& c : cases) expect_sig5(c.actual, c.expected, c.name);
     // Its clear liquid (9.106 mm) stays below the 10 mm weir.
-    EXPECT_EQ(hyd.startup_weir_outflow(w.M, w.x, w.T), 0.0);
+    EXPECT_EQ(hyd.startup_weir_outflow(w.liquid()), 0.0);
 }
 
 TEST(TrayHydraulics, WeirCrestLimits) {
@@ -53,31 +66,31 @@ TEST(TrayHydraulics, WeirCrestLimits) {
     const double rouL = LiqStreamDensity(ethanol_water_system, w.x, w.T);
     const double MWL = calMW(ethanol_water_system, w.x) / 1000.0;
     // Froth exactly at the crest overflows through the formula, with zero flow.
-    const WeirOutflow at = hyd.weir_outflow(5.0, 0.5, rouL, MWL);
+    const WeirOutflow at = hyd.weir_outflow(froth_of(5.0, 0.5, rouL, MWL));
     EXPECT_EQ(at.how, 0.0);
     EXPECT_EQ(at.Lcal, 0.0);
-    EXPECT_EQ(hyd.weir_outflow(4.9, 0.5, rouL, MWL).Lcal, 0.0);
-    EXPECT_GT(hyd.weir_outflow(5.1, 0.5, rouL, MWL).Lcal, 0.0);
+    EXPECT_EQ(hyd.weir_outflow(froth_of(4.9, 0.5, rouL, MWL)).Lcal, 0.0);
+    EXPECT_GT(hyd.weir_outflow(froth_of(5.1, 0.5, rouL, MWL)).Lcal, 0.0);
 
     // The start-up estimate needs clear liquid strictly above the weir.
     const auto holdup_for = [&](double hcl_mm) { return hcl_mm / 1000.0 * TrayGeometry{}.Aactive * rouL / MWL; };
-    EXPECT_EQ(hyd.startup_weir_outflow(holdup_for(9.999), w.x, w.T), 0.0);
-    EXPECT_GT(hyd.startup_weir_outflow(holdup_for(10.95), w.x, w.T), 0.0);
+    EXPECT_EQ(hyd.startup_weir_outflow({holdup_for(9.999), w.x, w.T, w.P}), 0.0);
+    EXPECT_GT(hyd.startup_weir_outflow({holdup_for(10.95), w.x, w.T, w.P}), 0.0);
 }
 
 TEST(TrayHydraulics, NoFlowLimitsFollowIeeeArithmetic) {
     const TrayHydraulics hyd(ethanol_water_system, TrayGeometry{});
     const WorkedTray w;
     // No liquid leaving, some vapour: infinite stripping factor, no efficiency.
-    const TrayEfficiency dry = hyd.efficiency(w.x, w.y, w.T, w.P, w.V, 0.0);
+    const TrayEfficiency dry = hyd.efficiency(w.liquid(), w.vapour(), 0.0);
     EXPECT_EQ(dry.S, std::numeric_limits<double>::infinity());
     EXPECT_EQ(dry.EmV, 0.0);
     // No vapour: clear liquid is the froth, no slot head.
-    const TrayFroth still = hyd.froth(w.M, w.x, w.T, w.P, 0.0, w.y);
+    const TrayFroth still = hyd.froth(w.liquid(), {0.0, w.y});
     EXPECT_EQ(still.uA, 0.0);
     EXPECT_EQ(still.phiE, 1.0);
     EXPECT_EQ(still.hFe, still.hcl);
-    const TrayPressureDrop d = hyd.pressure_drop(0.0, w.y, w.M, w.x, w.T, w.P);
+    const TrayPressureDrop d = hyd.pressure_drop(w.liquid(), {0.0, w.y});
     EXPECT_EQ(d.hH, 0.0);
     EXPECT_EQ(d.ht, d.hcl);
 }
@@ -93,10 +106,11 @@ TEST(TrayHydraulics, PressureProfileCarriesEachTrayDropToEveryStageBelow) {
     const double T[Ns - 1] = {w.T, w.T, w.T};
     const double P[Ns] = {770.0, 771.0, 772.0, 773.0};
     double Pn[Ns];
-    hyd.pressure_profile(Ns, V, y, M, x, T, P, Pn);
+    const TrayArrays trays{.M = M, .x = x, .T = T, .P = P, .V = V, .y = y};
+    hyd.pressure_profile(Ns, trays, Pn);
     EXPECT_EQ(Pn[0], 760.0);
     for (int n = 0; n < Ns - 1; ++n) {
-        const double drop = hyd.pressure_drop(V[n], y[n], M[n], x[n], T[n], P[n]).delP;
+        const double drop = hyd.pressure_drop({M[n], x[n], T[n], P[n]}, {V[n], y[n]}).delP;
         EXPECT_GT(drop, 0.0);
         EXPECT_NEAR(Pn[n + 1] - Pn[n], drop, 1e-10) << "tray " << n + 1;
     }

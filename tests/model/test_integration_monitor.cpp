@@ -20,9 +20,9 @@ struct MonitorCase {
     std::string name;
     InterventionWindow window;
     std::vector<Step> steps;
-    int stop_at;  // index of the step that sets sc = 0, -1 for none
-    bool cond_at_end;
-    int t_count_at_end;
+    int stop_at;  // index of the step that requests the stop, -1 for none
+    bool watch_armed_at_end;
+    int stalled_evaluations_at_end;
 };
 
 // n evaluations of the state equations 1 s apart from t0, each with the same
@@ -95,21 +95,21 @@ TEST(IntegrationMonitor, FailurePassAndTimeSequences) {
             monitor_flow_solve(mem, s.t, s.passed, M, c.window.is_open(s.t));
             monitor_step_time(mem, s.t);
             remember_evaluation(mem, s.t, M);
-            if (mem.sc == 0 && stopped < 0) stopped = static_cast<int>(i);
+            if (mem.stop_requested && stopped < 0) stopped = static_cast<int>(i);
         }
         EXPECT_EQ(stopped, c.stop_at) << c.name;
-        EXPECT_EQ(mem.cond, c.cond_at_end) << c.name;
-        EXPECT_EQ(mem.t_count, c.t_count_at_end) << c.name;
+        EXPECT_EQ(mem.watch_armed, c.watch_armed_at_end) << c.name;
+        EXPECT_EQ(mem.stalled_evaluations, c.stalled_evaluations_at_end) << c.name;
     }
 }
 
 TEST(IntegrationMonitor, DryTrayHoldupChange) {
     SolverMemory mem;
-    mem.M_old = {0.0, 4.0};
+    mem.previous_holdups = {0.0, 4.0};
     EXPECT_EQ(holdup_change_percent(mem, std::vector<double>{0.0, 4.0}), 0.0);
     EXPECT_DOUBLE_EQ(holdup_change_percent(mem, std::vector<double>{0.0, 5.0}), 20.0);
     EXPECT_EQ(holdup_change_percent(mem, std::vector<double>{0.1, 4.0}), 100.0 * 0.1 / 0.1);
-    mem.M_old = {1.0, 4.0};
+    mem.previous_holdups = {1.0, 4.0};
     EXPECT_EQ(holdup_change_percent(mem, std::vector<double>{0.0, 4.0}),
               std::numeric_limits<double>::infinity());
 }

@@ -30,7 +30,7 @@ TEST(ProfileEvaluation, TransientFromDefaultRecordAtTimeZero) {
     // Warm start of another run: must not be read.
     mem.evaluation.L.assign(7, std::numeric_limits<double>::quiet_NaN());
     LineLog log;
-    ProfileEvaluator ev(p, OperationMode::TransientFromDefault, &steady, mem, {}, log.sink());
+    ProfileEvaluator ev(p, OperationMode::TransientFromDefault, &steady, mem, log.sink());
 
     std::vector<double> Var(12);
     for (int k = 0; k < 6; ++k) {
@@ -79,15 +79,15 @@ TEST(ProfileEvaluation, StartupRecordOfFiveStagesLeavesTheIntegrationMemoryAlone
     mem.evaluation.L.assign(5, 50.0);
     mem.evaluation.V.assign(5, -3.0);
     mem.integration.L = {1, 2, 3, 4, 5};
-    mem.M_old = {9, 9, 9, 9};
-    mem.t_old = 17.0;
-    mem.fail_count = 4;
-    mem.sc = 1;
-    mem.t_count = 2;
+    mem.previous_holdups = {9, 9, 9, 9};
+    mem.previous_time = 17.0;
+    mem.failures_in_a_row = 4;
+    mem.stop_requested = false;
+    mem.stalled_evaluations = 2;
     const SolverMemory before = mem;
 
     LineLog log;
-    ProfileEvaluator ev(p, OperationMode::Startup, nullptr, mem, {}, log.sink());
+    ProfileEvaluator ev(p, OperationMode::Startup, nullptr, mem, log.sink());
     std::vector<double> out;
     ev.eval_values(0.0, Var.data(), out);
     const ProfileRecord R{5};
@@ -111,12 +111,12 @@ TEST(ProfileEvaluation, StartupRecordOfFiveStagesLeavesTheIntegrationMemoryAlone
 
     EXPECT_EQ(mem.integration.P, before.integration.P);
     EXPECT_EQ(mem.integration.L, before.integration.L);
-    EXPECT_EQ(mem.M_old, before.M_old);
-    EXPECT_EQ(mem.t_old, before.t_old);
-    EXPECT_EQ(mem.fail_count, before.fail_count);
-    EXPECT_EQ(mem.sc, before.sc);
-    EXPECT_EQ(mem.t_count, before.t_count);
-    EXPECT_EQ(mem.cond, before.cond);
+    EXPECT_EQ(mem.previous_holdups, before.previous_holdups);
+    EXPECT_EQ(mem.previous_time, before.previous_time);
+    EXPECT_EQ(mem.failures_in_a_row, before.failures_in_a_row);
+    EXPECT_EQ(mem.stop_requested, before.stop_requested);
+    EXPECT_EQ(mem.stalled_evaluations, before.stalled_evaluations);
+    EXPECT_EQ(mem.watch_armed, before.watch_armed);
 
     // The next output time starts from this solution.
     mem.evaluation.P = Po;

@@ -27,8 +27,8 @@ TEST(StateEquations, StartupStateGivesFiniteDerivativesAndASuccessfulSolve) {
     for (double v : d) EXPECT_TRUE(std::isfinite(v));
     EXPECT_EQ(log.lines, std::vector<std::string>{"hybrd t=0.000000 success"});
     EXPECT_EQ(f.evaluations(), 1);
-    EXPECT_EQ(f.stop_criteria(), 1);
-    EXPECT_EQ(mem.fail_count, 0);
+    EXPECT_FALSE(f.stop_requested());
+    EXPECT_EQ(mem.failures_in_a_row, 0);
     // The warm start and the next pressure profile are in the memory.
     const auto& A = f.flow_solution();
     EXPECT_EQ(mem.integration.L, std::vector<double>(A.begin(), A.begin() + 7));
@@ -36,7 +36,7 @@ TEST(StateEquations, StartupStateGivesFiniteDerivativesAndASuccessfulSolve) {
     EXPECT_EQ(mem.integration.P[0], 760.0);
     EXPECT_GT(mem.integration.P[6], mem.integration.P[5]);
     EXPECT_NE(mem.integration.P, testing::startup_pressures(7));
-    EXPECT_EQ(mem.M_old, std::vector<double>(Var.begin() + 6, Var.end()));
+    EXPECT_EQ(mem.previous_holdups, std::vector<double>(Var.begin() + 6, Var.end()));
     // The feed tray gains liquid faster than its neighbours.
     EXPECT_GT(d[6 + 2], d[6 + 1]);
 
@@ -52,7 +52,7 @@ TEST(StateEquations, TransientStartTakesTheStoredProfile) {
     const SteadyProfile steady = builtin_steady_profile(b);
     const std::vector<double> Po(b.P.begin(), b.P.end());
     SolverMemory mem = testing::fresh_memory(Po);
-    mem.t_count = 3;
+    mem.stalled_evaluations = 3;
     LineLog log;
     StateEquations f(p, OperationMode::TransientFromDefault, &steady, mem, {}, log.sink());
 
@@ -68,7 +68,7 @@ TEST(StateEquations, TransientStartTakesTheStoredProfile) {
 
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(mem.integration.P, Po);
-    EXPECT_EQ(mem.t_count, 3);
+    EXPECT_EQ(mem.stalled_evaluations, 3);
     const double F = p.F;
     const double dx1 = (b.Lo * (b.y[0] - b.x[0]) + b.V[1] * (b.y[1] - b.x[0]) - b.V[0] * (b.y[0] - b.x[0])) / Var[6];
     const double dx3 = (b.L[1] * (b.x[1] - b.x[2]) + b.V[3] * (b.y[3] - b.x[2]) - b.V[2] * (b.y[2] - b.x[2]) +
@@ -116,7 +116,7 @@ TEST(StateEquations, FallbackRunsInsideTheInterventionWindowAsOutside) {
         mem.integration.y.assign(A.begin() + 14, A.begin() + 21);
         mem.integration.xB = A[21];
         mem.integration.D = A[22];
-        mem.t_old = 349.9;
+        mem.previous_time = 349.9;
         LineLog log;
         StateEquations f(p, OperationMode::Startup, nullptr, mem, w, log.sink());
         std::vector<double> d(12);
@@ -146,14 +146,14 @@ TEST(StateEquations, DryOrUndefinedTraysNeverThrowAndTheTenthFailureStops) {
 
     // An undefined composition fails the flow solve: with nine failures
     // behind it the run stops, and the derivatives are still returned.
-    mem.fail_count = 9;
+    mem.failures_in_a_row = 9;
     Var[2] = std::numeric_limits<double>::quiet_NaN();
     LineLog log;
     StateEquations g(p, OperationMode::Startup, nullptr, mem, {}, log.sink());
     ASSERT_NO_THROW(g(1.0, Var.data(), d.data()));
     EXPECT_EQ(log.lines.back(), "at t=1.000000 hybrd failed");
-    EXPECT_EQ(mem.fail_count, 10);
-    EXPECT_EQ(g.stop_criteria(), 0);
+    EXPECT_EQ(mem.failures_in_a_row, 10);
+    EXPECT_TRUE(g.stop_requested());
 }
 
 struct GuessCase {
@@ -183,9 +183,7 @@ TEST(StartupGuess, VapourAboveAndBelowTheFeedAndNegativeGuessesCut) {
         }
         S.P[6] = P[6];
         std::vector<double> A(23, -1.0);
-        const StartupGuess g =
-            startup_first_guess(p, S.hydraulics(), S.x.data(), S.M.data(), S.T.data(), S.yeq.data(), S.P.data(),
-                                A.data());
+        const StartupGuess g = startup_first_guess(S, A);
         const std::string& what = c.name;
         // A feed at 25 degC or colder is below its bubble point.
         EXPECT_GT(g.q, 1.0) << what;
@@ -197,7 +195,7 @@ TEST(StartupGuess, VapourAboveAndBelowTheFeedAndNegativeGuessesCut) {
             const double expected = (k + 1 <= c.nF && k < 5) ? std::max(g.Vo, 0.0) : g.Vbo;
             EXPECT_EQ(A[7 + k], expected) << what << " V_" << k + 1;
             EXPECT_EQ(A[14 + k], S.yeq[k]) << what;
-            EXPECT_EQ(A[k], S.hydraulics().startup_weir_outflow(S.M[k], S.x[k], S.T[k])) << what;
+            EXPECT_EQ(A[k], S.hydraulics().startup_weir_outflow(S.tray_liquid(k))) << what;
         }
         EXPECT_EQ(A[13], g.Vbo) << what;
         EXPECT_EQ(A[20], g.yB) << what;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "../support/mixture_functions.h"
 #include "properties/component_data.h"
 #include "properties/mixture.h"
 
@@ -37,7 +38,7 @@ TEST(Equilibrium, BubblePointsCompositionsAndSlopesAt760) {
         const std::string what = std::string(c.sys->name) + " x=" + std::to_string(c.x);
         const double T = BP(*c.sys, c.x, 760.0);
         EXPECT_NEAR(T, c.bp, 2e-3) << what;
-        EXPECT_NEAR(DeltaP(*c.sys, T, c.x, 760.0), 0.0, 1e-6) << what;
+        EXPECT_NEAR(testing::bubble_pressure_residual(*c.sys, T, c.x, 760.0), 0.0, 1e-6) << what;
         expect_sig4(EquilibriumY(*c.sys, c.x, T, 760.0), c.y, what + " y");
         expect_sig4(EQslope_TP(*c.sys, c.x, T, 760.0), c.slope, what + " slope");
         expect_sig4(EquilibriumXY(*c.sys, c.x, 760.0), c.y, what + " EquilibriumXY");
@@ -53,7 +54,7 @@ TEST(Equilibrium, BubblePointConvergesFromFarFirstGuessesAndOtherPressures) {
                     const double T = bubble_temperature(*sys, x, P, T0);
                     EXPECT_NEAR(T, ref, 1e-6) << sys->name << " x=" << x << " P=" << P << " T0=" << T0;
                 }
-                EXPECT_NEAR(DeltaP(*sys, ref, x, P), 0.0, 1e-6 * P);
+                EXPECT_NEAR(testing::bubble_pressure_residual(*sys, ref, x, P), 0.0, 1e-6 * P);
             }
         }
     }
@@ -64,7 +65,7 @@ TEST(Equilibrium, BubblePointIsFiniteSlightlyOutsideTheCompositionRange) {
     for (double x : {-0.01, 1.01}) {
         const double T = BP(ethanol_water_system, x, 760.0);
         EXPECT_TRUE(std::isfinite(T)) << x;
-        EXPECT_NEAR(DeltaP(ethanol_water_system, T, x, 760.0), 0.0, 1e-6) << x;
+        EXPECT_NEAR(testing::bubble_pressure_residual(ethanol_water_system, T, x, 760.0), 0.0, 1e-6) << x;
     }
 }
 
@@ -73,9 +74,9 @@ TEST(Enthalpy, ReferenceStateAndValuesAt80C) {
         for (double x : {0.0, 0.4, 1.0}) EXPECT_NEAR(LiqStreamEnthalpy(*sys, x, 25.0), 0.0, 1e-12);
     }
     expect_sig4(LiqStreamEnthalpy(ethanol_water_system, 0.5, 80.0), 5.541, "EtOH-water hL");
-    expect_sig4(VapStreamEnthalpy(ethanol_water_system, 0.5, 80.0), 45.81, "EtOH-water HV");
+    expect_sig4(testing::vapour_enthalpy(ethanol_water_system, 0.5, 80.0), 45.81, "EtOH-water HV");
     expect_sig4(LiqStreamEnthalpy(methanol_isopropanol_system, 0.5, 80.0), 7.185, "MeOH-IPA hL");
-    expect_sig4(VapStreamEnthalpy(methanol_isopropanol_system, 0.5, 80.0), 44.19, "MeOH-IPA HV");
+    expect_sig4(testing::vapour_enthalpy(methanol_isopropanol_system, 0.5, 80.0), 44.19, "MeOH-IPA HV");
 }
 
 TEST(Enthalpy, ClosedFormIntegralMatchesAQuadrature) {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "../support/component_pair.h"
 #include "properties/component_data.h"
 #include "properties/mixture.h"
-#include "properties/phys_properties.h"
 
 namespace corvane {
 namespace {
@@ -22,7 +22,7 @@ struct PureCase {
     double c1, c2;
 };
 
-std::pair<double, double> evaluate(const Phys_properties& p, const std::string& q) {
+std::pair<double, double> evaluate(const testing::ComponentPair& p, const std::string& q) {
     if (q == "LiqDensity") return p.LiqDensity();
     if (q == "VaporPressure") return p.VaporPressure();
     if (q == "HeatVaporization") return p.HeatVaporization();
@@ -47,7 +47,7 @@ TEST(PhysProperties, ReferenceValuesOfThePureComponents) {
         {&methanol_isopropanol_system, 80, "HeatCapacityL", 85.74, 185.8},
     };
     for (const auto& c : cases) {
-        const Phys_properties p(c.T, *c.sys);
+        const testing::ComponentPair p(c.T, *c.sys);
         const auto [v1, v2] = evaluate(p, c.quantity);
         const std::string what = std::string(c.sys->name) + " " + c.quantity + " at " + std::to_string(c.T);
         expect_sig4(v1, c.c1, what + " component 1");
@@ -61,7 +61,7 @@ TEST(PhysProperties, VapourPressureReaches760AtTheNormalBoilingPoints) {
         {&methanol_isopropanol_system, true, 64.75}, {&methanol_isopropanol_system, false, 82.19},
     };
     for (const auto& c : cases) {
-        const auto [p1, p2] = Phys_properties(c.Tb, *c.sys).VaporPressure();
+        const auto [p1, p2] = testing::ComponentPair(c.Tb, *c.sys).VaporPressure();
         EXPECT_NEAR(c.first ? p1 : p2, 760.0, 0.3) << c.sys->name << " Tb " << c.Tb;
     }
 }
@@ -75,14 +75,14 @@ TEST(PhysProperties, WilsonCoefficients) {
         {&methanol_isopropanol_system, 1.0, 1.0, 0.9221},
     };
     for (const auto& c : cases) {
-        const auto [g1, g2] = Phys_properties(50.0, *c.sys).Wilson(c.x);
+        const auto [g1, g2] = testing::ComponentPair(50.0, *c.sys).Wilson(c.x);
         expect_sig4(g1, c.g1, std::string(c.sys->name) + " gamma1");
         expect_sig4(g2, c.g2, std::string(c.sys->name) + " gamma2");
     }
 }
 
 TEST(PhysProperties, VapourDensityDefaultsTo760AndScalesWithPressure) {
-    const Phys_properties p(80.0, ethanol_water_system);
+    const testing::ComponentPair p(80.0, ethanol_water_system);
     EXPECT_DOUBLE_EQ(p.VapDensity().first, p.VapDensity(760.0).first);
     EXPECT_NEAR(p.VapDensity(1520.0).second, 2.0 * p.VapDensity().second, 1e-12);
 }

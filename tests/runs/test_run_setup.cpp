@@ -105,17 +105,17 @@ TEST(InitialState, TransientAfterARunContinuesFromTheStoredProfile) {
 
 TEST(SolverMemoryReset, BeforeIntegration) {
     SolverMemory mem;
-    mem.sc = 0;
-    mem.cond = true;
-    mem.count = 3;
-    mem.fail_count = 7;
-    mem.t_count = 4;
+    mem.stop_requested = true;
+    mem.watch_armed = true;
+    mem.passes_since_armed = 3;
+    mem.failures_in_a_row = 7;
+    mem.stalled_evaluations = 4;
     reset_solver_memory(mem, {760, 761});
-    EXPECT_EQ(mem.sc, 1);
-    EXPECT_FALSE(mem.cond);
-    EXPECT_EQ(mem.count, 0);
-    EXPECT_EQ(mem.fail_count, 0);
-    EXPECT_EQ(mem.t_count, 4);  // the stall counter is reset once per run, not per integration
+    EXPECT_FALSE(mem.stop_requested);
+    EXPECT_FALSE(mem.watch_armed);
+    EXPECT_EQ(mem.passes_since_armed, 0);
+    EXPECT_EQ(mem.failures_in_a_row, 0);
+    EXPECT_EQ(mem.stalled_evaluations, 4);  // the stall counter is reset once per run, not per integration
     EXPECT_EQ(mem.integration.P, (std::vector<double>{760, 761}));
 }
 

@@ -69,8 +69,6 @@ PointResult point_result(const RunReport& r) {
     return p;
 }
 
-bool is_marked(const PointResult& p) { return !mark_reason(p).empty(); }
-
 std::string mark_reason(const PointResult& p) {
     if (!p.computed) return "failed";
     if (p.stop_reason != stop_key(StopCause::none)) return p.stop_reason;

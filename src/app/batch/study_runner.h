@@ -31,12 +31,9 @@ struct PointResult {
 
 PointResult point_result(const RunReport& report);
 
-// True for a point that ended early, warned or could not be made: marked in
-// the table and the plot, never dropped.
-bool is_marked(const PointResult& result);
-
-// Why a point is marked: its stop reason, "warned" or "failed"; empty when
-// it is not marked.
+// Why a point is marked in the table and the plot (a point that ended
+// early, warned or could not be made is marked, never dropped): its stop
+// reason, "warned" or "failed"; empty when it is not marked.
 std::string mark_reason(const PointResult& result);
 
 // Gets a progress line now and then: points done of the total and the
