@@ -2,10 +2,10 @@
 """Reads the #include "..." lines of the sources and reports what breaks
 their layering:
 
-- a folder that includes, through any chain of folders, from itself (a
-  cycle between folders);
+- a folder that, through a chain of other folders, includes from itself
+  (a loop between folders);
 - a concept (a header and its source file, e.g. ui/display.h and
-  ui/display.cpp) that includes, through any chain of concepts, itself: two
+  ui/display.cpp) that, through a chain of other concepts, includes itself: two
   headers including each other, or one's header included by the other's
   source while it includes the other's header, or a longer loop;
 - a lower layer that includes a higher one. From the bottom: portable,
