@@ -65,7 +65,7 @@ constexpr TableRow kTableRows[] = {
 void BM_TableRun(benchmark::State& state) {
     const TableRow& row = kTableRows[state.range(0)];
     corvane::RunSettings s;
-    s.Sim_Mode = row.Ns > 7 ? std::string(corvane::kDesignSimulation) : std::string(corvane::kLabSimulation);
+    s.sim_mode = row.Ns > 7 ? corvane::SimulationMode::Design : corvane::SimulationMode::Lab;
     s.Ns = row.Ns;
     s.feed_tray = row.feed_tray;
     s.tt = row.minutes;

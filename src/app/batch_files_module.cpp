@@ -20,9 +20,9 @@ namespace {
 // Draws the three figures of a run (no window needed) and saves them with
 // the run's workbook block.
 corvane::SaveOutcome save_results(const corvane::RunReport& report, const std::vector<corvane::RunTable>& tables,
-                                  const std::string& folder, int runcounter) {
+                                  const std::string& folder) {
     const corvane::RunFigures figures = corvane::build_run_figures(report);
-    return corvane::save_run_files(report, tables, folder, runcounter, corvane::figure_pointers(figures));
+    return corvane::save_run_files(report, tables, folder, corvane::figure_pointers(figures));
 }
 
 // The toolkit's own remarks (no runtime folder, fonts, ...) are not lines of
@@ -55,11 +55,9 @@ std::optional<std::string> save_study_plot(const corvane::StudyPlot& plot, const
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void corvane_batch_files_saver(corvane::batch::SaveResults& save) {
+extern "C" __attribute__((visibility("default"))) void corvane_batch_files_saver(corvane::SaveRunFiles& save) {
     save = [app = offscreen_toolkit()](const corvane::RunReport& report, const std::vector<corvane::RunTable>& tables,
-                                       const std::string& folder, int runcounter) {
-        return save_results(report, tables, folder, runcounter);
-    };
+                                       const std::string& folder) { return save_results(report, tables, folder); };
 }
 
 extern "C" __attribute__((visibility("default"))) void corvane_batch_study_plot_saver(

@@ -16,7 +16,7 @@ int print_usage() {
     using namespace corvane::batch;
     if (std::cout << usage() << study_usage() << std::flush) return 0;
     std::cerr << "corvane-batch: cannot write to standard output\n";
-    return 1;
+    return kExitOutputNotWritten;
 }
 
 // A parameter study, or the merge of its parts.
@@ -25,7 +25,7 @@ int study_program(const std::vector<std::string>& args) {
     auto parsed = parse_study_options(args);
     if (auto* e = std::get_if<OptionError>(&parsed)) {
         std::cerr << "corvane-batch: " << e->message << '\n';
-        return 2;
+        return kExitBadStudy;
     }
     const StudyOptions& options = std::get<StudyOptions>(parsed);
     if (options.help) return print_usage();
@@ -36,7 +36,7 @@ int study_program(const std::vector<std::string>& args) {
         auto loaded = load_study_plot_module();
         if (auto* e = std::get_if<std::string>(&loaded)) {
             std::cerr << "corvane-batch: cannot load the figure saving (" << *e << "); --no-files runs without it\n";
-            return 1;
+            return kExitFilesModuleNotLoaded;
         }
         save_plot = std::move(std::get<SaveStudyPlot>(loaded));
     }
@@ -52,22 +52,22 @@ int batch_program(int argc, char** argv) {
     auto parsed = parse_options(args, notes);
     if (auto* e = std::get_if<OptionError>(&parsed)) {
         std::cerr << "corvane-batch: " << e->message << '\n';
-        return 2;
+        return kExitBadInput;
     }
     BatchOptions& options = std::get<BatchOptions>(parsed);
     if (options.help) return print_usage();
     for (const auto& n : notes) std::cerr << "corvane-batch: note: " << n << '\n';
 
-    SaveResults save;
+    corvane::SaveRunFiles save;
 #ifdef CORVANE_WITH_FILES
     if (options.write_files) {
         auto loaded = load_files_module();
         if (auto* e = std::get_if<std::string>(&loaded)) {
             std::cerr << "corvane-batch: cannot load the figure and workbook saving (" << *e
                       << "); --no-files runs without it\n";
-            return 1;
+            return kExitFilesModuleNotLoaded;
         }
-        save = std::move(std::get<SaveResults>(loaded));
+        save = std::move(std::get<corvane::SaveRunFiles>(loaded));
     }
 #else
     if (options.write_files) {

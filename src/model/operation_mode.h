@@ -12,6 +12,10 @@ enum class OperationMode {
     TransientFromDefault,  // from the built-in steady profile of the system
 };
 
+// In the order the selector lists them.
+inline constexpr OperationMode kOperationModes[] = {OperationMode::Startup, OperationMode::Transient,
+                                                    OperationMode::TransientFromDefault};
+
 constexpr std::string_view to_string(OperationMode m) {
     switch (m) {
         case OperationMode::Startup: return "Startup";
@@ -21,10 +25,10 @@ constexpr std::string_view to_string(OperationMode m) {
     return "Startup";
 }
 
+// The mode shown as `text`, or none for any other text.
 constexpr std::optional<OperationMode> parse_operation_mode(std::string_view text) {
-    if (text == "Startup") return OperationMode::Startup;
-    if (text == "Transient") return OperationMode::Transient;
-    if (text == "Transient from Default") return OperationMode::TransientFromDefault;
+    for (OperationMode m : kOperationModes)
+        if (to_string(m) == text) return m;
     return std::nullopt;
 }
 

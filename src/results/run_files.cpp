@@ -8,6 +8,7 @@
 
 #include "figures/result_figures.h"
 #include "results/workbook_block.h"
+#include "runs/page_texts.h"
 #include "runs/results_paths.h"
 #include "runs/series_csv.h"
 #include "runs/whole_file.h"
@@ -39,7 +40,7 @@ std::string save_series_file(const RunReport& report, const std::string& folder,
 }  // namespace
 
 SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
-                           int runcounter, const std::array<QCustomPlot*, 3>& figures) {
+                           const std::array<QCustomPlot*, 3>& figures) {
     SaveOutcome out;
     const int k = report.run_number;
     const std::string& name = report.settings.Sim_Name;
@@ -60,10 +61,6 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
             out.images_error = "cannot save \"" + path + "\": " + why_not_saved(path, "PNG");
         }
     }
-    if (!out.images_saved) {
-        out.info = format_line("Permission Denied, Graphical Result for Run %d Not Saved!", k);
-        out.info_yellow = true;
-    }
     out.series_error = save_series_file(report, folder, folder_error);
 
     // Workbook: created by the first run, extended by later ones. A workbook
@@ -71,28 +68,20 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
     // with this run's block at its own place.
     const std::string book = workbook_file(folder, name);
     const std::vector<Cell> cells =
-        workbook_block(tables, report.settings.Ns, runcounter, report.intervention.has_value());
+        workbook_block(tables, report.settings.Ns, report.run_number, report.intervention.has_value());
     WorkbookResult written;
     if (!folder_ok) {
         written = {false, folder_error};
-    } else if (runcounter == 0 || !fs::exists(fs::path(book), ec)) {
+    } else if (report.run_number == 1 || !fs::exists(fs::path(book), ec)) {
         written = create_workbook(book, kResultSheet, cells);
     } else {
         written = extend_workbook(book, kResultSheet, cells);
     }
     out.workbook_saved = written.ok;
-    if (written.ok && !out.series_saved()) {
-        // The series file's message stays; the run summary would hide that it is missing.
-        out.info = format_line("Permission Denied, Time Series for Run %d Not Saved!", k);
-        out.info_yellow = true;
-    } else if (written.ok) {
-        out.info = run_summary_text(report);
-        out.info_yellow = false;
-    } else {
-        out.info = format_line("Permission Denied, Numerical Result for Run %d Not Saved!\nPlease Close the Excel File Before Running!", k);
-        out.info_yellow = true;
-        out.workbook_error = written.error.empty() ? "cannot save \"" + book + "\"" : written.error;
-    }
+    if (!written.ok) out.workbook_error = written.error.empty() ? "cannot save \"" + book + "\"" : written.error;
+    const SavedFilesLine line = saved_files_line(report, out.series_saved(), out.workbook_saved);
+    out.info = line.text;
+    out.info_warns = line.warns;
     if (!out.images_saved) out.detail = out.images_error;
     if (!out.workbook_saved && out.workbook_error != out.images_error)
         out.detail += (out.detail.empty() ? "" : "\n") + out.workbook_error;

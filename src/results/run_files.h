@@ -17,10 +17,11 @@ class QCustomPlot;
 namespace corvane {
 
 // Creates the folder when missing, saves figures 1..3 (a failed save skips
-// the rest) and the run's series file, then creates the workbook (first run,
-// or when it has gone missing since) or adds the run's block to it. Each
+// the rest) and the run's series file, then creates the workbook (the
+// session's first run, or when it has gone missing since) or adds the run's
+// block to it; the report's run number names the files and places the block. Each
 // kind is saved whether or not the others were.
 SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
-                           int runcounter, const std::array<QCustomPlot*, 3>& figures);
+                           const std::array<QCustomPlot*, 3>& figures);
 
 }  // namespace corvane

@@ -1,10 +1,7 @@
 #pragma once
 // What saving a run's files left: which kinds were saved, the information
-// line the front end shows afterwards and, for each kind not saved, why.
-//
-// The information line: the workbook's message when the workbook was not
-// saved; else the series file's message when that file was not saved; else
-// the run summary (which also replaces the figures' message).
+// line the front end shows afterwards (saved_files_line in the core's page
+// texts) and, for each kind not saved, why.
 
 #include <string>
 
@@ -14,7 +11,7 @@ struct SaveOutcome {
     bool images_saved = false;
     bool workbook_saved = false;
     std::string info;            // the information line at the end of the run
-    bool info_yellow = false;    // shown on yellow (a save failed) or white
+    bool info_warns = false;     // the line tells of a file not saved
     std::string images_error;    // why the figures were not saved
     std::string workbook_error;  // why the workbook was not saved
     std::string series_error;    // why the series file was not saved; empty when it was

@@ -37,8 +37,8 @@ void place(const ResultTable& t, const Placement& at, std::vector<Cell>& cells) 
 
 }  // namespace
 
-std::vector<Cell> workbook_block(const std::vector<RunTable>& tables, int Ns, int runcounter, bool intervention) {
-    const int c0 = kBlockWidth * runcounter;
+std::vector<Cell> workbook_block(const std::vector<RunTable>& tables, int Ns, int run_number, bool intervention) {
+    const int c0 = kBlockWidth * (run_number - 1);
     // Products stand one column further right when the settings have two columns.
     const int products = c0 + (intervention ? 9 : 8);
     std::vector<Cell> cells;

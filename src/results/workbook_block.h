@@ -1,6 +1,6 @@
 #pragma once
 // Where a run's tables stand in the sheet "Result": one block of columns
-// per run, starting at column 14 * runcounter.
+// per run, run n's starting at column 14 * (n - 1).
 
 #include <vector>
 
@@ -14,6 +14,6 @@ inline constexpr int kBlockWidth = 14;
 
 // The cells of one run's block. Headings and row labels are heading cells
 // (bold, thin border); a number that is not finite is left out.
-std::vector<Cell> workbook_block(const std::vector<RunTable>& tables, int Ns, int runcounter, bool intervention);
+std::vector<Cell> workbook_block(const std::vector<RunTable>& tables, int Ns, int run_number, bool intervention);
 
 }  // namespace corvane

@@ -11,15 +11,15 @@ namespace corvane {
 
 struct BuiltinProfile {
     static constexpr int Ns = 7;
-    std::array<double, 7> x;   // liquid composition, stages 1..7
-    std::array<double, 7> y;   // vapour composition, stages 1..7
-    std::array<double, 7> L;   // liquid leaving stages 1..7 (bottoms flow last), mol/s
-    std::array<double, 7> V;   // vapour leaving stages 1..7, mol/s
-    double Lo;                 // reflux flow, mol/s
-    double D;                  // distillate flow, mol/s
-    std::array<double, 7> P;   // pressure, mmHg
-    std::array<double, 7> T;   // temperature, degC
-    std::array<double, 6> hcl; // clear-liquid height, trays 1..6, mm
+    std::array<double, Ns> x;        // liquid composition, stages 1..7
+    std::array<double, Ns> y;        // vapour composition, stages 1..7
+    std::array<double, Ns> L;        // liquid leaving stages 1..7 (bottoms flow last), mol/s
+    std::array<double, Ns> V;        // vapour leaving stages 1..7, mol/s
+    double Lo;                       // reflux flow, mol/s
+    double D;                        // distillate flow, mol/s
+    std::array<double, Ns> P;        // pressure, mmHg
+    std::array<double, Ns> T;        // temperature, degC
+    std::array<double, Ns - 1> hcl;  // clear-liquid height, trays 1..6, mm
 };
 
 inline constexpr BuiltinProfile ethanol_water_profile{

@@ -1,9 +1,7 @@
 #pragma once
 // The bounds of every run input by simulation mode and system, and each
-// system's default operating point. One table for the page and the batch
-// program alike.
-
-#include <string_view>
+// system's defaults. The page, the batch program and the web edition read
+// them input by input through runs/run_inputs.h or field by field here.
 
 #include "properties/component_data.h"
 #include "runs/run_settings.h"
@@ -34,16 +32,14 @@ struct InputBounds {
     static constexpr double kEarliestInterventionTime = 10.0;
 };
 
-// Bounds for "Lab Simulation" or "Design Simulation" (any other text counts
-// as Lab) and the given system.
-InputBounds input_bounds(std::string_view sim_mode, const BinarySystem& sys);
+// Bounds for the simulation mode and the given system.
+InputBounds input_bounds(SimulationMode sim_mode, const BinarySystem& sys);
 
-struct SystemDefaults {
-    double R, RP, zF, F_Lh, TF;
-    int Ns, feed_tray;
-    double Qreb_eff_set;
-
-    OperatingPoint operating_point() const { return {F_Lh, zF, TF, R, RP, Qreb_eff_set}; }
+// What the page loads when a system is chosen: its default operating point
+// and column. The intervention panel opens with the same operating point.
+struct SystemDefaults : OperatingPoint {
+    int Ns = 7;
+    int feed_tray = 3;
 };
 
 const SystemDefaults& system_defaults(const BinarySystem& sys);
@@ -52,7 +48,7 @@ const SystemDefaults& system_defaults(const BinarySystem& sys);
 // intervention panel opens: the system's default operating point at the
 // earliest intervention time.
 inline InterventionSettings intervention_start_values(const BinarySystem& sys) {
-    return {system_defaults(sys).operating_point(), InputBounds::kEarliestInterventionTime};
+    return {system_defaults(sys), InputBounds::kEarliestInterventionTime};
 }
 
 }  // namespace corvane

@@ -1,7 +1,9 @@
 #include "runs/page_texts.h"
 
 #include "portable/number_bits.h"
+#include "runs/builtin_profiles.h"
 #include "runs/input_bounds.h"
+#include "runs/run_tables.h"
 
 namespace corvane {
 
@@ -29,8 +31,8 @@ InputCaption page_input_caption(PageInput input, const BinarySystem& sys) {
     return {"", ""};
 }
 
-InputCaption intervention_input_caption(PageInput input, const BinarySystem& sys, std::string_view sim_mode) {
-    const bool lab_methanol = sim_mode == kLabSimulation && sys.name == kMethanolIsopropanolSystem;
+InputCaption intervention_input_caption(PageInput input, const BinarySystem& sys, SimulationMode sim_mode) {
+    const bool lab_methanol = sim_mode == SimulationMode::Lab && sys.name == kMethanolIsopropanolSystem;
     InputCaption c = page_input_caption(input, sys);
     if (input == PageInput::feed_flow && !lab_methanol) c.caption = "Feed Rate Flow";
     if (input == PageInput::feed_temperature && lab_methanol) c.caption += ' ';
@@ -92,11 +94,26 @@ std::string refused_run_message(RunSettingsFault fault, const RunSettings& s, co
                              stages_or_mode);
         }
         case RunSettingsFault::builtin_profile_stage_count:
-            return two_lines(std::string(to_string(s.mode)) + " Starts from the Built-in 7 Stages", stages_or_mode);
+            return two_lines(std::string(to_string(s.mode)) + " Starts from the Built-in " +
+                                 std::to_string(BuiltinProfile::Ns) + " Stages",
+                             stages_or_mode);
         case RunSettingsFault::intervention_time_outside_run:
             return two_lines("Intervention Time Outside the Run", "Intervene at Time (s) or Simulation Time (min)");
     }
     return two_lines("Settings Do Not Fit", "the Settings");
 }
+
+SavedFilesLine saved_files_line(const RunReport& report, bool series_saved, bool workbook_saved) {
+    const int k = report.run_number;
+    if (!workbook_saved)
+        return {format_line("Permission Denied, Numerical Result for Run %d Not Saved!\nPlease Close the Excel File "
+                            "Before Running!",
+                            k),
+                true};
+    if (!series_saved) return {format_line("Permission Denied, Time Series for Run %d Not Saved!", k), true};
+    return {run_summary_text(report), false};
+}
+
+std::string run_failed_text(std::string_view why) { return "The run failed: " + std::string(why); }
 
 }  // namespace corvane

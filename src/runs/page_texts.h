@@ -8,24 +8,11 @@
 #include <string_view>
 
 #include "properties/component_data.h"
+#include "runs/run_inputs.h"
 #include "runs/run_session.h"
 #include "runs/run_settings.h"
 
 namespace corvane {
-
-// The numeric inputs of the page and of the intervention panel.
-enum class PageInput {
-    feed_flow,
-    feed_composition,
-    feed_temperature,
-    feed_tray,
-    reboiler_power,
-    reflux,
-    reboiler_efficiency,
-    stages,
-    simulation_time,
-    intervention_time,  // the intervention panel's only
-};
 
 struct InputCaption {
     std::string caption;           // "Feed Flow Rate"
@@ -41,7 +28,7 @@ InputCaption page_input_caption(PageInput input, const BinarySystem& sys);
 // time: the page's, but its feed flow reads "Feed Rate Flow" and in the Lab
 // mode of the methanol-isopropanol system the feed temperature's caption
 // ends in a blank, as the panel has always shown them.
-InputCaption intervention_input_caption(PageInput input, const BinarySystem& sys, std::string_view sim_mode);
+InputCaption intervention_input_caption(PageInput input, const BinarySystem& sys, SimulationMode sim_mode);
 
 // The caption line: "Feed Flow Rate (15-100 L/h)", or the caption alone.
 std::string caption_line(const InputCaption& c, std::string_view min_text, std::string_view max_text);
@@ -77,6 +64,21 @@ inline constexpr std::string_view kNoWarning2Text = "Warning 2: None";
 inline constexpr std::string_view kWarning2Text = "Warning 2: Possible Error at the End of the Simulation Time";
 // "Intervention Time: 60s", whole seconds.
 std::string intervention_time_text(int seconds);
+
+// The information line after a run's files were saved: the workbook's
+// message when the workbook was not saved, else the series file's when that
+// file was not saved, else the run summary (which also stands for the
+// figures' message). `warns` when the line tells of a file not saved (the
+// page shows it on yellow).
+struct SavedFilesLine {
+    std::string text;
+    bool warns = false;
+};
+SavedFilesLine saved_files_line(const RunReport& report, bool series_saved, bool workbook_saved);
+
+// The information line of a run that failed while computing: "The run
+// failed: " and why.
+std::string run_failed_text(std::string_view why);
 
 // What the information line says when a run cannot be made with the page's
 // settings: what does not fit, and which input of the page to change, named

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include "runs/builtin_profiles.h"
 #include "runs/input_bounds.h"
 #include "runs/run_phase.h"
 #include "runs/run_setup.h"
+#include "runs/run_start.h"
 #include "runs/series_fields.h"
 
 namespace corvane {
@@ -78,7 +80,8 @@ void join_phases(RunReport& r, InterventionReport& ir, PhaseOutput&& p1, const P
 
 void RunSession::fail_without_result() const {
     std::string what = "the column has no finite flows at the start of the run";
-    if (app.runcounter != 0 && steady_profile && steady_profile->is_stored_layout())
+    const bool continues = run_start(OperationMode::Transient, app.runcounter) == RunStart::last_run;
+    if (continues && steady_profile && steady_profile->is_stored_layout())
         what += "; a Transient run still starts from the end of run #" + std::to_string(app.runcounter);
     throw RunFailedError(what);
 }
@@ -92,17 +95,23 @@ void RunSession::check_settings(const RunSettings& s) const {
                                "the feed tray must lie between 1 and " + std::to_string(s.Ns - 1));
     if (!(s.tt > 0))
         throw RunSettingsError(RunSettingsFault::no_simulated_time, "the simulated time must be positive");
-    if (s.mode == OperationMode::Transient && app.runcounter != 0) {
-        if (!steady_profile || !steady_profile->is_stored_layout())
-            throw RunSettingsError(RunSettingsFault::transient_without_profile,
-                                   "a Transient run needs the profile of a completed run");
-        if (steady_profile->Ns != s.Ns)
-            throw RunSettingsError(RunSettingsFault::transient_stage_count,
-                                   "a Transient run continues with the last run's " + std::to_string(steady_profile->Ns) +
-                                   " stages");
-    } else if (is_transient(s.mode) && s.Ns != 7) {
-        throw RunSettingsError(RunSettingsFault::builtin_profile_stage_count,
-                               "a run from the built-in steady profile has 7 stages");
+    switch (run_start(s.mode, app.runcounter)) {
+        case RunStart::feed_liquid: break;
+        case RunStart::last_run:
+            if (!steady_profile || !steady_profile->is_stored_layout())
+                throw RunSettingsError(RunSettingsFault::transient_without_profile,
+                                       "a Transient run needs the profile of a completed run");
+            if (steady_profile->Ns != s.Ns)
+                throw RunSettingsError(RunSettingsFault::transient_stage_count,
+                                       "a Transient run continues with the last run's " +
+                                           std::to_string(steady_profile->Ns) + " stages");
+            break;
+        case RunStart::builtin_profile:
+            if (s.Ns != BuiltinProfile::Ns)
+                throw RunSettingsError(RunSettingsFault::builtin_profile_stage_count,
+                                       "a run from the built-in steady profile has " +
+                                           std::to_string(BuiltinProfile::Ns) + " stages");
+            break;
     }
 }
 
@@ -267,8 +276,7 @@ void RunSession::complete_run(const RunReport& r) {
         const double R = r.intervention ? r.intervention->settings.after.R : r.settings.R;
         steady_profile = stored_steady_profile(r.series, R);
     }
-    const RunSettings& s = r.settings;
-    last_run = LastRunSettings{s.Ns, s.system, s.F_Lh, s.zF, s.TF, s.RP, s.Qreb_eff_set, s.R, s.feed_tray, s.mode, s.Sim_Mode};
+    last_run = r.settings;
     ++app.runcounter;
 }
 

@@ -28,15 +28,6 @@ struct AppState {
     RunWarnings warnings;  // of the last computed run, until the next one
 };
 
-struct LastRunSettings {
-    int Ns_old;
-    std::string system_old;
-    double F_Lh_old, zF_old, TF_old, RP_old, Qreb_eff_set_old, R_old;
-    int feed_tray_old;
-    OperationMode mode_old;
-    std::string Sim_Mode_old;
-};
-
 // The rule a run's settings break, so that a caller can name the setting
 // to change in its own terms.
 enum class RunSettingsFault {
@@ -46,7 +37,7 @@ enum class RunSettingsFault {
     no_simulated_time,
     transient_without_profile,     // Transient after a run, but no stored profile
     transient_stage_count,         // Transient after a run with another stage count
-    builtin_profile_stage_count,   // a start from a built-in profile needs its 7 stages
+    builtin_profile_stage_count,   // a start from a built-in profile needs its BuiltinProfile::Ns stages
     intervention_time_outside_run,
 };
 
@@ -80,7 +71,7 @@ class RunSession {
 public:
     AppState app;
     std::optional<SteadyProfile> steady_profile;
-    std::optional<LastRunSettings> last_run;
+    std::optional<RunSettings> last_run;  // the settings of the last completed run
     SolverMemory memory;
 
     // The computation of a plain run: settings to result series, products,

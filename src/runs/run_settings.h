@@ -6,39 +6,33 @@
 
 #include "model/operation_mode.h"
 #include "properties/component_data.h"
+#include "runs/simulation_mode.h"
 
 namespace corvane {
 
-inline constexpr std::string_view kLabSimulation = "Lab Simulation";
-inline constexpr std::string_view kDesignSimulation = "Design Simulation";
-
-// The operating values that an intervention can change.
+// The operating values that an intervention can change. Defaults are the
+// page's start values.
 struct OperatingPoint {
-    double F_Lh;          // feed flow, L/h
-    double zF;            // feed mole fraction of the more volatile component
-    double TF;            // feed temperature, degC
-    double R;             // reflux ratio
-    double RP;            // reboiler power, kW
-    double Qreb_eff_set;  // reboiler efficiency, %
+    double F_Lh = 45;          // feed flow, L/h
+    double zF = 0.15;          // feed mole fraction of the more volatile component
+    double TF = 25;            // feed temperature, degC
+    double R = 1;              // reflux ratio
+    double RP = 25;            // reboiler power, kW
+    double Qreb_eff_set = 55;  // reboiler efficiency, %
 };
 
-// Defaults are the page's start values.
-struct RunSettings {
+// A run's operating point with the column and the run around it. Defaults
+// are the page's start values.
+struct RunSettings : OperatingPoint {
     std::string Sim_Name = "Data";
     std::string system = std::string(kEthanolWaterSystem);
-    std::string Sim_Mode = std::string(kLabSimulation);
+    SimulationMode sim_mode = SimulationMode::Lab;
     OperationMode mode = OperationMode::Startup;
-    double F_Lh = 45;
-    double zF = 0.15;
-    double TF = 25;
     int feed_tray = 3;
-    double R = 1;
     int Ns = 7;
     double tt = 10;  // simulated time, min
-    double RP = 25;
-    double Qreb_eff_set = 55;
 
-    OperatingPoint operating_point() const { return {F_Lh, zF, TF, R, RP, Qreb_eff_set}; }
+    const OperatingPoint& operating_point() const { return *this; }
 };
 
 // The after-intervention settings and the intervention time.

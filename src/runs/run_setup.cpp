@@ -1,9 +1,11 @@
 #include "runs/run_setup.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "properties/mixture.h"
 #include "runs/builtin_profiles.h"
+#include "runs/run_start.h"
 
 namespace corvane {
 
@@ -58,15 +60,17 @@ std::vector<double> to_vector(const Range& r) {
 InitialState initial_state(const BinarySystem& sys, OperationMode mode, int runcounter, int Ns, double zF,
                            const TrayGeometry& geometry, std::optional<SteadyProfile>& steady) {
     InitialState s;
-    if (mode == OperationMode::Transient && runcounter != 0) {
+    const RunStart start = run_start(mode, runcounter);
+    if (start == RunStart::last_run) {
         if (!steady || steady->Ns != Ns || !steady->is_stored_layout())
             throw std::logic_error("a Transient continuation needs the stored profile of a run with the same stages");
         s.xo = to_vector(steady->x());
         s.Po = to_vector(steady->P());
         s.To = to_vector(steady->T());
         s.hclo = to_vector(steady->hcl());
-    } else if (is_transient(mode)) {
-        if (Ns != BuiltinProfile::Ns) throw std::logic_error("the built-in steady profile has 7 stages");
+    } else if (start == RunStart::builtin_profile) {
+        if (Ns != BuiltinProfile::Ns)
+            throw std::logic_error("the built-in steady profile has " + std::to_string(BuiltinProfile::Ns) + " stages");
         const BuiltinProfile& b = builtin_profile(sys);
         s.xo = to_vector(b.x);
         s.Po = to_vector(b.P);

@@ -49,6 +49,15 @@ const char* stop_key(StopCause cause) {
     return "end";
 }
 
+std::optional<StopCause> stop_cause_of_key(std::string_view key) {
+    for (StopCause cause : {StopCause::none, StopCause::cancelled, StopCause::reboiler_dry, StopCause::tray_dry,
+                            StopCause::vapour_beyond_trays, StopCause::vapour_quenched, StopCause::composition_bound,
+                            StopCause::no_flow_solution, StopCause::holdup_jump, StopCause::stalled_step,
+                            StopCause::step_size})
+        if (key == stop_key(cause)) return cause;
+    return std::nullopt;
+}
+
 std::string stop_reason_text(const RunStop& s) {
     switch (s.cause) {
         case StopCause::none: return {};

@@ -3,7 +3,9 @@
 // stopped, with the time and a hint at the input to change. Every front end
 // (the page, the batch program, a study) shows these same texts.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/column_limit.h"
 
@@ -42,6 +44,10 @@ RunStop stop_at_limit(const ColumnLimit& limit, double t, StopCause otherwise);
 // "tray dry", "vapour beyond trays", "vapour quenched", "composition bound", "no flow solution",
 // "holdup jump", "stalled step", "step size".
 const char* stop_key(StopCause cause);
+
+// The cause a short key names (as stop_key writes it), or nullopt for any
+// other text.
+std::optional<StopCause> stop_cause_of_key(std::string_view key);
 
 // What happened, in the column's words, e.g. "the reboiler boils dry: more
 // vapour is drawn than liquid reaches it (0.81 mol/s boiled, 0.67 mol/s

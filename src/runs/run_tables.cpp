@@ -48,7 +48,7 @@ ResultTable run_info(const RunReport& r) {
         t.row_labels.emplace_back(label);
         t.cells.push_back({std::move(v)});
     };
-    add("Simulation Mode", s.Sim_Mode);
+    add("Simulation Mode", std::string(to_string(s.sim_mode)));
     add("System", s.system);
     add("Run #", (long long)r.run_number);
     add("Mode", std::string(to_string(s.mode)));

@@ -1,13 +1,8 @@
 #include "session/run_pipeline.h"
 
-#include <filesystem>
-
 #include "runs/result_tables.h"
-#include "session/folder_replacement.h"
 
 namespace corvane {
-
-namespace fs = std::filesystem;
 
 std::string_view folder_refusal_text(FolderRefusal refusal) {
     switch (refusal) {
@@ -19,53 +14,42 @@ std::string_view folder_refusal_text(FolderRefusal refusal) {
     return {};
 }
 
-RunPipeline::~RunPipeline() { discard_staging_folder(replacement_); }
-
-std::optional<FolderRefusal> RunPipeline::prepare(const RunSettings& settings, const std::string& folder) {
+std::variant<SettledFolder, FolderRefusal> RunPipeline::prepare(const RunSettings& settings,
+                                                                const std::string& folder) {
     // The settings come first, so that earlier results are never removed for
     // a run that will not start.
     session_.check_settings(settings);
-    // A replacement made for an earlier attempt that never finished.
-    discard_staging_folder(replacement_);
-    replacement_.clear();
-    if (front_.save_files) {
-        if (auto refusal = settle_folder(folder)) return refusal;
-    }
-    folder_ = folder;
-    return std::nullopt;
+    if (!front_.save_files) return SettledFolder(folder);
+    return settle_folder(folder);
 }
 
 // A session writes its runs into one folder. Before its first run an
 // existing folder holds another session's results: it is replaced only when
 // the front end agrees, and only once this run's files are saved in a folder
 // beside it. A link or a file in its place is never replaced.
-std::optional<FolderRefusal> RunPipeline::settle_folder(const std::string& folder) {
-    if (session_.app.runcounter != 0) return std::nullopt;
-    switch (folder_place(folder)) {
-        case FolderPlace::free: return std::nullopt;
-        case FolderPlace::link: return FolderRefusal::link;
-        case FolderPlace::other: return FolderRefusal::not_a_folder;
-        case FolderPlace::folder: break;
-    }
-    if (!front_.replace_folder || !front_.replace_folder(folder)) return FolderRefusal::exists;
-    StagingFolder made = make_staging_folder(folder);
-    if (!made.error.empty()) return FolderRefusal::not_removed;
-    replacement_ = std::move(made.staging);
-    return std::nullopt;
+std::variant<SettledFolder, FolderRefusal> RunPipeline::settle_folder(const std::string& folder) {
+    if (session_.app.runcounter != 0) return SettledFolder(folder);
+    auto settled = settle_results_folder(folder, FreePlace::written_in_place, [&] {
+        return front_.replace_folder && front_.replace_folder(folder);
+    });
+    if (auto* refused = std::get_if<RefusedFolder>(&settled)) return refused->refusal;
+    return std::move(std::get<SettledFolder>(settled));
 }
 
+namespace {
+
 // The first run's files are saved: its folder takes the old one's place.
-// Should that fail, the session goes on writing where its files are.
-void RunPipeline::put_replacement_in_place(SaveOutcome& saved) {
-    const std::string error = put_in_place(replacement_, folder_);
-    if (!error.empty()) {
-        saved.folder_error = "the results folder \"" + folder_ + "\" was not replaced (" + error +
-                             "); this session's files are in \"" + replacement_.string() + "/\"";
-        saved.detail += (saved.detail.empty() ? "" : "\n") + saved.folder_error;
-        folder_ = replacement_.string() + "/";
-    }
-    replacement_.clear();
+// Should that fail, the session's files stay where they were saved.
+void put_replacement_in_place(SettledFolder& folder, SaveOutcome& saved) {
+    const std::optional<std::string> error = folder.put_in_place();
+    if (!error) return;
+    saved.folder_error = "the results folder \"" + folder.folder() + "\" was not replaced (" + *error +
+                         "); this session's files are in \"" + folder.files_folder() + "\"";
+    saved.detail += (saved.detail.empty() ? "" : "\n") + saved.folder_error;
+    folder.keep_where_built();
 }
+
+}  // namespace
 
 RunReport RunPipeline::compute(const RunRequest& request, const RunHooks& hooks) {
     RunReport r = request.intervention
@@ -75,7 +59,7 @@ RunReport RunPipeline::compute(const RunRequest& request, const RunHooks& hooks)
     return r;
 }
 
-RunOutcome RunPipeline::finish(const RunReport& r) {
+RunOutcome RunPipeline::finish(const RunReport& r, SettledFolder& folder) {
     RunOutcome outcome;
     outcome.tables = build_run_tables(r);
     if (front_.report_line) {
@@ -85,9 +69,8 @@ RunOutcome RunPipeline::finish(const RunReport& r) {
     }
 
     if (front_.save_files) {
-        const std::string into = replacement_.empty() ? folder_ : replacement_.string() + "/";
-        outcome.saved = front_.save_files(r, outcome.tables, into, session_.app.runcounter);
-        if (!replacement_.empty()) put_replacement_in_place(outcome.saved);
+        outcome.saved = front_.save_files(r, outcome.tables, folder.files_folder());
+        put_replacement_in_place(folder, outcome.saved);
     } else {
         outcome.saved.info = run_summary_text(r);
     }
@@ -99,8 +82,9 @@ RunOutcome RunPipeline::finish(const RunReport& r) {
 
 std::variant<RunOutcome, FolderRefusal> RunPipeline::run(const RunRequest& request, const std::string& folder,
                                                          const RunHooks& hooks) {
-    if (auto refusal = prepare(request.settings, folder)) return *refusal;
-    return finish(compute(request, hooks));
+    auto prepared = prepare(request.settings, folder);
+    if (const auto* refusal = std::get_if<FolderRefusal>(&prepared)) return *refusal;
+    return finish(compute(request, hooks), std::get<SettledFolder>(prepared));
 }
 
 void RunPipeline::report(std::string_view line) const {

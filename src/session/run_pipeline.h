@@ -10,7 +10,6 @@
 // it shows the outcome. The computation may run on another thread than the
 // rest; it touches nothing but the session.
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +21,7 @@
 #include "runs/run_report.h"
 #include "runs/run_session.h"
 #include "runs/run_tables.h"
+#include "session/results_folder.h"
 
 namespace corvane {
 
@@ -31,16 +31,14 @@ struct RunRequest {
     std::optional<InterventionSettings> intervention; // a run with an intervention when set
 };
 
-// Why the results folder stops a session's first run.
-enum class FolderRefusal {
-    exists,        // the folder exists and may not be replaced
-    not_removed,   // it may, but its replacement cannot be made beside it
-    link,          // a link stands in its place; neither it nor its target is replaced
-    not_a_folder,  // a file stands in its place
-};
-
-// The information line for a refusal, as the page shows it.
+// The information line for a refusal of a session's results folder, as the
+// page shows it.
 std::string_view folder_refusal_text(FolderRefusal refusal);
+
+// Saves a finished run's figures, series file and workbook block under
+// `folder`; the report's run number places the block and names the files.
+using SaveRunFiles =
+    std::function<SaveOutcome(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder)>;
 
 struct RunFront {
     // Before a session's first run, the results folder exists: true when it
@@ -50,11 +48,9 @@ struct RunFront {
     // The run's own lines: the "Time:" line after the computation (called on
     // the computing thread) and the printed result tables.
     std::function<void(std::string_view line)> report_line;
-    // Saves the run's figures and workbook block under `folder`. Unset: the
-    // front end writes no files, and no folder is looked at.
-    std::function<SaveOutcome(const RunReport& report, const std::vector<RunTable>& tables,
-                              const std::string& folder, int runcounter)>
-        save_files;
+    // Saves the run's files. Unset: the front end writes no files, and no
+    // folder is looked at.
+    SaveRunFiles save_files;
     // After the files: the information line (the run summary, or why a file
     // was not saved) and whatever else the front end shows.
     std::function<void(const RunReport& report, const SaveOutcome& saved)> show_outcome;
@@ -66,43 +62,43 @@ struct RunOutcome {
     SaveOutcome saved;
 };
 
+// The steps of a run keep nothing between them: what prepare settles is
+// handed to finish by the caller.
 class RunPipeline {
 public:
     RunPipeline(RunSession& session, RunFront front) : session_(session), front_(std::move(front)) {}
-    // A replacement folder of a first run that did not finish is removed.
-    ~RunPipeline();
     RunPipeline(const RunPipeline&) = delete;
     RunPipeline& operator=(const RunPipeline&) = delete;
 
     // Checks the settings (throws RunSettingsError; nothing is touched then)
     // and, before the session's first run of a front end that saves files,
-    // settles the results folder `folder`. Returns the refusal when the
-    // folder stops the run. An existing folder the front end lets replace
-    // stays as it is until the run's files are saved beside it: a run that
-    // fails or is never finished leaves it whole.
-    std::optional<FolderRefusal> prepare(const RunSettings& settings, const std::string& folder);
+    // settles the results folder `folder`. Returns the folder the run's files
+    // go to, for finish, or the refusal when the folder stops the run. An
+    // existing folder the front end lets replace stays as it is until the
+    // run's files are saved beside it: a run that fails or is never finished
+    // (its settled folder dropped) leaves it whole, and the folder beside is
+    // removed.
+    std::variant<SettledFolder, FolderRefusal> prepare(const RunSettings& settings, const std::string& folder);
 
     // The computation of a prepared run: plain or with its intervention. May
     // throw RunSettingsError (an intervention time outside the run) or
     // RunFailedError, as the session does. Writes the "Time:" line.
     RunReport compute(const RunRequest& request, const RunHooks& hooks);
 
-    // Tables, files, outcome and bookkeeping of a computed run.
-    RunOutcome finish(const RunReport& report);
+    // Tables, files (into `folder`, as prepare settled it), outcome and
+    // bookkeeping of a computed run.
+    RunOutcome finish(const RunReport& report, SettledFolder& folder);
 
     // All of it on the calling thread: the outcome, or the folder's refusal.
     std::variant<RunOutcome, FolderRefusal> run(const RunRequest& request, const std::string& folder,
                                                 const RunHooks& hooks);
 
 private:
-    std::optional<FolderRefusal> settle_folder(const std::string& folder);
-    void put_replacement_in_place(SaveOutcome& saved);
+    std::variant<SettledFolder, FolderRefusal> settle_folder(const std::string& folder);
     void report(std::string_view line) const;
 
     RunSession& session_;
     RunFront front_;
-    std::string folder_;                  // of the prepared run
-    std::filesystem::path replacement_;   // where a first run saves when it replaces folder_; empty otherwise
 };
 
 }  // namespace corvane

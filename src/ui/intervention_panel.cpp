@@ -9,6 +9,7 @@
 #include "runs/page_texts.h"
 #include "runs/run_session.h"
 #include "ui/display.h"
+#include "ui/mode_choice.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
 #include "ui/shown_bounds.h"
@@ -25,10 +26,10 @@ constexpr int kNoteWidthChars = 70;
 
 // An after-value's caption and unit, as every front end shows them.
 QString panel_caption(const BinarySystem& sys, const QString& sim_mode, PageInput in) {
-    return qstr(intervention_input_caption(in, sys, sim_mode.toStdString()).caption);
+    return qstr(intervention_input_caption(in, sys, simulation_mode_named(sim_mode)).caption);
 }
 QString panel_unit(const BinarySystem& sys, const QString& sim_mode, PageInput in) {
-    return qstr(intervention_input_caption(in, sys, sim_mode.toStdString()).unit_suffix);
+    return qstr(intervention_input_caption(in, sys, simulation_mode_named(sim_mode)).unit_suffix);
 }
 
 // A named numeric input with the bounds of `r`, shown as its caption shows them.
@@ -87,9 +88,10 @@ InterventionPanel::Opening InterventionPanel::opening() const {
     const QString sim_mode = page_.simulation_mode();
     const BinarySystem& sys = system_named(page_.system());
     return Opening{.sys = sys,
-                   .bounds = input_bounds(sim_mode.toStdString(), sys),
+                   .bounds = input_bounds(simulation_mode_named(sim_mode), sys),
                    .defaults = system_defaults(sys),
-                   .lab_methanol = sim_mode == qstr(kLabSimulation) && sys.name == kMethanolIsopropanolSystem,
+                   .lab_methanol = simulation_mode_named(sim_mode) == SimulationMode::Lab &&
+                                   sys.name == kMethanolIsopropanolSystem,
                    .entry_width = app_display().scaling.entry_widget_width,
                    .tt = page_.simulation_time()};
 }

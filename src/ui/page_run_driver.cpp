@@ -85,8 +85,9 @@ RunFront PageRunDriver::page_front() {
     front.report_line = [this](std::string_view line) {
         if (console_) console_(line);
     };
-    front.save_files = [this](const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
-                              int runcounter) { return show_and_save(report, tables, folder, runcounter); };
+    front.save_files = [this](const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder) {
+        return show_and_save(report, tables, folder);
+    };
     front.show_outcome = [this](const RunReport& report, const SaveOutcome& saved) { show_outcome(report, saved); };
     return front;
 }
@@ -101,10 +102,12 @@ bool PageRunDriver::start(Flow flow) {
     request.settings.Sim_Name = sim_name;
     if (flow.intervention) request.intervention = flow.intervention(request.settings);
     try {
-        if (const auto refusal = pipeline_.prepare(request.settings, folder_for(sim_name))) {
+        auto prepared = pipeline_.prepare(request.settings, folder_for(sim_name));
+        if (const auto* refusal = std::get_if<FolderRefusal>(&prepared)) {
             page_.show_refusal(QString::fromUtf8(folder_refusal_text(*refusal)), true);
             return false;
         }
+        folder_ = std::move(std::get<SettledFolder>(prepared));
     } catch (const RunSettingsError& e) {
         page_.show_refusal(refused_run_text(e.fault(), request.settings, session_), false);
         return false;
@@ -134,7 +137,7 @@ bool PageRunDriver::start(Flow flow) {
         } catch (const RunSettingsError& e) {
             result->refused = e.fault();
         } catch (const std::exception& e) {
-            result->error = std::string("The run failed: ") + e.what();
+            result->error = run_failed_text(e.what());
         }
         QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
     });
@@ -177,6 +180,7 @@ void PageRunDriver::finish(const std::shared_ptr<Result>& result) {
     if (result->report) {
         complete(*result->report);
     } else {
+        folder_ = SettledFolder();  // a replacement made for the run is removed; the old folder stays
         // Refused by its settings or failed: the message, and nothing else changes.
         const QString text = result->refused ? refused_run_text(*result->refused, settings_, session_)
                                              : QString::fromStdString(result->error);
@@ -187,7 +191,8 @@ void PageRunDriver::finish(const std::shared_ptr<Result>& result) {
 }
 
 void PageRunDriver::complete(const RunReport& report) {
-    pipeline_.finish(report);
+    pipeline_.finish(report, folder_);
+    folder_ = SettledFolder();
     // The session's results folder and name are settled by its first run.
     page_.lock_after_run();
 }
@@ -196,7 +201,7 @@ void PageRunDriver::complete(const RunReport& report) {
 // per figure (the window owns its figure) and the run's texts on the column
 // picture; then the files are saved from the figures shown.
 SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vector<RunTable>& tables,
-                                         const std::string& folder, int runcounter) {
+                                         const std::string& folder) {
     RunFigures figures = build_run_figures(report);
     // Until the user saves a view elsewhere, the dialog opens where the run's
     // own figure files go.
@@ -221,7 +226,7 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
     page_.show_diagram_texts(diagram_texts(report));
     page_.show_run_replay(report);
 
-    const SaveOutcome saved = save_run_files(report, tables, folder, runcounter, plots);
+    const SaveOutcome saved = save_run_files(report, tables, folder, plots);
     if (!saved.detail.empty()) std::cerr << saved.detail << std::endl;
     return saved;
 }
@@ -232,10 +237,10 @@ void PageRunDriver::show_outcome(const RunReport& report, const SaveOutcome& sav
     // A run that ended before its time shows why in place of its summary, on
     // yellow, so that it never looks complete; a file not saved is still told first.
     const bool stopped = report.stop.early() && report.stop.cause != StopCause::cancelled;
-    if (stopped && !saved.info_yellow)
+    if (stopped && !saved.info_warns)
         page_.show_information(QString::fromStdString(stop_detail(report.stop)), true);
     else
-        page_.show_information(QString::fromStdString(saved.info), saved.info_yellow);
+        page_.show_information(QString::fromStdString(saved.info), saved.info_warns);
     if (flow_.after_info) flow_.after_info(report);
 }
 

@@ -100,8 +100,7 @@ private:
     std::string read_simulation_name();
     // The page as the pipeline's front end.
     RunFront page_front();
-    SaveOutcome show_and_save(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
-                              int runcounter);
+    SaveOutcome show_and_save(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder);
     void show_outcome(const RunReport& report, const SaveOutcome& saved);
 
     void finish(const std::shared_ptr<Result>& result);
@@ -112,6 +111,7 @@ private:
     PageView& page_;
     RunSession& session_;
     RunPipeline pipeline_;
+    SettledFolder folder_;  // where the running run's files go, as its start settled it
     Flow flow_;
     RunSettings settings_;  // of the running run
     std::thread worker_;

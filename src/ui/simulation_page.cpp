@@ -20,15 +20,16 @@
 #include <QVBoxLayout>
 
 #include "properties/component_data.h"
-#include "runs/builtin_profiles.h"
 #include "runs/page_texts.h"
 #include "runs/results_paths.h"
+#include "runs/run_start.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
 #include "ui/diagram_texts.h"
 #include "ui/display.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
+#include "ui/mode_choice.h"
 #include "ui/page_layout.h"
 #include "ui/page_run_driver.h"
 #include "ui/qt_text.h"
@@ -41,11 +42,11 @@ namespace corvane::ui {
 
 namespace {
 
-const QString kLab = QString::fromLatin1(kLabSimulation.data(), kLabSimulation.size());
-const QString kDesign = QString::fromLatin1(kDesignSimulation.data(), kDesignSimulation.size());
-const QString kStartup = QStringLiteral("Startup");
-const QString kTransient = QStringLiteral("Transient");
-const QString kTransientFromDefault = QStringLiteral("Transient from Default");
+const QString kLab = mode_text(SimulationMode::Lab);
+const QString kDesign = mode_text(SimulationMode::Design);
+const QString kStartup = mode_text(OperationMode::Startup);
+const QString kTransient = mode_text(OperationMode::Transient);
+const QString kTransientFromDefault = mode_text(OperationMode::TransientFromDefault);
 const QString kPlainRunCaption = QStringLiteral("Run Simulation");
 
 constexpr int kCanvasRightPadding = 10;
@@ -56,7 +57,7 @@ const RunSettings& start_values() {
     return start;
 }
 
-InputBounds start_bounds() { return input_bounds(start_values().Sim_Mode, system_by_name(start_values().system)); }
+InputBounds start_bounds() { return input_bounds(start_values().sim_mode, system_by_name(start_values().system)); }
 
 QString composition_caption(const BinarySystem& sys) {
     return qstr(page_input_caption(PageInput::feed_composition, sys).caption);
@@ -375,11 +376,11 @@ void SimulationPage::rebound_for(const QString& sim_mode) {
     const bool from_last_run =
         (model_.restore_settings_switch || model_.transient_option_switch) && session_->last_run.has_value();
     const BinarySystem& sys =
-        system_named(from_last_run ? qstr(session_->last_run->system_old) : sys_select_->get());
-    const InputBounds b = input_bounds(sim_mode.toStdString(), sys);
+        system_named(from_last_run ? qstr(session_->last_run->system) : sys_select_->get());
+    const InputBounds b = input_bounds(simulation_mode_named(sim_mode), sys);
 
     set_bounds(stages_slide_, b.Ns);
-    Change_Feed_Tray_Slide(from_last_run ? session_->last_run->Ns_old : stages_slide_->get());
+    Change_Feed_Tray_Slide(from_last_run ? session_->last_run->Ns : stages_slide_->get());
     set_bounds(R_slide_, b.R);
     set_bounds(RP_slide_, b.RP);
     set_bounds(FComp_slide_, b.zF);
@@ -412,7 +413,7 @@ void SimulationPage::Change_System(const QString& system) {
         if (hooks_ && intervention_ticked()) hooks_->apply_system_defaults(d);
     } else if (session_->last_run) {
         // Restore or Transient: the last run's bounds, no value replaced.
-        Change_Sim_Mode(qstr(session_->last_run->Sim_Mode_old));
+        Change_Sim_Mode(mode_text(session_->last_run->sim_mode));
     }
     model_.change_system_switch = false;
     chosen_system_old_ = system;
@@ -421,22 +422,22 @@ void SimulationPage::Change_System(const QString& system) {
 void SimulationPage::mode_sel_func(const QString& choice) {
     mode_ = choice;
     locks_ = {};
-    if (choice == kTransient && session_->app.runcounter != 0 && session_->last_run) {
+    const StartFixes fixes = start_fixes(operation_mode_named(choice), session_->app.runcounter, session_->last_run);
+    if (const RunSettings* last = fixes.last_run) {
         // Continue from the last run's profile: its system and stage count.
-        const LastRunSettings& last = *session_->last_run;
         model_.transient_option_switch = true;
-        sys_select_->set(qstr(last.system_old));
-        Change_System(qstr(last.system_old));
-        sim_mode_select_->set(qstr(last.Sim_Mode_old));
-        stages_slide_->set(last.Ns_old);
+        sys_select_->set(qstr(last->system));
+        Change_System(qstr(last->system));
+        sim_mode_select_->set(mode_text(last->sim_mode));
+        stages_slide_->set(last->Ns);
         model_.transient_option_switch = false;
         // The simulation mode is locked too: its bounds could otherwise clamp
         // the stage count away from the stored profile's.
         locks_ = {true, true, true};
-    } else if (choice == kTransient || choice == kTransientFromDefault) {
-        // From the built-in 7-stage profile.
-        stages_slide_->set(BuiltinProfile::Ns);
-        Change_Feed_Tray_Slide(BuiltinProfile::Ns);
+    } else if (fixes.Ns) {
+        // From the built-in profile, with its stage count.
+        stages_slide_->set(*fixes.Ns);
+        Change_Feed_Tray_Slide(*fixes.Ns);
         locks_.stages = true;
     }
     apply_input_locks();
@@ -451,23 +452,23 @@ void SimulationPage::Restore_Last_Settings() {
               {}}))
         return;
 
-    const LastRunSettings last = *session_->last_run;
+    const RunSettings last = *session_->last_run;
     model_.restore_settings_switch = true;
-    const QString mode_old = qstr(to_string(last.mode_old));
-    mode_sel_->set(mode_old);
-    mode_sel_func(mode_old);
-    sys_select_->set(qstr(last.system_old));
-    Change_System(qstr(last.system_old));
-    sim_mode_select_->set(qstr(last.Sim_Mode_old));
-    QF_slide_->set(Number::real(last.F_Lh_old));
-    FComp_slide_->set(Number::real(last.zF_old));
-    TF_slide_->set(Number::real(last.TF_old));
-    RP_slide_->set(Number::real(last.RP_old));
-    Qreb_eff_slide_->set(Number::real(last.Qreb_eff_set_old));
-    R_slide_->set(Number::real(last.R_old));
-    stages_slide_->set(last.Ns_old);
-    Change_Feed_Tray_Slide(last.Ns_old);
-    feed_tray_slide_->set(last.feed_tray_old);
+    const QString last_mode = mode_text(last.mode);
+    mode_sel_->set(last_mode);
+    mode_sel_func(last_mode);
+    sys_select_->set(qstr(last.system));
+    Change_System(qstr(last.system));
+    sim_mode_select_->set(mode_text(last.sim_mode));
+    QF_slide_->set(Number::real(last.F_Lh));
+    FComp_slide_->set(Number::real(last.zF));
+    TF_slide_->set(Number::real(last.TF));
+    RP_slide_->set(Number::real(last.RP));
+    Qreb_eff_slide_->set(Number::real(last.Qreb_eff_set));
+    R_slide_->set(Number::real(last.R));
+    stages_slide_->set(last.Ns);
+    Change_Feed_Tray_Slide(last.Ns);
+    feed_tray_slide_->set(last.feed_tray);
     model_.restore_settings_switch = false;
 }
 
@@ -489,7 +490,7 @@ bool SimulationPage::run_in_progress() const { return driver_ && driver_->busy()
 RunSettings SimulationPage::read_settings() {
     RunSettings s;
     s.system = sys_select_->get().toStdString();
-    s.Sim_Mode = sim_mode_select_->get().toStdString();
+    s.sim_mode = simulation_mode_named(sim_mode_select_->get());
     s.F_Lh = QF_slide_->get();
     s.zF = FComp_slide_->get();
     s.TF = TF_slide_->get();
@@ -499,7 +500,7 @@ RunSettings SimulationPage::read_settings() {
     s.tt = tt_slide_->get();
     s.RP = RP_slide_->get();
     s.Qreb_eff_set = Qreb_eff_slide_->get();
-    s.mode = parse_operation_mode(mode_.toStdString()).value_or(OperationMode::Startup);
+    s.mode = operation_mode_named(mode_);
     return s;
 }
 

@@ -60,7 +60,7 @@ TEST(BatchOptionsParsing, DefaultsAreThePageStartValues) {
     ASSERT_EQ(o.runs.size(), 1u);
     const RunSettings& s = o.runs[0].settings;
     EXPECT_EQ(s.system, "Ethanol-Water System");
-    EXPECT_EQ(s.Sim_Mode, "Lab Simulation");
+    EXPECT_EQ(s.sim_mode, SimulationMode::Lab);
     EXPECT_EQ(s.mode, OperationMode::Startup);
     EXPECT_EQ(s.F_Lh, 45);
     EXPECT_EQ(s.R, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -24,7 +25,7 @@ SaveOutcome saved_files(const std::string& info, const std::string& workbook_err
     o.images_saved = true;
     o.workbook_saved = workbook_error.empty();
     o.info = info;
-    o.info_yellow = !o.workbook_saved;
+    o.info_warns = !o.workbook_saved;
     o.workbook_error = workbook_error;
     return o;
 }
@@ -130,7 +131,7 @@ TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven)
     fs::create_directories(folder);
     std::ofstream(folder + "old.txt") << "old";
     int saves = 0;
-    const SaveResults save = [&saves](const RunReport& rep, const std::vector<RunTable>&, const std::string&, int) {
+    const SaveRunFiles save = [&saves](const RunReport& rep, const std::vector<RunTable>&, const std::string&) {
         ++saves;
         return saved_files("saved run " + std::to_string(rep.run_number));
     };
@@ -156,7 +157,7 @@ TEST(BatchRunner, NamesThatWouldWriteElsewhereAreRefusedBeforeAnythingRuns) {
     const testing_files::ScratchFolder scratch("corvane_batch_name");
     const fs::path base = scratch / "base";
     int saves = 0;
-    const SaveResults save = [&saves](const RunReport&, const std::vector<RunTable>&, const std::string&, int) {
+    const SaveRunFiles save = [&saves](const RunReport&, const std::vector<RunTable>&, const std::string&) {
         ++saves;
         return SaveOutcome{};
     };
@@ -199,7 +200,7 @@ TEST(BatchRunner, NamesThatWouldWriteElsewhereAreRefusedBeforeAnythingRuns) {
 TEST(BatchRunner, FilesNotSavedGiveTheirCauseAndExitStatusFour) {
     const testing_files::ScratchFolder scratch("corvane_batch_unsaved");
     const fs::path base = scratch / "base";
-    const SaveResults save = [](const RunReport& rep, const std::vector<RunTable>&, const std::string&, int) {
+    const SaveRunFiles save = [](const RunReport& rep, const std::vector<RunTable>&, const std::string&) {
         if (rep.run_number != 1) return saved_files("saved");
         return saved_files("Permission Denied, Numerical Result for Run 1 Not Saved!\nPlease Close the Excel File Before Running!",
                            "the workbook has no sheet named \"Result\"");
@@ -214,6 +215,41 @@ TEST(BatchRunner, FilesNotSavedGiveTheirCauseAndExitStatusFour) {
     EXPECT_EQ(r.completed_runs, 2);
     EXPECT_NE(out.str().find("Please Close the Excel File Before Running!"), std::string::npos);
     EXPECT_EQ(err.str(), "corvane-batch: run 1: workbook not saved: the workbook has no sheet named \"Result\"\n");
+}
+
+// A run with nothing to show (no finite flows at its start) ends the session
+// as a refused run does: one line, status 2, and the summary and the series
+// of the runs made before it written. The command line and a scenario refuse
+// a feed temperature that is no number; given directly it passes the bounds
+// and leaves the column without finite flows.
+TEST(BatchRunner, ARunWithoutFiniteFlowsEndsTheSessionWithTheEarlierRunsWritten) {
+    const testing_files::ScratchFolder folder("corvane_batch_failed_run");
+    const fs::path& dir = folder.path();
+    BatchOptions o;
+    o.write_files = false;
+    o.quiet = true;
+    o.json_path = (dir / "summary.json").string();
+    o.series_path = (dir / "series.csv").string();
+    o.runs = {short_run(OperationMode::Startup), short_run(OperationMode::Startup), short_run(OperationMode::Startup)};
+    o.runs[1].settings.TF = std::nan("");
+    std::ostringstream out, err;
+    std::size_t first_rows = 0;
+    BatchOutcome r;
+    ASSERT_NO_THROW(r = run_batch(o, out, err, {}, [&](const RunReport& rep) { first_rows = rep.series.size(); }));
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.completed_runs, 1);
+    const std::string failure = "corvane-batch: run 2: the column has no finite flows at the start of the run; "
+                                "a Transient run still starts from the end of run #1\n";
+    ASSERT_GE(err.str().size(), failure.size()) << err.str();
+    EXPECT_EQ(err.str().substr(err.str().size() - failure.size()), failure);
+    EXPECT_EQ(err.str().find("run 3"), std::string::npos);
+
+    const nlohmann::json runs = nlohmann::json::parse(file_text(o.json_path)).at("runs");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].at("run"), 1);
+    const std::string csv = file_text(o.series_path);
+    EXPECT_GT(first_rows, 1u);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')), first_rows + 1);
 }
 
 TEST(BatchRunner, RunsEndedEarlyAreToldWithTheTimeReachedTheReasonAndAHint) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "batch/study_file.h"
@@ -29,11 +30,29 @@ TEST(StudyGrid, TheFirstSweptKeyVariesSlowestAndRangesIncludeBothEnds) {
         const std::vector<double> values = point_values(study, i);
         EXPECT_EQ(values, (std::vector<double>{i < 7 ? 0.3 : 0.1, reflux[i % 7]})) << "point " << i;
     }
-    const RunKeys keys = point_keys(study, 8);
-    EXPECT_EQ(keys.at("time"), "1");
-    EXPECT_EQ(std::stod(keys.at("zf")), 0.1);
-    EXPECT_EQ(std::stod(keys.at("reflux")), 1.5);
-    EXPECT_EQ(keys.at("mode"), "startup");
+    const NumberKeys keys = point_keys(study, 8);
+    EXPECT_EQ(study.base.at("time"), "1");
+    EXPECT_EQ(keys.at("zf"), 0.1);
+    EXPECT_EQ(keys.at("reflux"), 1.5);
+    EXPECT_EQ(study.base.at("mode"), "startup");
+}
+
+// A point's run gets its swept values as they are in the grid, to the last
+// bit, whatever text would print them.
+TEST(StudyGrid, PointsRunWithTheirSweptValuesUnchanged) {
+    const Study study = parsed(R"({"base": {"time": 1, "mode": "transient-from-default"},
+        "sweep": {"zf": {"from": 0.1, "to": 0.3, "steps": 7}, "intervene-at": [10.000000000000002, 33.3],
+                  "after-reflux": [1.1, 3.0000000000000004]}})");
+    const auto runs = study_runs(study);
+    ASSERT_EQ(error_of(runs), nullptr) << error_of(runs)->message;
+    const std::vector<BatchRun>& built = std::get<std::vector<BatchRun>>(runs);
+    ASSERT_EQ(built.size(), grid_size(study));
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        const std::vector<double> want = point_values(study, i);
+        ASSERT_TRUE(built[i].intervention.has_value()) << i;
+        const double got[] = {built[i].settings.zF, built[i].intervention->t_I, built[i].intervention->after.R};
+        EXPECT_EQ(std::memcmp(got, want.data(), sizeof got), 0) << "point " << i;
+    }
 }
 
 TEST(StudyGrid, TheIdentityIgnoresLayoutButNotValuesOrOrder) {

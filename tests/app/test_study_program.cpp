@@ -12,6 +12,7 @@
 
 #include "batch/files_module.h"
 #include "batch/study_runner.h"
+#include "batch/study_table.h"
 #include "study_fixture.h"
 
 namespace corvane::batch {
@@ -79,7 +80,7 @@ TEST(StudyPoints, GiveTheSameResultsOnAnyThread) {
     run.settings.tt = 1;
     run.settings.R = 2.87;
     const PointResult alone = run_point(run);
-    ASSERT_TRUE(alone.computed) << alone.failure;
+    ASSERT_TRUE(alone.computed) << alone.stop_detail;
     PointResult together[2];
     {
         std::jthread first([&] { together[0] = run_point(run); });
@@ -89,8 +90,63 @@ TEST(StudyPoints, GiveTheSameResultsOnAnyThread) {
         const double a[] = {alone.t_last, alone.xD, alone.D, alone.xB, alone.B};
         const double b[] = {r.t_last, r.xD, r.D, r.xB, r.B};
         EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
-        EXPECT_EQ(r.stop_reason, alone.stop_reason);
+        EXPECT_EQ(r.stop, alone.stop);
         EXPECT_EQ(r.warning, alone.warning);
+    }
+}
+
+// A merged table is read back for the study's figure: every kind of row
+// gives the results it was written from, with its mark.
+TEST(StudyTableRows, AreReadBackAsTheResultsTheyWereWrittenFrom) {
+    const auto computed = [](StopCause stop, bool warning, const std::string& detail) {
+        PointResult r;
+        r.computed = true;
+        r.t_last = 245.5;
+        r.xD = 0.625;
+        r.D = 0.125;
+        r.xB = 0.0625;
+        r.B = 0.25;
+        r.warning = warning;
+        r.stop = stop;
+        r.stop_detail = detail;
+        r.runtime_s = 0.5;
+        return r;
+    };
+    PointResult failed;
+    failed.stop_detail = "the column has no finite flows at the start of the run";
+    const struct {
+        PointResult written;
+        std::string mark;
+    } rows[] = {
+        {computed(StopCause::none, false, ""), ""},
+        {computed(StopCause::none, true, ""), "warned"},
+        {computed(StopCause::reboiler_dry, false, "Stopped at 245.5 s: the reboiler boils dry, \"quoted\"."),
+         "reboiler dry"},
+        {computed(StopCause::step_size, true, "Stopped at 245.5 s."), "step size"},
+        {failed, "failed"},
+    };
+    Study study;
+    study.sweep = {{"reflux", {}}};
+    std::vector<std::size_t> points;
+    std::vector<PointResult> written;
+    for (const auto& row : rows) {
+        study.sweep[0].values.push_back(1.0 + static_cast<double>(points.size()));
+        points.push_back(points.size());
+        written.push_back(row.written);
+    }
+    const std::vector<PointResult> read = table_results(study_table_csv(study, points, written));
+    ASSERT_EQ(read.size(), std::size(rows));
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        const PointResult& w = rows[k].written;
+        const PointResult& r = read[k];
+        EXPECT_EQ(r.computed, w.computed) << k;
+        const double a[] = {w.t_last, w.xD, w.D, w.xB, w.B, w.runtime_s};
+        const double b[] = {r.t_last, r.xD, r.D, r.xB, r.B, r.runtime_s};
+        EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << k;
+        EXPECT_EQ(r.warning, w.warning) << k;
+        EXPECT_EQ(r.stop, w.stop) << k;
+        EXPECT_EQ(r.stop_detail, w.stop_detail) << k;
+        EXPECT_EQ(mark_reason(r), rows[k].mark) << k;
     }
 }
 
@@ -253,6 +309,8 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
     write("more2.csv", changed(p2, ",end,", ",end,x,"));
     write("word2.csv", changed(p2, ",60,", ",6O,"));
     write("flag2.csv", changed(p2, ",no,", ",maybe,"));
+    write("reason2.csv", changed(p2, ",end,", ",dry,"));
+    write("failed2.csv", changed(p2, ",end,", ",failed,"));
     write("detail2.csv", changed(p2, ",end,,", ",end,x\"y\",")); // quotes paired, text not quoted
     write("emptied1.csv", changed(p1, "\n1,", "\n\n1,"));
     write("extra1.csv", p1 + row2);
@@ -312,6 +370,8 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {nullptr, {"--merge", path("p1.csv"), path("detail2.csv")}, "line 3: point 2 stop_detail \"x\"y\"\" is not a text in double quotes"},
         {nullptr, {"--merge", path("p1.csv"), path("word2.csv")}, "line 3: point 2 t_last \"6O\" is not a number"},
         {nullptr, {"--merge", path("p1.csv"), path("flag2.csv")}, "warning \"maybe\" is neither yes nor no"},
+        {nullptr, {"--merge", path("p1.csv"), path("reason2.csv")}, "stop_reason \"dry\" names no stop of a run"},
+        {nullptr, {"--merge", path("p1.csv"), path("failed2.csv")}, "stop_reason \"failed\" names no stop of a run"},
         {nullptr, {"--merge", path("emptied1.csv"), path("p2.csv")}, "emptied1.csv\" line 3: is empty"},
         {nullptr, {"--merge", path("extra1.csv"), path("p2.csv")}, "extra1.csv\" line 4: is a row past the 1 points"},
         {nullptr, {"--merge", path("swapped1.csv"), path("swapped2.csv")}, "swapped1.csv\" line 2: the header"},

@@ -49,9 +49,9 @@ protected:
         FigureInputs in{&r.series, r.mt, r.system, iv.has_value()};
         std::unique_ptr<QCustomPlot> f[3];
         for (int i = 0; i < 3; ++i) f[i] = build_figure(i + 1, in);
-        const SaveOutcome out = save_run_files(r, tables, folder.empty() ? folder_ : folder, session_.app.runcounter,
-                                               {f[0].get(), f[1].get(), f[2].get()});
-        expected_.push_back(workbook_block(tables, r.settings.Ns, session_.app.runcounter, iv.has_value()));
+        const SaveOutcome out =
+            save_run_files(r, tables, folder.empty() ? folder_ : folder, {f[0].get(), f[1].get(), f[2].get()});
+        expected_.push_back(workbook_block(tables, r.settings.Ns, r.run_number, iv.has_value()));
         session_.complete_run(r);
         last_report_ = r;
         return out;
@@ -68,7 +68,7 @@ protected:
 TEST_F(RunFiles, PlainInterventionAndPlainRunsFillBlocksZeroOneAndTwo) {
     const SaveOutcome first = run(settings(OperationMode::Startup));
     EXPECT_TRUE(first.images_saved && first.workbook_saved) << first.detail;
-    EXPECT_FALSE(first.info_yellow);
+    EXPECT_FALSE(first.info_warns);
     EXPECT_EQ(first.info.rfind("Run #1  Simulation Time: 60s  Runtime: ", 0), 0u) << first.info;
 
     const std::string book = workbook_file(folder_, "Demo");
@@ -124,7 +124,7 @@ TEST_F(RunFiles, AnUnwritableFolderGivesBothYellowMessagesAndTheRunStillCounts) 
     const SaveOutcome out = run(settings(OperationMode::Startup), {}, folder);
     EXPECT_FALSE(out.images_saved);
     EXPECT_FALSE(out.workbook_saved);
-    EXPECT_TRUE(out.info_yellow);
+    EXPECT_TRUE(out.info_warns);
     EXPECT_EQ(out.info, "Permission Denied, Numerical Result for Run 1 Not Saved!\nPlease Close the Excel File Before Running!");
     EXPECT_EQ(session_.app.runcounter, 1);
     // The page's text stays; the cause is told besides.
@@ -159,7 +159,7 @@ TEST_F(RunFiles, EachFileNotSavedTellsItsCause) {
         EXPECT_EQ(out.workbook_saved, *c.workbook_cause == '\0') << c.what;
         EXPECT_NE(out.images_error.find(c.images_cause), std::string::npos) << c.what << ": " << out.images_error;
         EXPECT_NE(out.workbook_error.find(c.workbook_cause), std::string::npos) << c.what << ": " << out.workbook_error;
-        EXPECT_EQ(out.info_yellow, !out.workbook_saved) << c.what;  // the run summary replaces the image message
+        EXPECT_EQ(out.info_warns, !out.workbook_saved) << c.what;  // the run summary replaces the image message
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(RunFiles, ASeriesFileNotSavedHasItsMessageAndTheWorkbookIsStillWritten) {
     EXPECT_NE(out.series_error.find("a folder has that name"), std::string::npos) << out.series_error;
     EXPECT_TRUE(out.images_saved && out.workbook_saved) << out.detail;
     EXPECT_EQ(out.info, "Permission Denied, Time Series for Run 2 Not Saved!");
-    EXPECT_TRUE(out.info_yellow);
+    EXPECT_TRUE(out.info_warns);
     EXPECT_EQ(out.detail, out.series_error);
     EXPECT_EQ(session_.app.runcounter, 2);
     SheetCells want;
@@ -289,7 +289,7 @@ TEST_F(RunFiles, AWorkbookDeletedBetweenRunsIsMadeAnewWithTheBlockInItsPlace) {
     fs::remove_all(folder_);
     const SaveOutcome second = run(settings(OperationMode::Startup));
     EXPECT_TRUE(second.images_saved && second.workbook_saved) << second.detail;
-    EXPECT_FALSE(second.info_yellow);
+    EXPECT_FALSE(second.info_warns);
     const SeenBook seen = read_back(workbook_file(folder_, "Demo"));
     SheetCells want;
     expect_written(want, expected_[1]);

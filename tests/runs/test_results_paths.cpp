@@ -34,9 +34,9 @@ TEST(ResultsPaths, FolderAndFileNames) {
 }
 
 TEST(InputBoundsTable, ByModeAndSystem) {
-    const InputBounds lab_ew = input_bounds("Lab Simulation", ethanol_water_system);
-    const InputBounds lab_mi = input_bounds("Lab Simulation", methanol_isopropanol_system);
-    const InputBounds design = input_bounds("Design Simulation", methanol_isopropanol_system);
+    const InputBounds lab_ew = input_bounds(SimulationMode::Lab, ethanol_water_system);
+    const InputBounds lab_mi = input_bounds(SimulationMode::Lab, methanol_isopropanol_system);
+    const InputBounds design = input_bounds(SimulationMode::Design, methanol_isopropanol_system);
     EXPECT_EQ(lab_ew.F_Lh.min, 15);
     EXPECT_EQ(lab_ew.TF.max, 90);
     EXPECT_EQ(lab_mi.R.min, 0.7);

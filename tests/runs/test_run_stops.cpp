@@ -50,7 +50,7 @@ TEST(RunStops, ARunWhoseSolversBothFailGoesOnThroughTheContinuation) {
 // state, at the time they stop, with results up to there.
 TEST(RunStops, AColumnThatCannotOperateStopsWithItsReason) {
     RunSettings flooded = lab_run(kMethanolIsopropanolSystem, OperationMode::Startup, 3.38, 536.7, 0.384, 502.2);
-    flooded.Sim_Mode = std::string(kDesignSimulation);
+    flooded.sim_mode = SimulationMode::Design;
     flooded.Ns = 9;
     flooded.feed_tray = 2;
     flooded.tt = 3;

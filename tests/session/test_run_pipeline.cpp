@@ -27,11 +27,17 @@ RunSettings one_minute(OperationMode mode) {
     return s;
 }
 
+// The refusal a prepared run met, or none.
+std::optional<FolderRefusal> refusal_of(const std::variant<SettledFolder, FolderRefusal>& prepared) {
+    if (const auto* refusal = std::get_if<FolderRefusal>(&prepared)) return *refusal;
+    return std::nullopt;
+}
+
 // A front end that writes down what the pipeline asks of it, in order.
 struct RecordingFront {
     std::vector<std::string> calls;
     bool agree = false;
-    std::vector<int> saved_runcounters;
+    std::vector<int> saved_run_numbers;
 
     RunFront front(bool saves_files) {
         RunFront f;
@@ -41,9 +47,9 @@ struct RecordingFront {
         };
         f.report_line = [this](std::string_view line) { calls.push_back(std::string(line.substr(0, 6))); };
         if (saves_files)
-            f.save_files = [this](const RunReport& r, const std::vector<RunTable>&, const std::string&, int runcounter) {
+            f.save_files = [this](const RunReport& r, const std::vector<RunTable>&, const std::string&) {
                 calls.push_back("save");
-                saved_runcounters.push_back(runcounter);
+                saved_run_numbers.push_back(r.run_number);
                 SaveOutcome o;
                 o.images_saved = o.workbook_saved = true;
                 o.info = "saved run " + std::to_string(r.run_number);
@@ -78,7 +84,7 @@ TEST_F(RunPipelineTest, TheResultsFolderIsReplacedOnlyForAStartingFirstRunWithCo
     EXPECT_THROW(pipeline.prepare(refused, folder_), RunSettingsError);
     EXPECT_TRUE(rec.calls.empty());
 
-    EXPECT_EQ(pipeline.prepare(one_minute(OperationMode::Startup), folder_), FolderRefusal::exists);
+    EXPECT_EQ(refusal_of(pipeline.prepare(one_minute(OperationMode::Startup), folder_)), FolderRefusal::exists);
     EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
 
     rec.agree = true;
@@ -97,7 +103,7 @@ TEST_F(RunPipelineTest, TheResultsFolderIsReplacedOnlyForAStartingFirstRunWithCo
         pipeline.run({one_minute(OperationMode::Transient), std::nullopt}, folder_, {silent_console(), {}})));
     EXPECT_EQ(rec.calls.front(), "Time: ");
     EXPECT_TRUE(fs::exists(folder_ + "kept.txt"));
-    EXPECT_EQ(rec.saved_runcounters, (std::vector<int>{0, 1}));
+    EXPECT_EQ(rec.saved_run_numbers, (std::vector<int>{1, 2}));
     EXPECT_EQ(session.app.runcounter, 2);
 }
 
@@ -127,7 +133,7 @@ TEST_F(RunPipelineTest, ALinkOrAFileInTheFoldersPlaceIsNeverReplaced) {
         rec.agree = true;
         RunSession session;
         RunPipeline pipeline(session, rec.front(true));
-        EXPECT_EQ(pipeline.prepare(one_minute(OperationMode::Startup), folder_), c.refusal) << c.what;
+        EXPECT_EQ(refusal_of(pipeline.prepare(one_minute(OperationMode::Startup), folder_)), c.refusal) << c.what;
         EXPECT_TRUE(rec.calls.empty()) << c.what;
         EXPECT_EQ(fs::symlink_status(place).type(), made) << c.what;
         EXPECT_TRUE(fs::exists(elsewhere / "keep.txt")) << c.what;
@@ -146,32 +152,36 @@ TEST_F(RunPipelineTest, TheOldFolderIsRemovedOnlyOnceTheFirstRunsFilesAreSaved) 
     RunSession session;
     std::string saved_into;
     RunFront front = rec.front(true);
-    front.save_files = [&saved_into](const RunReport&, const std::vector<RunTable>&, const std::string& folder, int) {
+    front.save_files = [&saved_into](const RunReport&, const std::vector<RunTable>&, const std::string& folder) {
         saved_into = folder;
         std::ofstream(folder + "new.txt") << "this run's file";
         return SaveOutcome{};
     };
+    RunPipeline pipeline(session, front);
     {
-        RunPipeline never_finished(session, front);
-        ASSERT_EQ(never_finished.prepare(one_minute(OperationMode::Startup), folder_), std::nullopt);
+        const auto never_finished = pipeline.prepare(one_minute(OperationMode::Startup), folder_);
+        ASSERT_EQ(refusal_of(never_finished), std::nullopt);
         EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
     }
     EXPECT_EQ(names_in(base_ / "Results"), std::vector<std::string>{"Selm_Distillation_Data"});
 
-    RunPipeline pipeline(session, front);
-    ASSERT_EQ(pipeline.prepare(one_minute(OperationMode::Startup), folder_), std::nullopt);
-    InterventionSettings too_late;
-    too_late.t_I = 1000;  // after the end of a one-minute run
-    EXPECT_THROW(pipeline.compute({one_minute(OperationMode::Startup), too_late}, {silent_console(), {}}),
-                 RunSettingsError);
-    EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
+    {
+        const auto failed = pipeline.prepare(one_minute(OperationMode::Startup), folder_);
+        ASSERT_EQ(refusal_of(failed), std::nullopt);
+        InterventionSettings too_late;
+        too_late.t_I = 1000;  // after the end of a one-minute run
+        EXPECT_THROW(pipeline.compute({one_minute(OperationMode::Startup), too_late}, {silent_console(), {}}),
+                     RunSettingsError);
+        EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
+    }
 
     // Asked again, the run is made: its files are saved beside the old
     // folder, which then gives way.
-    ASSERT_EQ(pipeline.prepare(one_minute(OperationMode::Startup), folder_), std::nullopt);
+    auto prepared = pipeline.prepare(one_minute(OperationMode::Startup), folder_);
+    ASSERT_EQ(refusal_of(prepared), std::nullopt);
     const RunReport report = pipeline.compute({one_minute(OperationMode::Startup), std::nullopt}, {silent_console(), {}});
     EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
-    const RunOutcome outcome = pipeline.finish(report);
+    const RunOutcome outcome = pipeline.finish(report, std::get<SettledFolder>(prepared));
     EXPECT_NE(saved_into, folder_);
     EXPECT_EQ(outcome.saved.folder_error, "");
     EXPECT_FALSE(fs::exists(folder_ + "earlier.txt"));
@@ -194,11 +204,12 @@ TEST_F(RunPipelineTest, AFrontEndWithoutFilesGetsTheRunSummary) {
     RunSession session;
     RunPipeline pipeline(session, front);
 
-    EXPECT_EQ(pipeline.prepare(one_minute(OperationMode::Startup), folder_), std::nullopt);
+    auto prepared = pipeline.prepare(one_minute(OperationMode::Startup), folder_);
+    EXPECT_EQ(refusal_of(prepared), std::nullopt);
     const RunReport report = pipeline.compute({one_minute(OperationMode::Startup), std::nullopt}, {silent_console(), {}});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], format_line("Time: %.3fs", report.time_int));
-    const RunOutcome outcome = pipeline.finish(report);
+    const RunOutcome outcome = pipeline.finish(report, std::get<SettledFolder>(prepared));
     EXPECT_EQ(info, run_summary_text(report));
     EXPECT_EQ(outcome.saved.info, info);
     ASSERT_EQ(lines.size(), 2u);

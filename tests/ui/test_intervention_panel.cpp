@@ -266,8 +266,8 @@ TEST(InterventionPanel, RunFromThePageThenUntickForThePlainRun) {
     EXPECT_EQ(app.runcounter, 1);
     EXPECT_EQ(model.intervention_time, std::optional<double>(60.0));
     ASSERT_TRUE(page.session().last_run.has_value());
-    EXPECT_EQ(page.session().last_run->R_old, 1.0);  // the page's value, not the panel's
-    EXPECT_EQ(page.session().last_run->RP_old, 25.0);
+    EXPECT_EQ(page.session().last_run->R, 1.0);  // the page's value, not the panel's
+    EXPECT_EQ(page.session().last_run->RP, 25.0);
 
     // The diagram shows the settings after the intervention.
     bool after_reflux = false;

@@ -31,6 +31,7 @@
 #include "ui/display.h"
 #include "ui/run_replay.h"
 #include "ui/input_widgets.h"
+#include "ui/mode_choice.h"
 #include "ui/page_run_driver.h"
 #include "ui/simulation_page.h"
 #include "page_fixture.h"
@@ -231,6 +232,22 @@ TEST(PageBehaviours, TransientFromDefaultLocksSevenStages) {
 
     pick(page.mode_sel(), "Startup");
     EXPECT_TRUE(page.stages_slide()->entry()->isEnabled());
+}
+
+// The selectors' texts reach the run's settings as the core's modes; a text
+// no mode has is refused, never read as another mode.
+TEST(PageBehaviours, SettingsCarryTheChosenModes) {
+    SimulationPage page(nullptr, nullptr);
+    EXPECT_EQ(page.read_settings().sim_mode, SimulationMode::Lab);
+    EXPECT_EQ(page.read_settings().mode, OperationMode::Startup);
+    pick(page.sim_mode_select(), "Design Simulation");
+    pick(page.mode_sel(), "Transient from Default");
+    const RunSettings s = page.read_settings();
+    EXPECT_EQ(s.sim_mode, SimulationMode::Design);
+    EXPECT_EQ(s.mode, OperationMode::TransientFromDefault);
+
+    EXPECT_THROW(operation_mode_named("Start-up"), std::invalid_argument);
+    EXPECT_THROW(simulation_mode_named("Lab"), std::invalid_argument);
 }
 
 TEST(PageBehaviours, OpenInterventionPanelFollowsBoundsAndDefaults) {

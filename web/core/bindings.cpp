@@ -14,6 +14,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "properties/component_data.h"
@@ -24,7 +25,9 @@
 #include "runs/page_texts.h"
 #include "runs/result_tables.h"
 #include "runs/results_paths.h"
+#include "runs/run_inputs.h"
 #include "runs/run_session.h"
+#include "runs/run_start.h"
 #include "runs/run_stop.h"
 #include "runs/run_tables.h"
 #include "runs/series_csv.h"
@@ -107,36 +110,33 @@ RunSettings settings_of(const val& js) {
         const BinarySystem* sys = system_named(given);
         s.system = sys ? std::string(sys->name) : given;  // an unknown name is refused by the core
     }
-    s.Sim_Mode = text_or(js, "simMode", s.Sim_Mode);
+    if (has(js, "simMode")) {
+        const std::string sim_mode = js["simMode"].as<std::string>();
+        const auto parsed = parse_simulation_mode(sim_mode);
+        if (!parsed) throw_js_error("unknown simulation mode \"" + sim_mode + "\"");
+        s.sim_mode = *parsed;
+    }
     if (has(js, "mode")) {
         const std::string mode = js["mode"].as<std::string>();
         const auto parsed = parse_operation_mode(mode);
         if (!parsed) throw_js_error("unknown operation mode \"" + mode + "\"");
         s.mode = *parsed;
     }
-    s.F_Lh = number_or(js, "feedFlow", s.F_Lh);
-    s.zF = number_or(js, "zF", s.zF);
-    s.TF = number_or(js, "feedTemp", s.TF);
     // Whole-number inputs take the whole part, as the window reads them.
-    s.feed_tray = static_cast<int>(std::trunc(number_or(js, "feedTray", s.feed_tray)));
-    s.R = number_or(js, "reflux", s.R);
-    s.Ns = static_cast<int>(std::trunc(number_or(js, "stages", s.Ns)));
-    s.tt = number_or(js, "time", s.tt);
-    s.RP = number_or(js, "reboilerPower", s.RP);
-    s.Qreb_eff_set = number_or(js, "reboilerEff", s.Qreb_eff_set);
+    for (const InputDefinition& in : kInputDefinitions) {
+        if (!is_run_setting(in.id)) continue;
+        const std::string field(in.field);
+        set_setting_value(s, in.id, number_or(js, field.c_str(), setting_value(s, in.id)));
+    }
     return s;
 }
 
 std::optional<InterventionSettings> intervention_of(const val& js) {
     if (js.isUndefined() || js.isNull()) return std::nullopt;
     InterventionSettings iv;
-    iv.t_I = number_or(js, "at", iv.t_I);
-    iv.after.F_Lh = number_or(js, "feedFlow", 0.0);
-    iv.after.zF = number_or(js, "zF", 0.0);
-    iv.after.TF = number_or(js, "feedTemp", 0.0);
-    iv.after.R = number_or(js, "reflux", 0.0);
-    iv.after.RP = number_or(js, "reboilerPower", 0.0);
-    iv.after.Qreb_eff_set = number_or(js, "reboilerEff", 0.0);
+    iv.t_I = number_or(js, std::string(input_definition(PageInput::intervention_time).field).c_str(), iv.t_I);
+    for (const InputDefinition& in : kInputDefinitions)
+        if (in.operating) iv.after.*in.operating = number_or(js, std::string(in.field).c_str(), 0.0);
     return iv;
 }
 
@@ -144,43 +144,28 @@ val settings_value(const RunSettings& s) {
     val o = val::object();
     o.set("name", s.Sim_Name);
     o.set("system", s.system);
-    o.set("simMode", s.Sim_Mode);
+    o.set("simMode", std::string(to_string(s.sim_mode)));
     o.set("mode", std::string(to_string(s.mode)));
-    o.set("feedFlow", s.F_Lh);
-    o.set("zF", s.zF);
-    o.set("feedTemp", s.TF);
-    o.set("feedTray", s.feed_tray);
-    o.set("reflux", s.R);
-    o.set("stages", s.Ns);
-    o.set("time", s.tt);
-    o.set("reboilerPower", s.RP);
-    o.set("reboilerEff", s.Qreb_eff_set);
+    for (const InputDefinition& in : kInputDefinitions)
+        if (is_run_setting(in.id)) o.set(std::string(in.field), setting_value(s, in.id));
     return o;
 }
 
 val operating_value(const OperatingPoint& op) {
     val o = val::object();
-    o.set("feedFlow", op.F_Lh);
-    o.set("zF", op.zF);
-    o.set("feedTemp", op.TF);
-    o.set("reflux", op.R);
-    o.set("reboilerPower", op.RP);
-    o.set("reboilerEff", op.Qreb_eff_set);
+    for (const InputDefinition& in : kInputDefinitions)
+        if (in.operating) o.set(std::string(in.field), op.*in.operating);
     return o;
 }
 
 // ---------------------------------------------------------------- systems and inputs
 
+// The values a system's choice loads: every run input but the simulated time.
 val defaults_value(const SystemDefaults& d) {
     val o = val::object();
-    o.set("feedFlow", d.F_Lh);
-    o.set("zF", d.zF);
-    o.set("feedTemp", d.TF);
-    o.set("feedTray", d.feed_tray);
-    o.set("reboilerPower", d.RP);
-    o.set("reflux", d.R);
-    o.set("reboilerEff", d.Qreb_eff_set);
-    o.set("stages", d.Ns);
+    for (const InputDefinition& in : kInputDefinitions)
+        if (is_run_setting(in.id) && in.id != PageInput::simulation_time)
+            o.set(std::string(in.field), input_default(in.id, d));
     return o;
 }
 
@@ -197,17 +182,16 @@ val systems() {
     return list;
 }
 
-val string_list(std::initializer_list<std::string_view> texts) {
+val sim_modes() {
     val list = val::array();
-    for (std::string_view t : texts) list.call<void>("push", std::string(t));
+    for (SimulationMode m : kSimulationModes) list.call<void>("push", std::string(to_string(m)));
     return list;
 }
 
-val sim_modes() { return string_list({kLabSimulation, kDesignSimulation}); }
-
 val operation_modes() {
-    return string_list({to_string(OperationMode::Startup), to_string(OperationMode::Transient),
-                        to_string(OperationMode::TransientFromDefault)});
+    val list = val::array();
+    for (OperationMode m : kOperationModes) list.call<void>("push", std::string(to_string(m)));
+    return list;
 }
 
 // The unit alone, for charts and tooltips.
@@ -233,7 +217,21 @@ struct Shown {
 // Whole numbers without a point, as the window shows bounds and start values.
 Shown bound(double v) { return {v, std::trunc(v) != v}; }
 
-val input_spec(const char* key, PageInput in, const InputCaption& caption, Shown min, Shown max, Shown def,
+// Whether the window writes an input's default as a real ("25.0"): the page
+// loads the feed flow, the reboiler efficiency, the counts and the times as
+// whole numbers; the intervention panel its feed flow as a real.
+bool written_as_real(PageInput in, bool panel) {
+    switch (in) {
+        case PageInput::feed_flow: return panel;
+        case PageInput::feed_composition:
+        case PageInput::feed_temperature:
+        case PageInput::reboiler_power:
+        case PageInput::reflux: return true;
+        default: return false;
+    }
+}
+
+val input_spec(std::string_view key, PageInput in, const InputCaption& caption, Shown min, Shown max, Shown def,
                bool whole) {
     val o = val::object();
     o.set("key", std::string(key));
@@ -252,10 +250,12 @@ val input_spec(const char* key, PageInput in, const InputCaption& caption, Shown
     return o;
 }
 
-val input_table(const std::string& sim_mode, const std::string& system, double stages, double tt) {
+val input_table(const std::string& sim_mode_text, const std::string& system, double stages, double tt) {
     const BinarySystem* sys = system_named(system);
     if (!sys) throw_js_error("unknown binary system \"" + system + "\"");
-    const InputBounds b = input_bounds(sim_mode, *sys);
+    const std::optional<SimulationMode> sim_mode = parse_simulation_mode(sim_mode_text);
+    if (!sim_mode) throw_js_error("unknown simulation mode \"" + sim_mode_text + "\"");
+    const InputBounds b = input_bounds(*sim_mode, *sys);
     const SystemDefaults& d = system_defaults(*sys);
     const int Ns = static_cast<int>(std::trunc(stages));
     const auto page = [&](PageInput in) { return page_input_caption(in, *sys); };
@@ -263,41 +263,31 @@ val input_table(const std::string& sim_mode, const std::string& system, double s
     // The page's inputs with the values the window loads for the system
     // (reals where it loads them as reals: reflux, power, composition, temperature).
     val inputs = val::array();
-    const auto add = [&](const char* key, PageInput in, const Range& r, Shown def, bool whole) {
-        inputs.call<void>("push", input_spec(key, in, page(in), bound(r.min), bound(r.max), def, whole));
-    };
-    add("feed-flow", PageInput::feed_flow, b.F_Lh, {d.F_Lh, false}, false);
-    add("zf", PageInput::feed_composition, b.zF, {d.zF, true}, false);
-    add("feed-temp", PageInput::feed_temperature, b.TF, {d.TF, true}, false);
-    add("feed-tray", PageInput::feed_tray, InputBounds::feed_tray(Ns), {static_cast<double>(d.feed_tray), false},
-        true);
-    add("reboiler-power", PageInput::reboiler_power, b.RP, {d.RP, true}, false);
-    add("reflux", PageInput::reflux, b.R, {d.R, true}, false);
-    add("reboiler-eff", PageInput::reboiler_efficiency, b.Qreb_eff_set, {d.Qreb_eff_set, false}, false);
-    add("stages", PageInput::stages, b.Ns, {static_cast<double>(d.Ns), false}, true);
-    add("time", PageInput::simulation_time, b.tt, bound(RunSettings{}.tt), false);
+    for (const InputDefinition& in : kInputDefinitions) {
+        if (!is_run_setting(in.id)) continue;
+        const Range r = input_range(in.id, b, Ns, tt);
+        const Shown def{input_default(in.id, d), written_as_real(in.id, false)};
+        inputs.call<void>("push", input_spec(in.key, in.id, page(in.id), bound(r.min), bound(r.max), def, in.whole));
+    }
 
     // The intervention panel's, as it opens: the system's default operating
     // point, the time from 10 s to the end of the run (its end written as a real).
     val panel = val::array();
-    const auto add_panel = [&](const char* key, PageInput in, const Range& r, Shown def) {
-        panel.call<void>("push", input_spec(key, in, intervention_input_caption(in, *sys, sim_mode), bound(r.min),
-                                            bound(r.max), def, false));
-    };
-    add_panel("after-feed-flow", PageInput::feed_flow, b.F_Lh, {d.F_Lh, true});
-    add_panel("after-zf", PageInput::feed_composition, b.zF, {d.zF, true});
-    add_panel("after-feed-temp", PageInput::feed_temperature, b.TF, {d.TF, true});
-    add_panel("after-reboiler-power", PageInput::reboiler_power, b.RP, {d.RP, true});
-    add_panel("after-reflux", PageInput::reflux, b.R, {d.R, true});
-    add_panel("after-reboiler-eff", PageInput::reboiler_efficiency, b.Qreb_eff_set, {d.Qreb_eff_set, false});
-    const Range time = InputBounds::intervention_time(tt);
-    const InterventionSettings start = intervention_start_values(*sys);
-    panel.call<void>("push", input_spec("intervene-at", PageInput::intervention_time,
-                                        intervention_input_caption(PageInput::intervention_time, *sys, sim_mode),
-                                        {time.min, false}, {time.max, true}, {start.t_I, false}, false));
+    const auto panel_caption = [&](PageInput in) { return intervention_input_caption(in, *sys, *sim_mode); };
+    for (const InputDefinition& in : kInputDefinitions) {
+        if (!in.operating) continue;
+        const Range r = input_range(in.id, b, Ns, tt);
+        const Shown def{input_default(in.id, d), written_as_real(in.id, true)};
+        panel.call<void>("push", input_spec("after-" + std::string(in.key), in.id, panel_caption(in.id),
+                                            bound(r.min), bound(r.max), def, false));
+    }
+    const InputDefinition& at = input_definition(PageInput::intervention_time);
+    const Range time = input_range(at.id, b, Ns, tt);
+    panel.call<void>("push", input_spec(at.key, at.id, panel_caption(at.id), {time.min, false}, {time.max, true},
+                                        {input_default(at.id, d), false}, false));
 
     val table = val::object();
-    table.set("simMode", sim_mode);
+    table.set("simMode", sim_mode_text);
     table.set("system", std::string(sys->name));
     table.set("inputs", inputs);
     table.set("intervention", panel);
@@ -305,6 +295,30 @@ val input_table(const std::string& sim_mode, const std::string& system, double s
 }
 
 val start_settings() { return settings_value(RunSettings{}); }
+
+// ---------------------------------------------------------------- what a run starts from
+
+// What a run of `mode_text` starts from after the session `js_session` (a
+// sessionState(); none before any run), and what that fixes of the page's
+// settings: the core's rule (runs/run_start.h), the page's locks its own.
+val start_fixes_value(const std::string& mode_text, const val& js_session) {
+    const std::optional<OperationMode> mode = parse_operation_mode(mode_text);
+    if (!mode) throw_js_error("unknown operation mode \"" + mode_text + "\"");
+    int completed_runs = 0;
+    std::optional<RunSettings> last_run;
+    if (!js_session.isUndefined() && !js_session.isNull()) {
+        completed_runs = js_session["runCounter"].as<int>();
+        if (has(js_session, "lastRun")) last_run = settings_of(js_session["lastRun"]);
+    }
+    const StartFixes fixes = start_fixes(*mode, completed_runs, last_run);
+    val o = val::object();
+    if (fixes.last_run) {
+        o.set("system", fixes.last_run->system);
+        o.set("simMode", std::string(to_string(fixes.last_run->sim_mode)));
+    }
+    if (fixes.Ns) o.set("stages", *fixes.Ns);
+    return o;
+}
 
 // ---------------------------------------------------------------- an input's text
 
@@ -562,11 +576,11 @@ val run(const val& request) {
     hooks.progress = [&progress](double t) { return progress(t); };
 
     try {
-        pipeline.prepare(req.settings, std::string());
+        auto prepared = pipeline.prepare(req.settings, std::string());
         if (req.intervention && !InputBounds::intervention_time(req.settings.tt).contains(req.intervention->t_I))
             throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, "intervention time outside the run");
         const RunReport report = pipeline.compute(req, hooks);
-        const RunOutcome outcome = pipeline.finish(report);
+        const RunOutcome outcome = pipeline.finish(report, std::get<SettledFolder>(prepared));
         st.last_series = report.series;
         return report_value(report, outcome.saved.info, tables_text);
     } catch (const RunSettingsError& e) {
@@ -576,7 +590,7 @@ val run(const val& request) {
         o.set("detail", std::string(e.what()));
         return o;
     } catch (const std::exception& e) {
-        throw_js_error(std::string("The run failed: ") + e.what());
+        throw_js_error(run_failed_text(e.what()));
     }
 }
 
@@ -638,20 +652,9 @@ val session_state() {
         o.set("steadyProfile", p);
     }
     if (session.last_run) {
-        const LastRunSettings& l = *session.last_run;
-        RunSettings s;
-        s.Ns = l.Ns_old;
-        s.system = l.system_old;
-        s.F_Lh = l.F_Lh_old;
-        s.zF = l.zF_old;
-        s.TF = l.TF_old;
-        s.RP = l.RP_old;
-        s.Qreb_eff_set = l.Qreb_eff_set_old;
-        s.R = l.R_old;
-        s.feed_tray = l.feed_tray_old;
-        s.mode = l.mode_old;
-        s.Sim_Mode = l.Sim_Mode_old;
-        val last = settings_value(s);
+        // The settings Restore and a continuation take: the name and the
+        // simulated time are not among them.
+        val last = settings_value(*session.last_run);
         last.delete_("name");
         last.delete_("time");
         o.set("lastRun", last);
@@ -680,11 +683,7 @@ void restore_session(const val& js) {
                            std::to_string(p.Ns) + " stages");
         session.steady_profile = std::move(p);
     }
-    if (has(js, "lastRun")) {
-        const RunSettings s = settings_of(js["lastRun"]);
-        session.last_run = LastRunSettings{s.Ns, s.system, s.F_Lh, s.zF, s.TF, s.RP, s.Qreb_eff_set, s.R,
-                                           s.feed_tray, s.mode, s.Sim_Mode};
-    }
+    if (has(js, "lastRun")) session.last_run = settings_of(js["lastRun"]);
     state().session = std::move(session);
     state().last_series.reset();
 }
@@ -697,6 +696,7 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("operationModes", &operation_modes);
     emscripten::function("inputTable", &input_table);
     emscripten::function("startSettings", &start_settings);
+    emscripten::function("startFixes", &start_fixes_value);
     emscripten::function("checkInput", &check_input);
     emscripten::function("correctInput", &correct_input);
     emscripten::function("checkName", &check_name);

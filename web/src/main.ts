@@ -241,23 +241,20 @@ class Page {
     this.system.setDisabled(false);
     this.simMode.setDisabled(false);
     stages.setDisabled(false);
-    const last = this.worker.sessionState?.lastRun;
-    if (mode === 'Startup') return;
-    if (mode === this.core.operationModes()[1] && last) {
-      // A Transient run continues the last run: its system, mode and stages.
-      // Only the bounds follow the last run's system and mode: no value is replaced.
-      this.system.set(last.system);
-      this.simMode.set(last.simMode);
+    const fixes = this.core.startFixes(mode, this.worker.sessionState);
+    if (fixes.stages === undefined) return;
+    // A Transient run continues the last run: its system, mode and stages.
+    // Only the bounds follow the last run's system and mode: no value is
+    // replaced. A run from the built-in steady profile takes its stage count.
+    const continues = fixes.system !== undefined && fixes.simMode !== undefined;
+    if (continues) {
+      this.system.set(fixes.system!);
+      this.simMode.set(fixes.simMode!);
       this.rebound();
-      stages.set(String(last.stages));
-      this.stagesTyped(last.stages);
-      this.system.setDisabled(true);
-    } else {
-      // The built-in steady profile has the system's default stage count.
-      const d = this.systems.find((s) => s.name === this.system.value)!.defaults;
-      stages.set(String(d.stages));
-      this.stagesTyped(d.stages);
     }
+    stages.set(String(fixes.stages));
+    this.stagesTyped(fixes.stages);
+    if (continues) this.system.setDisabled(true);
     stages.setDisabled(true);
   }
 

@@ -154,6 +154,23 @@ test('an intervention run and a Transient run after it follow the native session
   assert.equal(b.B, a.B);
 });
 
+test('what an operation mode fixes follows the session, as the window\'s selector does', async () => {
+  const core = await createCorvaneCore();
+  // Before any run: a Transient run starts from the built-in profile, as a Transient from Default run does.
+  assert.deepEqual(core.startFixes('Startup', undefined), {});
+  assert.deepEqual(core.startFixes('Transient', undefined), { stages: 7 });
+  assert.deepEqual(core.startFixes('Transient from Default', undefined), { stages: 7 });
+  core.run({ settings: { ...everyday, system: 'methanol-isopropanol', simMode: 'Design Simulation', stages: 12,
+    feedTray: 5, time: 1 } });
+  const state = core.sessionState();
+  // After it a Transient run continues its column; the other modes are as before.
+  assert.deepEqual(core.startFixes('Transient', state),
+    { system: 'Methanol-Isopropanol System', simMode: 'Design Simulation', stages: 12 });
+  assert.deepEqual(core.startFixes('Transient from Default', state), { stages: 7 });
+  assert.deepEqual(core.startFixes('Startup', state), {});
+  assert.throws(() => core.startFixes('transient', state), /unknown operation mode "transient"/);
+});
+
 test('a refused run returns the core\'s message, as the window shows it', async () => {
   const core = await createCorvaneCore();
   const expected = 'Feed Tray 9 Does Not Fit 7 Stages!\n Please Change Feed Tray (2-6) or Number of Stages!';

@@ -39,10 +39,6 @@ OptionCheck check_session_name(std::size_t run_number, const std::string& name, 
                        session_name + "\", the name of the first run, which holds for the whole session"};
 }
 
-std::string session_name_conflict(std::size_t run_number, const std::string& name, const std::string& session_name) {
-    const OptionCheck conflict = check_session_name(run_number, name, session_name);
-    return conflict ? conflict->message : std::string();
-}
 
 void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes) {
     visit_bounded_inputs(run, [&notes](const BoundedInput& in, double& value) { clamp_note(in, value, notes); });

@@ -28,9 +28,6 @@ OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, s
 // holds for every later run. The one-line error for a later run that names
 // another folder.
 OptionCheck check_session_name(std::size_t run_number, const std::string& name, const std::string& session_name);
-// The same error as text, empty when `name` is the session's (the session's
-// runner reads it so).
-std::string session_name_conflict(std::size_t run_number, const std::string& name, const std::string& session_name);
 
 // Holds every value of the run to the bounds of its simulation mode and
 // system, as the page holds its inputs, with a note for each clamped value.

@@ -5,7 +5,9 @@
 #include <ostream>
 
 #include "batch/text_file.h"
+#include "runs/page_texts.h"
 #include "runs/results_paths.h"
+#include "runs/run_start.h"
 #include "runs/run_stop.h"
 #include "runs/series_csv.h"
 #include "session/run_pipeline.h"
@@ -15,18 +17,13 @@ namespace corvane::batch {
 namespace fs = std::filesystem;
 
 void align_with_session(BatchRun& run, const RunSession& session, std::vector<std::string>& notes) {
-    RunSettings& s = run.settings;
-    if (s.mode == OperationMode::Transient && session.app.runcounter != 0 && session.last_run) {
-        const LastRunSettings& last = *session.last_run;
-        if (s.system != last.system_old || s.Ns != last.Ns_old || s.Sim_Mode != last.Sim_Mode_old)
-            notes.push_back("Transient continues the last run: " + last.system_old + ", " + last.Sim_Mode_old + ", " +
-                            std::to_string(last.Ns_old) + " stages");
-        s.system = last.system_old;
-        s.Sim_Mode = last.Sim_Mode_old;
-        s.Ns = last.Ns_old;
-    } else if (is_transient(s.mode) && s.Ns != 7) {
-        notes.push_back("a run from the built-in steady profile has 7 stages");
-        s.Ns = 7;
+    const StartFixes fixes = start_fixes(run.settings.mode, session.app.runcounter, session.last_run);
+    if (apply_start_fixes(fixes, run.settings)) {
+        if (const RunSettings* last = fixes.last_run)
+            notes.push_back("Transient continues the last run: " + last->system + ", " +
+                            std::string(to_string(last->sim_mode)) + ", " + std::to_string(last->Ns) + " stages");
+        else
+            notes.push_back("a run from the built-in steady profile has " + std::to_string(*fixes.Ns) + " stages");
     }
     hold_to_bounds(run, notes);
 }
@@ -34,15 +31,15 @@ void align_with_session(BatchRun& run, const RunSession& session, std::vector<st
 namespace {
 
 // A session's refusal of its runs' names: one that may not name a folder,
-// or a later run naming another folder than the first. Empty when none.
-std::string names_refusal(const std::vector<BatchRun>& runs) {
+// or a later run naming another folder than the first.
+OptionCheck names_refusal(const std::vector<BatchRun>& runs) {
     // The page locks the name after the first run: the whole session writes
     // into the first run's results folder and no other. A name that may not
     // name a folder is refused, never replaced by another.
     const std::string& session_name = runs.front().settings.Sim_Name;
-    std::string refusal = simulation_name_error(session_name);
-    for (std::size_t i = 1; i < runs.size() && refusal.empty(); ++i)
-        refusal = session_name_conflict(i + 1, runs[i].settings.Sim_Name, session_name);
+    OptionCheck refusal = check_simulation_name(session_name);
+    for (std::size_t i = 1; i < runs.size() && !refusal; ++i)
+        refusal = check_session_name(i + 1, runs[i].settings.Sim_Name, session_name);
     return refusal;
 }
 
@@ -58,12 +55,8 @@ bool ended_early(const RunStop& stop) { return stop.early() && stop.cause != Sto
 std::string seconds(double t) { return format_line("%g s", t); }
 
 void print_warnings(const RunReport& report, std::ostream& out) {
-    if (report.warnings.first)
-        out << (report.intervention ? "Warning 1: Process End Before Reaching Intervention Time"
-                                    : "Warning: Possible Error at the End of the Simulation Time.")
-            << '\n';
-    if (report.intervention && report.warnings.second)
-        out << "Warning 2: Possible Error at the End of the Simulation Time\n";
+    if (report.warnings.first) out << (report.intervention ? kWarning1Text : kPlainWarningText) << '\n';
+    if (report.intervention && report.warnings.second) out << kWarning2Text << '\n';
 }
 
 // The JSON summary file of a session. Only the runs' entries are kept. A
@@ -86,8 +79,8 @@ public:
 private:
     void write(std::ostream& err) {
         if (failed_) return;
-        if (const std::string e = write_text_file(path_, summary_json(runs_)); !e.empty()) {
-            err << "corvane-batch: cannot write \"" << path_ << "\": " << e << '\n';
+        if (const OptionCheck e = write_text_file(path_, summary_json(runs_))) {
+            err << "corvane-batch: cannot write \"" << path_ << "\": " << e->message << '\n';
             failed_ = true;
         }
     }
@@ -131,13 +124,13 @@ std::vector<std::string> save_failures(const SaveOutcome& saved) {
 
 }  // namespace
 
-BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err, const SaveResults& save,
+BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err, const SaveRunFiles& save,
                        const RunObserver& completed) {
     BatchOutcome outcome;
     if (options.runs.empty()) return outcome;
-    if (const std::string refusal = names_refusal(options.runs); !refusal.empty()) {
-        err << "corvane-batch: " << refusal << '\n';
-        outcome.exit_code = 2;
+    if (const OptionCheck refusal = names_refusal(options.runs)) {
+        err << "corvane-batch: " << refusal->message << '\n';
+        outcome.exit_code = kExitBadInput;
         return outcome;
     }
     const std::string folder = results_folder(options.base, options.runs.front().settings.Sim_Name);
@@ -177,19 +170,28 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
         for (const auto& n : notes) err << "corvane-batch: note: " << n << '\n';
 
         RunReport report;
+        SettledFolder into;
         try {
-            if (const auto refusal = pipeline.prepare(run.settings, folder)) {
+            auto prepared = pipeline.prepare(run.settings, folder);
+            if (const auto* refusal = std::get_if<FolderRefusal>(&prepared)) {
                 err << folder_refusal_text(*refusal) << '\n';
                 outcome.exit_code = kExitFolderRefused;
                 break;
             }
+            into = std::move(std::get<SettledFolder>(prepared));
             report = pipeline.compute({run.settings, run.intervention}, hooks);
         } catch (const RunSettingsError& e) {
             err << "corvane-batch: run " << run_index + 1 << ": " << e.what() << '\n';
-            outcome.exit_code = 2;
+            outcome.exit_code = kExitBadInput;
+            break;
+        } catch (const RunFailedError& e) {
+            // Nothing to show: the session ends here as for a refused run,
+            // with the runs made so far summarised and their series written.
+            err << "corvane-batch: run " << run_index + 1 << ": " << e.what() << '\n';
+            outcome.exit_code = kExitBadInput;
             break;
         }
-        pipeline.finish(report);
+        pipeline.finish(report, into);
         ++outcome.completed_runs;
         if (summary) summary->add(report, err);
         if (completed) completed(report);
@@ -200,8 +202,8 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
     if (summary) summary->finish(err);
     if (summary && summary->failed() && outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
     if (last) {
-        if (const std::string e = write_text_file(options.series_path, series_csv(last->series)); !e.empty()) {
-            err << "corvane-batch: cannot write \"" << options.series_path << "\": " << e << '\n';
+        if (const OptionCheck e = write_text_file(options.series_path, series_csv(last->series))) {
+            err << "corvane-batch: cannot write \"" << options.series_path << "\": " << e->message << '\n';
             if (outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
         }
     }

@@ -13,17 +13,17 @@
 #include "runs/run_session.h"
 #include "runs/run_tables.h"
 #include "results/save_outcome.h"
+#include "session/run_pipeline.h"
 
 namespace corvane::batch {
 
-// Saves a finished run's figures and workbook block. Not called with
-// --no-files.
-using SaveResults = std::function<SaveOutcome(const RunReport& report, const std::vector<RunTable>& tables,
-                                              const std::string& folder, int runcounter)>;
-
-// Exit codes of a session besides 0 and 2 (bad options or runs).
+// Exit codes of a session besides 0.
 inline constexpr int kExitSummaryNotWritten = 1;
 inline constexpr int kExitOutputNotWritten = 1;  // standard output could not be written
+// A bad option, scenario or run: refused settings, or a run with nothing to
+// show (the column has no finite flows at its start); the runs made before
+// it are kept.
+inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitFolderRefused = 3;  // the results folder exists, or could not be removed
 inline constexpr int kExitFilesNotSaved = 4;  // a figure or workbook; every run was still made
 
@@ -35,10 +35,11 @@ struct BatchOutcome {
     int completed_runs = 0;
 };
 
-// Makes a run's settings fit the session, as the page's operation-mode
-// selector does: "Transient" after a completed run continues with the last
-// run's system, simulation mode and stage count; a run from the built-in
-// profile has 7 stages.
+// Makes a run's settings fit the session by the rule the page's
+// operation-mode selector follows too (runs/run_start.h): "Transient" after
+// a completed run continues with the last run's system, simulation mode and
+// stage count; a run from the built-in profile has its stage count. Then
+// holds every input to its bounds.
 void align_with_session(BatchRun& run, const RunSession& session, std::vector<std::string>& notes);
 
 // Lines telling that a run, or the first phase of an intervention run,
@@ -48,6 +49,6 @@ void align_with_session(BatchRun& run, const RunSession& session, std::vector<st
 std::vector<std::string> early_end_notes(const RunReport& report);
 
 BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err,
-                       const SaveResults& save = {}, const RunObserver& completed = {});
+                       const SaveRunFiles& save = {}, const RunObserver& completed = {});
 
 }  // namespace corvane::batch

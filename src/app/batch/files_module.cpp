@@ -40,8 +40,8 @@ std::variant<Saver, std::string> module_saver(const std::string& folder, const c
 
 }  // namespace
 
-std::variant<SaveResults, std::string> load_files_module(const std::string& folder) {
-    return module_saver<FilesModuleEntry, SaveResults>(folder, kFilesModuleEntry);
+std::variant<SaveRunFiles, std::string> load_files_module(const std::string& folder) {
+    return module_saver<FilesModuleEntry, SaveRunFiles>(folder, kFilesModuleEntry);
 }
 
 std::variant<SaveStudyPlot, std::string> load_study_plot_module(const std::string& folder) {

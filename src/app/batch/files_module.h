@@ -13,18 +13,21 @@
 
 namespace corvane::batch {
 
+// The exit code of a run or study that writes files when the module cannot be loaded.
+inline constexpr int kExitFilesModuleNotLoaded = 1;
+
 // The module's file name, in the program's folder.
 inline constexpr const char* kFilesModuleFile = "corvane-batch-files.so";
 
 // The module's entry, with C linkage: starts the toolkit off screen and puts
 // the saver into `save`. The saver keeps the toolkit alive until it is
-// destroyed.
+// destroyed. Not called with --no-files.
 inline constexpr const char* kFilesModuleEntry = "corvane_batch_files_saver";
-using FilesModuleEntry = void (*)(SaveResults& save);
+using FilesModuleEntry = void (*)(SaveRunFiles& save);
 
 // Loads the module from `folder`, or from the running program's folder when
 // `folder` is empty, and returns its saver, or why it could not.
-std::variant<SaveResults, std::string> load_files_module(const std::string& folder = {});
+std::variant<SaveRunFiles, std::string> load_files_module(const std::string& folder = {});
 
 // Draws a study's figure and saves it as PNG at `path`. Returns why it was
 // not saved, or nothing.

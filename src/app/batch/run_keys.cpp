@@ -3,23 +3,52 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "runs/input_bounds.h"
+#include "runs/run_inputs.h"
 #include "runs/results_paths.h"
 
 namespace corvane::batch {
 
 namespace {
 
-constexpr const char* kPlainKeys[] = {"system",    "sim-mode", "mode",           "name",         "feed-flow",
-                                      "zf",        "feed-temp", "feed-tray",     "reflux",       "reboiler-power",
-                                      "reboiler-eff", "stages", "time"};
-constexpr const char* kInterventionKeys[] = {"intervene-at",  "after-feed-flow",      "after-zf",
-                                             "after-feed-temp", "after-reflux",       "after-reboiler-power",
-                                             "after-reboiler-eff"};
+// The keys that take a text: no numeric input's.
+constexpr std::string_view kChoiceKeys[] = {"system", "sim-mode", "mode", "name"};
 
-bool listed(const auto& keys, const std::string& key) {
-    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+std::string after_key(const InputDefinition& in) { return "after-" + std::string(in.key); }
+
+// A run's plain keys: the choices, then every numeric input its settings hold.
+const std::vector<std::string>& plain_keys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k(std::begin(kChoiceKeys), std::end(kChoiceKeys));
+        for (const InputDefinition& in : kInputDefinitions)
+            if (is_run_setting(in.id)) k.emplace_back(in.key);
+        return k;
+    }();
+    return keys;
+}
+
+// The intervention time, then the after-value of every operating value.
+const std::vector<std::string>& intervention_keys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k{std::string(input_definition(PageInput::intervention_time).key)};
+        for (const InputDefinition& in : kInputDefinitions)
+            if (in.operating) k.push_back(after_key(in));
+        return k;
+    }();
+    return keys;
+}
+
+bool listed(const std::vector<std::string>& keys, const std::string& key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// The numeric input a key names, or none.
+const InputDefinition* input_keyed(const std::string& key) {
+    for (const InputDefinition& in : kInputDefinitions)
+        if (in.key == key) return &in;
+    return nullptr;
 }
 
 std::optional<double> parse_number(const std::string& text) {
@@ -32,20 +61,35 @@ std::optional<double> parse_number(const std::string& text) {
     return v;
 }
 
-OptionCheck set_number(const std::string& key, const std::string& value, double& target) {
-    const auto v = parse_number(value);
-    if (!v) return OptionError{"--" + key + ": \"" + value + "\" is not a number"};
+// A key's value: its text as given, or a number given as such (its text then
+// only names it in a message).
+struct GivenValue {
+    std::string text;
+    std::optional<double> number;
+};
+
+GivenValue given_text(const std::string& text) { return {text, std::nullopt}; }
+
+GivenValue given_number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return {buf, v};
+}
+
+OptionCheck set_number(const std::string& key, const GivenValue& value, double& target) {
+    const auto v = value.number && std::isfinite(*value.number) ? value.number : parse_number(value.text);
+    if (!v) return OptionError{"--" + key + ": \"" + value.text + "\" is not a number"};
     target = *v;
     return std::nullopt;
 }
 
 // A count such as the stage number: a fraction is refused, not dropped, so
 // that what runs is what was asked for.
-OptionCheck set_whole(const std::string& key, const std::string& value, int& target) {
+OptionCheck set_whole(const std::string& key, const GivenValue& value, int& target) {
     double v = 0.0;
     if (OptionCheck err = set_number(key, value, v)) return err;
-    if (std::abs(v) > 1e6) return OptionError{"--" + key + ": " + value + " is out of range"};
-    if (v != std::trunc(v)) return OptionError{"--" + key + ": " + value + " is not a whole number"};
+    if (std::abs(v) > 1e6) return OptionError{"--" + key + ": " + value.text + " is out of range"};
+    if (v != std::trunc(v)) return OptionError{"--" + key + ": " + value.text + " is not a whole number"};
     target = static_cast<int>(v);
     return std::nullopt;
 }
@@ -57,13 +101,6 @@ OptionResult<std::string> parse_system(const std::string& value) {
     return OptionError{"--system: \"" + value + "\" is not one of ethanol-water, methanol-isopropanol"};
 }
 
-OptionResult<OperationMode> parse_mode(const std::string& value) {
-    if (value == "startup" || value == "Startup") return OperationMode::Startup;
-    if (value == "transient" || value == "Transient") return OperationMode::Transient;
-    if (value == "transient-from-default" || value == "Transient from Default")
-        return OperationMode::TransientFromDefault;
-    return OptionError{"--mode: \"" + value + "\" is not one of startup, transient, transient-from-default"};
-}
 
 // The values a run starts from before its keys apply.
 RunSettings start_settings(const std::string& system) {
@@ -71,14 +108,9 @@ RunSettings start_settings(const std::string& system) {
     if (system == s.system) return s;
     const SystemDefaults& d = system_defaults(system_by_name(system));
     s.system = system;
-    s.R = d.R;
-    s.RP = d.RP;
-    s.zF = d.zF;
-    s.F_Lh = d.F_Lh;
-    s.TF = d.TF;
-    s.Ns = d.Ns;
-    s.feed_tray = d.feed_tray;
-    s.Qreb_eff_set = d.Qreb_eff_set;
+    for (const InputDefinition& in : kInputDefinitions)
+        if (is_run_setting(in.id) && in.id != PageInput::simulation_time)
+            set_setting_value(s, in.id, input_default(in.id, d));
     return s;
 }
 
@@ -86,10 +118,12 @@ InterventionSettings panel_start_values(const std::string& system) {
     return intervention_start_values(system_by_name(system));
 }
 
-OptionCheck apply_plain_key(const std::string& key, const std::string& value, RunSettings& s) {
+OptionCheck apply_plain_key(const std::string& key, const GivenValue& given, RunSettings& s) {
+    const std::string& value = given.text;
     if (key == "sim-mode") {
-        if (value == "lab" || value == kLabSimulation) s.Sim_Mode = std::string(kLabSimulation);
-        else if (value == "design" || value == kDesignSimulation) s.Sim_Mode = std::string(kDesignSimulation);
+        if (value == "lab") s.sim_mode = SimulationMode::Lab;
+        else if (value == "design") s.sim_mode = SimulationMode::Design;
+        else if (const auto shown = parse_simulation_mode(value)) s.sim_mode = *shown;
         else return OptionError{"--sim-mode: \"" + value + "\" is not one of lab, design"};
         return std::nullopt;
     }
@@ -98,45 +132,56 @@ OptionCheck apply_plain_key(const std::string& key, const std::string& value, Ru
         s.Sim_Name = value;
         return std::nullopt;
     }
-    if (key == "feed-flow") return set_number(key, value, s.F_Lh);
-    if (key == "zf") return set_number(key, value, s.zF);
-    if (key == "feed-temp") return set_number(key, value, s.TF);
-    if (key == "feed-tray") return set_whole(key, value, s.feed_tray);
-    if (key == "reflux") return set_number(key, value, s.R);
-    if (key == "reboiler-power") return set_number(key, value, s.RP);
-    if (key == "reboiler-eff") return set_number(key, value, s.Qreb_eff_set);
-    if (key == "stages") return set_whole(key, value, s.Ns);
-    if (key == "time") return set_number(key, value, s.tt);
-    return std::nullopt;  // system and mode are settled before
+    const InputDefinition* in = input_keyed(key);
+    if (!in) return std::nullopt;  // system and mode are settled before
+    double v = 0.0;
+    if (in->whole) {
+        int count = 0;
+        if (OptionCheck err = set_whole(key, given, count)) return err;
+        v = count;
+    } else if (OptionCheck err = set_number(key, given, v)) {
+        return err;
+    }
+    set_setting_value(s, in->id, v);
+    return std::nullopt;
 }
 
-OptionCheck apply_intervention_key(const std::string& key, const std::string& value, InterventionSettings& iv) {
-    if (key == "intervene-at") return set_number(key, value, iv.t_I);
-    if (key == "after-feed-flow") return set_number(key, value, iv.after.F_Lh);
-    if (key == "after-zf") return set_number(key, value, iv.after.zF);
-    if (key == "after-feed-temp") return set_number(key, value, iv.after.TF);
-    if (key == "after-reflux") return set_number(key, value, iv.after.R);
-    if (key == "after-reboiler-power") return set_number(key, value, iv.after.RP);
-    return set_number(key, value, iv.after.Qreb_eff_set);
+OptionCheck apply_intervention_key(const std::string& key, const GivenValue& given, InterventionSettings& iv) {
+    if (key == input_definition(PageInput::intervention_time).key) return set_number(key, given, iv.t_I);
+    for (const InputDefinition& in : kInputDefinitions)
+        if (in.operating && key == after_key(in)) return set_number(key, given, iv.after.*in.operating);
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::vector<std::string_view> run_key_names() {
-    std::vector<std::string_view> names(std::begin(kPlainKeys), std::end(kPlainKeys));
-    names.insert(names.end(), std::begin(kInterventionKeys), std::end(kInterventionKeys));
+    std::vector<std::string_view> names(plain_keys().begin(), plain_keys().end());
+    names.insert(names.end(), intervention_keys().begin(), intervention_keys().end());
     return names;
 }
 
-bool is_run_key(const std::string& key) { return listed(kPlainKeys, key) || is_intervention_key(key); }
+bool is_run_key(const std::string& key) { return listed(plain_keys(), key) || is_intervention_key(key); }
 
-bool is_intervention_key(const std::string& key) { return listed(kInterventionKeys, key); }
+bool is_intervention_key(const std::string& key) { return listed(intervention_keys(), key); }
+
+bool takes_text(const std::string& key) {
+    return std::find(std::begin(kChoiceKeys), std::end(kChoiceKeys), key) != std::end(kChoiceKeys);
+}
+
+OptionResult<OperationMode> parse_mode(const std::string& value) {
+    if (value == "startup") return OperationMode::Startup;
+    if (value == "transient") return OperationMode::Transient;
+    if (value == "transient-from-default") return OperationMode::TransientFromDefault;
+    if (const auto shown = parse_operation_mode(value)) return *shown;
+    return OptionError{"--mode: \"" + value + "\" is not one of startup, transient, transient-from-default"};
+}
 
 OptionError unknown_option(const std::string& key) {
     return {"unknown option --" + key + " (see corvane-batch --help)"};
 }
 
-OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous) {
+OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous, const NumberKeys& numbers) {
     OperationMode mode = OperationMode::Startup;
     if (const auto it = keys.find("mode"); it != keys.end()) {
         const auto given = parse_mode(it->second);
@@ -155,9 +200,13 @@ OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous) 
     BatchRun run;
     run.settings = start_settings(system);
     run.settings.mode = mode;
-    if (keys.count("intervene-at")) run.intervention = panel_start_values(system);
+    if (keys.count("intervene-at") || numbers.count("intervene-at")) run.intervention = panel_start_values(system);
+    // Every key in the order of their names, whether given as text or as a number.
+    std::map<std::string, GivenValue> given;
+    for (const auto& [key, value] : keys) given.emplace(key, given_text(value));
+    for (const auto& [key, value] : numbers) given.emplace(key, given_number(value));
     InterventionSettings unused;  // after-values of a run without intervention are still checked
-    for (const auto& [key, value] : keys) {
+    for (const auto& [key, value] : given) {
         if (!is_run_key(key)) return unknown_option(key);
         OptionCheck err = is_intervention_key(key)
                               ? apply_intervention_key(key, value, run.intervention ? *run.intervention : unused)
@@ -173,44 +222,38 @@ OptionCheck check_simulation_name(const std::string& name) {
                        " letters, digits, - or _"};
 }
 
-std::string simulation_name_error(const std::string& name) {
-    const OptionCheck err = check_simulation_name(name);
-    return err ? err->message : std::string();
-}
-
 namespace {
 
-void visit_whole(const BoundedInput& in, int& value,
-                 const std::function<void(const BoundedInput&, double& value)>& visit) {
-    double v = value;
-    visit(in, v);
-    value = static_cast<int>(v);
-}
+// The order the checks go through a run's inputs, and its notes are printed
+// in: the stage count before the feed tray that it bounds, then the
+// operating values, then the simulated time that bounds the intervention time.
+constexpr PageInput kCheckOrder[] = {PageInput::stages,         PageInput::feed_tray,        PageInput::reflux,
+                                     PageInput::reboiler_power, PageInput::feed_composition, PageInput::feed_flow,
+                                     PageInput::feed_temperature, PageInput::reboiler_efficiency,
+                                     PageInput::simulation_time};
 
 }  // namespace
 
 void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedInput&, double& value)>& visit) {
     RunSettings& s = run.settings;
-    const InputBounds b = input_bounds(s.Sim_Mode, system_by_name(s.system));
-    visit_whole({"stages", "stages", b.Ns}, s.Ns, visit);
-    visit_whole({"feed-tray", "feed tray", InputBounds::feed_tray(s.Ns)}, s.feed_tray, visit);
-    // The operating values before and after an intervention share the bounds.
-    const auto operating_point = [&](const std::string& key, const std::string& what, double& R, double& RP,
-                                     double& zF, double& F_Lh, double& TF, double& eff) {
-        visit({key + "reflux", what + "reflux ratio", b.R}, R);
-        visit({key + "reboiler-power", what + "reboiler power", b.RP}, RP);
-        visit({key + "zf", what + "feed mole fraction", b.zF}, zF);
-        visit({key + "feed-flow", what + "feed flow", b.F_Lh}, F_Lh);
-        visit({key + "feed-temp", what + "feed temperature", b.TF}, TF);
-        visit({key + "reboiler-eff", what + "reboiler efficiency", b.Qreb_eff_set}, eff);
-    };
-    operating_point("", "", s.R, s.RP, s.zF, s.F_Lh, s.TF, s.Qreb_eff_set);
-    visit({"time", "simulation time", b.tt}, s.tt);
-    if (run.intervention) {
-        OperatingPoint& a = run.intervention->after;
-        operating_point("after-", "after-intervention ", a.R, a.RP, a.zF, a.F_Lh, a.TF, a.Qreb_eff_set);
-        visit({"intervene-at", "intervention time", InputBounds::intervention_time(s.tt)}, run.intervention->t_I);
+    const InputBounds b = input_bounds(s.sim_mode, system_by_name(s.system));
+    for (const PageInput id : kCheckOrder) {
+        const InputDefinition& in = input_definition(id);
+        double v = setting_value(s, id);
+        visit({std::string(in.key), std::string(in.words), input_range(id, b, s.Ns, s.tt)}, v);
+        set_setting_value(s, id, v);
     }
+    if (!run.intervention) return;
+    // The operating values before and after an intervention share the bounds.
+    InterventionSettings& iv = *run.intervention;
+    for (const PageInput id : kCheckOrder) {
+        const InputDefinition& in = input_definition(id);
+        if (!in.operating) continue;
+        visit({after_key(in), "after-intervention " + std::string(in.words), input_range(id, b, s.Ns, s.tt)},
+              iv.after.*in.operating);
+    }
+    const InputDefinition& time = input_definition(PageInput::intervention_time);
+    visit({std::string(time.key), std::string(time.words), input_range(time.id, b, s.Ns, s.tt)}, iv.t_I);
 }
 
 }  // namespace corvane::batch

@@ -25,6 +25,10 @@ struct BatchRun {
 // replaces the earlier.
 using RunKeys = std::map<std::string, std::string>;
 
+// Keys whose values are given as numbers (a study's swept values): taken as
+// they are, never through a text.
+using NumberKeys = std::map<std::string, double>;
+
 // Every run key: the command line's options without their dashes, a
 // scenario object's members.
 std::vector<std::string_view> run_key_names();
@@ -33,6 +37,11 @@ bool is_run_key(const std::string& key);
 OptionError unknown_option(const std::string& key);
 // "intervene-at" or an after-intervention value ("after-reflux", ...).
 bool is_intervention_key(const std::string& key);
+// The keys that take a text, not a number: system, sim-mode, mode, name.
+bool takes_text(const std::string& key);
+// The operation mode a "mode" value names: the short key ("transient") or
+// the page's text ("Transient"); else the error naming the choices.
+OptionResult<OperationMode> parse_mode(const std::string& value);
 
 // The settings of a run with these keys. The system is settled first, so
 // that every value not given is that system's default whatever the order of
@@ -41,8 +50,9 @@ bool is_intervention_key(const std::string& key);
 // `previous` continues with its system when the keys name none. A run has an
 // intervention only when "intervene-at" is given; its after-values not given
 // are the system's defaults, as the intervention panel opens with them.
-// A value that cannot be read gives an error naming its key.
-OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous);
+// A value that cannot be read gives an error naming its key. `numbers` are
+// further keys (none of them among `keys`) with their values as numbers.
+OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous, const NumberKeys& numbers = {});
 
 // A run input that the bounds of its simulation mode and system hold: its
 // run key, what a note calls it, and its bounds.
@@ -61,8 +71,5 @@ void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedI
 
 // The one-line rule `name` breaks when it may not name a results folder.
 OptionCheck check_simulation_name(const std::string& name);
-// The same rule as text, empty when the name may be used (the session's
-// runner reads it so).
-std::string simulation_name_error(const std::string& name);
 
 }  // namespace corvane::batch

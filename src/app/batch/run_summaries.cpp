@@ -74,7 +74,7 @@ Json run_summary(const RunReport& r) {
     o["run"] = r.run_number;
     o["system"] = r.settings.system;
     o["mode"] = std::string(to_string(r.settings.mode));
-    o["sim_mode"] = r.settings.Sim_Mode;
+    o["sim_mode"] = std::string(to_string(r.settings.sim_mode));
     o["stages"] = r.settings.Ns;
     o["t_last"] = r.last_time();
     o["xD"] = r.mt.xD;

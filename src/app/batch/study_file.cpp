@@ -21,11 +21,6 @@ namespace {
 // order of the grid.
 using Json = nlohmann::ordered_json;
 
-// Keys that take a text, not a number: they cannot be swept.
-bool takes_text(const std::string& key) {
-    return key == "system" || key == "sim-mode" || key == "mode" || key == "name";
-}
-
 std::string in_quotes(const std::string& s) { return "\"" + s + "\""; }
 
 std::string hash_text(const std::string& text) {
@@ -39,6 +34,16 @@ std::string hash_text(const std::string& text) {
     return buf;
 }
 
+// The base names a Transient run (a mode no run has is refused with the
+// run's own error later).
+bool names_transient(const RunKeys& keys) {
+    const auto it = keys.find("mode");
+    if (it == keys.end()) return false;
+    const OptionResult<OperationMode> mode = parse_mode(it->second);
+    const OperationMode* named = std::get_if<OperationMode>(&mode);
+    return named && *named == OperationMode::Transient;
+}
+
 OptionCheck read_base(const Json& base, RunKeys& keys) {
     if (!base.is_object()) return OptionError{"\"base\" must be an object of run keys"};
     for (const auto& [key, value] : base.items()) {
@@ -47,7 +52,7 @@ OptionCheck read_base(const Json& base, RunKeys& keys) {
         else if (value.is_number()) keys[key] = value.dump();
         else return OptionError{"base: " + in_quotes(key) + " must be a number or a text"};
     }
-    if (const auto it = keys.find("mode"); it != keys.end() && (it->second == "transient" || it->second == "Transient"))
+    if (names_transient(keys))
         return OptionError{"base: \"mode\": \"transient\" would continue a previous run; a study's runs are "
                            "independent (startup or transient-from-default)"};
     return std::nullopt;

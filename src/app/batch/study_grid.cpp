@@ -1,7 +1,6 @@
 #include "batch/study_grid.h"
 
 #include <charconv>
-#include <cstdio>
 #include <sstream>
 
 #include "runs/input_bounds.h"
@@ -30,14 +29,10 @@ std::vector<double> point_values(const Study& study, std::size_t index) {
     return values;
 }
 
-RunKeys point_keys(const Study& study, std::size_t index) {
-    RunKeys keys = study.base;
+NumberKeys point_keys(const Study& study, std::size_t index) {
+    NumberKeys keys;
     const std::vector<double> values = point_values(study, index);
-    char buf[32];
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        std::snprintf(buf, sizeof buf, "%.17g", values[k]);  // read back as the same double
-        keys[study.sweep[k].key] = buf;
-    }
+    for (std::size_t k = 0; k < values.size(); ++k) keys[study.sweep[k].key] = values[k];
     return keys;
 }
 
@@ -76,7 +71,7 @@ OptionCheck check_bounds(const BatchRun& run) {
         if (!outside && !in.bounds.contains(value))
             outside = OptionError{in.key + " " + number_text(value) + " is outside its bounds " +
                                   number_text(in.bounds.min) + "-" + number_text(in.bounds.max) + " (" +
-                                  run.settings.Sim_Mode + ", " + run.settings.system + ")"};
+                                  std::string(to_string(run.settings.sim_mode)) + ", " + run.settings.system + ")"};
     });
     return outside;
 }
@@ -100,7 +95,7 @@ OptionResult<std::vector<BatchRun>> study_runs(const Study& study) {
     const RunSession fresh;  // each point runs in a session of its own
     for (std::size_t index = 0; index < points; ++index) {
         const std::string where = "--study: point " + std::to_string(index + 1) + ": ";
-        auto run = build_run(point_keys(study, index), nullptr);
+        auto run = build_run(study.base, nullptr, point_keys(study, index));
         if (const OptionError* err = error_of(run)) return OptionError{where + err->message};
         const BatchRun& built = std::get<BatchRun>(run);
         OptionCheck err = check_bounds(built);

@@ -21,8 +21,9 @@ std::size_t grid_size(const Study& study);
 // The swept values of point `index` (0-based, grid order), one per swept key.
 std::vector<double> point_values(const Study& study, std::size_t index);
 
-// The run keys of point `index`: the base with the point's swept values.
-RunKeys point_keys(const Study& study, std::size_t index);
+// The swept keys of point `index` with their values, kept as numbers; the
+// point's run has the study's base keys besides.
+NumberKeys point_keys(const Study& study, std::size_t index);
 
 // The part k of N (k from 1) of a grid split for N machines.
 struct Shard {

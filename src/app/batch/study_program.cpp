@@ -13,7 +13,7 @@
 #include "batch/study_runner.h"
 #include "batch/study_table.h"
 #include "batch/text_file.h"
-#include "session/folder_replacement.h"
+#include "session/results_folder.h"
 
 namespace corvane::batch {
 
@@ -86,75 +86,68 @@ bool put_table(const StudyOptions& o, const std::string& text, std::ostream& out
         if (!out) err << "corvane-batch: cannot write the table to standard output\n";
         return static_cast<bool>(out);
     }
-    if (const std::string e = write_text_file(o.table_path, text); !e.empty()) {
-        err << "corvane-batch: cannot write \"" << o.table_path << "\": " << e << '\n';
+    if (const OptionCheck e = write_text_file(o.table_path, text)) {
+        err << "corvane-batch: cannot write \"" << o.table_path << "\": " << e->message << '\n';
         return false;
     }
     return true;
 }
 
-// A whole study's folder: its place, and the folder beside it in which it is
-// built and which takes that place only once the table and the figure are
-// in it. One that is not put in place is removed with what it holds.
+// A whole study's folder, settled as a run session's is, but always built
+// in a folder beside its place, which takes that place only once the table
+// and the figure are in it. One that is not put in place is removed with
+// what it holds.
 class StudyFolderPlan {
 public:
-    StudyFolderPlan() = default;
-    StudyFolderPlan(const StudyFolderPlan&) = delete;
-    StudyFolderPlan& operator=(const StudyFolderPlan&) = delete;
-    ~StudyFolderPlan() { discard_staging_folder(staging_); }
-
     // Before any point runs: the place looked at (a link or a file there is
     // refused, and an existing folder without --overwrite) and the folder
     // the study is built in made, which also shows that the base can be
     // written. Returns the exit status, or 0.
     int settle(const std::string& place, bool overwrite, std::ostream& err) {
-        switch (folder_place(place)) {
-            case FolderPlace::free: break;
-            case FolderPlace::folder:
-                if (overwrite) break;
+        auto settled = settle_results_folder(place, FreePlace::built_beside, [overwrite] { return overwrite; });
+        if (auto* folder = std::get_if<SettledFolder>(&settled)) {
+            folder_ = std::move(*folder);
+            return 0;
+        }
+        const RefusedFolder& refused = std::get<RefusedFolder>(settled);
+        switch (refused.refusal) {
+            case FolderRefusal::exists:
                 err << "corvane-batch: the study folder \"" << place << "\" exists (--overwrite replaces it)\n";
                 return kExitStudyFolderExists;
-            case FolderPlace::link:
+            case FolderRefusal::link:
                 err << "corvane-batch: the study folder \"" << place
                     << "\" is a link; neither it nor what it points to is replaced\n";
                 return kExitStudyFolderExists;
-            case FolderPlace::other:
+            case FolderRefusal::not_a_folder:
                 err << "corvane-batch: \"" << place << "\" is not a folder; the study folder cannot go there\n";
                 return kExitStudyFolderExists;
+            case FolderRefusal::not_removed: break;
         }
-        StagingFolder made = make_staging_folder(place);
-        if (!made.error.empty()) {
-            err << "corvane-batch: the study folder cannot be written: " << made.error << '\n';
-            return kExitStudyFolderNotSaved;
-        }
-        place_ = place;
-        staging_ = std::move(made.staging);
-        return 0;
+        err << "corvane-batch: the study folder cannot be written: " << refused.cause << '\n';
+        return kExitStudyFolderNotSaved;
     }
 
-    bool wanted() const { return !staging_.empty(); }
+    bool wanted() const { return folder_.built_beside(); }
 
     // The table and the figure, then the folder put in place. Returns the
     // exit status, or 0.
     int save(const std::string& name, const std::string& table, const StudyPlot& plot, const SaveStudyPlot& save_plot,
              std::ostream& err) {
-        const std::string into = staging_.string() + "/";
-        std::string e = write_text_file(into + "Study_" + name + ".csv", table);
-        if (e.empty() && save_plot) e = save_plot(plot, into + "Study_" + name + ".png").value_or("");
-        if (e.empty()) {
-            if (const std::string placed = put_in_place(staging_, place_); !placed.empty())
-                e = "cannot put it at \"" + place_ + "\": " + placed;
-            else
-                staging_.clear();
+        const std::string into = folder_.files_folder();
+        std::optional<std::string> e;
+        if (const OptionCheck written = write_text_file(into + "Study_" + name + ".csv", table)) e = written->message;
+        if (!e && save_plot) e = save_plot(plot, into + "Study_" + name + ".png");
+        if (!e) {
+            if (const std::optional<std::string> placed = folder_.put_in_place())
+                e = "cannot put it at \"" + folder_.folder() + "\": " + *placed;
         }
-        if (e.empty()) return 0;
-        err << "corvane-batch: the study folder not saved: " << e << '\n';
+        if (!e) return 0;
+        err << "corvane-batch: the study folder not saved: " << *e << '\n';
         return kExitStudyFolderNotSaved;
     }
 
 private:
-    std::string place_;
-    fs::path staging_;
+    SettledFolder folder_;
 };
 
 // A study read and checked, with its runs in grid order.
@@ -186,7 +179,7 @@ std::optional<CheckedStudy> check_study(const std::string& path, std::ostream& e
 int put_outputs(const StudyOptions& o, const CheckedStudy& c, const std::string& table,
                 const std::vector<PointResult>& results, StudyFolderPlan& folder, const SaveStudyPlot& save_plot,
                 std::ostream& out, std::ostream& err) {
-    int status = put_table(o, table, out, err) ? 0 : 1;
+    int status = put_table(o, table, out, err) ? 0 : kExitStudyTableNotWritten;
     if (folder.wanted()) {
         const int saved = folder.save(c.name(), table, study_plot(c.study, results, c.mvc()), save_plot, err);
         if (status == 0) status = saved;
@@ -205,21 +198,21 @@ int merge_parts(const StudyOptions& o, std::ostream& out, std::ostream& err, con
     const auto merge = merge_study_parts(o.merge_parts);
     if (const OptionError* e = error_of(merge)) {
         err << "corvane-batch: " << e->message << '\n';
-        return 2;
+        return kExitBadStudy;
     }
     const auto& [table, identity] = std::get<MergedTable>(merge);
-    if (o.study_path.empty()) return put_table(o, table, out, err) ? 0 : 1;
+    if (o.study_path.empty()) return put_table(o, table, out, err) ? 0 : kExitStudyTableNotWritten;
     // With the study, the parts are checked against it and its folder is written.
     const auto checked = check_study(o.study_path, err);
-    if (!checked) return 2;
+    if (!checked) return kExitBadStudy;
     if (checked->study.identity != identity) {
         err << "corvane-batch: --merge: the parts belong to another study than \"" << o.study_path << "\"\n";
-        return 2;
+        return kExitBadStudy;
     }
     if (const std::string header = table.substr(0, table.find('\n')); header != study_table_header(checked->study)) {
         err << "corvane-batch: --merge: the parts' header \"" << header << "\" is not the study's \""
             << study_table_header(checked->study) << "\"\n";
-        return 2;
+        return kExitBadStudy;
     }
     StudyFolderPlan folder;
     if (const int status = settled_folder(o, *checked, folder, err)) return status;
@@ -228,7 +221,7 @@ int merge_parts(const StudyOptions& o, std::ostream& out, std::ostream& err, con
 
 int run_study(const StudyOptions& o, std::ostream& out, std::ostream& err, const SaveStudyPlot& save_plot) {
     const auto checked = check_study(o.study_path, err);
-    if (!checked) return 2;
+    if (!checked) return kExitBadStudy;
     const std::vector<std::size_t> points = shard_points(checked->runs.size(), o.shard.value_or(Shard{}));
     // Only the whole study has a study folder; a shard writes its part.
     StudyFolderPlan folder;
@@ -241,7 +234,7 @@ int run_study(const StudyOptions& o, std::ostream& out, std::ostream& err, const
 
     for (std::size_t k = 0; k < points.size(); ++k)
         if (!results[k].computed)
-            err << "corvane-batch: point " << points[k] + 1 << " not made: " << results[k].failure << '\n';
+            err << "corvane-batch: point " << points[k] + 1 << " not made: " << results[k].stop_detail << '\n';
     const std::string table = o.shard ? study_part_csv(checked->study, *o.shard, points, results)
                                       : study_table_csv(checked->study, points, results);
     return put_outputs(o, *checked, table, results, folder, save_plot, out, err);

@@ -39,17 +39,19 @@ OptionResult<StudyOptions> parse_study_options(const std::vector<std::string>& a
 // The options' lines of the usage text.
 std::string study_usage();
 
-// Exit code when the study folder exists and --overwrite is not given, or a
-// link or a file stands in its place.
+// A study's exit codes besides 0 (done).
+// The table not written, to its file or to standard output.
+inline constexpr int kExitStudyTableNotWritten = 1;
+// A bad study, option, shard or part.
+inline constexpr int kExitBadStudy = 2;
+// The study folder exists and --overwrite is not given, or a link or a file
+// stands in its place.
 inline constexpr int kExitStudyFolderExists = 3;
-// Exit code when the study folder cannot be written, or its table or figure
-// was not saved.
+// The study folder cannot be written, or its table or figure was not saved.
 inline constexpr int kExitStudyFolderNotSaved = 4;
 
 // Runs the study, or the merge, as the options say; returns the exit status
-// (0 done, 1 the table not written, 2 a bad study, shard or part, 3 the study
-// folder exists or something else stands in its place, 4 the study folder
-// not written). A study folder replaced with --overwrite stays as it was
+// (0 done, or one of the kExitStudy* codes above). A study folder replaced with --overwrite stays as it was
 // until the new one holds its table and figure. `save_plot` is called for
 // the study folder's figure; without it no figure is drawn.
 int run_study_program(const StudyOptions& options, std::ostream& out, std::ostream& err,

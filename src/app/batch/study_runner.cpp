@@ -63,15 +63,16 @@ PointResult point_result(const RunReport& r) {
     if (!r.series.D_val.empty()) p.D = r.series.D_val.back();
     if (!r.series.B_val.empty()) p.B = r.series.B_val.back();
     p.warning = r.warnings.first || r.warnings.second;
-    p.stop_reason = stop_key(r.stop.cause);
+    p.stop = r.stop.cause;
     p.stop_detail = stop_detail(r.stop);
     p.runtime_s = r.time_int;
     return p;
 }
 
+std::string stop_reason_key(const PointResult& p) { return p.computed ? stop_key(p.stop) : kFailedPoint; }
+
 std::string mark_reason(const PointResult& p) {
-    if (!p.computed) return "failed";
-    if (p.stop_reason != stop_key(StopCause::none)) return p.stop_reason;
+    if (!p.computed || p.stop != StopCause::none) return stop_reason_key(p);
     return p.warning ? "warned" : "";
 }
 
@@ -87,9 +88,7 @@ PointResult run_point(const BatchRun& run) {
         pipeline.run({run.settings, run.intervention}, {}, hooks);
     } catch (const std::exception& e) {  // settings the run refused, or a run with nothing to show
         result = PointResult{};
-        result.failure = e.what();
-        result.stop_reason = "failed";
-        result.stop_detail = result.failure;
+        result.stop_detail = e.what();
     }
     return result;
 }

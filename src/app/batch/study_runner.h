@@ -16,20 +16,28 @@ namespace corvane::batch {
 
 // What a study keeps of one point's run.
 struct PointResult {
-    bool computed = false;  // false: the run could not be made; `failure` says why
-    std::string failure;
+    bool computed = false;  // false: the run could not be made; `stop_detail` says why
     double t_last = 0.0;  // last kept output time, s
     double xD = 0.0;
     double D = 0.0;  // distillate flow at the last time, mol/s
     double xB = 0.0;
     double B = 0.0;  // bottoms flow at the last time, mol/s
     bool warning = false;      // a warning of the run (either phase of an intervention run)
-    std::string stop_reason;   // why the run ended ("end" when it reached its time), named from the column
-    std::string stop_detail;   // the stop's whole text with time and hint; empty for "end"
+    StopCause stop = StopCause::none;  // why a computed run ended, named from the column; none: it reached its time
+    std::string stop_detail;   // the stop's whole text with time and hint, or why the run could not be made;
+                               // empty for a run that reached its time
     double runtime_s = 0.0;
 };
 
 PointResult point_result(const RunReport& report);
+
+// The stop_reason of a point whose run could not be made.
+inline constexpr const char* kFailedPoint = "failed";
+
+// The point's stop_reason as the table and the figure name it: "failed" for
+// a run that could not be made, otherwise its stop's short key ("end" when
+// it reached its time).
+std::string stop_reason_key(const PointResult& result);
 
 // Why a point is marked in the table and the plot (a point that ended
 // early, warned or could not be made is marked, never dropped): its stop

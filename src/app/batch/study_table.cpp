@@ -49,20 +49,6 @@ std::optional<std::string> text_of_cell(std::string_view cell) {
     return text;
 }
 
-// The cell of a result column for a point's result.
-std::string result_cell(std::string_view column, const PointResult& r) {
-    if (column == "warning") return r.warning ? "yes" : "no";
-    if (column == "stop_reason") return r.stop_reason;
-    if (column == "stop_detail") return text_cell(r.stop_detail);
-    if (column == "runtime_s") return seconds_cell(r.runtime_s);
-    if (!r.computed) return {};
-    if (column == "t_last") return cell(r.t_last);
-    if (column == "xD") return cell(r.xD);
-    if (column == "D") return cell(r.D);
-    if (column == "xB") return cell(r.xB);
-    return cell(r.B);
-}
-
 // A cell's number, written whole; nullopt for any other text. A run's
 // result may be written as nan or inf, a swept value never is.
 std::optional<double> cell_number(std::string_view text, bool finite = true) {
@@ -80,6 +66,66 @@ std::string quoted(std::string_view text) {
     return q;
 }
 
+// What a result column holds.
+enum class CellKind {
+    result,   // a number, or empty for a point that could not be made
+    flag,     // "yes" or "no"
+    reason,   // a stop's short key, or "failed" for a point that could not be made
+    text,     // any text in double quotes (a quote doubled inside), or empty
+    seconds,  // a number, 0 or more
+};
+
+// A result column: its name, what it holds, how a point's result is written
+// into its cell and how the cell is read back into a result (whose
+// `computed` is already set from the row).
+struct ResultColumn {
+    const char* name;
+    CellKind kind;
+    std::string (*write)(const PointResult& r);
+    void (*read)(std::string_view cell, PointResult& r);
+};
+
+template <double PointResult::*value>
+std::string result_number_cell(const PointResult& r) {
+    return r.computed ? cell(r.*value) : std::string();
+}
+
+template <double PointResult::*value>
+void read_result_number(std::string_view text, PointResult& r) {
+    if (r.computed) r.*value = cell_number(text, false).value_or(0.0);
+}
+
+// The columns after the swept keys, in order: the one place they are named.
+constexpr ResultColumn kResultColumns[] = {
+    {"t_last", CellKind::result, result_number_cell<&PointResult::t_last>, read_result_number<&PointResult::t_last>},
+    {"xD", CellKind::result, result_number_cell<&PointResult::xD>, read_result_number<&PointResult::xD>},
+    {"D", CellKind::result, result_number_cell<&PointResult::D>, read_result_number<&PointResult::D>},
+    {"xB", CellKind::result, result_number_cell<&PointResult::xB>, read_result_number<&PointResult::xB>},
+    {"B", CellKind::result, result_number_cell<&PointResult::B>, read_result_number<&PointResult::B>},
+    {"warning", CellKind::flag, [](const PointResult& r) { return std::string(r.warning ? "yes" : "no"); },
+     [](std::string_view text, PointResult& r) { r.warning = text == "yes"; }},
+    {"stop_reason", CellKind::reason, stop_reason_key,
+     [](std::string_view text, PointResult& r) { r.stop = stop_cause_of_key(text).value_or(StopCause::none); }},
+    {"stop_detail", CellKind::text, [](const PointResult& r) { return text_cell(r.stop_detail); },
+     [](std::string_view text, PointResult& r) { r.stop_detail = text_of_cell(text).value_or(std::string()); }},
+    {"runtime_s", CellKind::seconds, [](const PointResult& r) { return seconds_cell(r.runtime_s); },
+     [](std::string_view text, PointResult& r) { r.runtime_s = cell_number(text, false).value_or(0.0); }},
+};
+constexpr std::size_t kResultColumnCount = std::size(kResultColumns);
+
+// A row's results are there when its first result cell holds a value.
+bool has_results(std::string_view first_result_cell) { return !first_result_cell.empty(); }
+
+// Why the stop reason `text` does not fit a row with or without results.
+std::optional<std::string> reason_fault(const std::string& where, std::string_view text, bool computed) {
+    if (!computed) {
+        if (text != kFailedPoint) return where + " in a row without results is not " + quoted(kFailedPoint);
+    } else if (!stop_cause_of_key(text)) {
+        return where + " names no stop of a run";
+    }
+    return std::nullopt;
+}
+
 // Why the result cell `text` of column `c` does not hold what it should.
 std::optional<std::string> result_cell_fault(const ResultColumn& c, std::string_view text, bool computed) {
     const std::string where = std::string(c.name) + " " + quoted(text);
@@ -93,7 +139,7 @@ std::optional<std::string> result_cell_fault(const ResultColumn& c, std::string_
             break;
         case CellKind::reason:
             if (text.empty()) return std::string(c.name) + " is empty";
-            break;
+            return reason_fault(where, text, computed);
         case CellKind::text:
             if (!text_of_cell(text)) return where + " is not a text in double quotes";
             break;
@@ -123,7 +169,7 @@ std::string study_table_header(const Study& study) {
 std::string study_table_row(const Study& study, std::size_t index, const PointResult& r) {
     std::string row;
     for (double v : point_values(study, index)) row += cell(v) + ",";
-    for (const ResultColumn& c : kResultColumns) row += result_cell(c.name, r) + ",";
+    for (const ResultColumn& c : kResultColumns) row += c.write(r) + ",";
     row.back() = '\n';
     return row;
 }
@@ -170,7 +216,7 @@ std::optional<std::string> row_fault(const std::vector<std::string_view>& cells,
         return "has " + std::to_string(cells.size()) + " cells, the header " + std::to_string(swept + kResultColumnCount);
     for (std::size_t k = 0; k < swept; ++k)
         if (!cell_number(cells[k])) return "the swept value " + quoted(cells[k]) + " is not a number";
-    const bool computed = !cells[swept].empty();
+    const bool computed = has_results(cells[swept]);
     for (std::size_t k = 0; k < kResultColumnCount; ++k)
         if (auto fault = result_cell_fault(kResultColumns[k], cells[swept + k], computed)) return fault;
     return std::nullopt;
@@ -187,25 +233,9 @@ std::vector<PointResult> table_results(const std::string& table) {
         const std::vector<std::string_view> cells = row_cells(line);
         if (cells.size() < kResultColumnCount) continue;
         const std::size_t first = cells.size() - kResultColumnCount;
-        const auto at = [&](std::string_view name) {
-            const auto* c = std::find_if(std::begin(kResultColumns), std::end(kResultColumns),
-                                         [&](const ResultColumn& col) { return name == col.name; });
-            return cells[first + static_cast<std::size_t>(c - std::begin(kResultColumns))];
-        };
         PointResult r;
-        r.computed = !at("t_last").empty();
-        const auto number = [&](std::string_view name) { return cell_number(at(name), false).value_or(0.0); };
-        if (r.computed) {
-            r.t_last = number("t_last");
-            r.xD = number("xD");
-            r.D = number("D");
-            r.xB = number("xB");
-            r.B = number("B");
-        }
-        r.warning = at("warning") == "yes";
-        r.stop_reason = std::string(at("stop_reason"));
-        r.stop_detail = text_of_cell(at("stop_detail")).value_or(std::string());
-        r.runtime_s = number("runtime_s");
+        r.computed = has_results(cells[first]);
+        for (std::size_t k = 0; k < kResultColumnCount; ++k) kResultColumns[k].read(cells[first + k], r);
         results.push_back(std::move(r));
     }
     return results;

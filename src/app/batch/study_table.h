@@ -1,12 +1,13 @@
 #pragma once
 // The table of a study as CSV: a header row, then one row per point in grid
 // order. Its columns: one per swept key (named as the key), then the result
-// columns (kResultColumns): t_last, xD, D, xB, B, warning ("yes" or "no"),
-// stop_reason ("end" for a run that reached its time, "failed" for one that
-// could not be made, otherwise why it stopped, named from the column),
-// stop_detail (the stop's text with its time and a hint, in double quotes;
-// empty for "end") and runtime_s. A point that could not be made has its
-// five result numbers empty.
+// columns: t_last, xD, D, xB, B, warning ("yes" or "no"), stop_reason ("end"
+// for a run that reached its time, "failed" for one that could not be made,
+// otherwise why it stopped, named from the column), stop_detail (the stop's
+// text with its time and a hint, in double quotes; empty for "end") and
+// runtime_s. A point that could not be made has its five result numbers
+// empty. The result columns are listed once, in study_table.cpp, each with
+// how its cell is written, checked and read back.
 //
 // A shard writes its part of the table (study_parts.h).
 
@@ -21,29 +22,6 @@
 #include "batch/study_runner.h"
 
 namespace corvane::batch {
-
-// What a result column holds.
-enum class CellKind {
-    result,   // a number, or empty for a point that could not be made
-    flag,     // "yes" or "no"
-    reason,   // a text without a comma, never empty
-    text,     // any text in double quotes (a quote doubled inside), or empty
-    seconds,  // a number, 0 or more
-};
-
-struct ResultColumn {
-    const char* name;
-    CellKind kind;
-};
-
-// The columns after the swept keys, in order: the one place they are named.
-inline constexpr ResultColumn kResultColumns[] = {
-    {"t_last", CellKind::result}, {"xD", CellKind::result},       {"D", CellKind::result},
-    {"xB", CellKind::result},     {"B", CellKind::result},        {"warning", CellKind::flag},
-    {"stop_reason", CellKind::reason}, {"stop_detail", CellKind::text},
-    {"runtime_s", CellKind::seconds},
-};
-inline constexpr std::size_t kResultColumnCount = std::size(kResultColumns);
 
 // The header row (without its line end) of a table sweeping `keys`.
 std::string table_header(const std::vector<std::string>& keys);
@@ -65,8 +43,9 @@ std::vector<std::string_view> row_cells(std::string_view row);
 std::optional<std::string> header_fault(std::string_view header, std::size_t& swept);
 
 // Why `cells` are no row of a table with `swept` swept keys (the count of
-// cells, a value that is not a number, a flag that is neither yes nor no,
-// ...), or nullopt.
+// cells, a value that is not a number, a flag that is neither yes nor no, a
+// stop reason that names no stop, "failed" in a row with results or another
+// reason in one without, ...), or nullopt.
 std::optional<std::string> row_fault(const std::vector<std::string_view>& cells, std::size_t swept);
 
 // The results of every row of a study's table (rows as row_fault accepts

@@ -16,12 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string write_directly(const std::string& path, const std::string& text) {
+OptionCheck write_directly(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (f) f << text;
     if (f) f.close();
-    if (!f) return std::strerror(errno ? errno : EIO);
-    return {};
+    if (!f) return OptionError{std::strerror(errno ? errno : EIO)};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -32,9 +32,10 @@ bool replaceable_file(const std::string& path) {
     return status.type() == fs::file_type::not_found || fs::is_regular_file(status);
 }
 
-std::string write_text_file(const std::string& path, const std::string& text) {
+OptionCheck write_text_file(const std::string& path, const std::string& text) {
     if (!replaceable_file(path)) return write_directly(path, text);
-    return write_text_whole(path, text);
+    if (std::string error = write_text_whole(path, text); !error.empty()) return OptionError{std::move(error)};
+    return std::nullopt;
 }
 
 OptionCheck check_output_file(const std::string& option, const std::string& path,

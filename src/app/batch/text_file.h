@@ -18,8 +18,9 @@ bool replaceable_file(const std::string& path);
 // Writes `text` to `path`. A replaceable file is written to a temporary file
 // beside it (beside the link's target for a link, which stays a link) and
 // renamed over it, so a reader sees the old or the new text, never a part of
-// one; anything else is written directly. Returns why it failed, or empty.
-std::string write_text_file(const std::string& path, const std::string& text);
+// one; anything else is written directly. Returns why it failed (the system's
+// reason, without the path), or none.
+OptionCheck write_text_file(const std::string& path, const std::string& text);
 
 // Checked before anything runs, so that no work is lost to an output that
 // cannot be written: the one-line reason the output file `path` of

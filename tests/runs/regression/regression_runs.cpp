@@ -46,6 +46,11 @@ OperationMode mode_from(const std::string& text) {
     throw std::runtime_error("unknown operation mode: " + text);
 }
 
+SimulationMode sim_mode_from(const std::string& text) {
+    if (const auto m = parse_simulation_mode(text)) return *m;
+    throw std::runtime_error("unknown simulation mode: " + text);
+}
+
 std::string g17(double v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.17g", v);
@@ -59,7 +64,7 @@ RegressionCase parse_case(const std::vector<std::string>& c) {
     r.slow = c[2] == "slow";
     RunSettings& s = r.settings;
     s.system = c[3];
-    s.Sim_Mode = c[4];
+    s.sim_mode = sim_mode_from(c[4]);
     s.mode = mode_from(c[5]);
     s.Ns = static_cast<int>(number(c[6]));
     s.feed_tray = static_cast<int>(number(c[7]));
@@ -129,7 +134,7 @@ void write_cases(std::ostream& out, const std::vector<RegressionCase>& cases) {
     out << kHeader << '\n';
     for (const RegressionCase& c : cases) {
         const RunSettings& s = c.settings;
-        out << c.id << ',' << c.continues << ',' << (c.slow ? "slow" : "") << ',' << s.system << ',' << s.Sim_Mode
+        out << c.id << ',' << c.continues << ',' << (c.slow ? "slow" : "") << ',' << s.system << ',' << to_string(s.sim_mode)
             << ',' << to_string(s.mode) << ',' << s.Ns << ',' << s.feed_tray << ',' << g17(s.tt) << ',' << g17(s.R)
             << ',' << g17(s.RP) << ',' << g17(s.zF) << ',' << g17(s.F_Lh) << ',' << g17(s.TF) << ','
             << g17(s.Qreb_eff_set) << ',';

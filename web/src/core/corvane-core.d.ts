@@ -24,6 +24,7 @@
 // correctInput take the InputSpec; startSettings() added. v3 (the page's
 // web/core/NEEDS.md items 1-4): replayTexts and interventionLine in the
 // report, checkName, pageLines; lightComponent is the window's MVC ("EtOH").
+// v4: startFixes, the core's rule for what an operation mode fixes.
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -273,6 +274,18 @@ export type StopReason =
   | 'end' | 'cancelled' | 'reboiler dry' | 'tray dry' | 'vapour beyond trays' | 'vapour quenched'
   | 'composition bound' | 'no flow solution' | 'holdup jump' | 'stalled step' | 'step size';
 
+/**
+ * What a run of an operation mode fixes of the page's settings, by what it
+ * starts from: a Transient run after a completed run continues the last
+ * run's column (system, simMode and stages set); a run from the built-in
+ * steady profile has its stage count (stages alone); Startup fixes nothing.
+ */
+export interface StartFixes {
+  system?: string;
+  simMode?: SimMode;
+  stages?: number;
+}
+
 /** What the session keeps from run to run (to keep across a Worker's end or a reload). */
 export interface SessionState {
   runCounter: number;
@@ -293,6 +306,8 @@ export interface CorvaneCore {
   inputTable(simMode: SimMode, system: string, stages: number, time: number): InputTable;
   /** The page's opening values (the window's start values: ethanol-water, Lab, Startup). */
   startSettings(): Required<RunSettings>;
+  /** What a run of `mode` fixes after the session `session` (undefined before any run). */
+  startFixes(mode: OperationMode, session: SessionState | undefined): StartFixes;
   /** The window's check of an input's text while typing, against the input's bounds. */
   checkInput(text: string, input: InputSpec): InputCheck;
   /**

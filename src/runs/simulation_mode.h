@@ -1,0 +1,35 @@
+#pragma once
+// The two simulation modes: the lab column's input bounds, or the wider
+// bounds of a design study. Front ends show and read them by their texts;
+// below the widgets they travel as the enum.
+
+#include <optional>
+#include <string_view>
+
+namespace corvane {
+
+enum class SimulationMode {
+    Lab,     // the lab column: up to 10 stages, each system's own bounds
+    Design,  // a design study: up to 50 stages, wider bounds
+};
+
+// In the order the selector lists them.
+inline constexpr SimulationMode kSimulationModes[] = {SimulationMode::Lab, SimulationMode::Design};
+
+// "Lab Simulation" or "Design Simulation", as every front end shows them.
+constexpr std::string_view to_string(SimulationMode m) {
+    switch (m) {
+        case SimulationMode::Lab: return "Lab Simulation";
+        case SimulationMode::Design: return "Design Simulation";
+    }
+    return "Lab Simulation";
+}
+
+// The mode shown as `text`, or none for any other text.
+constexpr std::optional<SimulationMode> parse_simulation_mode(std::string_view text) {
+    for (SimulationMode m : kSimulationModes)
+        if (to_string(m) == text) return m;
+    return std::nullopt;
+}
+
+}  // namespace corvane

@@ -1,0 +1,56 @@
+#include "session/results_folder.h"
+
+#include "session/folder_replacement.h"
+
+namespace corvane {
+
+SettledFolder::SettledFolder(SettledFolder&& other) noexcept
+    : folder_(std::move(other.folder_)), beside_(std::move(other.beside_)) {
+    other.beside_.clear();
+}
+
+SettledFolder& SettledFolder::operator=(SettledFolder&& other) noexcept {
+    if (this != &other) {
+        discard_staging_folder(beside_);
+        folder_ = std::move(other.folder_);
+        beside_ = std::move(other.beside_);
+        other.beside_.clear();
+    }
+    return *this;
+}
+
+SettledFolder::~SettledFolder() { discard_staging_folder(beside_); }
+
+std::string SettledFolder::files_folder() const { return built_beside() ? beside_.string() + "/" : folder_; }
+
+std::optional<std::string> SettledFolder::put_in_place() {
+    if (!built_beside()) return std::nullopt;
+    if (std::string error = corvane::put_in_place(beside_, folder_); !error.empty()) return error;
+    beside_.clear();
+    return std::nullopt;
+}
+
+void SettledFolder::keep_where_built() {
+    if (!built_beside()) return;
+    folder_ = files_folder();
+    beside_.clear();
+}
+
+std::variant<SettledFolder, RefusedFolder> settle_results_folder(const std::string& folder, FreePlace free_place,
+                                                                 const std::function<bool()>& may_replace) {
+    switch (folder_place(folder)) {
+        case FolderPlace::free:
+            if (free_place == FreePlace::written_in_place) return SettledFolder(folder);
+            break;
+        case FolderPlace::folder:
+            if (!may_replace || !may_replace()) return RefusedFolder{FolderRefusal::exists, {}};
+            break;
+        case FolderPlace::link: return RefusedFolder{FolderRefusal::link, {}};
+        case FolderPlace::other: return RefusedFolder{FolderRefusal::not_a_folder, {}};
+    }
+    StagingFolder made = make_staging_folder(folder);
+    if (!made.error.empty()) return RefusedFolder{FolderRefusal::not_removed, std::move(made.error)};
+    return SettledFolder(folder, std::move(made.staging));
+}
+
+}  // namespace corvane
