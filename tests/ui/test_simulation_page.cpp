@@ -65,7 +65,6 @@ bool has_text(const std::vector<std::pair<QString, QString>>& texts, const QStri
     return std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.first == tag && t.second == text; });
 }
 
-// A page in a shown window with a temporary results base and scripted answers.
 struct RecordingHooks : InterventionPanelHooks {
     std::vector<bool> ticks;
     std::vector<std::pair<InputBounds, QString>> bounds;
