@@ -38,6 +38,11 @@ void time_runs(benchmark::State& state, const corvane::RunSettings& settings) {
         benchmark::DoNotOptimize(r.mt.xD);
     }
     state.counters["rhs_evaluations"] = static_cast<double>(rhs);
+    // Time per evaluation of the state equations over the whole run: each
+    // one's flow solve starts where the run left it, so this is the cost an
+    // evaluation has in practice (most solves make Broyden updates).
+    state.counters["time_per_evaluation"] = benchmark::Counter(
+        static_cast<double>(rhs), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["outputs"] = static_cast<double>(outputs);
     state.counters["t_last_s"] = t_last;
 }

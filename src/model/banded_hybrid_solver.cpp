@@ -181,7 +181,9 @@ JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int row
 BandedHybridSolver::BandedHybridSolver(int n)
     : n_(n),
       q_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)),
-      rotations_(static_cast<std::size_t>(4 * std::max(n - 1, 0))),
+      rotations_per_update_(4 * std::max(n - 1, 0)),
+      rotations_(static_cast<std::size_t>(rotations_per_update_)),
+      update_rotations_(static_cast<std::size_t>(rotations_per_update_ * kImplicitUpdates)),
       r_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2),
       diag_(static_cast<std::size_t>(n)),
       qtf_(static_cast<std::size_t>(n)),
@@ -197,7 +199,7 @@ BandedHybridSolver::BandedHybridSolver(int n)
 // Forward differences (fdjac1) into the band. Within one group the
 // perturbed unknowns are ml+mu+1 apart, so no residual sees two of them;
 // entries outside the band are zero.
-void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, double* x, const double* fvec,
+void BandedHybridSolver::forward_difference_jacobian(Residuals f, double* x, const double* fvec,
                                                      double epsfcn, const JacobianPattern* pattern,
                                                      int& evaluations) {
     const int n = n_;
@@ -217,7 +219,7 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, dou
                 saved[j] = x[j];
                 x[j] = saved[j] + step(saved[j]);
             }
-            f(ctx, x, fwork_.data());
+            f(x, fwork_.data());
             ++evaluations;
             for (int j : group) {
                 x[j] = saved[j];
@@ -233,7 +235,7 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, dou
             const double temp = x[j];
             const double h = step(temp);
             x[j] = temp + h;
-            f(ctx, x, fwork_.data());
+            f(x, fwork_.data());
             ++evaluations;
             x[j] = temp;
             double* col = band_column(j);
@@ -246,7 +248,7 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, void* ctx, dou
             saved[j] = x[j];
             x[j] = saved[j] + step(saved[j]);
         }
-        f(ctx, x, fwork_.data());
+        f(x, fwork_.data());
         ++evaluations;
         for (int j = k; j < n; j += msum) {
             x[j] = saved[j];
@@ -304,25 +306,42 @@ void BandedHybridSolver::apply_reflectors(double* y) const {
     }
 }
 
-// R packed by rows from the band; above its ml+mu super-diagonals R is zero.
-void BandedHybridSolver::pack_r() {
+// R's rows from the band: R's diagonal, then its ml+mu super-diagonals.
+void BandedHybridSolver::band_r() {
     const int n = n_;
-    double* r = r_.data();
+    const int w = ml_ + mu_ + 1;
+    double* rb = r_band_.data();
     for (int j = 0; j < n; ++j) {
-        const double* aj = band_column(j);
-        const int first = std::max(0, j - ml_ - mu_);
-        int l = j;
-        for (int i = 0; i < j; ++i) {
-            r[l] = i < first ? 0.0 : aj[i];
-            l += n - i - 1;
-        }
-        r[l] = rdiag_[j];
+        double* row = rb + static_cast<std::ptrdiff_t>(j) * w;
+        row[0] = rdiag_[j];
+        const int length = std::min(w, n - j);
+        for (int k = 1; k < length; ++k) row[k] = band_column(j + k)[j];
     }
+    r_packed_ = false;
 }
 
-// Q formed explicitly (qform) from the band's reflectors, when the first
-// Broyden update needs it. Reflector k mixes rows k..k+ml only; the
-// arithmetic is qform's, so Q is hybrd's to the last bit.
+// R packed by rows from its band rows, for the first Broyden update; above
+// its ml+mu super-diagonals R is zero.
+void BandedHybridSolver::pack_r() {
+    const int n = n_;
+    const TriangleRows band = triangle();
+    double* r = r_.data();
+    for (int j = 0; j < n; ++j) {
+        const double* row = band.row(j);
+        const int length = band.length(j);
+        std::copy(row, row + length, r);
+        std::fill(r + length, r + (n - j), 0.0);
+        r += n - j;
+    }
+    r_packed_ = true;
+}
+
+BandedHybridSolver::TriangleRows BandedHybridSolver::triangle() const {
+    return r_packed_ ? TriangleRows{r_.data(), n_, 0} : TriangleRows{r_band_.data(), n_, ml_ + mu_ + 1};
+}
+
+// Q formed explicitly (qform) from the band's reflectors, then rotated by
+// the updates carried so far. Reflector k mixes rows k..k+ml only.
 void BandedHybridSolver::form_q() {
     const int n = n_;
     double* q = q_.data();
@@ -340,34 +359,56 @@ void BandedHybridSolver::form_q() {
             for (int i = k; i <= last_row; ++i) qj[i] -= temp * wa[i];
         }
     }
+    for (int u = 0; u < updates_; ++u) rotate_columns(n, n, q, n, update_rotations(u));
     q_formed_ = true;
 }
 
-// out = Q^T y from Q's columns.
+// out = Q^T y: from Q's columns once Q is formed; else the reflectors'
+// product applied to y, then each update's rotations transposed, in the
+// order the updates were made (Q = H P_1 ... P_k, so Q^T y = P_k^T ... P_1^T H^T y;
+// P^T z for a column z is the row z^T rotated by P).
 void BandedHybridSolver::q_transpose_times(const double* y, double* out) {
     const int n = n_;
-    if (!q_formed_) form_q();
-    for (int j = 0; j < n; ++j) {
-        const double* qj = q_.data() + static_cast<std::ptrdiff_t>(j) * n;
-        double sum = 0.0;
-        for (int i = 0; i < n; ++i) sum += qj[i] * y[i];
-        out[j] = sum;
+    if (!q_formed_ && !implicit_q_) form_q();
+    if (q_formed_) {
+        for (int j = 0; j < n; ++j) {
+            const double* qj = q_.data() + static_cast<std::ptrdiff_t>(j) * n;
+            double sum = 0.0;
+            for (int i = 0; i < n; ++i) sum += qj[i] * y[i];
+            out[j] = sum;
+        }
+        return;
     }
+    std::copy(y, y + n, out);
+    apply_reflectors(out);
+    for (int u = 0; u < updates_; ++u) rotate_columns(1, n, out, 1, update_rotations(u));
 }
 
 // Q = Q P and qtf = P^T qtf for the rotations of a rank-one update (their
-// taus in v and w), each rotation's cosine and sine computed once.
+// taus in v and w), each rotation's cosine and sine computed once. While
+// fewer than kImplicitUpdates are carried the rotations join the list;
+// the update after that forms Q.
 void BandedHybridSolver::rotate_q_and_qtf(const double* v, const double* w) {
     const int n = n_;
+    if (!q_formed_ && implicit_q_ && updates_ < kImplicitUpdates) {
+        double* rot = update_rotations(updates_);
+        rotations_from_taus(n, v, w, rot);
+        ++updates_;
+        rotate_columns(1, n, qtf_.data(), 1, rot);
+        return;
+    }
+    if (!q_formed_) form_q();
     rotations_from_taus(n, v, w, rotations_.data());
     rotate_columns(n, n, q_.data(), n, rotations_.data());
     rotate_columns(1, n, qtf_.data(), 1, rotations_.data());
 }
 
-// The dogleg step within the trust region delta (dogleg), into wa1.
+// The dogleg step within the trust region delta (dogleg), into wa1. R is
+// read row by row, each row only as far as it is stored: the entries left
+// out are zero and would add nothing.
 void BandedHybridSolver::dogleg(double delta) {
     const int n = n_;
-    const double* r = r_.data();
+    const TriangleRows r = triangle();
     const double* diag = diag_.data();
     const double* qtb = qtf_.data();
     double* x = wa1_.data();
@@ -375,20 +416,14 @@ void BandedHybridSolver::dogleg(double delta) {
     double* w2 = wa3_.data();
 
     // Gauss-Newton direction.
-    int jj = (n * (n + 1)) / 2;
-    for (int k = 1; k <= n; ++k) {
-        const int j = n - k;
-        jj -= k;
-        int l = jj + 1;
+    for (int j = n - 1; j >= 0; --j) {
+        const double* row = r.row(j);
+        const int length = r.length(j);
         double sum = 0.0;
-        for (int i = j + 1; i < n; ++i, ++l) sum += r[l] * x[i];
-        double temp = r[jj];
+        for (int k = 1; k < length; ++k) sum += row[k] * x[j + k];
+        double temp = row[0];
         if (temp == 0.0) {
-            l = j;
-            for (int i = 0; i <= j; ++i) {
-                temp = std::max(temp, std::abs(r[l]));
-                l += n - i - 1;
-            }
+            for (int i = 0; i <= j; ++i) temp = std::max(temp, std::abs(r.at(i, j)));
             temp = kEpsMch * temp;
             if (temp == 0.0) temp = kEpsMch;
         }
@@ -402,10 +437,11 @@ void BandedHybridSolver::dogleg(double delta) {
     if (qnorm <= delta) return;
 
     // Scaled gradient direction.
-    int l = 0;
     for (int j = 0; j < n; ++j) {
+        const double* row = r.row(j);
+        const int length = r.length(j);
         const double temp = qtb[j];
-        for (int i = j; i < n; ++i, ++l) w1[i] += r[l] * temp;
+        for (int k = 0; k < length; ++k) w1[j + k] += row[k] * temp;
         w1[j] /= diag[j];
     }
     const double gnorm = minpack_norm(n, w1);
@@ -414,10 +450,11 @@ void BandedHybridSolver::dogleg(double delta) {
     if (gnorm != 0.0) {
         // The point along the scaled gradient at which the quadratic is least.
         for (int j = 0; j < n; ++j) w1[j] = (w1[j] / gnorm) / diag[j];
-        l = 0;
         for (int j = 0; j < n; ++j) {
+            const double* row = r.row(j);
+            const int length = r.length(j);
             double sum = 0.0;
-            for (int i = j; i < n; ++i, ++l) sum += r[l] * w1[i];
+            for (int k = 0; k < length; ++k) sum += row[k] * w1[j + k];
             w2[j] = sum;
         }
         const double temp = minpack_norm(n, w2);
@@ -437,15 +474,45 @@ void BandedHybridSolver::dogleg(double delta) {
     for (int j = 0; j < n; ++j) x[j] = temp * w1[j] + alpha * x[j];
 }
 
-BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, double* x, double* fvec,
-                                                      const Options& o) {
+namespace {
+// The summary's termination and message for hybrd's info.
+void describe(BandedHybridSolver::Summary& s) {
+    switch (s.info) {
+        case 1:
+            s.termination = SolverTermination::Converged;
+            s.message = "the relative error between two consecutive iterates is at most xtol";
+            break;
+        case 2:
+            s.termination = SolverTermination::TooManyEvaluations;
+            s.message = "the residual evaluations reached maxfev";
+            break;
+        case 3:
+            s.termination = SolverTermination::ToleranceTooSmall;
+            s.message = "xtol is too small: no further improvement of the iterate is possible";
+            break;
+        case 4:
+            s.termination = SolverTermination::NoProgress;
+            s.message = "no progress over the last five Jacobian evaluations";
+            break;
+        default:
+            s.termination = SolverTermination::NoProgress;
+            s.message = "no progress over the last ten iterations";
+            break;
+    }
+}
+}  // namespace
+
+BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, double* x, double* fvec, const Options& o) {
     const int n = n_;
     ml_ = std::min(o.ml, n - 1);
     mu_ = std::min(o.mu, n - 1);
     const int maxfev = o.maxfev > 0 ? o.maxfev : 200 * (n + 1);
     ldb_ = 2 * ml_ + mu_ + 1;
+    implicit_q_ = o.implicit_q;
     const std::size_t band_size = static_cast<std::size_t>(n) * static_cast<std::size_t>(ldb_);
     if (band_.size() < band_size) band_.resize(band_size);
+    const std::size_t r_band_size = static_cast<std::size_t>(n) * static_cast<std::size_t>(ml_ + mu_ + 1);
+    if (r_band_.size() < r_band_size) r_band_.resize(r_band_size);
     Summary summary;
     double* diag = diag_.data();
     double* qtf = qtf_.data();
@@ -455,7 +522,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
     double* wa4 = wa4_.data();
     double* r = r_.data();
 
-    f(ctx, x, fvec);
+    f(x, fvec);
     summary.nfev = 1;
     summary.evaluations = 1;
     double fnorm = minpack_norm(n, fvec);
@@ -466,7 +533,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
     for (;;) {
         // A new Jacobian by forward differences and its QR factors.
         bool jeval = true;
-        forward_difference_jacobian(f, ctx, x, fvec, o.epsfcn, o.pattern, summary.evaluations);
+        forward_difference_jacobian(f, x, fvec, o.epsfcn, o.pattern, summary.evaluations);
         summary.nfev += msum;
         factorize();
 
@@ -480,15 +547,17 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
             if (delta == 0.0) delta = o.factor;
         }
 
-        // qtf = Q^T fvec, R packed; Q is the reflectors alone so far.
+        // qtf = Q^T fvec, R's band rows; Q is the reflectors alone so far.
         std::copy(fvec, fvec + n, qtf);
         apply_reflectors(qtf);
-        pack_r();
+        band_r();
         q_formed_ = false;
+        updates_ = 0;
         for (int j = 0; j < n; ++j) diag[j] = std::max(diag[j], acnorm_[j]);
 
         for (;;) {
             dogleg(delta);
+            ++summary.iterations;
             for (int j = 0; j < n; ++j) {
                 wa1[j] = -wa1[j];
                 wa2[j] = x[j] + wa1[j];
@@ -497,7 +566,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
             const double pnorm = minpack_norm(n, wa3);
             if (iter == 1) delta = std::min(delta, pnorm);
 
-            f(ctx, wa2, wa4);
+            f(wa2, wa4);
             summary.nfev += 1;
             summary.evaluations += 1;
             const double fnorm1 = minpack_norm(n, wa4);
@@ -508,10 +577,12 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
             }
 
             // Predicted reduction.
-            int l = 0;
+            const TriangleRows rows = triangle();
             for (int i = 0; i < n; ++i) {
+                const double* row = rows.row(i);
+                const int length = rows.length(i);
                 double sum = 0.0;
-                for (int j = i; j < n; ++j, ++l) sum += r[l] * wa1[j];
+                for (int k = 0; k < length; ++k) sum += row[k] * wa1[i + k];
                 wa3[i] = qtf[i] + sum;
             }
             const double temp = minpack_norm(n, wa3);
@@ -553,12 +624,18 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
             if (actred >= p1) nslow2 = 0;
 
             if (delta <= o.xtol * xnorm || fnorm == 0.0) summary.info = 1;
-            if (summary.info != 0) return summary;
+            if (summary.info != 0) {
+                describe(summary);
+                return summary;
+            }
             if (summary.nfev >= maxfev) summary.info = 2;
             if (p1 * std::max(p1 * delta, pnorm) <= kEpsMch * xnorm) summary.info = 3;
             if (nslow2 == 5) summary.info = 4;
             if (nslow1 == 10) summary.info = 5;
-            if (summary.info != 0) return summary;
+            if (summary.info != 0) {
+                describe(summary);
+                return summary;
+            }
 
             if (ncfail == 2) break;  // a new Jacobian
 
@@ -570,6 +647,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, void* ctx, do
                 wa1[j] = diag[j] * ((diag[j] * wa1[j]) / pnorm);
                 if (ratio >= p0001) qtf[j] = qty[j];
             }
+            if (!r_packed_) pack_r();
             rank_one_update(n, r, wa1, wa2, wa3);
             rotate_q_and_qtf(wa2, wa3);
             jeval = false;

@@ -7,16 +7,24 @@
 // unnecessary is skipped: the forward differences perturb every
 // (ml+mu+1)-th unknown together, the Jacobian and its Householder
 // factorisation are stored as a band (R has ml+mu super-diagonals, each
-// reflector ml+1 rows), and Q is formed from the reflectors only when the
-// first Broyden update needs it. Every skipped operation would have added
-// an exact zero, so the iterates are those of hybrd with the same band, to
-// the last bit.
+// reflector ml+1 rows), and Q is not formed: it is carried as the band's
+// reflectors followed by each Broyden update's Givens rotations, and
+// applied to a vector when Q^T of it is needed, which costs O(n (ml + k))
+// after k updates instead of hybrd's O(n^2) per update and O(n^2 ml) to
+// form Q. Past kImplicitUpdates updates of one Jacobian, or from the first
+// where the caller asks for hybrd's arithmetic, Q is formed explicitly and
+// rotated as hybrd does. The iterates are hybrd's up to rounding (Q^T f
+// summed in another order), or to the last bit with an explicit Q.
 //
 // Scaling is hybrd's mode 1 (from the Jacobian's column norms). No work
 // array is allocated after the first solve with a given band.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
+
+#include "model/function_ref.h"
+#include "model/solver_summary.h"
 
 namespace corvane {
 
@@ -35,8 +43,8 @@ JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int row
 
 class BandedHybridSolver {
 public:
-    // f(ctx, x, fvec) writes the n residuals at x.
-    using Residuals = void (*)(void* ctx, const double* x, double* fvec);
+    // f(x, fvec) writes the n residuals at x.
+    using Residuals = FunctionRef<void(const double* x, double* fvec)>;
 
     struct Options {
         double xtol = 1e-4;   // relative error between two consecutive iterates
@@ -44,35 +52,61 @@ public:
         int ml = 0, mu = 0;   // sub- and super-diagonals of the Jacobian
         double epsfcn = 0.0;  // relative error of the residuals (0: machine precision)
         double factor = 100.0;  // initial step bound, times the scaled norm of x
+        // false: Q formed explicitly at a Jacobian's first update, as hybrd
+        // does, so the iterates are hybrd's to the last bit.
+        bool implicit_q = true;
         // Optional: the exact nonzero pattern within the band and its column
         // groups (the band's own grouping otherwise).
         const JacobianPattern* pattern = nullptr;
     };
 
-    struct Summary {
-        // hybrd's info: 1 converged (relative error between iterates at
-        // most xtol), 2 maxfev reached, 3 xtol too small, 4 and 5 not
-        // making progress (Jacobian evaluations, iterations).
-        int info = 0;
-        int nfev = 0;         // residual evaluations as hybrd counts them (ml+mu+1 per Jacobian)
-        int evaluations = 0;  // residual evaluations made
+    // The termination is hybrd's info: 1 Converged (relative error between
+    // iterates at most xtol), 2 TooManyEvaluations (maxfev reached), 3
+    // ToleranceTooSmall (xtol), 4 and 5 NoProgress (over the last five
+    // Jacobians, over the last ten iterations). Iterations are dogleg steps.
+    struct Summary : SolverSummary {
+        int info = 0;  // hybrd's own code, as above
+        int nfev = 0;  // residual evaluations as hybrd counts them (ml+mu+1 per Jacobian)
     };
 
     explicit BandedHybridSolver(int n);
 
     // Solves from x (the first guess) and leaves the final iterate in x and
     // its residuals in fvec.
-    Summary solve(Residuals f, void* ctx, double* x, double* fvec, const Options& options);
+    Summary solve(Residuals f, double* x, double* fvec, const Options& options);
 
 private:
-    void forward_difference_jacobian(Residuals f, void* ctx, double* x, const double* fvec, double epsfcn,
+    void forward_difference_jacobian(Residuals f, double* x, const double* fvec, double epsfcn,
                                      const JacobianPattern* pattern, int& evaluations);
     void factorize();
     void apply_reflectors(double* y) const;
+    // R's rows, each contiguous from its diagonal entry: the band of a
+    // fresh factorisation (ml+mu+1 entries a row, R is zero beyond them),
+    // or the whole triangle packed by rows once a Broyden update fills it.
+    struct TriangleRows {
+        const double* data;
+        int n;
+        int band;  // entries a row in the band, or 0: packed by rows
+        const double* row(int j) const {
+            return band ? data + static_cast<std::ptrdiff_t>(j) * band
+                        : data + static_cast<std::ptrdiff_t>(j) * n - static_cast<std::ptrdiff_t>(j) * (j - 1) / 2;
+        }
+        int length(int j) const { return band ? std::min(band, n - j) : n - j; }
+        // Entry (i, j), i <= j.
+        double at(int i, int j) const { return j - i < length(i) ? row(i)[j - i] : 0.0; }
+    };
+    TriangleRows triangle() const;
+    void band_r();
     void pack_r();
     void form_q();
     void q_transpose_times(const double* y, double* out);
     void rotate_q_and_qtf(const double* v, const double* w);
+    double* update_rotations(int update) {
+        return update_rotations_.data() + static_cast<std::ptrdiff_t>(update) * rotations_per_update_;
+    }
+    const double* update_rotations(int update) const {
+        return update_rotations_.data() + static_cast<std::ptrdiff_t>(update) * rotations_per_update_;
+    }
     void dogleg(double delta);
 
     // Column j of the band: entry (i, j) at [i] for j-ml-mu <= i <= j+ml.
@@ -85,10 +119,20 @@ private:
     int ml_ = 0, mu_ = 0;
     int ldb_ = 1;               // rows of the band storage per column: 2 ml + mu + 1
     std::vector<double> band_;  // the Jacobian, then R above the diagonal and the reflectors on and below it
-    std::vector<double> q_;     // n x n, column-major: Q, once an update needs it
-    bool q_formed_ = false;     // false: Q is the band's reflectors alone
-    std::vector<double> rotations_;  // cos, sin of an update's rotations, 4 (n-1) values
-    std::vector<double> r_;          // upper triangle of R, packed by rows
+    // Updates of one Jacobian's factors carried as rotation lists before Q
+    // is formed explicitly: applying k lists costs 6 n k per vector, forming
+    // and rotating Q about n^2 (2 ml + 14) per update.
+    static constexpr int kImplicitUpdates = 16;
+    std::vector<double> q_;     // n x n, column-major: Q, once more than kImplicitUpdates updates need it
+    bool q_formed_ = false;     // false: Q is the band's reflectors, then the updates' rotations
+    int updates_ = 0;           // rotation lists carried since the last Jacobian (while Q is not formed)
+    bool implicit_q_ = true;    // the solve's Options::implicit_q
+    std::ptrdiff_t rotations_per_update_ = 0;  // cos, sin of an update's rotations, 4 (n-1) values
+    std::vector<double> rotations_;            // one update's rotations, once Q is formed
+    std::vector<double> update_rotations_;     // kImplicitUpdates lists of rotations
+    std::vector<double> r_;          // upper triangle of R, packed by rows, once r_packed_
+    std::vector<double> r_band_;     // R's rows in the band, ml+mu+1 entries each, until r_packed_
+    bool r_packed_ = false;
     std::vector<double> diag_, qtf_, rdiag_, acnorm_, wa1_, wa2_, wa3_, wa4_, fwork_, qty_;
 };
 

@@ -43,13 +43,12 @@ double norm(const std::vector<double>& a) { return std::sqrt(dot(a, a)); }
 }  // namespace
 
 BoundedLeastSquares::BoundedLeastSquares(JacobianPattern pattern, std::vector<double> lower,
-                                         std::vector<double> upper, Residuals residuals, void* ctx)
+                                         std::vector<double> upper, Residuals residuals)
     : pattern_(std::move(pattern)),
       n_(static_cast<int>(pattern_.column_rows.size())),
       lo_(std::move(lower)),
       hi_(std::move(upper)),
-      f_(residuals),
-      ctx_(ctx) {
+      f_(residuals) {
     for (int j = 0; j < n_; ++j) {
         for (int i : pattern_.column_rows[static_cast<std::size_t>(j)]) {
             lower_ = std::max(lower_, i - j);
@@ -88,7 +87,7 @@ void BoundedLeastSquares::project(const double* x, double factor, const double* 
 
 bool BoundedLeastSquares::evaluate_residuals(Point& p) {
     p.jacobian = Point::Jacobian::Unknown;
-    f_(ctx_, p.x.data(), p.r.data());
+    f_(p.x.data(), p.r.data());
     ++summary_.evaluations;
     double sum = 0.0;
     for (double v : p.r) {
@@ -109,7 +108,7 @@ bool BoundedLeastSquares::evaluate_jacobian(Point& p) {
     p.jacobian = Point::Jacobian::Failed;
     for (const std::vector<int>& group : pattern_.groups) {
         for (int j : group) probe_x_[j] = p.x[j] + step(p.x[j]);
-        f_(ctx_, probe_x_.data(), probe_r_.data());
+        f_(probe_x_.data(), probe_r_.data());
         ++summary_.evaluations;
         for (int j : group) {
             probe_x_[j] = p.x[j];
@@ -357,9 +356,42 @@ void BoundedLeastSquares::reject() {
     reuse_diagonal_ = true;
 }
 
+void BoundedLeastSquares::describe(Termination end) {
+    switch (end) {
+        case Termination::GradientTolerance:
+            summary_.termination = SolverTermination::Converged;
+            summary_.message = "the projected gradient fell below its tolerance";
+            break;
+        case Termination::ParameterTolerance:
+            summary_.termination = SolverTermination::Converged;
+            summary_.message = "the step became negligible";
+            break;
+        case Termination::FunctionTolerance:
+            summary_.termination = SolverTermination::Converged;
+            summary_.message = "the cost change became negligible";
+            break;
+        case Termination::RadiusTooSmall:
+            // As Ceres counts it: the step cannot get smaller, so the point stands.
+            summary_.termination = SolverTermination::Converged;
+            summary_.message = "the trust region fell below its smallest radius";
+            break;
+        case Termination::IterationLimit:
+            summary_.termination = SolverTermination::TooManyIterations;
+            summary_.message = "the iteration limit was reached";
+            break;
+        case Termination::Failed:
+            summary_.termination = SolverTermination::Failed;
+            summary_.message = "the Jacobian failed or no step was valid";
+            break;
+    }
+}
+
 bool BoundedLeastSquares::solve(double* x) noexcept {
     summary_ = Summary{};
-    if (!start(x)) return false;
+    if (!start(x)) {
+        summary_.message = "the residuals or the Jacobian are not finite at the start";
+        return false;
+    }
     Termination end = Termination::Failed;
     int invalid_steps = 0;
     bool accepted = true;
@@ -377,7 +409,7 @@ bool BoundedLeastSquares::solve(double* x) noexcept {
         }
         accepted = step == Step::Accepted;
     }
-    summary_.termination = end;
+    describe(end);
     summary_.final_cost = current_.cost;
     if (end == Termination::Failed) return false;
     for (double v : current_.x) {

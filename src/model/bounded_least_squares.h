@@ -27,34 +27,31 @@
 #include <vector>
 
 #include "model/banded_hybrid_solver.h"
+#include "model/function_ref.h"
 #include "model/interpolating_polynomial.h"
+#include "model/solver_summary.h"
 
 namespace corvane {
 
 class BoundedLeastSquares {
 public:
-    // f(ctx, x, r) writes the n residuals at x.
-    using Residuals = void (*)(void* ctx, const double* x, double* r);
+    // f(x, r) writes the n residuals at x.
+    using Residuals = FunctionRef<void(const double* x, double* r)>;
 
-    enum class Termination {
-        GradientTolerance,   // projected gradient below tolerance
-        ParameterTolerance,  // the step became negligible
-        FunctionTolerance,   // the cost change became negligible
-        RadiusTooSmall,      // trust region collapsed
-        IterationLimit,      // usable, not converged
-        Failed,              // start not evaluable, Jacobian failed, or no valid step
-    };
-    struct Summary {
-        Termination termination = Termination::Failed;
-        int iterations = 0;
-        int evaluations = 0;     // residual evaluations
+    // The termination: Converged (the projected gradient, the step or the
+    // cost change fell below its tolerance, or the trust region below its
+    // smallest radius, as Ceres counts it; the message says which),
+    // TooManyIterations (usable, not converged) or Failed (start not
+    // evaluable, Jacobian failed, or no valid step).
+    struct Summary : SolverSummary {
         double final_cost = 0.0;  // |r|^2 / 2 at the returned point
     };
 
     // The Jacobian's exact nonzero pattern with its column groups (which
-    // also give its band), and the bounds of each unknown.
+    // also give its band), the bounds of each unknown, and the residuals,
+    // which must outlive the solver.
     BoundedLeastSquares(JacobianPattern pattern, std::vector<double> lower, std::vector<double> upper,
-                        Residuals residuals, void* ctx);
+                        Residuals residuals);
 
     // Name of the routine, as the console lines show it.
     static constexpr std::string_view kRoutineName = "BoundedLeastSquares::solve";
@@ -76,6 +73,17 @@ private:
     };
     // What an iteration did.
     enum class Step { Accepted, Rejected, Invalid, Stop };
+    // Which test ended the minimizer.
+    enum class Termination {
+        GradientTolerance,   // projected gradient below tolerance
+        ParameterTolerance,  // the step became negligible
+        FunctionTolerance,   // the cost change became negligible
+        RadiusTooSmall,      // trust region collapsed
+        IterationLimit,      // usable, not converged
+        Failed,              // start not evaluable, Jacobian failed, or no valid step
+    };
+    // Sets the summary's termination and message for `end`.
+    void describe(Termination end);
 
     // Clamps x into the bounds and evaluates there; fixes the column scaling.
     bool start(const double* x);
@@ -116,7 +124,6 @@ private:
     int width_, half_;           // its stored entries per column; half-bandwidth of J^T J
     std::vector<double> lo_, hi_;
     Residuals f_;
-    void* ctx_;
 
     Point current_, trial_;
     std::vector<int> row_start_, row_columns_;  // the columns of each row of J, ascending

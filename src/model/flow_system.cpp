@@ -27,6 +27,14 @@ constexpr double kLargestPathStep = 0.5;
 constexpr double kSmallestPathStep = 1.0 / 64.0;
 constexpr int kMostPathSolves = 24;
 constexpr double kRoundingBelowZero = 1e-6;  // mol/s or mole fraction
+// The lab column's hybrid solves form Q explicitly, as hybrd does: its
+// results then stay where they were to the last bit, and the browser
+// edition, whose exp and pow differ from the desktop's in the last bit,
+// keeps within 1e-4 of the desktop's series (the everyday run's series
+// moves by 3e-3 when the reflux ratio moves by one unit in the last place,
+// so a change of rounding can take it anywhere within that). Taller columns
+// carry Q implicitly, where it saves most.
+constexpr int kMostStagesWithExplicitQ = 7;
 }  // namespace
 
 double round2(double t) { return std::round(t * 100.0) / 100.0; }
@@ -225,8 +233,8 @@ FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
       hybrid_(n_),
       lower_(lower_bounds(p.Ns)),
       upper_(upper_bounds(p.Ns)),
-      lsq_(band_.pattern, in_band_order(band_, lower_), in_band_order(band_, upper_), &FlowSolver::band_callback,
-           this) {
+      lsq_(band_.pattern, in_band_order(band_, lower_), in_band_order(band_, upper_),
+           BoundedLeastSquares::Residuals::to_member<&FlowSolver::banded_residuals>(*this)) {
     const auto n = static_cast<std::size_t>(n_);
     A_natural_.resize(n);
     r_natural_.resize(n);
@@ -250,10 +258,6 @@ void FlowSolver::banded_residuals(const double* xb, double* rb) {
     for (int k = 0; k < n_; ++k) A_natural_[unknown[k]] = xb[k];
     sys_.residuals(A_natural_.data(), r_natural_.data());
     for (int k = 0; k < n_; ++k) rb[k] = r_natural_[residual[k]];
-}
-
-void FlowSolver::band_callback(void* self, const double* x, double* fvec) {
-    static_cast<FlowSolver*>(self)->banded_residuals(x, fvec);
 }
 
 double FlowSolver::prepared_max_residual(const double* A) {
@@ -288,14 +292,13 @@ void FlowSolver::print(Line kind, std::string_view name, double t) {
     console_(std::string_view(buf, std::min(static_cast<std::size_t>(len), sizeof buf - 1)));
 }
 
-void FlowSolver::shifted_band_callback(void* self, const double* x, double* fvec) {
-    auto* solver = static_cast<FlowSolver*>(self);
-    solver->banded_residuals(x, fvec);
-    const double* shift = solver->shift_.data();
-    for (int k = 0; k < solver->n_; ++k) fvec[k] -= shift[k];
+void FlowSolver::shifted_banded_residuals(const double* xb, double* rb) {
+    banded_residuals(xb, rb);
+    const double* shift = shift_.data();
+    for (int k = 0; k < n_; ++k) rb[k] -= shift[k];
 }
 
-void FlowSolver::hybrid_solve(BandedHybridSolver::Residuals f) {
+BandedHybridSolver::Summary FlowSolver::hybrid_solve(BandedHybridSolver::Residuals f) {
     BandedHybridSolver::Options options;
     options.xtol = kHybrdXtol;
     options.maxfev = 200 * (n_ + 1);
@@ -303,7 +306,8 @@ void FlowSolver::hybrid_solve(BandedHybridSolver::Residuals f) {
     options.mu = band_.upper;
     options.factor = 100.0;
     options.pattern = &band_.pattern;
-    hybrid_.solve(f, this, x_band_.data(), fvec_.data(), options);
+    options.implicit_q = sys_.Ns() > kMostStagesWithExplicitQ;
+    return hybrid_.solve(f, x_band_.data(), fvec_.data(), options);
 }
 
 namespace {
@@ -334,7 +338,7 @@ bool FlowSolver::continuation(const double* guess, double* A) {
         const double next = std::min(1.0, lambda + step);
         for (int k = 0; k < n; ++k) shift_[k] = (1.0 - next) * r_guess[k];
         std::copy(start_band_.begin(), start_band_.end(), x_band_.begin());
-        hybrid_solve(&FlowSolver::shifted_band_callback);
+        hybrid_solve(BandedHybridSolver::Residuals::to_member<&FlowSolver::shifted_banded_residuals>(*this));
         if (max_abs(fvec_) <= kFallbackResidual) {
             std::copy(x_band_.begin(), x_band_.end(), start_band_.begin());
             lambda = next;
@@ -374,7 +378,8 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     // Powell hybrid method, forward-difference Jacobian over the band.
     const int* unknown = band_.unknown.data();
     for (int k = 0; k < n; ++k) x_band_[k] = A[unknown[k]];
-    hybrid_solve(&FlowSolver::band_callback);
+    result.hybrid =
+        hybrid_solve(BandedHybridSolver::Residuals::to_member<&FlowSolver::banded_residuals>(*this)).termination;
     for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];
 
     // Judge the result; anything not finite is a reason for the fallback.
@@ -398,6 +403,7 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
             if (lsq_.solve(x_band_.data())) {
                 for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];
             }
+            result.fallback = lsq_.summary().termination;
         }
         result.max_residual = prepared_max_residual(A);
         if (!(result.max_residual <= kFinalResidual)) {

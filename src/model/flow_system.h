@@ -17,6 +17,7 @@
 #include "model/bounded_least_squares.h"
 #include "model/flow_band.h"
 #include "model/hydraulics.h"
+#include "model/solver_summary.h"
 #include "properties/mixture.h"
 
 namespace corvane {
@@ -165,6 +166,8 @@ struct FlowSolveResult {
     double max_residual = 0.0;  // max |r| at the returned solution (NaN if any residual is)
     bool rescue_ran = false;    // both methods failed and the continuation path was tried
     bool negative_solution = false;  // the path reached a solution with a negative entry (negative_solution())
+    SolverTermination hybrid = SolverTermination::Failed;    // how the hybrid solve from the first guess ended
+    SolverTermination fallback = SolverTermination::Failed;  // how the fallback ended, where it ran
 };
 
 // The flow solve procedure:
@@ -230,13 +233,12 @@ public:
     const std::vector<double>& negative_solution() const { return negative_solution_; }
 
 private:
-    // Residuals in band order at a band-ordered iterate: the callback both
-    // solvers call, and the work it does.
-    static void band_callback(void* self, const double* x, double* fvec);
+    // Residuals in band order at a band-ordered iterate: what both solvers
+    // call back.
     void banded_residuals(const double* xb, double* rb);
     // The bent residuals of the continuation: the band-ordered residuals
     // less shift_ (the first guess's residuals scaled by 1 - lambda).
-    static void shifted_band_callback(void* self, const double* x, double* fvec);
+    void shifted_banded_residuals(const double* xb, double* rb);
     // The continuation path from the first guess (natural order) into A;
     // true when it reached a solution that passes the final check.
     bool continuation(const double* guess, double* A);
@@ -244,8 +246,8 @@ private:
     // passes the final check with no value below zero (rounding aside);
     // keeps it as negative_solution() when it has one.
     bool accept_solution(std::vector<double>& candidate, double* A);
-    // One hybrid solve of the band-ordered x_band_ with the given callback.
-    void hybrid_solve(BandedHybridSolver::Residuals f);
+    // One hybrid solve of the band-ordered x_band_ with the given residuals.
+    BandedHybridSolver::Summary hybrid_solve(BandedHybridSolver::Residuals f);
     // Residuals at A into r_ at the instant prepared by solve(); returns
     // max |r|, or NaN when any residual is not finite.
     double prepared_max_residual(const double* A);

@@ -47,6 +47,7 @@ struct BandedFlowSystem {
 struct Outcome {
     int info, nfev;
     std::vector<double> x;
+    bool converged = false;  // the banded solver's summary says Converged
 };
 
 Outcome with_minpack(BandedFlowSystem& f, std::vector<double> x) {
@@ -64,7 +65,8 @@ Outcome with_minpack(BandedFlowSystem& f, std::vector<double> x) {
     return {info, nfev, x};
 }
 
-Outcome with_banded_solver(BandedFlowSystem& f, std::vector<double> x, const JacobianPattern* pattern = nullptr) {
+Outcome with_banded_solver(BandedFlowSystem& f, std::vector<double> x, const JacobianPattern* pattern = nullptr,
+                           bool implicit_q = true) {
     const int n = static_cast<int>(x.size());
     std::vector<double> fvec(n);
     BandedHybridSolver solver(n);
@@ -74,9 +76,9 @@ Outcome with_banded_solver(BandedFlowSystem& f, std::vector<double> x, const Jac
     o.ml = f.band.lower;
     o.mu = f.band.upper;
     o.pattern = pattern;
-    const auto callback = [](void* p, const double* xx, double* ff) { (*static_cast<BandedFlowSystem*>(p))(xx, ff); };
-    const BandedHybridSolver::Summary s = solver.solve(callback, &f, x.data(), fvec.data(), o);
-    return {s.info, s.nfev, x};
+    o.implicit_q = implicit_q;
+    const BandedHybridSolver::Summary s = solver.solve(f, x.data(), fvec.data(), o);
+    return {s.info, s.nfev, x, s.termination == SolverTermination::Converged};
 }
 
 // An instant and its first guess (natural order).
@@ -120,10 +122,18 @@ TEST(BandedHybridSolver, ReproducesMinpackHybrdWithTheSameBand) {
         const Outcome want = with_minpack(f, x0);
         const Outcome got = with_banded_solver(f, x0);
         EXPECT_EQ(got.info, want.info);
+        EXPECT_EQ(got.converged, want.info == 1);
         EXPECT_EQ(got.nfev, want.nfev);
         ASSERT_EQ(got.x.size(), want.x.size());
         for (std::size_t i = 0; i < got.x.size(); ++i)
             EXPECT_NEAR(got.x[i], want.x[i], 1e-10 * std::max(1.0, std::abs(want.x[i]))) << "unknown " << i;
+
+        // With Q formed explicitly, as hybrd forms it, the iterates are
+        // hybrd's to the last bit.
+        const Outcome explicit_q = with_banded_solver(f, x0, nullptr, false);
+        EXPECT_EQ(explicit_q.info, want.info);
+        EXPECT_EQ(explicit_q.nfev, want.nfev);
+        EXPECT_EQ(explicit_q.x, want.x);
 
         // The exact pattern's column groups give the band's Jacobian to the
         // last bit with fewer residual evaluations, so the same iterates.

@@ -85,7 +85,8 @@ TEST(BoundedLeastSquares, FallbackEndsWhereCeresLevenbergMarquardtEnds) {
             c.guess_from_solution ? column.solution : std::vector<double>(column.solution.size(), 0.5);
 
         std::vector<double> A = guess;
-        ASSERT_TRUE(solver.solve(1.0, A.data()).fallback_ran);
+        const FlowSolveResult result = solver.solve(1.0, A.data());
+        ASSERT_TRUE(result.fallback_ran);
         const double cost = half_squared_norm(solver.residuals());
 
         std::vector<double> start = guess;
@@ -93,6 +94,8 @@ TEST(BoundedLeastSquares, FallbackEndsWhereCeresLevenbergMarquardtEnds) {
         solver.system().prepare_instant();
         const testing::CeresOutcome ceres = testing::ceres_fallback(solver.system(), start);
         ASSERT_TRUE(ceres.usable) << ceres.message;
+        // The fallback ends as the reference minimizer ends.
+        EXPECT_EQ(result.fallback == SolverTermination::Converged, ceres.converged) << ceres.message;
 
         if (c.root) {
             EXPECT_LT(ceres.final_cost, 1e-16);
@@ -113,10 +116,9 @@ struct LinearChain {
     static constexpr int n = 5;
     // Rows: x_i - x_{i+1} / 2 = b_i, the last row x_4 = b_4.
     std::vector<double> b{1.0, 1.0, 1.0, 1.0, 3.0};
-    static void residuals(void* self, const double* x, double* r) {
-        const auto& c = *static_cast<LinearChain*>(self);
-        for (int i = 0; i < n - 1; ++i) r[i] = x[i] - 0.5 * x[i + 1] - c.b[i];
-        r[n - 1] = x[n - 1] - c.b[n - 1];
+    void operator()(const double* x, double* r) const {
+        for (int i = 0; i < n - 1; ++i) r[i] = x[i] - 0.5 * x[i + 1] - b[i];
+        r[n - 1] = x[n - 1] - b[n - 1];
     }
     static JacobianPattern pattern() {
         std::vector<std::vector<int>> rows(n);
@@ -135,7 +137,7 @@ TEST(BoundedLeastSquares, StopsOnTheBoundThatCutsTheUnconstrainedSolution) {
     // bound too (its free value 1 + x_4/2 = 2), and the rows above solve
     // exactly: x_2 = 2, x_1 = 2, x_0 = 2.
     BoundedLeastSquares lsq(LinearChain::pattern(), std::vector<double>(5, 0.0), std::vector<double>(5, 2.0),
-                            &LinearChain::residuals, &chain);
+                            chain);
     std::vector<double> x(5, 0.0);
     ASSERT_TRUE(lsq.solve(x.data()));
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(x[i], 2.0, 1e-7) << i;
@@ -143,7 +145,7 @@ TEST(BoundedLeastSquares, StopsOnTheBoundThatCutsTheUnconstrainedSolution) {
 
     // A looser box holds the unconstrained solution, a root.
     BoundedLeastSquares wide(LinearChain::pattern(), std::vector<double>(5, -10.0), std::vector<double>(5, 10.0),
-                             &LinearChain::residuals, &chain);
+                             chain);
     x.assign(5, 0.0);
     ASSERT_TRUE(wide.solve(x.data()));
     double expected = 3.0;
@@ -154,18 +156,16 @@ TEST(BoundedLeastSquares, StopsOnTheBoundThatCutsTheUnconstrainedSolution) {
 }
 
 TEST(BoundedLeastSquares, AStartWithoutFiniteResidualsLeavesTheGuessAlone) {
-    struct Undefined {
-        static void residuals(void*, const double* x, double* r) {
-            for (int i = 0; i < LinearChain::n; ++i) r[i] = x[i] > 0.5 ? std::numeric_limits<double>::quiet_NaN() : x[i];
-        }
+    auto undefined = [](const double* x, double* r) {
+        for (int i = 0; i < LinearChain::n; ++i) r[i] = x[i] > 0.5 ? std::numeric_limits<double>::quiet_NaN() : x[i];
     };
     BoundedLeastSquares lsq(LinearChain::pattern(), std::vector<double>(5, 0.0), std::vector<double>(5, 1.0),
-                            &Undefined::residuals, nullptr);
+                            undefined);
     std::vector<double> x{0.1, 0.2, 0.9, 0.3, 0.4};
     const std::vector<double> before = x;
     EXPECT_FALSE(lsq.solve(x.data()));
     EXPECT_EQ(x, before);
-    EXPECT_EQ(lsq.summary().termination, BoundedLeastSquares::Termination::Failed);
+    EXPECT_EQ(lsq.summary().termination, SolverTermination::Failed);
 }
 
 // The line search's step from a cubic (start and one trial) and from a

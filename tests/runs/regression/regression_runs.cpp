@@ -107,11 +107,44 @@ RegressionCase parse_case(const std::vector<std::string>& c) {
 
 }  // namespace
 
-RunSettings with_input_nudged(RunSettings s, int input) {
-    constexpr double kUp = std::numeric_limits<double>::infinity();
-    double& v = input == 0 ? s.zF : (input == 1 ? s.R : s.RP);
-    v = std::nextafter(v, kUp);
-    return s;
+std::optional<RegressionCase> with_input_nudged(const RegressionCase& c, NudgedInput input,
+                                                NudgeDirection direction) {
+    const double toward = direction == NudgeDirection::Up ? std::numeric_limits<double>::infinity()
+                                                          : -std::numeric_limits<double>::infinity();
+    const auto nudge = [toward](double& v) { v = std::nextafter(v, toward); };
+    RegressionCase n = c;
+    RunSettings& s = n.settings;
+    OperatingPoint* after = n.intervention ? &n.intervention->after : nullptr;
+    switch (input) {
+        case NudgedInput::FeedComposition: nudge(s.zF); break;
+        case NudgedInput::RefluxRatio: nudge(s.R); break;
+        case NudgedInput::ReboilerPower: nudge(s.RP); break;
+        case NudgedInput::FeedFlow:
+            nudge(s.F_Lh);
+            if (after) nudge(after->F_Lh);
+            break;
+        case NudgedInput::FeedTemperature:
+            nudge(s.TF);
+            if (after) nudge(after->TF);
+            break;
+        case NudgedInput::ReboilerEfficiency:
+            nudge(s.Qreb_eff_set);
+            if (after) nudge(after->Qreb_eff_set);
+            break;
+        case NudgedInput::RefluxRatioAfterIntervention:
+            if (!after) return std::nullopt;
+            nudge(after->R);
+            break;
+        case NudgedInput::ReboilerPowerAfterIntervention:
+            if (!after) return std::nullopt;
+            nudge(after->RP);
+            break;
+        case NudgedInput::FeedCompositionAfterIntervention:
+            if (!after) return std::nullopt;
+            nudge(after->zF);
+            break;
+    }
+    return n;
 }
 
 std::vector<RegressionCase> read_cases(const std::string& path) {

@@ -35,12 +35,6 @@ struct RoundingNoise {
     long evaluations = 0;
 };
 
-// The inputs changed by one unit in the last place, one at a time, to
-// measure the rounding noise: the feed composition, the reflux ratio and
-// the reboiler power.
-inline constexpr int kNoiseInputs = 3;
-RunSettings with_input_nudged(RunSettings s, int input);
-
 struct RegressionCase {
     std::string id;
     std::string continues;  // id of the run this one follows in the same session, or empty
@@ -50,6 +44,43 @@ struct RegressionCase {
     RunOutcome recorded;
     RoundingNoise noise;
 };
+
+// The numeric inputs changed by one unit in the last place, one at a time
+// and in both directions, to measure the rounding noise: the operating
+// values of the run and, in an intervention run, the values after the
+// intervention.
+enum class NudgedInput {
+    FeedComposition,
+    RefluxRatio,
+    ReboilerPower,
+    FeedFlow,
+    FeedTemperature,
+    ReboilerEfficiency,
+    RefluxRatioAfterIntervention,
+    ReboilerPowerAfterIntervention,
+    FeedCompositionAfterIntervention,
+};
+inline constexpr NudgedInput kNudgedInputs[] = {
+    NudgedInput::FeedComposition,
+    NudgedInput::RefluxRatio,
+    NudgedInput::ReboilerPower,
+    NudgedInput::FeedFlow,
+    NudgedInput::FeedTemperature,
+    NudgedInput::ReboilerEfficiency,
+    NudgedInput::RefluxRatioAfterIntervention,
+    NudgedInput::ReboilerPowerAfterIntervention,
+    NudgedInput::FeedCompositionAfterIntervention,
+};
+
+enum class NudgeDirection { Up, Down };
+
+// The case with one input moved to the next representable number in the
+// given direction, or nothing where the case has no such input (an
+// after-intervention value of a run without intervention). The feed flow,
+// feed temperature and reboiler efficiency hold across an intervention, so
+// they move before and after it alike.
+std::optional<RegressionCase> with_input_nudged(const RegressionCase& c, NudgedInput input,
+                                                NudgeDirection direction);
 
 // Reads the fixture (a CSV file with a header row). Throws std::runtime_error
 // on a malformed file.
