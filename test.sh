@@ -11,4 +11,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest --output-on-failure
+# The tests run side by side, each in a process and folder of its own. The web
+# tests are a chain (module build, node test, page tests) of some 25 s that
+# runs alongside the rest; four jobs finish all the others within it, so more
+# would only load the machine. CTEST_PARALLEL_LEVEL sets another number.
+jobs="${CTEST_PARALLEL_LEVEL:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}"
+ctest --output-on-failure -j "$jobs"

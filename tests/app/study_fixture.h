@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/scratch_folder.h"
 #include "batch/study_program.h"
 
 namespace corvane::batch::testing {
@@ -24,22 +25,11 @@ struct StudyOutcome {
     std::string err;
 };
 
-inline std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_files::file_text;
+using testing_files::names_in;
 
 class StudyFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("corvane_study_" + std::string(test->name()) + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Writes `text` to the file `name` in the folder; returns its path.
     std::string write(const std::string& name, const std::string& text) const {
         std::ofstream(dir_ / name, std::ios::binary) << text;
@@ -65,7 +55,8 @@ protected:
         return o;
     }
 
-    fs::path dir_;
+    const testing_files::ScratchFolder scratch_{"corvane_study"};
+    const fs::path dir_ = scratch_.path();
 };
 
 // A table with its last column (the runtimes) cut off every row.

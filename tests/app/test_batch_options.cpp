@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../support/scratch_folder.h"
 #include "batch/batch_options.h"
 
 namespace corvane::batch {
@@ -100,8 +101,8 @@ TEST(BatchOptionsParsing, InterventionTakesSystemDefaultsAndIsHeldToTheRunTime) 
 }
 
 TEST(BatchOptionsParsing, ScenarioFiles) {
-    const auto dir = std::filesystem::temp_directory_path() / "corvane_scenario_test";
-    std::filesystem::create_directories(dir);
+    const testing_files::ScratchFolder folder("corvane_scenario");
+    const auto& dir = folder.path();
     const auto write = [&](const char* name, const char* text) {
         const auto p = dir / name;
         std::ofstream(p) << text;
@@ -180,15 +181,14 @@ TEST(BatchOptionsParsing, ScenarioFiles) {
     }
     std::ifstream kept(scenario);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), scenario_text);
-    std::filesystem::remove_all(dir);
 }
 
 // The page loads a system's defaults when it is picked, and the intervention
 // panel opens with them: the order in which options or keys come must not
 // matter.
 TEST(BatchOptionsParsing, ValuesNotGivenAreTheChosenSystemsDefaultsWhateverTheOrder) {
-    const auto dir = std::filesystem::temp_directory_path() / "corvane_scenario_order_test";
-    std::filesystem::create_directories(dir);
+    const testing_files::ScratchFolder folder("corvane_scenario_order");
+    const auto& dir = folder.path();
     const std::string path = (dir / "order.json").string();
     const struct {
         std::vector<std::string> args;
@@ -234,12 +234,11 @@ TEST(BatchOptionsParsing, ValuesNotGivenAreTheChosenSystemsDefaultsWhateverTheOr
         EXPECT_EQ(a.Qreb_eff_set, 55) << what;
         EXPECT_EQ(run.intervention->t_I, 60) << what;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(BatchOptionsParsing, TheFirstRunsNameHoldsForTheWholeScenario) {
-    const auto dir = std::filesystem::temp_directory_path() / "corvane_scenario_name_test";
-    std::filesystem::create_directories(dir);
+    const testing_files::ScratchFolder folder("corvane_scenario_name");
+    const auto& dir = folder.path();
     const auto path = (dir / "named.json").string();
     std::ofstream(path) << R"([{"name": "Other", "time": 1}, {"mode": "transient", "time": 2}, {"name": "Other"}])";
     for (const auto& args : {std::vector<std::string>{"--scenario", path},
@@ -249,7 +248,6 @@ TEST(BatchOptionsParsing, TheFirstRunsNameHoldsForTheWholeScenario) {
         ASSERT_EQ(o.runs.size(), 3u);
         for (const BatchRun& run : o.runs) EXPECT_EQ(run.settings.Sim_Name, "Other");
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

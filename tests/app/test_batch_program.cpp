@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "../support/scratch_folder.h"
 #include "batch/files_module.h"
 
 namespace {
@@ -24,10 +25,7 @@ struct Finished {
     std::string err;
 };
 
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using corvane::testing_files::file_text;
 
 // Runs the program with `args` (shell words) in `dir`, without the runtime
 // folder variable that the toolkit would warn about; `out` redirects its
@@ -44,13 +42,8 @@ Finished run_program(const fs::path& dir, const std::string& args, const std::st
 
 class BatchProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("corvane_batch_program_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    const corvane::testing_files::ScratchFolder scratch_{"corvane_batch_program"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(BatchProgram, PrintsOnlyItsOwnLines) {

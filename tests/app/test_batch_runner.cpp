@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "../support/scratch_folder.h"
 #include "batch/batch_runner.h"
 #include "runs/results_paths.h"
 
@@ -15,10 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_files::file_text;
 
 // What a saver reports: every file saved with this information line, or the
 // workbook not saved for `workbook_error`.
@@ -68,9 +66,8 @@ TEST(BatchRunner, TwoRunScenarioContinuesFromTheFirstRunsEnd) {
 }
 
 TEST(BatchRunner, SummaryJsonAndSeriesCsv) {
-    const fs::path dir = fs::temp_directory_path() / "corvane_batch_summary_test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing_files::ScratchFolder folder("corvane_batch_summary");
+    const fs::path& dir = folder.path();
     BatchOptions o;
     o.write_files = false;
     o.quiet = true;
@@ -97,15 +94,14 @@ TEST(BatchRunner, SummaryJsonAndSeriesCsv) {
     // One row per output time, the header first.
     EXPECT_GT(rows, 1u);
     EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')), rows + 1);
-    fs::remove_all(dir);
 }
 
 // A long scenario may be stopped at any time: after every run the summary
 // file holds, whole, the runs finished so far. A summary named through a link
 // is written to the link's target, and the link stays.
 TEST(BatchRunner, TheSummaryFileHoldsEveryFinishedRunWhileTheSessionGoesOn) {
-    const fs::path dir = fs::temp_directory_path() / "corvane_batch_summary_each_run_test";
-    fs::remove_all(dir);
+    const testing_files::ScratchFolder folder("corvane_batch_summary_each_run");
+    const fs::path& dir = folder.path();
     fs::create_directories(dir / "kept");
     fs::create_symlink(dir / "kept" / "summary.json", dir / "link.json");
     BatchOptions o;
@@ -126,12 +122,11 @@ TEST(BatchRunner, TheSummaryFileHoldsEveryFinishedRunWhileTheSessionGoesOn) {
     EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir / "kept"), {}),
               std::vector<fs::path>{dir / "kept" / "summary.json"});
-    fs::remove_all(dir);
 }
 
 TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven) {
-    const fs::path base = fs::temp_directory_path() / "corvane_batch_folder_test";
-    fs::remove_all(base);
+    const testing_files::ScratchFolder scratch("corvane_batch_folder");
+    const fs::path base = scratch / "base";
     const std::string folder = results_folder(base, "Data");
     fs::create_directories(folder);
     std::ofstream(folder + "old.txt") << "old";
@@ -156,11 +151,11 @@ TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven)
     EXPECT_EQ(saves, 1);
     EXPECT_FALSE(fs::exists(folder + "old.txt"));
     EXPECT_NE(out2.str().find("saved run 1"), std::string::npos);
-    fs::remove_all(base);
 }
 
 TEST(BatchRunner, NamesThatWouldWriteElsewhereAreRefusedBeforeAnythingRuns) {
-    const fs::path base = fs::temp_directory_path() / "corvane_batch_name_test";
+    const testing_files::ScratchFolder scratch("corvane_batch_name");
+    const fs::path base = scratch / "base";
     int saves = 0;
     const SaveRunFiles save = [&saves](const RunReport&, const std::vector<RunTable>&, const std::string&) {
         ++saves;
@@ -198,14 +193,13 @@ TEST(BatchRunner, NamesThatWouldWriteElsewhereAreRefusedBeforeAnythingRuns) {
         EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(base / "Results"), {}),
                   std::vector<fs::path>{fs::path(data).parent_path()});
     }
-    fs::remove_all(base);
 }
 
 // The page keeps its texts; the program also says why and fails the exit
 // status, while every run is still made, as on the page.
 TEST(BatchRunner, FilesNotSavedGiveTheirCauseAndExitStatusFour) {
-    const fs::path base = fs::temp_directory_path() / "corvane_batch_unsaved_test";
-    fs::remove_all(base);
+    const testing_files::ScratchFolder scratch("corvane_batch_unsaved");
+    const fs::path base = scratch / "base";
     const SaveRunFiles save = [](const RunReport& rep, const std::vector<RunTable>&, const std::string&) {
         if (rep.run_number != 1) return saved_files("saved");
         return saved_files("Permission Denied, Numerical Result for Run 1 Not Saved!\nPlease Close the Excel File Before Running!",
@@ -221,7 +215,6 @@ TEST(BatchRunner, FilesNotSavedGiveTheirCauseAndExitStatusFour) {
     EXPECT_EQ(r.completed_runs, 2);
     EXPECT_NE(out.str().find("Please Close the Excel File Before Running!"), std::string::npos);
     EXPECT_EQ(err.str(), "corvane-batch: run 1: workbook not saved: the workbook has no sheet named \"Result\"\n");
-    fs::remove_all(base);
 }
 
 // A run with nothing to show (no finite flows at its start) ends the session
@@ -230,9 +223,8 @@ TEST(BatchRunner, FilesNotSavedGiveTheirCauseAndExitStatusFour) {
 // a feed temperature that is no number; given directly it passes the bounds
 // and leaves the column without finite flows.
 TEST(BatchRunner, ARunWithoutFiniteFlowsEndsTheSessionWithTheEarlierRunsWritten) {
-    const fs::path dir = fs::temp_directory_path() / "corvane_batch_failed_run_test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing_files::ScratchFolder folder("corvane_batch_failed_run");
+    const fs::path& dir = folder.path();
     BatchOptions o;
     o.write_files = false;
     o.quiet = true;
@@ -258,7 +250,6 @@ TEST(BatchRunner, ARunWithoutFiniteFlowsEndsTheSessionWithTheEarlierRunsWritten)
     const std::string csv = file_text(o.series_path);
     EXPECT_GT(first_rows, 1u);
     EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')), first_rows + 1);
-    fs::remove_all(dir);
 }
 
 TEST(BatchRunner, RunsEndedEarlyAreToldWithTheTimeReachedTheReasonAndAHint) {

@@ -20,6 +20,7 @@ namespace {
 
 using testing::StudyFolder;
 using testing::file_text;
+using testing::names_in;
 using testing::without_runtimes;
 namespace fs = std::filesystem;
 
@@ -207,14 +208,6 @@ TEST_F(StudyFiles, HoldTheTableAndAFigureOf3600By1800AndAreNotOverwrittenUnasked
     EXPECT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(without_runtimes(merged.out), without_runtimes(file_text(path("table.csv"))));
     expect_study_folder(path("shards"), merged.out);
-}
-
-// The names in a folder, hidden ones included.
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // What stands in the study folder's place, or a base that cannot be

@@ -1,76 +1,55 @@
 #pragma once
-// Columns and states shared by the model tests.
+// Columns and states shared by the model tests, built by the run set-up
+// (src/runs/run_setup.h) as a run builds them.
 
-#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/column_parameters.h"
 #include "model/flow_system.h"
-#include "runs/builtin_profiles.h"
+#include "model/operation_mode.h"
 #include "model/solver_memory.h"
+#include "model/steady_profile.h"
 #include "properties/mixture.h"
+#include "runs/builtin_profiles.h"
+#include "runs/run_settings.h"
+#include "runs/run_setup.h"
 
 namespace corvane::testing {
 
-inline constexpr double kStartupPressureStep = 0.7500616827041697;  // mmHg per stage (100 Pa)
-
-// The laboratory column: feed in L/h, reboiler power in kW at an efficiency in %.
+// The laboratory column: feed in L/h, reboiler power in kW at an efficiency
+// in %, converted as a run converts them.
 inline ColumnParameters lab_column(const BinarySystem& sys = ethanol_water_system, int Ns = 7, int nF = 3,
                                    double F_Lh = 45.0, double zF = 0.15, double TF = 25.0, double R = 2.87,
                                    double RP = 21.1, double eff = 55.0) {
-    ColumnParameters p;
-    p.system = &sys;
-    p.Ns = Ns;
-    p.R = R;
-    p.nF = nF;
-    p.TF = TF;
-    p.zF = zF;
-    const double F_mL = F_Lh * 1000.0 / 3600.0;
-    const double rouLF = LiqStreamDensity(sys, zF, TF);
-    p.F = F_mL / 1e6 * rouLF / (calMW(sys, zF) / 1000.0);
-    p.Qreb = eff / 100.0 * RP;
-    p.zFm.assign(static_cast<std::size_t>(Ns - 1), 0.0);
-    p.Fm.assign(static_cast<std::size_t>(Ns - 1), 0.0);
-    p.hLF.assign(static_cast<std::size_t>(Ns - 1), 0.0);
-    p.zFm[static_cast<std::size_t>(nF - 1)] = zF;
-    p.Fm[static_cast<std::size_t>(nF - 1)] = p.F;
-    p.hLF[static_cast<std::size_t>(nF - 1)] = LiqStreamEnthalpy(sys, zF, TF);
-    return p;
+    const OperatingPoint op{.F_Lh = F_Lh, .zF = zF, .TF = TF, .R = R, .RP = RP, .Qreb_eff_set = eff};
+    return column_parameters(sys, Ns, nF, op);
 }
 
-inline std::vector<double> startup_pressures(int Ns) {
-    std::vector<double> P(static_cast<std::size_t>(Ns));
-    for (int k = 0; k < Ns; ++k) P[static_cast<std::size_t>(k)] = 760.0 + k * kStartupPressureStep;
-    return P;
+// The start-up state of a run: feed liquid on every tray, clear liquid
+// 0.95 mm above the weir.
+inline InitialState startup(const ColumnParameters& p) {
+    std::optional<SteadyProfile> no_stored_profile;
+    return initial_state(*p.system, OperationMode::Startup, 0, p.Ns, p.zF, p.geometry, no_stored_profile);
 }
+
+// The start-up pressures by stage (they depend on the stage count alone).
+inline std::vector<double> startup_pressures(int Ns) { return startup(lab_column(ethanol_water_system, Ns, 1)).Po; }
+
+inline std::vector<double> startup_state(const ColumnParameters& p) { return startup(p).state; }
 
 // Holdup of clear liquid of height hcl (mm) on the active area.
 inline double clear_liquid_holdup(const ColumnParameters& p, double x, double T, double hcl) {
-    const BinarySystem& sys = *p.system;
-    return p.geometry.Aactive * (hcl / 1000.0) * LiqStreamDensity(sys, x, T) / (calMW(sys, x) / 1000.0);
+    return corvane::clear_liquid_holdup(*p.system, x, T, hcl, p.geometry.Aactive);
 }
 
-// Start-up state: feed liquid on every tray, clear liquid 0.95 mm above the weir.
-inline std::vector<double> startup_state(const ColumnParameters& p) {
-    const int N = p.Ns;
-    const auto P = startup_pressures(N);
-    std::vector<double> Var(static_cast<std::size_t>(2 * (N - 1)));
-    for (int k = 0; k < N - 1; ++k) {
-        const double T = BP(*p.system, p.zF, P[static_cast<std::size_t>(k)]);
-        Var[static_cast<std::size_t>(k)] = p.zF;
-        Var[static_cast<std::size_t>(N - 1 + k)] = clear_liquid_holdup(p, p.zF, T, p.geometry.Hweir + 0.95);
-    }
-    return Var;
-}
-
-// Memory as a run driver leaves it just before integrating from Po.
+// Memory as a run driver leaves it just before integrating from Po, with
+// the pressures a profile evaluation reads set to Po as well.
 inline SolverMemory fresh_memory(const std::vector<double>& Po) {
     SolverMemory mem;
-    mem.integration.P = Po;
+    reset_solver_memory(mem, Po);
     mem.evaluation.P = Po;
-    mem.reset_monitor();
-    mem.stalled_evaluations = 0;
     return mem;
 }
 

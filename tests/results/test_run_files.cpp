@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "../support/scratch_folder.h"
 #include "../support/xlsx_reader.h"
 #include "figures/result_figures.h"
 #include "results/run_files.h"
@@ -26,13 +27,7 @@ using namespace testing_xlsx;
 
 class RunFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        base_ = fs::temp_directory_path() / ("corvane_run_files_" + std::to_string(::getpid()));
-        fs::remove_all(base_);
-        fs::create_directories(base_);
-        folder_ = results_folder(base_, "Demo");
-    }
-    void TearDown() override { fs::remove_all(base_); }
+    void SetUp() override { folder_ = results_folder(base_, "Demo"); }
 
     RunSettings settings(OperationMode mode) const {
         RunSettings s;
@@ -62,7 +57,8 @@ protected:
         return out;
     }
 
-    fs::path base_;
+    const testing_files::ScratchFolder scratch_{"corvane_run_files"};
+    const fs::path base_ = scratch_.path();
     std::string folder_;
     RunSession session_;
     std::vector<std::vector<Cell>> expected_;

@@ -1,16 +1,30 @@
 // The regression table: every run of the fixture must end where it ended
 // when the table was recorded. Changes to the numerics (solver structure,
 // cheaper property evaluations) may move results only by rounding.
+//
+// Each run is a test of its own, named after its id in the table. The long
+// many-stage runs carry "long_" before their id, so they can be selected or
+// left out as a group (ctest labels them "slow").
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "regression/regression_runs.h"
 
 namespace corvane::regression {
+
+// A case is shown by its id in gtest's messages.
+void PrintTo(const RegressionCase& c, std::ostream* os) { *os << c.id; }
+
 namespace {
 
 constexpr double kCompositionTolerance = 1e-3;       // xD, xB
@@ -39,25 +53,82 @@ void expect_same_outcome(const RegressionCase& c, const RunOutcome& got) {
                           static_cast<double>(noise.evaluations)));
 }
 
-// Runs the fixture's cases of one kind (the everyday ones or the long
-// many-stage ones), each continuation after the run it continues.
-void run_and_compare(bool slow) {
-    const std::vector<RegressionCase> cases = read_cases(CORVANE_REGRESSION_FIXTURE);
-    CaseRunner runner;
-    int compared = 0;
-    for (const RegressionCase& c : cases) {
-        if (c.slow != slow) continue;
-        expect_same_outcome(c, runner.run(c));
-        ++compared;
-    }
-    EXPECT_GT(compared, 0) << "the fixture holds no case of this kind";
+// The fixture's cases, read once. A file that cannot be read gives no cases
+// and keeps its error for FixtureHoldsEverydayAndLongRuns to report.
+struct Fixture {
+    std::vector<RegressionCase> cases;
+    std::string error;
+};
+
+const Fixture& fixture() {
+    static const Fixture f = [] {
+        Fixture read;
+        try {
+            read.cases = read_cases(CORVANE_REGRESSION_FIXTURE);
+        } catch (const std::exception& e) {
+            read.error = e.what();
+        }
+        return read;
+    }();
+    return f;
 }
 
-TEST(RegressionRuns, EveryRunEndsWhereItWasRecorded) { run_and_compare(false); }
+// The runs of this process, each made once. A case that continues another
+// runs in that case's session, so the run it continues is made first, here
+// if no test has made it yet: a continuation holds alone (one case selected,
+// or each test in a process of its own) as well as after its run.
+class SessionChains {
+public:
+    const RunOutcome& outcome(const RegressionCase& c) {
+        if (const auto it = outcomes_.find(c.id); it != outcomes_.end()) return it->second;
+        if (!c.continues.empty()) outcome(case_named(c.continues));
+        return outcomes_.emplace(c.id, runner_.run(c)).first->second;
+    }
 
-// Long Design runs at 50 stages; the second one uses the fallback solver
-// heavily near its end and is cut by the negative-value rule.
-TEST(RegressionRuns, LongManyStageRunsEndWhereTheyWereRecorded) { run_and_compare(true); }
+private:
+    static const RegressionCase& case_named(const std::string& id) {
+        for (const RegressionCase& c : fixture().cases)
+            if (c.id == id) return c;
+        throw std::runtime_error("the fixture holds no run " + id + " to continue");
+    }
+
+    CaseRunner runner_;
+    std::map<std::string, RunOutcome> outcomes_;
+};
+
+SessionChains& session_chains() {
+    static SessionChains chains;
+    return chains;
+}
+
+// A test's name: the case's id with "long_" before a long run's, in the
+// letters gtest allows.
+std::string case_name(const ::testing::TestParamInfo<RegressionCase>& info) {
+    std::string name = (info.param.slow ? "long_" : "") + info.param.id;
+    std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); },
+                    '_');
+    return name;
+}
+
+class RegressionRuns : public ::testing::TestWithParam<RegressionCase> {};
+
+TEST_P(RegressionRuns, EndsWhereItWasRecorded) {
+    expect_same_outcome(GetParam(), session_chains().outcome(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(, RegressionRuns, ::testing::ValuesIn(fixture().cases), case_name);
+
+// Both kinds of run are there to compare: the everyday ones and the long
+// Design runs at 50 stages (the second of which uses the fallback solver
+// heavily near its end and is cut by the negative-value rule).
+TEST(RegressionFixture, HoldsEverydayAndLongRuns) {
+    ASSERT_TRUE(fixture().error.empty()) << fixture().error;
+    const auto& cases = fixture().cases;
+    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [](const RegressionCase& c) { return !c.slow; }))
+        << "the fixture holds no everyday run";
+    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [](const RegressionCase& c) { return c.slow; }))
+        << "the fixture holds no long run";
+}
 
 }  // namespace
 }  // namespace corvane::regression

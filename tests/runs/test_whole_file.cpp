@@ -7,15 +7,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "../support/scratch_folder.h"
+
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_files::file_text;
 
 std::size_t entries_in(const fs::path& folder) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
@@ -25,9 +24,8 @@ std::size_t entries_in(const fs::path& folder) {
 // temporary file; one that succeeds replaces it, through a link the link's
 // target, the link staying a link.
 TEST(WholeFile, IsWrittenWholeOrNotAtAll) {
-    const fs::path dir = fs::temp_directory_path() / ("corvane_whole_file_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing_files::ScratchFolder scratch("corvane_whole_file");
+    const fs::path& dir = scratch.path();
     const fs::path file = dir / "out.csv";
     const fs::path link = dir / "link.csv";
     const auto half_then_fail = [](const std::string& temp) {
@@ -63,7 +61,6 @@ TEST(WholeFile, IsWrittenWholeOrNotAtAll) {
     }
     EXPECT_EQ(write_text_whole(file.string(), "a text\n"), "");
     EXPECT_EQ(file_text(file), "a text\n");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/scratch_folder.h"
 #include "runs/result_tables.h"
 #include "session/run_pipeline.h"
 
@@ -62,14 +63,12 @@ struct RecordingFront {
 class RunPipelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::remove_all(base_);
         fs::create_directories(folder_);
         std::ofstream(folder_ + "earlier.txt") << "earlier results";
     }
-    void TearDown() override { fs::remove_all(base_); }
 
-    // One folder per test process: test programs of other builds may run at the same time.
-    const fs::path base_ = fs::temp_directory_path() / ("corvane_run_pipeline_test_" + std::to_string(::getpid()));
+    const testing_files::ScratchFolder scratch_{"corvane_run_pipeline"};
+    const fs::path base_ = scratch_.path();
     const std::string folder_ = (base_ / "Results" / "Selm_Distillation_Data").string() + "/";
 };
 
@@ -108,13 +107,7 @@ TEST_F(RunPipelineTest, TheResultsFolderIsReplacedOnlyForAStartingFirstRunWithCo
     EXPECT_EQ(session.app.runcounter, 2);
 }
 
-// The names in the results' parent folder, hidden ones included.
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing_files::names_in;
 
 // A link or a file in the results folder's place is refused before the
 // question, and neither it nor a link's target is touched.

@@ -29,35 +29,20 @@
 #include "ui/page_controller.h"
 #include "ui/simulation_page.h"
 #include "ui/simulation_page_view.h"
+#include "page_fixture.h"
 #include "ui_test_support.h"
 
 using namespace corvane;
 using namespace corvane::ui;
-using corvane::ui::testing::background;
-using corvane::ui::testing::pick;
+using namespace corvane::ui::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
-const QString kEW = "Ethanol-Water System";
-const QString kMI = "Methanol-Isopropanol System";
-
-// A shown, active page (its own panel as the hooks) with a temporary results
-// base; the folder question is answered "Yes".
-struct Page {
-    QTemporaryDir base;
-    SimulationPage page{nullptr, nullptr};
+// The page's fixture (the folder question answered "Yes") with the page's
+// own panel as the hooks.
+struct Page : PageFixture {
     InterventionPanel& panel = page.controller().intervention_panel();
-
-    Page() {
-        page.controller().set_base_path(base.path());
-        page.controller().run_driver().set_console(silent_console());
-        page.controller().set_question([](const Question&) { return true; });
-        page.show();
-        QApplication::setActiveWindow(&page);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&page));
-    }
-    fs::path folder() const { return fs::path(base.path().toStdString()) / "Results" / "Selm_Distillation_Data"; }
 
     void click_intervention_options() {
         QTest::mouseClick(page.view().c_int(), Qt::LeftButton);

@@ -36,18 +36,15 @@
 #include "ui/page_controller.h"
 #include "ui/simulation_page.h"
 #include "ui/simulation_page_view.h"
+#include "page_fixture.h"
 #include "ui_test_support.h"
 
 using namespace corvane;
 using namespace corvane::ui;
-using corvane::ui::testing::background;
-using corvane::ui::testing::pick;
+using namespace corvane::ui::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-const QString kEW = "Ethanol-Water System";
-const QString kMI = "Methanol-Isopropanol System";
 
 void press_return(QWidget* w) {
     w->setFocus(Qt::TabFocusReason);
@@ -69,37 +66,6 @@ std::vector<std::pair<QString, QString>> canvas_texts(D_canvas* canvas) {
 bool has_text(const std::vector<std::pair<QString, QString>>& texts, const QString& tag, const QString& text) {
     return std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.first == tag && t.second == text; });
 }
-
-// A page in a shown window with a temporary results base and scripted answers.
-struct PageFixture {
-    QTemporaryDir base;
-    SimulationPage page{nullptr, nullptr};
-    QStringList questions;  // "title|text" of every question asked
-    QStringList informatives;
-    bool answer = true;
-
-    PageFixture() {
-        page.controller().set_base_path(base.path());
-        page.controller().run_driver().set_console(silent_console());
-        page.controller().set_question([this](const Question& q) {
-            questions.append(q.title + "|" + q.text);
-            informatives.append(q.informative);
-            return answer;
-        });
-        page.show();
-        QApplication::setActiveWindow(&page);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&page));
-    }
-    fs::path folder(const std::string& name = "Data") const {
-        return fs::path(base.path().toStdString()) / "Results" / ("Selm_Distillation_" + name);
-    }
-    // Runs by the click and waits for the worker.
-    bool click_run_and_wait(int timeout_ms = 60000) {
-        QSignalSpy done(&page, &SimulationPage::run_finished);
-        QTest::mouseClick(page.view().start_button(), Qt::LeftButton);
-        return done.wait(timeout_ms) || done.count() > 0;
-    }
-};
 
 struct RecordingHooks : InterventionPanelHooks {
     std::vector<bool> ticks;

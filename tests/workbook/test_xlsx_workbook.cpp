@@ -3,6 +3,7 @@
 
 #include "workbook/xlsx_workbook.h"
 
+#include "../support/scratch_folder.h"
 #include "../support/xlsx_reader.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,7 @@ namespace fs = std::filesystem;
 
 using namespace testing_xlsx;
 
-std::string file_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_files::file_text;
 
 // ---- test data ------------------------------------------------------------
 
@@ -75,25 +73,14 @@ std::vector<Cell> result_block(int c0, int run) {
 
 class WorkbookFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("corvane_workbook_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
   // Names in the folder, to see that a failure leaves no temporary file.
   std::set<std::string> folder_listing() const {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
     return names;
   }
-  fs::path dir_;
+  const testing_files::ScratchFolder scratch_{"corvane_workbook"};
+  const fs::path dir_ = scratch_.path();
 };
 
 // ---- tests ----------------------------------------------------------------
@@ -237,7 +224,7 @@ TEST_F(WorkbookFiles, ChangesByAnotherProgramSurviveTheNextRun) {
 TEST_F(WorkbookFiles, RefusedWritesLeaveTheWorkbookUntouched) {
   const fs::path file = dir_ / "keep.xlsx";
   ASSERT_TRUE(create_workbook(file.string(), "Result", result_block(0, 0)).ok);
-  const std::string original = file_bytes(file);
+  const std::string original = file_text(file);
   const fs::path not_a_workbook = dir_ / "notes.txt";
   std::ofstream(not_a_workbook) << "plain text";
   const fs::path a_folder = dir_ / "folder.xlsx";
@@ -269,19 +256,19 @@ TEST_F(WorkbookFiles, RefusedWritesLeaveTheWorkbookUntouched) {
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_FALSE(r.error.empty()) << c.what;
     EXPECT_NE(r.error.find(c.cause), std::string::npos) << c.what << ": " << r.error;
-    EXPECT_EQ(file_bytes(file), original) << c.what;
+    EXPECT_EQ(file_text(file), original) << c.what;
     EXPECT_EQ(folder_listing(), listing) << c.what;
   }
-  EXPECT_EQ(file_bytes(not_a_workbook), "plain text");
+  EXPECT_EQ(file_text(not_a_workbook), "plain text");
 
   // The same cell checks guard a new workbook: the old file stays.
   const WorkbookResult bad_create = create_workbook(file.string(), "Result", {{0, 0, 1.0}, {-1, 0, 1.0}});
   EXPECT_FALSE(bad_create.ok);
-  EXPECT_EQ(file_bytes(file), original);
+  EXPECT_EQ(file_text(file), original);
   const WorkbookResult bad_sheet = create_workbook(file.string(), "Bad/Name", {{0, 0, 1.0}});
   EXPECT_FALSE(bad_sheet.ok);
   EXPECT_FALSE(bad_sheet.error.empty());
-  EXPECT_EQ(file_bytes(file), original);
+  EXPECT_EQ(file_text(file), original);
   EXPECT_EQ(folder_listing(), (std::set<std::string>{"keep.xlsx", "notes.txt", "folder.xlsx"}));
 }
 
@@ -308,7 +295,7 @@ TEST_F(WorkbookFiles, WriteFailingPartWayKeepsTheOldWorkbook) {
     cells.insert(cells.end(), block.begin(), block.end());
   }
   ASSERT_TRUE(create_workbook(file.string(), "Result", cells).ok);
-  const std::string original = file_bytes(file);
+  const std::string original = file_text(file);
   // Half the old size: the new package cannot be written whole.
   const auto max_bytes = static_cast<rlim_t>(original.size() / 2);
 
@@ -322,10 +309,10 @@ TEST_F(WorkbookFiles, WriteFailingPartWayKeepsTheOldWorkbook) {
   const std::string path = file.string();
   const auto block = result_block(56, 4);
   EXPECT_EXIT(limited([&] { return extend_workbook(path, "Result", block); }), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(file_bytes(file), original);
+  EXPECT_EQ(file_text(file), original);
   EXPECT_EQ(folder_listing(), std::set<std::string>{"big.xlsx"});
   EXPECT_EXIT(limited([&] { return create_workbook(path, "Result", cells); }), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(file_bytes(file), original);
+  EXPECT_EQ(file_text(file), original);
   EXPECT_EQ(folder_listing(), std::set<std::string>{"big.xlsx"});
 }
 
@@ -334,12 +321,12 @@ TEST_F(WorkbookFiles, ReadOnlyFileOrFolderIsRefused) {
   if (geteuid() == 0) GTEST_SKIP() << "permission bits do not apply to root";
   const fs::path file = dir_ / "locked.xlsx";
   ASSERT_TRUE(create_workbook(file.string(), "Result", {{0, 0, "first", true}}).ok);
-  const std::string original = file_bytes(file);
+  const std::string original = file_text(file);
 
   fs::permissions(file, fs::perms::owner_read);
   EXPECT_FALSE(extend_workbook(file.string(), "Result", {{0, 14, 1.0}}).ok);
   EXPECT_FALSE(create_workbook(file.string(), "Result", {{0, 0, 1.0}}).ok);
-  EXPECT_EQ(file_bytes(file), original);
+  EXPECT_EQ(file_text(file), original);
 
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
@@ -349,7 +336,7 @@ TEST_F(WorkbookFiles, ReadOnlyFileOrFolderIsRefused) {
   const WorkbookResult created = create_workbook(file.string(), "Result", {{0, 0, 1.0}});
   EXPECT_FALSE(created.ok);
   fs::permissions(dir_, fs::perms::owner_all);
-  EXPECT_EQ(file_bytes(file), original);
+  EXPECT_EQ(file_text(file), original);
   EXPECT_EQ(folder_listing(), std::set<std::string>{"locked.xlsx"});
 }
 

@@ -1,6 +1,7 @@
-// The widgets need a QApplication; the tests run on the offscreen platform
-// unless another one is chosen (CTest's test discovery runs the binary
-// outside the test environment).
+// The main of the test programs whose code draws widgets (figures, saved
+// runs, the window): they need a QApplication, never a display. Without a
+// platform chosen the offscreen one is used (this also covers CTest's test
+// discovery, which runs the programs outside the test environment).
 #include <QApplication>
 #include <QByteArray>
 #include <cstdio>
