@@ -44,10 +44,6 @@ LAYERS = {
 # an entry whose loop is gone fails it too, so that the entry is removed
 # and the loop cannot come back unnoticed.
 EXPECTED_CONCEPT_CYCLES = [
-    # The intervention panel's header includes the page's for the page
-    # hooks it calls, and the page's source includes the panel's header;
-    # the hooks are moving to a header of their own.
-    {"ui/intervention_panel", "ui/simulation_page"},
     # The command line's header includes the batch options' header for the
     # options it holds; parse_options reads the command line.
     {"app/batch/batch_options", "app/batch/command_line"},
