@@ -8,11 +8,13 @@
 
 #include "properties/component_data.h"
 #include "runs/input_bounds.h"
+#include "runs/run_inputs.h"
 #include "runs/run_start.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
 #include "ui/mode_choice.h"
 #include "ui/page_choices.h"
+#include "ui/page_inputs.h"
 #include "ui/page_run_driver.h"
 #include "ui/qt_text.h"
 #include "ui/shown_bounds.h"
@@ -108,13 +110,9 @@ void PageController::rebound(const QString& sim_mode, const BinarySystem& sys, s
     set_bounds(view_.stages_slide(), b.Ns);
     // The stage count read once the stage input is re-bounded, unless given.
     Change_Feed_Tray_Slide(stages ? *stages : view_.stages_slide()->get());
-    set_bounds(view_.R_slide(), b.R);
-    set_bounds(view_.RP_slide(), b.RP);
-    set_bounds(view_.FComp_slide(), b.zF);
-    view_.FComp_slide()->update_label(SimulationPageView::composition_caption(sys));
-    set_bounds(view_.QF_slide(), b.F_Lh);
-    set_bounds(view_.TF_slide(), b.TF);
-    if (hooks_ && intervention_ticked()) hooks_->apply_bounds(b, SimulationPageView::composition_caption(sys));
+    const QString composition_caption = SimulationPageView::composition_caption(sys);
+    bound_operating_inputs(view_.inputs(), b, composition_caption);
+    if (hooks_ && intervention_ticked()) hooks_->apply_bounds(b, composition_caption);
 
     chosen_Sim_Mode_ = sim_mode;
 }
@@ -125,15 +123,10 @@ void PageController::Change_System(const QString& system) {
     // mode, then its defaults.
     rebound(view_.sim_mode_select()->get(), system_named(view_.sys_select()->get()), std::nullopt);
     const SystemDefaults& d = system_defaults(system_named(system));
-    view_.R_slide()->update_default(d.R);
-    view_.RP_slide()->update_default(d.RP);
-    view_.FComp_slide()->update_default(d.zF);
-    view_.QF_slide()->set(Number::whole(d.F_Lh));
-    view_.TF_slide()->set(Number::real(d.TF));
+    load_operating_defaults(view_.inputs(), d);
     view_.stages_slide()->set(d.Ns);
     Change_Feed_Tray_Slide(d.Ns);
     view_.feed_tray_slide()->set(d.feed_tray);
-    view_.Qreb_eff_slide()->set(Number::whole(d.Qreb_eff_set));
     if (hooks_ && intervention_ticked()) hooks_->apply_system_defaults(d);
     chosen_system_old_ = system;
 }
@@ -183,12 +176,7 @@ void PageController::Restore_Last_Settings() {
     view_.sys_select()->set(qstr(last.system));
     rebound_for_last_run(last);
     view_.sim_mode_select()->set(mode_text(last.sim_mode));
-    view_.QF_slide()->set(Number::real(last.F_Lh));
-    view_.FComp_slide()->set(Number::real(last.zF));
-    view_.TF_slide()->set(Number::real(last.TF));
-    view_.RP_slide()->set(Number::real(last.RP));
-    view_.Qreb_eff_slide()->set(Number::real(last.Qreb_eff_set));
-    view_.R_slide()->set(Number::real(last.R));
+    show_operating_point(view_.inputs(), last);
     view_.stages_slide()->set(last.Ns);
     Change_Feed_Tray_Slide(last.Ns);
     view_.feed_tray_slide()->set(last.feed_tray);
@@ -213,15 +201,8 @@ RunSettings PageController::read_settings() {
     RunSettings s;
     s.system = view_.sys_select()->get().toStdString();
     s.sim_mode = simulation_mode_named(view_.sim_mode_select()->get());
-    s.F_Lh = view_.QF_slide()->get();
-    s.zF = view_.FComp_slide()->get();
-    s.TF = view_.TF_slide()->get();
-    s.feed_tray = static_cast<int>(std::trunc(view_.feed_tray_slide()->get()));
-    s.R = view_.R_slide()->get();
-    s.Ns = static_cast<int>(std::trunc(view_.stages_slide()->get()));
-    s.tt = view_.tt_slide()->get();
-    s.RP = view_.RP_slide()->get();
-    s.Qreb_eff_set = view_.Qreb_eff_slide()->get();
+    for (const InputDefinition& def : kInputDefinitions)
+        if (is_run_setting(def.id)) set_setting_value(s, def.id, view_.inputs()[def.id]->get());
     s.mode = operation_mode_named(mode_);
     return s;
 }

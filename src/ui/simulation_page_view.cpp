@@ -90,11 +90,24 @@ void SimulationPageView::build() {
     build_simulation_inputs(frames.simulation, entry_width);
     build_run_frame(frames.run);
     let_return_click_buttons();
+    index_inputs();
 
     // Spare room goes below and right of everything (a stretch inside a
     // spanned row would take the spanning widgets' height as well).
     grid_->setRowStretch(8, 1);
     grid_->setColumnStretch(5, 1);
+}
+
+void SimulationPageView::index_inputs() {
+    inputs_.put(PageInput::feed_flow, QF_slide_);
+    inputs_.put(PageInput::feed_composition, FComp_slide_);
+    inputs_.put(PageInput::feed_temperature, TF_slide_);
+    inputs_.put(PageInput::feed_tray, feed_tray_slide_);
+    inputs_.put(PageInput::reboiler_power, RP_slide_);
+    inputs_.put(PageInput::reflux, R_slide_);
+    inputs_.put(PageInput::reboiler_efficiency, Qreb_eff_slide_);
+    inputs_.put(PageInput::stages, stages_slide_);
+    inputs_.put(PageInput::simulation_time, tt_slide_);
 }
 
 // Diagram canvas, white page, and the column picture.

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "ui/display.h"
+#include "ui/page_inputs.h"
 
 class QCheckBox;
 class QFrame;
@@ -100,6 +101,8 @@ public:
     NumberInput* Qreb_eff_slide() const { return Qreb_eff_slide_; }
     NumberInput* stages_slide() const { return stages_slide_; }
     NumberInput* tt_slide() const { return tt_slide_; }
+    // The numeric inputs above by the input each shows.
+    const PageInputs& inputs() const { return inputs_; }
     FilenameInput* var_sim_name() const { return var_sim_name_; }
     QCheckBox* c_int() const { return c_int_; }
     QPushButton* restore_button() const { return restore_button_; }
@@ -154,6 +157,7 @@ private:
     void build_simulation_inputs(QGroupBox* sim_box, int entry_width);
     void build_run_frame(QFrame* run_frame);
     void let_return_click_buttons();
+    void index_inputs();
 
     const AppDisplay display_;
 
@@ -174,6 +178,7 @@ private:
     NumberInput* Qreb_eff_slide_ = nullptr;
     NumberInput* stages_slide_ = nullptr;
     NumberInput* tt_slide_ = nullptr;
+    PageInputs inputs_;
     FilenameInput* var_sim_name_ = nullptr;
     QCheckBox* c_int_ = nullptr;
     QPushButton* restore_button_ = nullptr;
