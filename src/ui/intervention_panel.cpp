@@ -8,7 +8,6 @@
 #include "runs/input_bounds.h"
 #include "runs/page_texts.h"
 #include "runs/run_session.h"
-#include "ui/mode_choice.h"
 #include "ui/page_inputs.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
@@ -95,7 +94,7 @@ void InterventionPanel::show_panel() {
 }
 
 InterventionPanel::Opening InterventionPanel::opening() const {
-    const SimulationMode sim_mode = simulation_mode_named(page_.simulation_mode());
+    const SimulationMode sim_mode = page_.simulation_mode();
     const BinarySystem& sys = system_named(page_.system());
     return Opening{.sys = sys,
                    .sim_mode = sim_mode,

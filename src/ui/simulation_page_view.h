@@ -18,6 +18,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "model/operation_mode.h"
+#include "runs/simulation_mode.h"
 #include "ui/display.h"
 #include "ui/page_inputs.h"
 
@@ -87,6 +89,10 @@ public:
     void place_intervention_panel(QWidget* frame, QWidget* note_line, QWidget* warning_2_line, QWidget* time_line);
     // Once the panel is gone, a window that grew for it fits the page again.
     void fit_window_to_page();
+    // The modes the selectors show, read from and written as their texts.
+    SimulationMode simulation_mode() const;
+    void show_simulation_mode(SimulationMode mode);
+    void show_operation_mode(OperationMode mode);
 
     // ---- the widgets
     Dropdown* sim_mode_select() const { return sim_mode_select_; }
@@ -118,9 +124,9 @@ public:
 
 signals:
     // The user's picks and edits, as they happen.
-    void sim_mode_chosen(const QString& choice);
+    void sim_mode_chosen(corvane::SimulationMode mode);
     void system_chosen(const QString& system);
-    void operation_mode_chosen(const QString& choice);
+    void operation_mode_chosen(corvane::OperationMode mode);
     // A valid stage count typed, or the count the entry was corrected to on
     // leaving it.
     void stage_count_changed(double stages);
