@@ -54,10 +54,6 @@ EXPECTED_CONCEPT_CYCLES = [
     # The study grid's header includes the study file's for the study it
     # spans; reading a study file checks the size of its grid.
     {"app/batch/study_file", "app/batch/study_grid"},
-    # The flow system's header includes the flow band's, which it owns; the
-    # band's source takes the layout of the flow unknowns (FlowSolution)
-    # from the flow system's header.
-    {"model/flow_band", "model/flow_system"},
     # The workbook writer's internals include its public header for the
     # cell types; the writer's source uses the internals.
     {"workbook/xlsx_package", "workbook/xlsx_workbook"},
