@@ -48,9 +48,6 @@ EXPECTED_CONCEPT_CYCLES = [
     # hooks it calls, and the page's source includes the panel's header;
     # the hooks are moving to a header of their own.
     {"ui/intervention_panel", "ui/simulation_page"},
-    # The command line's header includes the batch options' header for the
-    # options it holds; parse_options reads the command line.
-    {"app/batch/batch_options", "app/batch/command_line"},
     # The study grid's header includes the study file's for the study it
     # spans; reading a study file checks the size of its grid.
     {"app/batch/study_file", "app/batch/study_grid"},
