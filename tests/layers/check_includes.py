@@ -48,9 +48,6 @@ EXPECTED_CONCEPT_CYCLES = [
     # hooks it calls, and the page's source includes the panel's header;
     # the hooks are moving to a header of their own.
     {"ui/intervention_panel", "ui/simulation_page"},
-    # The workbook writer's internals include its public header for the
-    # cell types; the writer's source uses the internals.
-    {"workbook/xlsx_package", "workbook/xlsx_workbook"},
 ]
 
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx"}
