@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     }
 
     if (args.size() >= 4) {
+        DisplayScaling display_scaling;
         if (args.size() >= 5) {
             bool ok = false;
             const double scaling = args[4].toDouble(&ok);
@@ -52,9 +53,7 @@ int main(int argc, char** argv) {
                 err << "bad scaling " << args[4] << "\n";
                 return 2;
             }
-            DisplayScaling d;
-            d.scaling_factor = scaling;
-            set_display_scaling(d);
+            display_scaling.scaling_factor = scaling;
         }
         D_canvas canvas;
         canvas.add_image(picture);
@@ -68,7 +67,7 @@ int main(int argc, char** argv) {
         run.F = 0.074;
         run.mt.xD = 0.653;
         run.mt.xB = 0.012;
-        draw_diagram_texts(canvas, corvane::diagram_texts(run));
+        draw_diagram_texts(canvas, corvane::diagram_texts(run), display_scaling);
         if (!canvas.render_to_image().save(args[3])) {
             err << "cannot write " << args[3] << "\n";
             return 1;

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QTextStream>
 
+#include <utility>
+
 #include "ui/application_window.h"
 #include "ui/display.h"
 #include "ui/legal_information_page.h"
@@ -15,15 +17,16 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Corvane"));
 
     using namespace corvane::ui;
-    const AppDisplay& display = init_display();
-    apply_font_scaling();
-    QApplication::setWindowIcon(QIcon(asset_path(QString::fromLatin1(kIconFile))));
-    if (!load_theme(asset_path(QString::fromLatin1(kLightThemeFile)))) {
+    AppDisplay display = measure_display();
+    apply_font_scaling(display.scaling);
+    QApplication::setWindowIcon(QIcon(display.asset_path(QString::fromLatin1(kIconFile))));
+    if (!load_theme(display.asset_path(QString::fromLatin1(kLightThemeFile)))) {
         QTextStream(stderr) << "Theme not found in " << display.asset_folder << "\n";
     }
 
     ApplicationWindow window(
-        make_simulation_page, [](QWidget* c, ApplicationWindow* w) { return new LegalInformationPage(c, w); });
+        make_simulation_page, [](QWidget* c, ApplicationWindow* w) { return new LegalInformationPage(c, w); },
+        std::move(display));
     window.show();
     return app.exec();
 }

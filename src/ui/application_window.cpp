@@ -25,17 +25,17 @@ namespace {
 
 // Stand-in for a page not yet supplied: an empty panel with the page's
 // object name; the simulation page's stand-in shows the column picture.
-QWidget* placeholder_page(QWidget* container, PageKind kind) {
+QWidget* placeholder_page(QWidget* container, PageKind kind, const AppDisplay& display) {
     auto* page = new QWidget(container);
     if (kind == PageKind::LegalInformationPage) {
         page->setObjectName(QStringLiteral("LegalInformationPage"));
         return page;
     }
     page->setObjectName(QStringLiteral("SimulationPage"));
-    const double picture_scaling = app_display().scaling.picture_scaling_factor;
+    const double picture_scaling = display.scaling.picture_scaling_factor;
     auto* canvas = new D_canvas(page, picture_scaling);
     canvas->add_image(
-        load_column_picture(asset_path(QString::fromLatin1(kColumnPictureFile)), picture_scaling));
+        load_column_picture(display.asset_path(QString::fromLatin1(kColumnPictureFile)), picture_scaling));
     auto* grid = new QGridLayout(page);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->addWidget(canvas, 0, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -58,19 +58,21 @@ public:
     QSize minimumSizeHint() const override { return {0, 0}; }
 };
 
-QIcon program_icon() {
+}  // namespace
+
+AppDisplay display_of(const ApplicationWindow* window) { return window ? window->display() : AppDisplay{}; }
+
+QIcon ApplicationWindow::program_icon() const {
     const QIcon app_icon = QApplication::windowIcon();
     if (!app_icon.isNull()) return app_icon;
     // Without its asset folder (a test, a moved program) the window has no icon.
-    const QString file = asset_path(QString::fromLatin1(kIconFile));
+    const QString file = display_.asset_path(QString::fromLatin1(kIconFile));
     return QFileInfo::exists(file) ? QIcon(file) : QIcon();
 }
 
-}  // namespace
-
 ApplicationWindow::ApplicationWindow(PageFactory simulation_page,
-                                     PageFactory legal_information_page, QWidget* parent)
-    : QMainWindow(parent) {
+                                     PageFactory legal_information_page, AppDisplay display, QWidget* parent)
+    : QMainWindow(parent), display_(std::move(display)) {
     setObjectName(QStringLiteral("ApplicationWindow"));
 
     // The container fills the window; its one grid cell takes all the space
@@ -109,7 +111,7 @@ ApplicationWindow::ApplicationWindow(PageFactory simulation_page,
     }};
     for (std::size_t i = 0; i < factories.size(); ++i) {
         const auto& [factory, kind] = factories[i];
-        QWidget* page = *factory ? (*factory)(stack_, this) : placeholder_page(stack_, kind);
+        QWidget* page = *factory ? (*factory)(stack_, this) : placeholder_page(stack_, kind, display_);
         pages_[i] = page;
         stack_->addWidget(page);
     }
@@ -166,7 +168,7 @@ NewWindow::NewWindow(const QString& title, const QString& size, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(title);
-    setWindowIcon(program_icon());
+    setWindowIcon(QApplication::windowIcon());
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setRowStretch(0, 1);

@@ -6,10 +6,13 @@
 #include <functional>
 
 #include <QGridLayout>
+#include <QIcon>
 #include <QMainWindow>
 #include <QSize>
 #include <QString>
 #include <QWidget>
+
+#include "ui/display.h"
 
 class QScrollArea;
 class QStackedWidget;
@@ -22,9 +25,9 @@ inline constexpr const char* kIconFile = "corvane_icon.svg";
 
 class ApplicationWindow;
 
-// Builds one page as a child of container; the window passes itself as
-// controller.
-using PageFactory = std::function<QWidget*(QWidget* container, ApplicationWindow* controller)>;
+// Builds one page as a child of container; the window passes itself, whose
+// display values the page takes.
+using PageFactory = std::function<QWidget*(QWidget* container, ApplicationWindow* window)>;
 
 class ApplicationWindow : public QMainWindow {
     Q_OBJECT
@@ -34,10 +37,13 @@ public:
     // the asset folder and the white background, and raises the simulation
     // page. A missing factory gives a stand-in page with the page kind's
     // object name (the simulation stand-in shows the column picture). The
-    // window opens at the size its content needs, within the screen.
+    // window opens at the size its content needs, within the screen. The
+    // display values are the window's for its life, and its pages'.
     explicit ApplicationWindow(PageFactory simulation_page = {},
                                PageFactory legal_information_page = {},
-                               QWidget* parent = nullptr);
+                               AppDisplay display = {}, QWidget* parent = nullptr);
+
+    const AppDisplay& display() const { return display_; }
 
     // Raises the page of that kind; both pages live as long as the window.
     void show_frame(PageKind kind);
@@ -53,16 +59,22 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QIcon program_icon() const;
+
+    AppDisplay display_;
     QScrollArea* page_area_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     std::array<QWidget*, 2> pages_{};
 };
 
+// The display values of a page's window; the default ones without a window.
+AppDisplay display_of(const ApplicationWindow* window);
+
 // "1200x600" -> 1200 x 600; an invalid QSize when the text is not of that form.
 QSize parse_window_size(const QString& size);
 
 // A top-level window of the program for one figure: title, the program's
-// icon and the given size ("WIDTHxHEIGHT"). Its grid layout stretches the
+// icon (the application's) and the given size ("WIDTHxHEIGHT"). Its grid layout stretches the
 // content in cell (0, 0) over the whole window. The window deletes itself when
 // closed (hold it in a QPointer) and does not keep the program running after
 // the main window has closed.

@@ -8,6 +8,7 @@
 #include <QFont>
 
 #include "runs/diagram_texts.h"
+#include "ui/display.h"
 
 namespace corvane::ui {
 
@@ -16,12 +17,11 @@ class D_canvas;
 QColor diagram_text_colour(bool output);
 // "Arial 10", italic for outputs, at the display scaling; a font of Arial's
 // width where Arial itself is not installed.
-QFont diagram_text_font(bool output);
+QFont diagram_text_font(const DisplayScaling& scaling, bool output);
 
-// Draws the texts in order, positions multiplied by picture_scaling_factor
-// and rounded to whole pixels.
-void draw_diagram_texts(D_canvas& canvas, const std::vector<DiagramText>& texts,
-                        double picture_scaling_factor = 1.0);
+// Draws the texts in order in the display scaling's font, positions
+// multiplied by its picture_scaling_factor and rounded to whole pixels.
+void draw_diagram_texts(D_canvas& canvas, const std::vector<DiagramText>& texts, const DisplayScaling& scaling);
 
 // Removes every text a run draws; the picture stays.
 void remove_diagram_texts(D_canvas& canvas);

@@ -61,40 +61,31 @@ QString asset_folder_for(const QString& executable_dir) {
     return folder;
 }
 
-namespace {
-AppDisplay g_display;
-}
-
-const AppDisplay& init_display() {
-    g_display.scaling = display_scaling_for_width(widest_width(screen_widths()));
+AppDisplay measure_display() {
+    AppDisplay display;
+    display.scaling = display_scaling_for_width(widest_width(screen_widths()));
     QString exe_dir = QCoreApplication::applicationDirPath();
     const QString resolved = QFileInfo(exe_dir).canonicalFilePath();
     if (!resolved.isEmpty()) exe_dir = resolved;
-    g_display.main_path = base_path_for(exe_dir);
-    g_display.asset_folder = asset_folder_for(exe_dir);
-    return g_display;
+    display.main_path = base_path_for(exe_dir);
+    display.asset_folder = asset_folder_for(exe_dir);
+    return display;
 }
 
-const AppDisplay& app_display() { return g_display; }
-
-void set_display_scaling(const DisplayScaling& scaling) { g_display.scaling = scaling; }
-
-QString asset_path(const QString& file_name) { return g_display.asset_folder + file_name; }
-
-int points_to_pixels(double points) {
-    return std::max(1, static_cast<int>(std::lround(points * g_display.scaling.scaling_factor)));
+int points_to_pixels(const DisplayScaling& scaling, double points) {
+    return std::max(1, static_cast<int>(std::lround(points * scaling.scaling_factor)));
 }
 
-QFont scaled_font(const QString& family, double points, bool italic) {
+QFont scaled_font(const DisplayScaling& scaling, const QString& family, double points, bool italic) {
     QFont f(family);
-    f.setPixelSize(points_to_pixels(points));
+    f.setPixelSize(points_to_pixels(scaling, points));
     f.setItalic(italic);
     return f;
 }
 
-void apply_font_scaling(double default_points) {
+void apply_font_scaling(const DisplayScaling& scaling, double default_points) {
     QFont f = QApplication::font();
-    f.setPixelSize(points_to_pixels(default_points));
+    f.setPixelSize(points_to_pixels(scaling, default_points));
     QApplication::setFont(f);
 }
 

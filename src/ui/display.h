@@ -49,32 +49,32 @@ QString base_path_for(const QString& executable_dir);
 // separator.
 QString asset_folder_for(const QString& executable_dir);
 
-// Module-wide values; read them after init_display() has run.
+// The display values and paths the program runs with, measured once at start
+// (measure_display) and owned by the application window, which hands them to
+// its pages. Default-constructed: the start scaling of a wide screen, no base
+// path and no asset folder.
 struct AppDisplay {
     DisplayScaling scaling;
     QString main_path;     // base path for results
     QString asset_folder;  // ends with '/'
+
+    // Path of a file in the asset folder.
+    QString asset_path(const QString& file_name) const { return asset_folder + file_name; }
 };
 
 // Measures the screens of the running QGuiApplication and the executable's
-// folder (symbolic links resolved) and stores the module-wide values.
-const AppDisplay& init_display();
-const AppDisplay& app_display();
-// Replaces the scaling alone (tools and tests that draw at a chosen scaling).
-void set_display_scaling(const DisplayScaling& scaling);
-
-// Path of a file in the asset folder.
-QString asset_path(const QString& file_name);
+// folder (symbolic links resolved).
+AppDisplay measure_display();
 
 // A font of the given family and size in points at the display scaling: its
 // pixel size is the point size times scaling_factor, rounded.
-QFont scaled_font(const QString& family, double points, bool italic = false);
+QFont scaled_font(const DisplayScaling& scaling, const QString& family, double points, bool italic = false);
 
 // Whole pixels for a size in points at the display scaling.
-int points_to_pixels(double points);
+int points_to_pixels(const DisplayScaling& scaling, double points);
 
 // Sets the application's default font: the platform's family at
 // default_points, sized by the display scaling.
-void apply_font_scaling(double default_points = 10.0);
+void apply_font_scaling(const DisplayScaling& scaling, double default_points = 10.0);
 
 }  // namespace corvane::ui

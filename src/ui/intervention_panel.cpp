@@ -8,7 +8,6 @@
 #include "runs/input_bounds.h"
 #include "runs/page_texts.h"
 #include "runs/run_session.h"
-#include "ui/display.h"
 #include "ui/mode_choice.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
@@ -42,8 +41,9 @@ NumberInput* bounded_input(QWidget* parent, const char* name, Number value, cons
 
 }  // namespace
 
-InterventionPanel::InterventionPanel(PageView& page, PageModel& model, PageRunDriver& driver)
-    : page_(page), model_(model), driver_(driver) {}
+InterventionPanel::InterventionPanel(PageView& page, PageModel& model, PageRunDriver& driver,
+                                     const DisplayScaling& scaling)
+    : page_(page), model_(model), driver_(driver), entry_width_(scaling.entry_widget_width) {}
 
 // ------------------------------------------------------------ showing and hiding
 
@@ -92,7 +92,7 @@ InterventionPanel::Opening InterventionPanel::opening() const {
                    .defaults = system_defaults(sys),
                    .lab_methanol = simulation_mode_named(sim_mode) == SimulationMode::Lab &&
                                    sys.name == kMethanolIsopropanolSystem,
-                   .entry_width = app_display().scaling.entry_widget_width,
+                   .entry_width = entry_width_,
                    .tt = page_.simulation_time()};
 }
 

@@ -20,11 +20,12 @@
 #include <QPointer>
 #include <QString>
 
+#include "ui/display.h"
 #include "ui/input_widgets.h"
+#include "ui/intervention_panel_hooks.h"
 #include "ui/page_model.h"
 #include "ui/page_run_driver.h"
 #include "ui/page_view.h"
-#include "ui/simulation_page.h"
 
 namespace corvane::ui {
 
@@ -34,8 +35,9 @@ public:
     static inline const QString kBorderLabMethanol = QStringLiteral("#CCCCCC");
     static inline const QString kBorderOther = QStringLiteral("#B3B3B3");
 
-    // A panel for `page` whose runs `driver` makes.
-    InterventionPanel(PageView& page, PageModel& model, PageRunDriver& driver);
+    // A panel for `page` whose runs `driver` makes; its entries are as wide
+    // as the display scaling's.
+    InterventionPanel(PageView& page, PageModel& model, PageRunDriver& driver, const DisplayScaling& scaling);
     ~InterventionPanel() override = default;
     InterventionPanel(const InterventionPanel&) = delete;
     InterventionPanel& operator=(const InterventionPanel&) = delete;
@@ -88,6 +90,7 @@ private:
     PageView& page_;
     PageModel& model_;
     PageRunDriver& driver_;
+    const int entry_width_;
 
     // The outer frame sits in a padding box; both go together.
     QPointer<QWidget> frame_box_;

@@ -16,6 +16,7 @@
 
 #include <utility>
 
+#include "ui/application_window.h"
 #include "ui/display.h"
 
 namespace corvane::ui {
@@ -39,7 +40,8 @@ struct Span {
     QString link;  // address of a licence or reference link
 };
 
-QTextCharFormat format_of(Style style, const QString& link) {
+// text_font: the serif font of the text, at the display scaling.
+QTextCharFormat format_of(Style style, const QString& link, const QFont& text_font) {
     QTextCharFormat f;
     switch (style) {
     case Style::Plain:
@@ -52,14 +54,14 @@ QTextCharFormat format_of(Style style, const QString& link) {
         f.setAnchorHref(link);
         break;
     case Style::ItalicHeading:
-        f.setFont(legal_serif_font(kTextPoints), QTextCharFormat::FontPropertiesAll);
+        f.setFont(text_font, QTextCharFormat::FontPropertiesAll);
         f.setFontItalic(true);
         break;
     case Style::ColouredHeading:
         f.setForeground(QColor(0, 0, 139));  // dark blue
         break;
     case Style::BoldWord:
-        f.setFont(legal_serif_font(kTextPoints), QTextCharFormat::FontPropertiesAll);
+        f.setFont(text_font, QTextCharFormat::FontPropertiesAll);
         f.setFontWeight(QFont::Bold);
         break;
     }
@@ -70,18 +72,19 @@ QTextCharFormat format_of(Style style, const QString& link) {
 // with a line break.
 class TextWriter {
 public:
-    explicit TextWriter(QTextDocument* document) : cursor_(document) {
+    TextWriter(QTextDocument* document, const QFont& text_font) : cursor_(document), text_font_(text_font) {
         cursor_.movePosition(QTextCursor::End);
     }
 
     void line(const QList<Span>& spans) {
-        for (const Span& s : spans) cursor_.insertText(s.text, format_of(s.style, s.link));
+        for (const Span& s : spans) cursor_.insertText(s.text, format_of(s.style, s.link, text_font_));
         cursor_.insertText(QStringLiteral("\n"), QTextCharFormat());
     }
     void line(const QString& text, Style style = Style::Plain) { line({{text, style, {}}}); }
 
 private:
     QTextCursor cursor_;
+    QFont text_font_;
 };
 
 // A library with the licence it is known to come under and the page where
@@ -131,8 +134,8 @@ QList<LibraryNotice> other_libraries() {
     };
 }
 
-void write_legal_text(QTextDocument* document) {
-    TextWriter w(document);
+void write_legal_text(QTextDocument* document, const QFont& text_font) {
+    TextWriter w(document, text_font);
     const auto plain = [](const QString& text) { return Span{text, Style::Plain, {}}; };
 
     // Our own licences.
@@ -208,8 +211,8 @@ void write_legal_text(QTextDocument* document) {
 
 }  // namespace
 
-QFont legal_serif_font(double points) {
-    QFont f = scaled_font(QStringLiteral("Times New Roman"), points);
+QFont legal_serif_font(const DisplayScaling& scaling, double points) {
+    QFont f = scaled_font(scaling, QStringLiteral("Times New Roman"), points);
     f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
                    QStringLiteral("DejaVu Serif"), QStringLiteral("Nimbus Roman"),
                    QStringLiteral("Times")});
@@ -259,12 +262,13 @@ bool LegalText::viewportEvent(QEvent* event) {
     return handled;
 }
 
-LegalInformationPage::LegalInformationPage(QWidget* parent, ApplicationWindow* /*controller*/,
+LegalInformationPage::LegalInformationPage(QWidget* parent, ApplicationWindow* window,
                                            LinkOpener open_link)
     : QWidget(parent),
       open_link_(open_link ? std::move(open_link)
                            : LinkOpener([](const QUrl& url) { QDesktopServices::openUrl(url); })) {
     setObjectName(QStringLiteral("LegalInformationPage"));
+    const DisplayScaling scaling = display_of(window).scaling;
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
@@ -283,12 +287,13 @@ LegalInformationPage::LegalInformationPage(QWidget* parent, ApplicationWindow* /
     inner->setRowStretch(1, 1);
 
     heading_ = new QLabel(QStringLiteral("Legal Information"), holder);
-    heading_->setFont(legal_serif_font(kHeadingPoints));
+    heading_->setFont(legal_serif_font(scaling, kHeadingPoints));
     inner->addWidget(heading_, 0, 0, Qt::AlignHCenter);
 
     text_ = new LegalText(holder);
-    text_->setFont(legal_serif_font(kTextPoints));
-    write_legal_text(text_->document());
+    const QFont text_font = legal_serif_font(scaling, kTextPoints);
+    text_->setFont(text_font);
+    write_legal_text(text_->document(), text_font);
     text_->moveCursor(QTextCursor::Start);
     inner->addWidget(text_, 1, 0);
 

@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "ui/display.h"
+
 class QEvent;
 class QLabel;
 class QMouseEvent;
@@ -25,7 +27,7 @@ using LinkOpener = std::function<void(const QUrl&)>;
 
 // "Times New Roman" at the given points and the display scaling, falling
 // back to another serif family where that one is not installed.
-QFont legal_serif_font(double points);
+QFont legal_serif_font(const DisplayScaling& scaling, double points);
 
 // The page's text area: read-only, 30 characters wide and 16 lines high at
 // its font. The pointer is the arrow over a link and the I-beam elsewhere;
@@ -52,8 +54,9 @@ public:
     // Builds the holder with the heading "Legal Information" and the text
     // area, writes the five blocks of text with their styles and leaves the
     // text read-only. open_link receives the address of every clicked link;
-    // an empty one opens it in the default browser.
-    LegalInformationPage(QWidget* parent, ApplicationWindow* controller,
+    // an empty one opens it in the default browser. The fonts follow the
+    // window's display scaling.
+    LegalInformationPage(QWidget* parent, ApplicationWindow* window,
                          LinkOpener open_link = {});
 
     QLabel* heading() const { return heading_; }

@@ -3,8 +3,8 @@
 // its settings and simulation name, its information and warning lines, the
 // run button or the progress of a computing run, the run's texts on the
 // diagram, the locks before, during and after a run, and the place of the
-// intervention panel. The page implements it; neither the driver nor the
-// panel reaches the page's widgets.
+// intervention panel. The page controller implements it; neither the driver
+// nor the panel reaches the page's widgets.
 
 #include <functional>
 #include <vector>

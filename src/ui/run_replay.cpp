@@ -56,8 +56,8 @@ QString seconds_text(double t) { return QStringLiteral("%1 s").arg(std::lround(t
 
 }  // namespace
 
-RunReplay::RunReplay(D_canvas& canvas, double picture_scaling_factor, QWidget* parent)
-    : QWidget(parent), canvas_(canvas), scaling_(picture_scaling_factor), play_timer_(new QTimer(this)) {
+RunReplay::RunReplay(D_canvas& canvas, const DisplayScaling& scaling, QWidget* parent)
+    : QWidget(parent), canvas_(canvas), scaling_(scaling), play_timer_(new QTimer(this)) {
     setObjectName(QStringLiteral("run_replay"));
     play_button_ = new QToolButton(this);
     play_button_->setAutoRaise(true);
@@ -194,7 +194,7 @@ void RunReplay::show_row(int row) {
     const bool end = r + 1 == report_->series.size();
     canvas_.remove_tag(QString::fromLatin1(kTag));
     canvas_.add_item(new RunColumnItem(tray_levels(report_->series, r, full_level_mm_), report_->settings.feed_tray,
-                                       canvas_.sceneRect().size(), scaling_),
+                                       canvas_.sceneRect().size(), scaling_.picture_scaling_factor),
                      QString::fromLatin1(kTag));
     remove_diagram_texts(canvas_);
     draw_diagram_texts(canvas_, end ? diagram_texts(*report_) : diagram_texts_at(*report_, r), scaling_);

@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include "runs/run_report.h"
+#include "ui/display.h"
 
 class QLabel;
 class QSlider;
@@ -35,7 +36,8 @@ class RunColumnItem;
 class RunReplay : public QWidget {
     Q_OBJECT
 public:
-    RunReplay(D_canvas& canvas, double picture_scaling_factor, QWidget* parent = nullptr);
+    // The replay draws on `canvas` at the display scaling's sizes.
+    RunReplay(D_canvas& canvas, const DisplayScaling& scaling, QWidget* parent = nullptr);
 
     // A completed run, whose texts the canvas shows: the slider spans its
     // output seconds and rests at the end.
@@ -66,7 +68,7 @@ private:
     void update_play_button();
 
     D_canvas& canvas_;
-    double scaling_;
+    DisplayScaling scaling_;
     std::optional<RunReport> report_;
     double full_level_mm_ = 1.0;
     bool computing_ = false;

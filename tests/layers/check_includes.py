@@ -43,12 +43,7 @@ LAYERS = {
 # other's source includes it back. A loop not named here fails the check;
 # an entry whose loop is gone fails it too, so that the entry is removed
 # and the loop cannot come back unnoticed.
-EXPECTED_CONCEPT_CYCLES = [
-    # The intervention panel's header includes the page's for the page
-    # hooks it calls, and the page's source includes the panel's header;
-    # the hooks are moving to a header of their own.
-    {"ui/intervention_panel", "ui/simulation_page"},
-]
+EXPECTED_CONCEPT_CYCLES = []
 
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx"}
 INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

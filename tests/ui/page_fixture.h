@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/page_controller.h"
 #include "ui/page_run_driver.h"
 #include "ui/simulation_page.h"
+#include "ui/simulation_page_view.h"
 
 namespace corvane::ui::testing {
 
@@ -32,9 +34,9 @@ struct PageFixture {
     bool answer = true;
 
     PageFixture() {
-        page.set_base_path(base.path());
-        page.run_driver().set_console(silent_console());
-        page.set_question([this](const Question& q) {
+        page.controller().set_base_path(base.path());
+        page.controller().run_driver().set_console(silent_console());
+        page.controller().set_question([this](const Question& q) {
             questions.append(q.title + "|" + q.text);
             informatives.append(q.informative);
             return answer;
@@ -50,7 +52,7 @@ struct PageFixture {
     // Runs by the click and waits for the worker.
     bool click_run_and_wait(int timeout_ms = 60000) {
         QSignalSpy done(&page, &SimulationPage::run_finished);
-        QTest::mouseClick(page.start_button(), Qt::LeftButton);
+        QTest::mouseClick(page.view().start_button(), Qt::LeftButton);
         return done.wait(timeout_ms) || done.count() > 0;
     }
 };

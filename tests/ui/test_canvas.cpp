@@ -45,7 +45,7 @@ TEST(D_canvas, TextsAreCentredAndRemovedByTag) {
     picture.fill(Qt::gray);
     canvas.add_image(picture);
 
-    const QFont font = diagram_text_font(false);
+    const QFont font = diagram_text_font(DisplayScaling{}, false);
     auto* stages = canvas.add_text(275, 170, "Number of Stages: 7", Qt::blue, font, "NS");
     canvas.add_text(27, 330, "Tray 6", Qt::blue, font, "NS");
     canvas.add_text(275, 186, "Feed Tray: 3", Qt::blue, font, "FT");
@@ -62,7 +62,7 @@ TEST(D_canvas, TextsAreCentredAndRemovedByTag) {
     ASSERT_EQ(canvas.items_with_tag(kDiagramTag).size(), 1);
 
     // Removing every text tag leaves the picture alone.
-    draw_diagram_texts(canvas, corvane::diagram_texts(kSample));
+    draw_diagram_texts(canvas, corvane::diagram_texts(kSample), DisplayScaling{});
     EXPECT_EQ(canvas.scene()->items().size(), 1 + 1 + 15);
     remove_diagram_texts(canvas);
     EXPECT_EQ(canvas.scene()->items().size(), 1);
@@ -76,17 +76,15 @@ TEST(ColumnPicture, TextsSitOnBlankPicture) {
     ASSERT_FALSE(picture.isNull()) << kPicture.toStdString();
     ASSERT_EQ(picture.size(), kColumnPictureSize);
 
-    const DisplayScaling saved = app_display().scaling;
     DisplayScaling largest;
     largest.scaling_factor = 1.35;
-    set_display_scaling(largest);
 
     // Long but plausible values, two-digit stage counts included.
     const corvane::RunReport long_values = run_report(
         corvane::methanol_isopropanol_system, 10, 8, 2.875, 59.5, 0.123, 0.953, 0.123, 0.012, 0.123);
     for (const corvane::RunReport& r : {kSample, long_values}) {
         D_canvas canvas;
-        draw_diagram_texts(canvas, corvane::diagram_texts(r));
+        draw_diagram_texts(canvas, corvane::diagram_texts(r), largest);
         for (QGraphicsItem* item : canvas.scene()->items()) {
             const QRect box = item->sceneBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) &
                               QRect(QPoint(0, 0), picture.size());
@@ -101,7 +99,6 @@ TEST(ColumnPicture, TextsSitOnBlankPicture) {
             EXPECT_EQ(dark, 0) << text->text().toStdString();
         }
     }
-    set_display_scaling(saved);
 }
 
 // The column picture drawn from its SVG source is, at pixel ratio 1, the
@@ -109,7 +106,7 @@ TEST(ColumnPicture, TextsSitOnBlankPicture) {
 // pixel-sized application font.
 TEST(DiagramCanvas, TheSvgPictureIsThePngAtRatioOne) {
     const QFont saved = QApplication::font();
-    apply_font_scaling();
+    apply_font_scaling(DisplayScaling{});
     D_canvas canvas;
     ASSERT_NE(canvas.add_svg(QStringLiteral(CORVANE_ASSET_DIR "/") + kColumnPictureSource, QSizeF(kColumnPictureSize)),
               nullptr);

@@ -38,7 +38,6 @@ TEST(DisplayScaling, WidestMonitorPicksTheRow) {
 }
 
 TEST(DisplayScaling, FontSizesFollowThePixelsPerPoint) {
-    const DisplayScaling saved = app_display().scaling;
     const QFont saved_font = QApplication::font();
     const struct {
         double scaling;
@@ -47,13 +46,11 @@ TEST(DisplayScaling, FontSizesFollowThePixelsPerPoint) {
     for (const auto& c : cases) {
         DisplayScaling d;
         d.scaling_factor = c.scaling;
-        set_display_scaling(d);
-        EXPECT_EQ(scaled_font("Arial", 10).pixelSize(), c.pixels_for_10pt);
-        EXPECT_TRUE(scaled_font("Arial", 10, true).italic());
-        apply_font_scaling(10);
+        EXPECT_EQ(scaled_font(d, "Arial", 10).pixelSize(), c.pixels_for_10pt);
+        EXPECT_TRUE(scaled_font(d, "Arial", 10, true).italic());
+        apply_font_scaling(d, 10);
         EXPECT_EQ(QFontInfo(QApplication::font()).pixelSize(), c.pixels_for_10pt);
     }
-    set_display_scaling(saved);
     QApplication::setFont(saved_font);
 }
 

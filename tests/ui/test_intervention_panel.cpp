@@ -26,7 +26,9 @@
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
 #include "ui/page_run_driver.h"
+#include "ui/page_controller.h"
 #include "ui/simulation_page.h"
+#include "ui/simulation_page_view.h"
 #include "page_fixture.h"
 #include "ui_test_support.h"
 
@@ -40,10 +42,10 @@ namespace {
 // The page's fixture (the folder question answered "Yes") with the page's
 // own panel as the hooks.
 struct Page : PageFixture {
-    InterventionPanel& panel = page.intervention_panel();
+    InterventionPanel& panel = page.controller().intervention_panel();
 
     void click_intervention_options() {
-        QTest::mouseClick(page.c_int(), Qt::LeftButton);
+        QTest::mouseClick(page.view().c_int(), Qt::LeftButton);
         QApplication::processEvents();
     }
     // Types over an entry through key events and lets the delayed checks run.
@@ -54,7 +56,7 @@ struct Page : PageFixture {
         corvane::ui::testing::Host::settle();
     }
     void leave() {
-        page.var_sim_name()->entry()->setFocus(Qt::TabFocusReason);
+        page.view().var_sim_name()->entry()->setFocus(Qt::TabFocusReason);
         corvane::ui::testing::Host::settle();
     }
     std::vector<NumberInput*> inputs() const {
@@ -103,11 +105,11 @@ TEST(InterventionPanel, TickingBuildsThePanelForTheModeAndSystemOfThatMoment) {
         SCOPED_TRACE((c.sim_mode + " / " + c.system).toStdString());
         Page p;
         SimulationPage& page = p.page;
-        pick(page.sim_mode_select(), c.sim_mode);
-        pick(page.sys_select(), c.system);
-        ASSERT_TRUE(page.R_slide()->set(3));
-        ASSERT_TRUE(page.QF_slide()->set(50));
-        ASSERT_TRUE(page.tt_slide()->set(c.tt));
+        pick(page.view().sim_mode_select(), c.sim_mode);
+        pick(page.view().sys_select(), c.system);
+        ASSERT_TRUE(page.view().R_slide()->set(3));
+        ASSERT_TRUE(page.view().QF_slide()->set(50));
+        ASSERT_TRUE(page.view().tt_slide()->set(c.tt));
         EXPECT_FALSE(p.panel.is_shown());
         QApplication::processEvents();
         const QSize plain_size = page.size();
@@ -121,24 +123,24 @@ TEST(InterventionPanel, TickingBuildsThePanelForTheModeAndSystemOfThatMoment) {
         EXPECT_TRUE(p.panel.Intervention_Main_Frame()->styleSheet().contains("1px solid " + c.border));
         EXPECT_EQ(p.panel.Feed_Int_Set_Frame()->title(), "Feed Settings after Intervention");
         EXPECT_EQ(p.panel.Col_Int_Set_Frame()->title(), "Column Settings after Intervention");
-        EXPECT_EQ(page.Warn_Label_1()->text(), "Warning 1: None");
+        EXPECT_EQ(page.view().Warn_Label_1()->text(), "Warning 1: None");
         EXPECT_EQ(p.panel.Warn_Label_2()->text(), "Warning 2: None");
         EXPECT_EQ(p.panel.Info_Label_int()->text(), "Intervention Time: 0s");
         EXPECT_EQ(background(p.panel.Warn_Label_2()), "white");
         EXPECT_EQ(p.panel.Note_Label_1()->text(), " ");
-        EXPECT_EQ(page.start_button()->text(), "Run Simulation with Intervention");
-        EXPECT_TRUE(page.page_model().intervention_shown);
+        EXPECT_EQ(page.view().start_button()->text(), "Run Simulation with Intervention");
+        EXPECT_TRUE(page.controller().page_model().intervention_shown);
         // The panel stands right of the settings block, its lines right of the page's.
         QApplication::processEvents();
-        const QRect block = page.settings_block()->geometry().translated(
-            page.settings_block()->parentWidget()->mapTo(&page, QPoint(0, 0)));
+        const QRect block = page.view().settings_block()->geometry().translated(
+            page.view().settings_block()->parentWidget()->mapTo(&page, QPoint(0, 0)));
         const QPoint panel_at = p.panel.Intervention_Main_Frame()->mapTo(&page, QPoint(0, 0));
         EXPECT_GT(panel_at.x(), block.right());
-        EXPECT_GT(p.panel.Warn_Label_2()->x(), page.Warn_Label_1()->geometry().right());
+        EXPECT_GT(p.panel.Warn_Label_2()->x(), page.view().Warn_Label_1()->geometry().right());
         EXPECT_GT(page.width(), plain_size.width());
         // The page's values were left alone.
-        EXPECT_EQ(page.R_slide()->text(), "3");
-        EXPECT_EQ(page.QF_slide()->text(), "50");
+        EXPECT_EQ(page.view().R_slide()->text(), "3");
+        EXPECT_EQ(page.view().QF_slide()->text(), "50");
 
         QPointer<QWidget> frame = p.panel.Intervention_Main_Frame();
         p.click_intervention_options();
@@ -147,9 +149,9 @@ TEST(InterventionPanel, TickingBuildsThePanelForTheModeAndSystemOfThatMoment) {
         for (const char* name : {"Intervention_Main_Frame", "Warn_Label_2", "Info_Label_int", "Note_Label_1",
                                  "Int_t_set"})
             EXPECT_EQ(page.findChild<QWidget*>(name), nullptr) << name;
-        EXPECT_EQ(page.Warn_Label_1()->text(), "Warning: None");
-        EXPECT_EQ(page.start_button()->text(), "Run Simulation");
-        EXPECT_FALSE(page.page_model().intervention_shown);
+        EXPECT_EQ(page.view().Warn_Label_1()->text(), "Warning: None");
+        EXPECT_EQ(page.view().start_button()->text(), "Run Simulation");
+        EXPECT_FALSE(page.controller().page_model().intervention_shown);
         EXPECT_EQ(page.size(), plain_size);  // the window fits the plain page again
     }
 }
@@ -179,16 +181,16 @@ TEST(InterventionPanel, InterventionTimeStaysWithinTheRunAndReopeningStartsAfres
                                            {"5", "Intervene at Time (s) (10-300.0)", "300.0"},
                                            {"15", "Intervene at Time (s) (10-900.0)", "600.0"},
                                            {"0", "Intervene at Time (s) (10-900.0)", "600.0"}}) {  // invalid: unchanged
-        Page::type_over(p.page.tt_slide()->entry(), s.tt);
+        Page::type_over(p.page.view().tt_slide()->entry(), s.tt);
         EXPECT_EQ(t->caption_line(), s.caption) << "tt " << s.tt.toStdString();
         EXPECT_EQ(t->text(), s.value) << "tt " << s.tt.toStdString();
     }
     // Leaving corrects the simulation time to its minimum of 1 min without a
     // change call; the run re-bounds the intervention time to the time it reads.
     p.leave();
-    ASSERT_EQ(p.page.tt_slide()->text(), "1");
+    ASSERT_EQ(p.page.view().tt_slide()->text(), "1");
     EXPECT_EQ(t->text(), "600.0");
-    const auto intervention = p.panel.intervention_flow().intervention(p.page.read_settings());
+    const auto intervention = p.panel.intervention_flow().intervention(p.page.controller().read_settings());
     EXPECT_TRUE(intervention.has_value());
     EXPECT_EQ(t->caption_line(), "Intervene at Time (s) (10-60.0)");
     EXPECT_EQ(t->text(), "60.0");
@@ -215,19 +217,19 @@ TEST(InterventionPanel, PageBehavioursReachTheOpenPanel) {
     ASSERT_TRUE(p.panel.Int_t_set()->set(100));
     ASSERT_TRUE(p.panel.R_slide_int()->set(3));
 
-    pick(page.sim_mode_select(), "Design Simulation");
+    pick(page.view().sim_mode_select(), "Design Simulation");
     EXPECT_EQ(p.panel.QF_slide_int()->caption_line(), "Feed Rate Flow (40-1000 L/h)");
     EXPECT_EQ(p.panel.R_slide_int()->caption_line(), "Reflux Ratio (0.5-5)");
     EXPECT_EQ(p.texts(), (Texts{"45.0", "0.15", "25.0", "21.1", "3", "55", "100"}));
     ASSERT_TRUE(p.panel.QF_slide_int()->set(500));
 
-    pick(page.sys_select(), kMI);
+    pick(page.view().sys_select(), kMI);
     EXPECT_EQ(p.panel.FComp_slide_int()->caption_line(), "Feed MeOH mole fraction (0.1-0.8)");
     EXPECT_EQ(p.texts(), (Texts{"45", "0.44", "25.0", "23.0", "1.5", "55", "100"}));
 
     ASSERT_TRUE(p.panel.QF_slide_int()->set(500));
     ASSERT_TRUE(p.panel.TF_slide_int()->set(65));
-    pick(page.sim_mode_select(), "Lab Simulation");
+    pick(page.view().sim_mode_select(), "Lab Simulation");
     // Clamped into the Lab methanol-isopropanol bounds; the opening captions stay.
     EXPECT_EQ(p.panel.QF_slide_int()->caption_line(), "Feed Rate Flow (28-83 L/h)");
     EXPECT_EQ(p.panel.TF_slide_int()->caption_line(), "Feed Temperature (10-50\u00B0C)");
@@ -239,39 +241,39 @@ TEST(InterventionPanel, PageBehavioursReachTheOpenPanel) {
 TEST(InterventionPanel, RunFromThePageThenUntickForThePlainRun) {
     Page p;
     SimulationPage& page = p.page;
-    ASSERT_TRUE(page.tt_slide()->set(2));
+    ASSERT_TRUE(page.view().tt_slide()->set(2));
     p.click_intervention_options();
     ASSERT_TRUE(p.panel.Int_t_set()->set(60));
     ASSERT_TRUE(p.panel.R_slide_int()->set(2.5));
     ASSERT_TRUE(p.panel.RP_slide_int()->set(30));
 
     QSignalSpy done(&page, &SimulationPage::run_finished);
-    QTest::mouseClick(page.start_button(), Qt::LeftButton);
-    ASSERT_TRUE(page.run_in_progress());
+    QTest::mouseClick(page.view().start_button(), Qt::LeftButton);
+    ASSERT_TRUE(page.controller().run_in_progress());
     EXPECT_FALSE(p.panel.R_slide_int()->entry()->isEnabled());
-    EXPECT_EQ(page.run_progress()->maximum(), 120);  // both phases
+    EXPECT_EQ(page.view().run_progress()->maximum(), 120);  // both phases
     ASSERT_TRUE(done.wait(120000) || done.count() > 0);
 
     EXPECT_TRUE(QRegularExpression(R"(^Run #1  Simulation Time: 120s  Runtime: \d+s$)")
-                    .match(page.Info_Label()->text())
+                    .match(page.view().Info_Label()->text())
                     .hasMatch())
-        << page.Info_Label()->text().toStdString();
-    EXPECT_EQ(page.Warn_Label_1()->text(), "Warning 1: None");
-    EXPECT_EQ(background(page.Warn_Label_1()), "white");
+        << page.view().Info_Label()->text().toStdString();
+    EXPECT_EQ(page.view().Warn_Label_1()->text(), "Warning 1: None");
+    EXPECT_EQ(background(page.view().Warn_Label_1()), "white");
     EXPECT_EQ(p.panel.Warn_Label_2()->text(), "Warning 2: None");
     EXPECT_EQ(p.panel.Info_Label_int()->text(), "Intervention Time: 60s");
     EXPECT_TRUE(p.panel.R_slide_int()->entry()->isEnabled());
-    const AppState& app = page.session().app;
-    const PageModel& model = page.page_model();
+    const AppState& app = page.controller().session().app;
+    const PageModel& model = page.controller().page_model();
     EXPECT_EQ(app.runcounter, 1);
     EXPECT_EQ(model.intervention_time, std::optional<double>(60.0));
-    ASSERT_TRUE(page.session().last_run.has_value());
-    EXPECT_EQ(page.session().last_run->R, 1.0);  // the page's value, not the panel's
-    EXPECT_EQ(page.session().last_run->RP, 25.0);
+    ASSERT_TRUE(page.controller().session().last_run.has_value());
+    EXPECT_EQ(page.controller().session().last_run->R, 1.0);  // the page's value, not the panel's
+    EXPECT_EQ(page.controller().session().last_run->RP, 25.0);
 
     // The diagram shows the settings after the intervention.
     bool after_reflux = false;
-    for (QGraphicsItem* item : page.canvas()->items_with_tag("RR"))
+    for (QGraphicsItem* item : page.view().canvas()->items_with_tag("RR"))
         if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item))
             after_reflux = after_reflux || text->text() == "Reflux Ratio: 2.5";
     EXPECT_TRUE(after_reflux);
@@ -305,18 +307,19 @@ TEST(InterventionPanel, RunFromThePageThenUntickForThePlainRun) {
 
     // Unticked: the plain page again.
     p.click_intervention_options();
-    EXPECT_EQ(page.Warn_Label_1()->text(), "Warning: None");
+    EXPECT_EQ(page.view().Warn_Label_1()->text(), "Warning: None");
     EXPECT_EQ(page.findChild<QLabel*>("Warn_Label_2"), nullptr);
     EXPECT_EQ(page.findChild<QLabel*>("Info_Label_int"), nullptr);
     EXPECT_EQ(model.intervention_time, std::nullopt);
     EXPECT_FALSE(model.intervention_shown);
-    EXPECT_EQ(page.start_button()->text(), "Run Simulation");
-    ASSERT_TRUE(page.tt_slide()->set(1));
+    EXPECT_EQ(page.view().start_button()->text(), "Run Simulation");
+    ASSERT_TRUE(page.view().tt_slide()->set(1));
     QSignalSpy plain_done(&page, &SimulationPage::run_finished);
-    QTest::mouseClick(page.start_button(), Qt::LeftButton);
+    QTest::mouseClick(page.view().start_button(), Qt::LeftButton);
     ASSERT_TRUE(plain_done.wait(120000) || plain_done.count() > 0);
-    EXPECT_TRUE(page.Info_Label()->text().startsWith("Run #2  Simulation Time: 60s")) << page.Info_Label()->text().toStdString();
-    EXPECT_EQ(page.Warn_Label_1()->text(), "Warning: None");
+    EXPECT_TRUE(page.view().Info_Label()->text().startsWith("Run #2  Simulation Time: 60s"))
+        << page.view().Info_Label()->text().toStdString();
+    EXPECT_EQ(page.view().Warn_Label_1()->text(), "Warning: None");
     // A plain block: one settings column (T), nothing in U, the products from column c0+8 (W).
     const testing_xlsx::SeenBook seen = testing_xlsx::read_back(book);
     const testing_xlsx::SheetCells& got = seen.cells.at("Result");

@@ -194,8 +194,8 @@ TEST_F(LegalInformationPageTest, TypingChangesNothing) {
 
 TEST_F(LegalInformationPageTest, HeadingFontsAndStyledLines) {
     EXPECT_EQ(page_->heading()->text(), "Legal Information");
-    EXPECT_EQ(page_->heading()->font().pixelSize(), points_to_pixels(25));
-    EXPECT_EQ(text()->font().pixelSize(), points_to_pixels(15));
+    EXPECT_EQ(page_->heading()->font().pixelSize(), points_to_pixels(DisplayScaling{}, 25));
+    EXPECT_EQ(text()->font().pixelSize(), points_to_pixels(DisplayScaling{}, 15));
     // Without Times New Roman the fonts fall back to a serif family.
     const QString family = QFontInfo(page_->heading()->font()).family();
     const QStringList serif{"Times New Roman", "Liberation Serif", "DejaVu Serif", "Nimbus Roman",
@@ -218,7 +218,7 @@ TEST_F(LegalInformationPageTest, HeadingFontsAndStyledLines) {
     EXPECT_TRUE(format_in("Advice").fontItalic());
     EXPECT_TRUE(format_in("Standard libraries").fontItalic());
     EXPECT_TRUE(format_in("Other libraries").fontItalic());
-    EXPECT_EQ(format_in("Development").font().pixelSize(), points_to_pixels(15));
+    EXPECT_EQ(format_in("Development").font().pixelSize(), points_to_pixels(DisplayScaling{}, 15));
 
     // The styles stay on their lines: the lines that follow are plain.
     const QTextCharFormat bullet = format_in("\u25cf Corvane contributors");

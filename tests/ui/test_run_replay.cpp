@@ -83,8 +83,8 @@ RunReport computed_run(const std::optional<InterventionSettings>& iv) {
 class ReplayedRun {
 public:
     explicit ReplayedRun(const std::optional<InterventionSettings>& iv = std::nullopt)
-        : report(computed_run(iv)), replay(canvas, 1.0) {
-        draw_diagram_texts(canvas, diagram_texts(report));
+        : report(computed_run(iv)), replay(canvas, DisplayScaling{}) {
+        draw_diagram_texts(canvas, diagram_texts(report), DisplayScaling{});
         replay.load(report);
     }
     int last() const { return static_cast<int>(report.series.size()) - 1; }
@@ -176,8 +176,8 @@ TEST(RunReplay, TheDrawingHasTheRunsTraysAndItsFeedTray) {
         report.settings.feed_tray = c.feed_tray;
         report.series = testing_series::make_series(c.Ns, 11, 600.0);
         D_canvas canvas;
-        draw_diagram_texts(canvas, diagram_texts(report));
-        RunReplay replay(canvas, 1.0);
+        draw_diagram_texts(canvas, diagram_texts(report), DisplayScaling{});
+        RunReplay replay(canvas, DisplayScaling{});
         replay.load(report);
 
         const RunColumnItem* column = replay.column();

@@ -33,7 +33,9 @@
 #include "ui/input_widgets.h"
 #include "ui/mode_choice.h"
 #include "ui/page_run_driver.h"
+#include "ui/page_controller.h"
 #include "ui/simulation_page.h"
+#include "ui/simulation_page_view.h"
 #include "page_fixture.h"
 #include "ui_test_support.h"
 
@@ -80,95 +82,95 @@ TEST(SimulationPage, StartState) {
     SimulationPage page(nullptr, nullptr);
 
     const std::vector<std::pair<NumberInput*, QString>> captions{
-        {page.QF_slide(), "Feed Flow Rate (15-100 L/h)"},
-        {page.FComp_slide(), "Feed EtOH mole fraction (0.1-0.6)"},
-        {page.TF_slide(), "Feed Temperature (20-90\u00B0C)"},
-        {page.feed_tray_slide(), "Feed Tray (2-6)"},
-        {page.RP_slide(), "Reboiler Power (10-60 kW)"},
-        {page.R_slide(), "Reflux Ratio (0.5-4.5)"},
-        {page.Qreb_eff_slide(), "Reboiler Efficiency (50-60%)"},
-        {page.stages_slide(), "Number of Stages (5-10)"},
-        {page.tt_slide(), "Simulation Time (min)"},
+        {page.view().QF_slide(), "Feed Flow Rate (15-100 L/h)"},
+        {page.view().FComp_slide(), "Feed EtOH mole fraction (0.1-0.6)"},
+        {page.view().TF_slide(), "Feed Temperature (20-90\u00B0C)"},
+        {page.view().feed_tray_slide(), "Feed Tray (2-6)"},
+        {page.view().RP_slide(), "Reboiler Power (10-60 kW)"},
+        {page.view().R_slide(), "Reflux Ratio (0.5-4.5)"},
+        {page.view().Qreb_eff_slide(), "Reboiler Efficiency (50-60%)"},
+        {page.view().stages_slide(), "Number of Stages (5-10)"},
+        {page.view().tt_slide(), "Simulation Time (min)"},
     };
     const QStringList values{"45", "0.15", "25", "3", "25", "1", "55", "7", "10"};
     for (std::size_t i = 0; i < captions.size(); ++i) {
         EXPECT_EQ(captions[i].first->caption_line(), captions[i].second);
         EXPECT_EQ(captions[i].first->text(), values[static_cast<int>(i)]) << captions[i].second.toStdString();
     }
-    EXPECT_EQ(page.sim_mode_select()->get(), "Lab Simulation");
-    EXPECT_EQ(page.sys_select()->get(), kEW);
-    EXPECT_EQ(page.mode_sel()->get(), "Startup");
-    EXPECT_EQ(page.mode(), "Startup");
-    EXPECT_EQ(page.var_sim_name()->text(), "Data");
-    EXPECT_EQ(page.Info_Label()->text(), "Run #1  Simulation Time: 0s  Runtime: 0s");
-    EXPECT_EQ(page.Warn_Label_1()->text(), "Warning: None");
-    EXPECT_EQ(background(page.Info_Label()), "white");
-    EXPECT_EQ(page.ownership_line()->text(), "\u00A9 Corvane contributors");
-    EXPECT_EQ(page.start_button()->text(), "Run Simulation");
-    EXPECT_EQ(page.c_int()->text(), "Intervention Options");
-    EXPECT_FALSE(page.c_int()->isChecked());
-    EXPECT_FALSE(page.restore_button()->isEnabled());
-    EXPECT_EQ(page.canvas()->items_with_tag("diagram").size(), 1);
-    EXPECT_TRUE(canvas_texts(page.canvas()).empty());
+    EXPECT_EQ(page.view().sim_mode_select()->get(), "Lab Simulation");
+    EXPECT_EQ(page.view().sys_select()->get(), kEW);
+    EXPECT_EQ(page.view().mode_sel()->get(), "Startup");
+    EXPECT_EQ(page.controller().mode(), "Startup");
+    EXPECT_EQ(page.view().var_sim_name()->text(), "Data");
+    EXPECT_EQ(page.view().Info_Label()->text(), "Run #1  Simulation Time: 0s  Runtime: 0s");
+    EXPECT_EQ(page.view().Warn_Label_1()->text(), "Warning: None");
+    EXPECT_EQ(background(page.view().Info_Label()), "white");
+    EXPECT_EQ(page.view().ownership_line()->text(), "\u00A9 Corvane contributors");
+    EXPECT_EQ(page.view().start_button()->text(), "Run Simulation");
+    EXPECT_EQ(page.view().c_int()->text(), "Intervention Options");
+    EXPECT_FALSE(page.view().c_int()->isChecked());
+    EXPECT_FALSE(page.view().restore_button()->isEnabled());
+    EXPECT_EQ(page.view().canvas()->items_with_tag("diagram").size(), 1);
+    EXPECT_TRUE(canvas_texts(page.view().canvas()).empty());
 }
 
 TEST(PageBehaviours, SystemPickRecaptionsAndLoadsDefaults) {
     SimulationPage page(nullptr, nullptr);
-    pick(page.sys_select(), kMI);
+    pick(page.view().sys_select(), kMI);
 
     const std::vector<std::tuple<NumberInput*, QString, QString>> expected{
-        {page.FComp_slide(), "Feed MeOH mole fraction (0.2-0.7)", "0.44"},
-        {page.QF_slide(), "Feed Flow Rate (28-83 L/h)", "45"},
-        {page.TF_slide(), "Feed Temperature (10-50\u00B0C)", "25.0"},
-        {page.RP_slide(), "Reboiler Power (13-36 kW)", "23.0"},
-        {page.R_slide(), "Reflux Ratio (0.7-4)", "1.5"},
-        {page.stages_slide(), "Number of Stages (5-10)", "7"},
-        {page.feed_tray_slide(), "Feed Tray (2-6)", "3"},
-        {page.Qreb_eff_slide(), "Reboiler Efficiency (50-60%)", "55"},
+        {page.view().FComp_slide(), "Feed MeOH mole fraction (0.2-0.7)", "0.44"},
+        {page.view().QF_slide(), "Feed Flow Rate (28-83 L/h)", "45"},
+        {page.view().TF_slide(), "Feed Temperature (10-50\u00B0C)", "25.0"},
+        {page.view().RP_slide(), "Reboiler Power (13-36 kW)", "23.0"},
+        {page.view().R_slide(), "Reflux Ratio (0.7-4)", "1.5"},
+        {page.view().stages_slide(), "Number of Stages (5-10)", "7"},
+        {page.view().feed_tray_slide(), "Feed Tray (2-6)", "3"},
+        {page.view().Qreb_eff_slide(), "Reboiler Efficiency (50-60%)", "55"},
     };
     for (const auto& [input, caption, value] : expected) {
         EXPECT_EQ(input->caption_line(), caption);
         EXPECT_EQ(input->text(), value) << caption.toStdString();
     }
-    EXPECT_EQ(page.chosen_system_old(), kMI);
+    EXPECT_EQ(page.controller().chosen_system_old(), kMI);
 
     // Picking the system already chosen changes nothing.
-    ASSERT_TRUE(page.R_slide()->set(2));
-    pick(page.sys_select(), kMI);
-    EXPECT_EQ(page.R_slide()->text(), "2");
+    ASSERT_TRUE(page.view().R_slide()->set(2));
+    pick(page.view().sys_select(), kMI);
+    EXPECT_EQ(page.view().R_slide()->text(), "2");
 
     // Back to ethanol-water: its defaults.
-    pick(page.sys_select(), kEW);
-    EXPECT_EQ(page.FComp_slide()->caption_line(), "Feed EtOH mole fraction (0.1-0.6)");
-    EXPECT_EQ(page.R_slide()->text(), "2.87");
-    EXPECT_EQ(page.RP_slide()->text(), "21.1");
-    EXPECT_EQ(page.FComp_slide()->text(), "0.15");
+    pick(page.view().sys_select(), kEW);
+    EXPECT_EQ(page.view().FComp_slide()->caption_line(), "Feed EtOH mole fraction (0.1-0.6)");
+    EXPECT_EQ(page.view().R_slide()->text(), "2.87");
+    EXPECT_EQ(page.view().RP_slide()->text(), "21.1");
+    EXPECT_EQ(page.view().FComp_slide()->text(), "0.15");
 }
 
 TEST(PageBehaviours, SimulationModeClampsButNeverLoadsDefaults) {
     SimulationPage page(nullptr, nullptr);
 
     // Feed flow 30: Design raises it to its minimum 40, Lab keeps 40.
-    ASSERT_TRUE(page.QF_slide()->set(30));
-    pick(page.sim_mode_select(), "Design Simulation");
-    EXPECT_EQ(page.QF_slide()->caption_line(), "Feed Flow Rate (40-1000 L/h)");
-    EXPECT_EQ(page.QF_slide()->text(), "40");
-    EXPECT_EQ(page.stages_slide()->caption_line(), "Number of Stages (5-50)");
-    EXPECT_EQ(page.R_slide()->text(), "1");  // no defaults loaded
-    pick(page.sim_mode_select(), "Lab Simulation");
-    EXPECT_EQ(page.QF_slide()->caption_line(), "Feed Flow Rate (15-100 L/h)");
-    EXPECT_EQ(page.QF_slide()->text(), "40");
+    ASSERT_TRUE(page.view().QF_slide()->set(30));
+    pick(page.view().sim_mode_select(), "Design Simulation");
+    EXPECT_EQ(page.view().QF_slide()->caption_line(), "Feed Flow Rate (40-1000 L/h)");
+    EXPECT_EQ(page.view().QF_slide()->text(), "40");
+    EXPECT_EQ(page.view().stages_slide()->caption_line(), "Number of Stages (5-50)");
+    EXPECT_EQ(page.view().R_slide()->text(), "1");  // no defaults loaded
+    pick(page.view().sim_mode_select(), "Lab Simulation");
+    EXPECT_EQ(page.view().QF_slide()->caption_line(), "Feed Flow Rate (15-100 L/h)");
+    EXPECT_EQ(page.view().QF_slide()->text(), "40");
 
     // 30 stages with feed tray 20 in Design, then Lab: 10 stages, tray 9.
-    pick(page.sim_mode_select(), "Design Simulation");
-    ASSERT_TRUE(page.stages_slide()->set(30));
-    page.Change_Feed_Tray_Slide(30);
-    ASSERT_TRUE(page.feed_tray_slide()->set(20));
-    pick(page.sim_mode_select(), "Lab Simulation");
-    EXPECT_EQ(page.stages_slide()->text(), "10");
-    EXPECT_EQ(page.feed_tray_slide()->caption_line(), "Feed Tray (2-9)");
-    EXPECT_EQ(page.feed_tray_slide()->text(), "9");
-    EXPECT_EQ(page.chosen_Sim_Mode(), "Lab Simulation");
+    pick(page.view().sim_mode_select(), "Design Simulation");
+    ASSERT_TRUE(page.view().stages_slide()->set(30));
+    page.controller().Change_Feed_Tray_Slide(30);
+    ASSERT_TRUE(page.view().feed_tray_slide()->set(20));
+    pick(page.view().sim_mode_select(), "Lab Simulation");
+    EXPECT_EQ(page.view().stages_slide()->text(), "10");
+    EXPECT_EQ(page.view().feed_tray_slide()->caption_line(), "Feed Tray (2-9)");
+    EXPECT_EQ(page.view().feed_tray_slide()->text(), "9");
+    EXPECT_EQ(page.controller().chosen_Sim_Mode(), "Lab Simulation");
 }
 
 // The feed tray's bound follows every valid stage count while typing, and
@@ -177,7 +179,7 @@ TEST(PageBehaviours, FeedTrayBoundFollowsTheTypedStageCount) {
     corvane::ui::testing::Host host;
     SimulationPage& page = *host.add(new SimulationPage(nullptr, nullptr));
     ASSERT_TRUE(host.show());
-    ASSERT_TRUE(page.feed_tray_slide()->set(6));
+    ASSERT_TRUE(page.view().feed_tray_slide()->set(6));
 
     const struct {
         const char* typed;
@@ -197,51 +199,51 @@ TEST(PageBehaviours, FeedTrayBoundFollowsTheTypedStageCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("typed \"") + c.typed + (c.leave ? "\" and left" : "\""));
-        host.type_over(page.stages_slide()->entry(), c.typed);
+        host.type_over(page.view().stages_slide()->entry(), c.typed);
         if (c.leave) host.leave();
-        EXPECT_EQ(page.stages_slide()->text(), c.stages);
-        EXPECT_EQ(page.feed_tray_slide()->caption_line(), c.feed_tray_caption);
-        EXPECT_EQ(page.feed_tray_slide()->text(), c.feed_tray);
+        EXPECT_EQ(page.view().stages_slide()->text(), c.stages);
+        EXPECT_EQ(page.view().feed_tray_slide()->caption_line(), c.feed_tray_caption);
+        EXPECT_EQ(page.view().feed_tray_slide()->text(), c.feed_tray);
     }
 }
 
 TEST(PageBehaviours, TransientFromDefaultLocksSevenStages) {
     SimulationPage page(nullptr, nullptr);
-    pick(page.sim_mode_select(), "Design Simulation");
-    ASSERT_TRUE(page.stages_slide()->set(30));
-    page.Change_Feed_Tray_Slide(30);
-    ASSERT_TRUE(page.feed_tray_slide()->set(20));
+    pick(page.view().sim_mode_select(), "Design Simulation");
+    ASSERT_TRUE(page.view().stages_slide()->set(30));
+    page.controller().Change_Feed_Tray_Slide(30);
+    ASSERT_TRUE(page.view().feed_tray_slide()->set(20));
 
     for (const QString mode : {"Transient from Default", "Transient"}) {  // "Transient" before any run alike
-        pick(page.mode_sel(), mode);
-        EXPECT_EQ(page.mode(), mode);
-        EXPECT_EQ(page.stages_slide()->text(), "7");
-        EXPECT_FALSE(page.stages_slide()->entry()->isEnabled());
+        pick(page.view().mode_sel(), mode);
+        EXPECT_EQ(page.controller().mode(), mode);
+        EXPECT_EQ(page.view().stages_slide()->text(), "7");
+        EXPECT_FALSE(page.view().stages_slide()->entry()->isEnabled());
         // The feed tray stays inside the 7-stage column.
-        EXPECT_EQ(page.feed_tray_slide()->caption_line(), "Feed Tray (2-6)");
-        EXPECT_EQ(page.feed_tray_slide()->text(), "6");
-        EXPECT_TRUE(page.sys_select()->combo_box()->isEnabled());
-        EXPECT_TRUE(page.sim_mode_select()->combo_box()->isEnabled());
+        EXPECT_EQ(page.view().feed_tray_slide()->caption_line(), "Feed Tray (2-6)");
+        EXPECT_EQ(page.view().feed_tray_slide()->text(), "6");
+        EXPECT_TRUE(page.view().sys_select()->combo_box()->isEnabled());
+        EXPECT_TRUE(page.view().sim_mode_select()->combo_box()->isEnabled());
     }
 
     // Another system still loads its defaults.
-    pick(page.sys_select(), kMI);
-    EXPECT_EQ(page.R_slide()->text(), "1.5");
-    EXPECT_EQ(page.stages_slide()->text(), "7");
+    pick(page.view().sys_select(), kMI);
+    EXPECT_EQ(page.view().R_slide()->text(), "1.5");
+    EXPECT_EQ(page.view().stages_slide()->text(), "7");
 
-    pick(page.mode_sel(), "Startup");
-    EXPECT_TRUE(page.stages_slide()->entry()->isEnabled());
+    pick(page.view().mode_sel(), "Startup");
+    EXPECT_TRUE(page.view().stages_slide()->entry()->isEnabled());
 }
 
 // The selectors' texts reach the run's settings as the core's modes; a text
 // no mode has is refused, never read as another mode.
 TEST(PageBehaviours, SettingsCarryTheChosenModes) {
     SimulationPage page(nullptr, nullptr);
-    EXPECT_EQ(page.read_settings().sim_mode, SimulationMode::Lab);
-    EXPECT_EQ(page.read_settings().mode, OperationMode::Startup);
-    pick(page.sim_mode_select(), "Design Simulation");
-    pick(page.mode_sel(), "Transient from Default");
-    const RunSettings s = page.read_settings();
+    EXPECT_EQ(page.controller().read_settings().sim_mode, SimulationMode::Lab);
+    EXPECT_EQ(page.controller().read_settings().mode, OperationMode::Startup);
+    pick(page.view().sim_mode_select(), "Design Simulation");
+    pick(page.view().mode_sel(), "Transient from Default");
+    const RunSettings s = page.controller().read_settings();
     EXPECT_EQ(s.sim_mode, SimulationMode::Design);
     EXPECT_EQ(s.mode, OperationMode::TransientFromDefault);
 
@@ -252,20 +254,20 @@ TEST(PageBehaviours, SettingsCarryTheChosenModes) {
 TEST(PageBehaviours, OpenInterventionPanelFollowsBoundsAndDefaults) {
     SimulationPage page(nullptr, nullptr);
     RecordingHooks hooks;
-    page.set_intervention_hooks(&hooks);
+    page.controller().set_intervention_hooks(&hooks);
     page.show();
     QApplication::setActiveWindow(&page);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
 
     // Unticked: the panel is not told.
-    pick(page.sim_mode_select(), "Design Simulation");
+    pick(page.view().sim_mode_select(), "Design Simulation");
     EXPECT_TRUE(hooks.bounds.empty());
 
-    press_return(page.c_int());  // Return ticks as a click does
-    EXPECT_TRUE(page.c_int()->isChecked());
+    press_return(page.view().c_int());  // Return ticks as a click does
+    EXPECT_TRUE(page.view().c_int()->isChecked());
     ASSERT_EQ(hooks.ticks, std::vector<bool>{true});
 
-    pick(page.sys_select(), kMI);
+    pick(page.view().sys_select(), kMI);
     ASSERT_EQ(hooks.bounds.size(), 1u);
     EXPECT_EQ(hooks.bounds[0].first.F_Lh.min, 40);
     EXPECT_EQ(hooks.bounds[0].first.RP.max, 1000);
@@ -274,14 +276,14 @@ TEST(PageBehaviours, OpenInterventionPanelFollowsBoundsAndDefaults) {
     EXPECT_EQ(hooks.defaults[0].R, 1.5);
     EXPECT_EQ(hooks.defaults[0].zF, 0.44);
 
-    pick(page.sim_mode_select(), "Lab Simulation");
+    pick(page.view().sim_mode_select(), "Lab Simulation");
     ASSERT_EQ(hooks.bounds.size(), 2u);
     EXPECT_EQ(hooks.bounds[1].first.F_Lh.min, 28);
 
-    press_return(page.c_int());
-    EXPECT_FALSE(page.c_int()->isChecked());
+    press_return(page.view().c_int());
+    EXPECT_FALSE(page.view().c_int()->isChecked());
     EXPECT_EQ(hooks.ticks, (std::vector<bool>{true, false}));
-    pick(page.sim_mode_select(), "Design Simulation");
+    pick(page.view().sim_mode_select(), "Design Simulation");
     EXPECT_EQ(hooks.bounds.size(), 2u);
 }
 
@@ -289,24 +291,24 @@ TEST(PageBehaviours, OpenInterventionPanelFollowsBoundsAndDefaults) {
 TEST(PageRuns, RunsFromTheButtonThenTransientAndRestore) {
     PageFixture f;
     SimulationPage& page = f.page;
-    pick(page.sim_mode_select(), "Design Simulation");
-    pick(page.sys_select(), kMI);
-    ASSERT_TRUE(page.stages_slide()->set(12));
-    page.Change_Feed_Tray_Slide(12);
-    ASSERT_TRUE(page.feed_tray_slide()->set(5));
-    ASSERT_TRUE(page.tt_slide()->set(1));
+    pick(page.view().sim_mode_select(), "Design Simulation");
+    pick(page.view().sys_select(), kMI);
+    ASSERT_TRUE(page.view().stages_slide()->set(12));
+    page.controller().Change_Feed_Tray_Slide(12);
+    ASSERT_TRUE(page.view().feed_tray_slide()->set(5));
+    ASSERT_TRUE(page.view().tt_slide()->set(1));
 
     ASSERT_TRUE(f.click_run_and_wait());
     EXPECT_TRUE(f.questions.isEmpty());  // no folder yet: no question
     EXPECT_TRUE(QRegularExpression(R"(^Run #1  Simulation Time: 60s  Runtime: \d+s$)")
-                    .match(page.Info_Label()->text())
+                    .match(page.view().Info_Label()->text())
                     .hasMatch())
-        << page.Info_Label()->text().toStdString();
-    EXPECT_EQ(background(page.Info_Label()), "white");
-    EXPECT_EQ(page.Warn_Label_1()->text(), "Warning: None");
-    EXPECT_EQ(page.session().app.runcounter, 1);
+        << page.view().Info_Label()->text().toStdString();
+    EXPECT_EQ(background(page.view().Info_Label()), "white");
+    EXPECT_EQ(page.view().Warn_Label_1()->text(), "Warning: None");
+    EXPECT_EQ(page.controller().session().app.runcounter, 1);
 
-    auto texts = canvas_texts(page.canvas());
+    auto texts = canvas_texts(page.view().canvas());
     EXPECT_EQ(texts.size(), 15u);
     std::set<QString> tags;
     for (const auto& t : texts) tags.insert(t.first);
@@ -317,7 +319,7 @@ TEST(PageRuns, RunsFromTheButtonThenTransientAndRestore) {
              {"NS", "Tray 11"}, {"NS", "12"}, {"Inp", "Blue: Input"}, {"Outp", "Purple: Output"}})
         EXPECT_TRUE(has_text(texts, tag, text)) << tag.toStdString() << ": " << text.toStdString();
 
-    const auto first_windows = page.run_driver().windows();
+    const auto first_windows = page.controller().run_driver().windows();
     for (int n = 0; n < 3; ++n) {
         ASSERT_FALSE(first_windows[n].isNull());
         EXPECT_EQ(first_windows[n]->windowTitle(), QString("Distillation Plots # %1").arg(n + 1));
@@ -328,77 +330,77 @@ TEST(PageRuns, RunsFromTheButtonThenTransientAndRestore) {
                              "Varn_Distillation_Data_Run1_Startup_F3.PNG",
                              "Varn_Distillation_Simulation_Data_Results.xlsx"})
         EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
-    EXPECT_FALSE(page.var_sim_name()->entry()->isEnabled());
-    EXPECT_TRUE(page.restore_button()->isEnabled());
-    EXPECT_TRUE(page.start_button()->isVisible());
-    EXPECT_FALSE(page.run_progress()->isVisible());
+    EXPECT_FALSE(page.view().var_sim_name()->entry()->isEnabled());
+    EXPECT_TRUE(page.view().restore_button()->isEnabled());
+    EXPECT_TRUE(page.view().start_button()->isVisible());
+    EXPECT_FALSE(page.view().run_progress()->isVisible());
 
     // Other settings, then "Transient": the last run's system, mode and
     // stage count come back and are locked.
-    pick(page.sim_mode_select(), "Lab Simulation");
-    pick(page.sys_select(), kEW);
-    pick(page.mode_sel(), "Transient");
-    EXPECT_EQ(page.sys_select()->get(), kMI);
-    EXPECT_EQ(page.sim_mode_select()->get(), "Design Simulation");
-    EXPECT_EQ(page.stages_slide()->text(), "12");
-    EXPECT_EQ(page.feed_tray_slide()->caption_line(), "Feed Tray (2-11)");
-    EXPECT_FALSE(page.stages_slide()->entry()->isEnabled());
-    EXPECT_FALSE(page.sys_select()->combo_box()->isEnabled());
-    EXPECT_FALSE(page.sim_mode_select()->combo_box()->isEnabled());
-    EXPECT_EQ(page.R_slide()->text(), "2.87");  // other values stay
+    pick(page.view().sim_mode_select(), "Lab Simulation");
+    pick(page.view().sys_select(), kEW);
+    pick(page.view().mode_sel(), "Transient");
+    EXPECT_EQ(page.view().sys_select()->get(), kMI);
+    EXPECT_EQ(page.view().sim_mode_select()->get(), "Design Simulation");
+    EXPECT_EQ(page.view().stages_slide()->text(), "12");
+    EXPECT_EQ(page.view().feed_tray_slide()->caption_line(), "Feed Tray (2-11)");
+    EXPECT_FALSE(page.view().stages_slide()->entry()->isEnabled());
+    EXPECT_FALSE(page.view().sys_select()->combo_box()->isEnabled());
+    EXPECT_FALSE(page.view().sim_mode_select()->combo_box()->isEnabled());
+    EXPECT_EQ(page.view().R_slide()->text(), "2.87");  // other values stay
 
-    pick(page.mode_sel(), "Startup");
-    EXPECT_TRUE(page.sim_mode_select()->combo_box()->isEnabled());
-    EXPECT_TRUE(page.sys_select()->combo_box()->isEnabled());
-    EXPECT_TRUE(page.stages_slide()->entry()->isEnabled());
+    pick(page.view().mode_sel(), "Startup");
+    EXPECT_TRUE(page.view().sim_mode_select()->combo_box()->isEnabled());
+    EXPECT_TRUE(page.view().sys_select()->combo_box()->isEnabled());
+    EXPECT_TRUE(page.view().stages_slide()->entry()->isEnabled());
 
     // Restore: declined changes nothing; accepted brings back what the run read.
-    pick(page.sys_select(), kEW);
-    ASSERT_TRUE(page.tt_slide()->set(2));
+    pick(page.view().sys_select(), kEW);
+    ASSERT_TRUE(page.view().tt_slide()->set(2));
     f.answer = false;
-    press_return(page.restore_button());
+    press_return(page.view().restore_button());
     ASSERT_EQ(f.questions.size(), 1);
     EXPECT_EQ(f.questions[0],
               "Restore Option|Restore Settings From Last Run?\n"
               "Simulation Mode, System, Feed Settings, and Column Settings Will ALL be Restored!\n"
               "Settings after Intervention Will NOT be Restored!");
-    EXPECT_EQ(page.sys_select()->get(), kEW);
+    EXPECT_EQ(page.view().sys_select()->get(), kEW);
     f.answer = true;
-    QTest::mouseClick(page.restore_button(), Qt::LeftButton);
+    QTest::mouseClick(page.view().restore_button(), Qt::LeftButton);
     const std::vector<std::pair<NumberInput*, QString>> restored{
-        {page.QF_slide(), "45.0"},      {page.FComp_slide(), "0.44"},    {page.TF_slide(), "25.0"},
-        {page.RP_slide(), "23.0"},      {page.Qreb_eff_slide(), "55.0"}, {page.R_slide(), "1.5"},
-        {page.stages_slide(), "12"},    {page.feed_tray_slide(), "5"},   {page.tt_slide(), "2"},
+        {page.view().QF_slide(), "45.0"},      {page.view().FComp_slide(), "0.44"},    {page.view().TF_slide(), "25.0"},
+        {page.view().RP_slide(), "23.0"},      {page.view().Qreb_eff_slide(), "55.0"}, {page.view().R_slide(), "1.5"},
+        {page.view().stages_slide(), "12"},    {page.view().feed_tray_slide(), "5"},   {page.view().tt_slide(), "2"},
     };
     for (const auto& [input, text] : restored) EXPECT_EQ(input->text(), text) << input->caption_line().toStdString();
-    EXPECT_EQ(page.feed_tray_slide()->caption_line(), "Feed Tray (2-11)");  // from (2-6) of the 7 stages before
-    EXPECT_EQ(page.sys_select()->get(), kMI);
-    EXPECT_EQ(page.sim_mode_select()->get(), "Design Simulation");
-    EXPECT_EQ(page.FComp_slide()->caption_line(), "Feed MeOH mole fraction (0.1-0.8)");
-    EXPECT_EQ(page.mode_sel()->get(), "Startup");
-    EXPECT_EQ(page.var_sim_name()->text(), "Data");
+    EXPECT_EQ(page.view().feed_tray_slide()->caption_line(), "Feed Tray (2-11)");  // from (2-6) of the 7 stages before
+    EXPECT_EQ(page.view().sys_select()->get(), kMI);
+    EXPECT_EQ(page.view().sim_mode_select()->get(), "Design Simulation");
+    EXPECT_EQ(page.view().FComp_slide()->caption_line(), "Feed MeOH mole fraction (0.1-0.8)");
+    EXPECT_EQ(page.view().mode_sel()->get(), "Startup");
+    EXPECT_EQ(page.view().var_sim_name()->text(), "Data");
 
     // A second run, by Return on the run button, continuing the first; one
     // window of the first run was closed by the user.
-    pick(page.mode_sel(), "Transient");
-    ASSERT_TRUE(page.tt_slide()->set(1));
+    pick(page.view().mode_sel(), "Transient");
+    ASSERT_TRUE(page.view().tt_slide()->set(1));
     first_windows[1]->close();
     QSignalSpy done(&page, &SimulationPage::run_finished);
-    press_return(page.start_button());
+    press_return(page.view().start_button());
     ASSERT_TRUE(done.wait(60000) || done.count() > 0);
     EXPECT_EQ(f.questions.size(), 2);  // no folder question after the first run
-    EXPECT_TRUE(page.Info_Label()->text().startsWith("Run #2  Simulation Time: 60s"))
-        << page.Info_Label()->text().toStdString();
+    EXPECT_TRUE(page.view().Info_Label()->text().startsWith("Run #2  Simulation Time: 60s"))
+        << page.view().Info_Label()->text().toStdString();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const auto& w : first_windows) EXPECT_TRUE(w.isNull());
-    for (const auto& w : page.run_driver().windows()) ASSERT_FALSE(w.isNull());
-    texts = canvas_texts(page.canvas());
+    for (const auto& w : page.controller().run_driver().windows()) ASSERT_FALSE(w.isNull());
+    texts = canvas_texts(page.view().canvas());
     EXPECT_EQ(texts.size(), 15u);  // the first run's texts are gone
     EXPECT_TRUE(fs::is_regular_file(folder / "Varn_Distillation_Data_Run2_Transient_F1.PNG"));
-    EXPECT_EQ(page.session().app.runcounter, 2);
+    EXPECT_EQ(page.controller().session().app.runcounter, 2);
     // Still locked for the continuation.
-    EXPECT_FALSE(page.stages_slide()->entry()->isEnabled());
-    EXPECT_TRUE(page.QF_slide()->entry()->isEnabled());
+    EXPECT_FALSE(page.view().stages_slide()->entry()->isEnabled());
+    EXPECT_TRUE(page.view().QF_slide()->entry()->isEnabled());
 }
 
 // A link in the results folder's place is refused before the question; its
@@ -412,10 +414,10 @@ TEST(PageRuns, ALinkInTheFoldersPlaceIsRefusedUnasked) {
     fs::create_directories(f.folder().parent_path());
     fs::create_directory_symlink(elsewhere, f.folder());
 
-    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
+    QTest::mouseClick(f.page.view().start_button(), Qt::LeftButton);
     EXPECT_TRUE(f.questions.isEmpty());
-    EXPECT_EQ(f.page.Info_Label()->text(), "The Folder Is a Link!\n Please Re-enter Simulation File Name!");
-    EXPECT_FALSE(f.page.run_in_progress());
+    EXPECT_EQ(f.page.view().Info_Label()->text(), "The Folder Is a Link!\n Please Re-enter Simulation File Name!");
+    EXPECT_FALSE(f.page.controller().run_in_progress());
     EXPECT_TRUE(fs::is_symlink(f.folder()));
     EXPECT_TRUE(fs::is_regular_file(elsewhere / "keep.txt"));
     fs::remove(f.folder());
@@ -428,28 +430,28 @@ TEST(PageRuns, DeclinedFolderQuestionTouchesNothing) {
     fs::create_directories(f.folder());
     std::ofstream(f.folder() / "keep.txt") << "earlier results";
 
-    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
+    QTest::mouseClick(f.page.view().start_button(), Qt::LeftButton);
     EXPECT_EQ(f.questions, QStringList{"Warning|Folder Already Exists, Overwrite?"});
     // The question says which folder "Yes" would replace.
     ASSERT_EQ(f.informatives.size(), 1);
     EXPECT_TRUE(f.informatives[0].contains(QDir::toNativeSeparators(QString::fromStdString(f.folder().string()))))
         << f.informatives[0].toStdString();
-    EXPECT_EQ(f.page.Info_Label()->text(), "Folder Already Exists!\n Please Re-enter Simulation File Name!");
-    EXPECT_EQ(background(f.page.Info_Label()), "yellow");
-    EXPECT_FALSE(f.page.run_in_progress());
+    EXPECT_EQ(f.page.view().Info_Label()->text(), "Folder Already Exists!\n Please Re-enter Simulation File Name!");
+    EXPECT_EQ(background(f.page.view().Info_Label()), "yellow");
+    EXPECT_FALSE(f.page.controller().run_in_progress());
     EXPECT_TRUE(fs::is_regular_file(f.folder() / "keep.txt"));
     EXPECT_EQ(std::distance(fs::directory_iterator(f.folder()), fs::directory_iterator()), 1);
-    EXPECT_EQ(f.page.session().app.runcounter, 0);
-    EXPECT_TRUE(canvas_texts(f.page.canvas()).empty());
-    EXPECT_TRUE(f.page.var_sim_name()->entry()->isEnabled());
-    EXPECT_FALSE(f.page.restore_button()->isEnabled());
+    EXPECT_EQ(f.page.controller().session().app.runcounter, 0);
+    EXPECT_TRUE(canvas_texts(f.page.view().canvas()).empty());
+    EXPECT_TRUE(f.page.view().var_sim_name()->entry()->isEnabled());
+    EXPECT_FALSE(f.page.view().restore_button()->isEnabled());
 
     // An empty name becomes "1", whose folder does not exist: no question.
-    f.page.var_sim_name()->set("");
+    f.page.view().var_sim_name()->set("");
     f.questions.clear();
-    ASSERT_TRUE(f.page.tt_slide()->set(1));
+    ASSERT_TRUE(f.page.view().tt_slide()->set(1));
     ASSERT_TRUE(f.click_run_and_wait());
-    EXPECT_EQ(f.page.var_sim_name()->text(), "1");
+    EXPECT_EQ(f.page.view().var_sim_name()->text(), "1");
     EXPECT_TRUE(f.questions.isEmpty());
     EXPECT_TRUE(fs::is_regular_file(f.folder("1") / "Varn_Distillation_Simulation_1_Results.xlsx"));
 }
@@ -460,13 +462,13 @@ TEST(PageRuns, DeclinedFolderQuestionTouchesNothing) {
 TEST(PageRuns, FolderQuestionNamesTheFolderAndDefaultsToNo) {
     QTemporaryDir base;
     SimulationPage page(nullptr, nullptr);
-    page.set_base_path(base.path());
-    page.run_driver().set_console(silent_console());
+    page.controller().set_base_path(base.path());
+    page.controller().run_driver().set_console(silent_console());
     const fs::path folder = fs::path(base.path().toStdString()) / "Results" / "Selm_Distillation_Data";
     fs::create_directories(folder);
     std::ofstream(folder / "keep.txt") << "earlier results";
     page.show();
-    page.var_sim_name()->set("a/b:*?");
+    page.view().var_sim_name()->set("a/b:*?");
 
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         QString seen_text, seen_informative;
@@ -479,16 +481,16 @@ TEST(PageRuns, FolderQuestionNamesTheFolderAndDefaultsToNo) {
             no_is_default = box->defaultButton() == box->button(QMessageBox::No);
             QTest::keyClick(box, key);
         });
-        page.runsim();
+        page.controller().runsim();
         SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
         EXPECT_EQ(seen_text, "Folder Already Exists, Overwrite?");
         EXPECT_TRUE(seen_informative.contains(QDir::toNativeSeparators(QString::fromStdString(folder.string()))))
             << seen_informative.toStdString();
         EXPECT_TRUE(no_is_default);
-        EXPECT_EQ(page.var_sim_name()->text(), "Data");
-        EXPECT_FALSE(page.run_in_progress());
+        EXPECT_EQ(page.view().var_sim_name()->text(), "Data");
+        EXPECT_FALSE(page.controller().run_in_progress());
         EXPECT_TRUE(fs::is_regular_file(folder / "keep.txt"));
-        EXPECT_EQ(background(page.Info_Label()), "yellow");
+        EXPECT_EQ(background(page.view().Info_Label()), "yellow");
     }
 }
 
@@ -498,10 +500,10 @@ TEST(PageRuns, FolderLineGoesOnEditAndWithTheNextRun) {
     PageFixture f;
     f.answer = false;
     fs::create_directories(f.folder());
-    const QString start_line = f.page.Info_Label()->text();
+    const QString start_line = f.page.view().Info_Label()->text();
     const QString folder_line = "Folder Already Exists!\n Please Re-enter Simulation File Name!";
 
-    QLineEdit* name = f.page.var_sim_name()->entry();
+    QLineEdit* name = f.page.view().var_sim_name()->entry();
     const auto edit_name = [&] {
         name->setFocus(Qt::TabFocusReason);
         QTest::keyClick(name, Qt::Key_End);
@@ -510,35 +512,35 @@ TEST(PageRuns, FolderLineGoesOnEditAndWithTheNextRun) {
     };
 
     // A refusal of the settings is not the name's: editing the name keeps it.
-    f.page.feed_tray_slide()->update_bounds(2, 9);
-    ASSERT_TRUE(f.page.feed_tray_slide()->set(8));
-    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
-    const QString settings_line = f.page.Info_Label()->text();
+    f.page.view().feed_tray_slide()->update_bounds(2, 9);
+    ASSERT_TRUE(f.page.view().feed_tray_slide()->set(8));
+    QTest::mouseClick(f.page.view().start_button(), Qt::LeftButton);
+    const QString settings_line = f.page.view().Info_Label()->text();
     ASSERT_TRUE(settings_line.startsWith("Feed Tray 8")) << settings_line.toStdString();
     edit_name();
-    EXPECT_EQ(f.page.Info_Label()->text(), settings_line);
+    EXPECT_EQ(f.page.view().Info_Label()->text(), settings_line);
 
     // The folder refusal that follows goes with the edit, back to the line
     // both refusals stood in for.
-    f.page.Change_Feed_Tray_Slide(7);
-    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
-    ASSERT_EQ(f.page.Info_Label()->text(), folder_line);
+    f.page.controller().Change_Feed_Tray_Slide(7);
+    QTest::mouseClick(f.page.view().start_button(), Qt::LeftButton);
+    ASSERT_EQ(f.page.view().Info_Label()->text(), folder_line);
     edit_name();
-    EXPECT_EQ(f.page.Info_Label()->text(), start_line);
-    EXPECT_EQ(background(f.page.Info_Label()), "white");
+    EXPECT_EQ(f.page.view().Info_Label()->text(), start_line);
+    EXPECT_EQ(background(f.page.view().Info_Label()), "white");
 
     // Refused again, then answered "Yes": the running run shows no refusal.
-    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
-    ASSERT_EQ(f.page.Info_Label()->text(), folder_line);
+    QTest::mouseClick(f.page.view().start_button(), Qt::LeftButton);
+    ASSERT_EQ(f.page.view().Info_Label()->text(), folder_line);
     f.answer = true;
-    ASSERT_TRUE(f.page.tt_slide()->set(1));
+    ASSERT_TRUE(f.page.view().tt_slide()->set(1));
     QSignalSpy done(&f.page, &SimulationPage::run_finished);
-    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
-    ASSERT_TRUE(f.page.run_in_progress());
-    EXPECT_EQ(f.page.Info_Label()->text(), start_line);
-    EXPECT_EQ(background(f.page.Info_Label()), "white");
+    QTest::mouseClick(f.page.view().start_button(), Qt::LeftButton);
+    ASSERT_TRUE(f.page.controller().run_in_progress());
+    EXPECT_EQ(f.page.view().Info_Label()->text(), start_line);
+    EXPECT_EQ(background(f.page.view().Info_Label()), "white");
     ASSERT_TRUE(done.wait(60000) || done.count() > 0);
-    EXPECT_TRUE(f.page.Info_Label()->text().startsWith("Run #1  Simulation Time: 60s"));
+    EXPECT_TRUE(f.page.view().Info_Label()->text().startsWith("Run #1  Simulation Time: 60s"));
 }
 
 // The window stays responsive during a long computation: the inputs are
@@ -548,41 +550,42 @@ TEST(PageRuns, StopEndsALongRunAtTheTimeReached) {
     fs::create_directories(f.folder());
     std::ofstream(f.folder() / "old.txt") << "earlier results";
     SimulationPage& page = f.page;
-    pick(page.sim_mode_select(), "Design Simulation");
-    ASSERT_TRUE(page.stages_slide()->set(50));
-    page.Change_Feed_Tray_Slide(50);
-    ASSERT_TRUE(page.feed_tray_slide()->set(25));
-    ASSERT_TRUE(page.tt_slide()->set(25));
+    pick(page.view().sim_mode_select(), "Design Simulation");
+    ASSERT_TRUE(page.view().stages_slide()->set(50));
+    page.controller().Change_Feed_Tray_Slide(50);
+    ASSERT_TRUE(page.view().feed_tray_slide()->set(25));
+    ASSERT_TRUE(page.view().tt_slide()->set(25));
 
     QSignalSpy done(&page, &SimulationPage::run_finished);
-    QTest::mouseClick(page.start_button(), Qt::LeftButton);
-    ASSERT_TRUE(page.run_in_progress());
+    QTest::mouseClick(page.view().start_button(), Qt::LeftButton);
+    ASSERT_TRUE(page.controller().run_in_progress());
     // "Yes" replaces the folder, but only once the run's files are saved.
     EXPECT_TRUE(fs::exists(f.folder() / "old.txt"));
-    EXPECT_FALSE(page.start_button()->isVisible());
-    EXPECT_TRUE(page.run_progress()->isVisible());
-    EXPECT_EQ(page.run_progress()->maximum(), 1500);
-    for (QWidget* w : std::initializer_list<QWidget*>{page.QF_slide()->entry(), page.stages_slide()->entry(),
-                                                      page.sys_select()->combo_box(), page.mode_sel()->combo_box(),
-                                                      page.var_sim_name()->entry(), page.c_int()})
+    EXPECT_FALSE(page.view().start_button()->isVisible());
+    EXPECT_TRUE(page.view().run_progress()->isVisible());
+    EXPECT_EQ(page.view().run_progress()->maximum(), 1500);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             page.view().QF_slide()->entry(), page.view().stages_slide()->entry(),
+             page.view().sys_select()->combo_box(), page.view().mode_sel()->combo_box(),
+             page.view().var_sim_name()->entry(), page.view().c_int()})
         EXPECT_FALSE(w->isEnabled());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.run_driver().reached_time() > 1.0; }, 60000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.run_progress()->value() >= 1; }, 2000));
-    QTest::mouseClick(page.stop_button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.controller().run_driver().reached_time() > 1.0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.view().run_progress()->value() >= 1; }, 2000));
+    QTest::mouseClick(page.view().stop_button(), Qt::LeftButton);
     ASSERT_TRUE(done.wait(120000) || done.count() > 0);
 
     const auto m = QRegularExpression(R"(^Run #1  Simulation Time: (\d+)s  Runtime: \d+s$)")
-                       .match(page.Info_Label()->text());
-    ASSERT_TRUE(m.hasMatch()) << page.Info_Label()->text().toStdString();
+                       .match(page.view().Info_Label()->text());
+    ASSERT_TRUE(m.hasMatch()) << page.view().Info_Label()->text().toStdString();
     EXPECT_GE(m.captured(1).toInt(), 1);
     EXPECT_LT(m.captured(1).toInt(), 1500);
     EXPECT_TRUE(fs::is_regular_file(f.folder() / "Varn_Distillation_Data_Run1_Startup_F3.PNG"));
     EXPECT_FALSE(fs::exists(f.folder() / "old.txt"));
-    EXPECT_EQ(canvas_texts(page.canvas()).size(), 15u);
-    EXPECT_TRUE(page.start_button()->isVisible());
-    EXPECT_TRUE(page.QF_slide()->entry()->isEnabled());
-    EXPECT_TRUE(page.sys_select()->combo_box()->isEnabled());
+    EXPECT_EQ(canvas_texts(page.view().canvas()).size(), 15u);
+    EXPECT_TRUE(page.view().start_button()->isVisible());
+    EXPECT_TRUE(page.view().QF_slide()->entry()->isEnabled());
+    EXPECT_TRUE(page.view().sys_select()->combo_box()->isEnabled());
 }
 
 // A run that stops where the column cannot operate shows why on yellow in
@@ -590,13 +593,15 @@ TEST(PageRuns, StopEndsALongRunAtTheTimeReached) {
 TEST(PageRuns, AStoppedRunShowsItsReasonOnYellowInPlaceOfTheSummary) {
     PageFixture f;
     SimulationPage& page = f.page;
-    ASSERT_TRUE(page.QF_slide()->set(20));
-    ASSERT_TRUE(page.RP_slide()->set(60));
-    ASSERT_TRUE(page.tt_slide()->set(1));
+    ASSERT_TRUE(page.view().QF_slide()->set(20));
+    ASSERT_TRUE(page.view().RP_slide()->set(60));
+    ASSERT_TRUE(page.view().tt_slide()->set(1));
     ASSERT_TRUE(f.click_run_and_wait());
-    EXPECT_TRUE(page.Info_Label()->text().startsWith("Stopped at ")) << page.Info_Label()->text().toStdString();
-    EXPECT_TRUE(page.Info_Label()->text().contains("the reboiler boils dry")) << page.Info_Label()->text().toStdString();
-    EXPECT_EQ(background(page.Info_Label()), "yellow");
+    EXPECT_TRUE(page.view().Info_Label()->text().startsWith("Stopped at "))
+        << page.view().Info_Label()->text().toStdString();
+    EXPECT_TRUE(page.view().Info_Label()->text().contains("the reboiler boils dry"))
+        << page.view().Info_Label()->text().toStdString();
+    EXPECT_EQ(background(page.view().Info_Label()), "yellow");
     EXPECT_TRUE(fs::is_regular_file(f.folder() / "Varn_Distillation_Data_Run1_Startup_F3.PNG"));
 }
 
@@ -605,10 +610,10 @@ TEST(PageRuns, AStoppedRunShowsItsReasonOnYellowInPlaceOfTheSummary) {
 TEST(PageRuns, ProgressShowsTheSimulatedTimeTheEvaluationAndTheStop) {
     SimulationPage page(nullptr, nullptr);
     page.show();
-    page.set_running(true, 600);
-    EXPECT_FALSE(page.start_button()->isVisible());
-    EXPECT_TRUE(page.stop_button()->isEnabled());
-    EXPECT_EQ(page.run_progress()->maximum(), 600);
+    page.view().set_running(true, 600);
+    EXPECT_FALSE(page.view().start_button()->isVisible());
+    EXPECT_TRUE(page.view().stop_button()->isEnabled());
+    EXPECT_EQ(page.view().run_progress()->maximum(), 600);
     const struct {
         double reached;
         bool stopping;
@@ -620,14 +625,14 @@ TEST(PageRuns, ProgressShowsTheSimulatedTimeTheEvaluationAndTheStop) {
         {250.9, true, 600, "Stopping at 250 s ..."},  // the bar keeps its value
     };
     for (const auto& c : cases) {
-        page.show_progress(c.reached, 600, c.stopping);
-        EXPECT_EQ(page.run_progress()->value(), c.value) << c.format;
-        EXPECT_EQ(page.run_progress()->format(), c.format);
-        EXPECT_EQ(page.stop_button()->isEnabled(), !c.stopping) << c.format;
+        page.view().show_progress(c.reached, 600, c.stopping);
+        EXPECT_EQ(page.view().run_progress()->value(), c.value) << c.format;
+        EXPECT_EQ(page.view().run_progress()->format(), c.format);
+        EXPECT_EQ(page.view().stop_button()->isEnabled(), !c.stopping) << c.format;
     }
-    page.set_running(false, 600);
-    EXPECT_TRUE(page.start_button()->isVisible());
-    EXPECT_FALSE(page.run_progress()->isVisible());
+    page.view().set_running(false, 600);
+    EXPECT_TRUE(page.view().start_button()->isVisible());
+    EXPECT_FALSE(page.view().run_progress()->isVisible());
 }
 
 TEST(PageRuns, RefusedSettingsOnlyReport) {
@@ -640,17 +645,17 @@ TEST(PageRuns, RefusedSettingsOnlyReport) {
         return iv;
     };
     QSignalSpy done(&f.page, &SimulationPage::run_finished);
-    ASSERT_TRUE(f.page.run_driver().start(flow));
+    ASSERT_TRUE(f.page.controller().run_driver().start(flow));
     ASSERT_TRUE(done.wait(30000) || done.count() > 0);
-    EXPECT_EQ(f.page.Info_Label()->text(),
+    EXPECT_EQ(f.page.view().Info_Label()->text(),
               "Intervention Time Outside the Run!\n Please Change Intervene at Time (s) or Simulation Time (min)!");
-    EXPECT_EQ(background(f.page.Info_Label()), "yellow");
-    EXPECT_EQ(f.page.session().app.runcounter, 0);
-    EXPECT_TRUE(canvas_texts(f.page.canvas()).empty());
-    EXPECT_TRUE(f.page.var_sim_name()->entry()->isEnabled());
-    EXPECT_FALSE(f.page.restore_button()->isEnabled());
-    EXPECT_TRUE(f.page.start_button()->isEnabled());
-    for (const auto& w : f.page.run_driver().windows()) EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(background(f.page.view().Info_Label()), "yellow");
+    EXPECT_EQ(f.page.controller().session().app.runcounter, 0);
+    EXPECT_TRUE(canvas_texts(f.page.view().canvas()).empty());
+    EXPECT_TRUE(f.page.view().var_sim_name()->entry()->isEnabled());
+    EXPECT_FALSE(f.page.view().restore_button()->isEnabled());
+    EXPECT_TRUE(f.page.view().start_button()->isEnabled());
+    for (const auto& w : f.page.controller().run_driver().windows()) EXPECT_TRUE(w.isNull());
 }
 
 // Settings a run cannot start with are found before the results-folder
@@ -661,34 +666,34 @@ TEST(PageRuns, RefusedRunKeepsTheEarlierResults) {
     fs::create_directories(f.folder());
     std::ofstream(f.folder() / "keep.txt") << "earlier results";
     // A feed tray bound out of step with the 7 stages.
-    f.page.feed_tray_slide()->update_bounds(2, 9);
-    ASSERT_TRUE(f.page.feed_tray_slide()->set(8));
+    f.page.view().feed_tray_slide()->update_bounds(2, 9);
+    ASSERT_TRUE(f.page.view().feed_tray_slide()->set(8));
 
-    QTest::mouseClick(f.page.start_button(), Qt::LeftButton);
-    EXPECT_FALSE(f.page.run_in_progress());
+    QTest::mouseClick(f.page.view().start_button(), Qt::LeftButton);
+    EXPECT_FALSE(f.page.controller().run_in_progress());
     EXPECT_TRUE(f.questions.isEmpty());
     EXPECT_TRUE(fs::is_regular_file(f.folder() / "keep.txt"));
-    EXPECT_EQ(f.page.Info_Label()->text(),
+    EXPECT_EQ(f.page.view().Info_Label()->text(),
               "Feed Tray 8 Does Not Fit 7 Stages!\n Please Change Feed Tray (2-6) or Number of Stages!");
-    EXPECT_EQ(background(f.page.Info_Label()), "yellow");
-    EXPECT_EQ(f.page.session().app.runcounter, 0);
-    EXPECT_TRUE(f.page.start_button()->isEnabled());
+    EXPECT_EQ(background(f.page.view().Info_Label()), "yellow");
+    EXPECT_EQ(f.page.controller().session().app.runcounter, 0);
+    EXPECT_TRUE(f.page.view().start_button()->isEnabled());
 }
 
 TEST(PageRuns, ClosingTheWindowDuringARunStopsIt) {
     QTemporaryDir base;
     auto* window = new ApplicationWindow(make_simulation_page);
     auto* page = static_cast<SimulationPage*>(window->page(PageKind::SimulationPage));
-    page->set_base_path(base.path());
-    page->run_driver().set_console(silent_console());
-    pick(page->sim_mode_select(), "Design Simulation");
-    ASSERT_TRUE(page->stages_slide()->set(50));
-    page->Change_Feed_Tray_Slide(50);
-    ASSERT_TRUE(page->feed_tray_slide()->set(25));
-    ASSERT_TRUE(page->tt_slide()->set(25));
-    page->runsim();
-    ASSERT_TRUE(page->run_in_progress());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->run_driver().reached_time() > 0.5; }, 60000));
+    page->controller().set_base_path(base.path());
+    page->controller().run_driver().set_console(silent_console());
+    pick(page->view().sim_mode_select(), "Design Simulation");
+    ASSERT_TRUE(page->view().stages_slide()->set(50));
+    page->controller().Change_Feed_Tray_Slide(50);
+    ASSERT_TRUE(page->view().feed_tray_slide()->set(25));
+    ASSERT_TRUE(page->view().tt_slide()->set(25));
+    page->controller().runsim();
+    ASSERT_TRUE(page->controller().run_in_progress());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->controller().run_driver().reached_time() > 0.5; }, 60000));
     QPointer<SimulationPage> watched(page);
     delete window;  // joins the worker before the session goes
     EXPECT_TRUE(watched.isNull());
@@ -698,38 +703,38 @@ TEST(PageRuns, ClosingTheWindowDuringARunStopsIt) {
 // of a 1366-pixel screen, nothing on the page covers anything else, and the
 // window keeps its size when a run finishes and the replay row comes to life.
 TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
-    const DisplayScaling saved = app_display().scaling;
     const QFont saved_font = QApplication::font();
     for (const DisplayScaling& scaling : {DisplayScaling{1.35, 32, 1.0}, DisplayScaling{0.945, 30, 1.0}}) {
         SCOPED_TRACE(::testing::Message() << "scaling " << scaling.scaling_factor);
-        set_display_scaling(scaling);
-        apply_font_scaling();
+        apply_font_scaling(scaling);
         QTemporaryDir base;
-        auto window = std::make_unique<ApplicationWindow>(make_simulation_page);
+        AppDisplay display;
+        display.scaling = scaling;
+        auto window = std::make_unique<ApplicationWindow>(make_simulation_page, PageFactory{}, display);
         auto* page = static_cast<SimulationPage*>(window->page(PageKind::SimulationPage));
-        page->set_base_path(base.path());
-        page->run_driver().set_console(silent_console());
-        ASSERT_TRUE(page->tt_slide()->set(1));
+        page->controller().set_base_path(base.path());
+        page->controller().run_driver().set_console(silent_console());
+        ASSERT_TRUE(page->view().tt_slide()->set(1));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QTest::qWait(50);
         const QSize before = window->size();
 
         QSignalSpy done(page, &SimulationPage::run_finished);
-        page->runsim();
+        page->controller().runsim();
         ASSERT_TRUE(done.wait(60000) || done.count() > 0);
         QTest::qWait(50);
-        ASSERT_TRUE(page->replay()->isVisible());
+        ASSERT_TRUE(page->view().replay()->isVisible());
         EXPECT_EQ(window->size(), before);
 
         const auto on_page = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
         const std::vector<std::pair<const char*, QWidget*>> parts{
-            {"canvas", page->canvas()},
-            {"replay", page->replay()},
-            {"ownership line", page->ownership_line()},
-            {"settings block", page->settings_block()},
-            {"information line", page->Info_Label()},
-            {"simulation mode", page->sim_mode_select()},
+            {"canvas", page->view().canvas()},
+            {"replay", page->view().replay()},
+            {"ownership line", page->view().ownership_line()},
+            {"settings block", page->view().settings_block()},
+            {"information line", page->view().Info_Label()},
+            {"simulation mode", page->view().sim_mode_select()},
         };
         for (std::size_t i = 0; i < parts.size(); ++i) {
             EXPECT_TRUE(page->rect().contains(on_page(parts[i].second))) << parts[i].first;
@@ -738,6 +743,5 @@ TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
                     << parts[i].first << " and " << parts[j].first;
         }
     }
-    set_display_scaling(saved);
     QApplication::setFont(saved_font);
 }

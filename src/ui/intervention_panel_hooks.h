@@ -1,0 +1,32 @@
+#pragma once
+// What the intervention panel adds to the simulation page's behaviours. The
+// page calls these at the points where its own inputs change; every call but
+// intervene_option and simulation_time_changed is made only while the
+// "Intervention Options" check button is ticked. The defaults do nothing.
+
+#include <QString>
+
+#include "runs/input_bounds.h"
+
+namespace corvane::ui {
+
+class InterventionPanelHooks {
+public:
+    virtual ~InterventionPanelHooks() = default;
+
+    // The check button changed (click, Return, or set by the program).
+    virtual void intervene_option(bool /*ticked*/) {}
+    // A valid simulation time (minutes) was typed into the page's input.
+    virtual void simulation_time_changed(double /*tt*/) {}
+    // The page re-bounded for a simulation mode and system: the panel's feed
+    // flow, composition, temperature, reflux ratio and reboiler power take
+    // these bounds, its composition input the caption.
+    virtual void apply_bounds(const InputBounds& /*bounds*/, const QString& /*composition_caption*/) {}
+    // The user picked another system: the panel's values follow its defaults
+    // (the intervention time keeps its value).
+    virtual void apply_system_defaults(const SystemDefaults& /*defaults*/) {}
+    // A run starts (false) or has ended (true): the panel's inputs follow.
+    virtual void set_inputs_enabled(bool /*enabled*/) {}
+};
+
+}  // namespace corvane::ui

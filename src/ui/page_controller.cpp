@@ -1,0 +1,302 @@
+#include "ui/page_controller.h"
+
+#include <cmath>
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "properties/component_data.h"
+#include "runs/input_bounds.h"
+#include "runs/run_start.h"
+#include "ui/input_widgets.h"
+#include "ui/intervention_panel.h"
+#include "ui/mode_choice.h"
+#include "ui/page_choices.h"
+#include "ui/page_run_driver.h"
+#include "ui/qt_text.h"
+#include "ui/shown_bounds.h"
+#include "ui/simulation_page_view.h"
+#include "ui/status_line.h"
+#include "ui/system_choice.h"
+
+namespace corvane::ui {
+
+PageController::PageController(SimulationPageView& view, const AppDisplay& display, RunSession* session)
+    : view_(view),
+      display_(display),
+      chosen_Sim_Mode_(kLabChoice),
+      chosen_system_old_(qstr(kEthanolWaterSystem)),
+      mode_(kStartupChoice) {
+    if (!session) {
+        own_session_ = std::make_unique<RunSession>();
+        session = own_session_.get();
+    }
+    session_ = session;
+    driver_ = std::make_unique<PageRunDriver>(*this, *session_);
+    panel_ = std::make_unique<InterventionPanel>(*this, model_, *driver_, display_.scaling);
+    hooks_ = panel_.get();
+    connect_view();
+    set_plain_start_action();
+}
+
+PageController::~PageController() {
+    // The worker uses the session; it must end before the session does.
+    if (driver_) driver_->shutdown();
+}
+
+void PageController::connect_view() {
+    connect(&view_, &SimulationPageView::sim_mode_chosen, this, &PageController::Change_Sim_Mode);
+    connect(&view_, &SimulationPageView::system_chosen, this, &PageController::Change_System);
+    connect(&view_, &SimulationPageView::operation_mode_chosen, this, &PageController::mode_sel_func);
+    connect(&view_, &SimulationPageView::stage_count_changed, this, &PageController::Change_Feed_Tray_Slide);
+    connect(&view_, &SimulationPageView::simulation_time_changed, this, [this](double tt) {
+        if (hooks_) hooks_->simulation_time_changed(tt);
+    });
+    connect(&view_, &SimulationPageView::intervention_toggled, this, [this](bool ticked) {
+        if (hooks_) hooks_->intervene_option(ticked);
+    });
+    connect(&view_, &SimulationPageView::name_edited, this, [this] {
+        if (line_before_refusal_ && line_before_refusal_->ends_on_name_edit) clear_refusal();
+    });
+    connect(&view_, &SimulationPageView::restore_clicked, this, &PageController::Restore_Last_Settings);
+    connect(&view_, &SimulationPageView::start_clicked, this, [this] {
+        if (start_action_) start_action_();
+    });
+    connect(&view_, &SimulationPageView::stop_clicked, driver_.get(), &PageRunDriver::request_stop);
+}
+
+QString PageController::base_path() const {
+    return base_path_.isEmpty() ? display_.main_path : base_path_;
+}
+
+bool PageController::ask(const Question& question) const {
+    if (asker_) return asker_(question);
+    QMessageBox box(QMessageBox::Question, question.title, question.text, QMessageBox::Yes | QMessageBox::No,
+                    &view_);
+    box.setInformativeText(question.informative);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool PageController::intervention_ticked() const { return view_.c_int()->isChecked(); }
+
+// ------------------------------------------------------------ behaviours
+
+void PageController::Change_Feed_Tray_Slide(double stages) {
+    const int Ns = static_cast<int>(std::trunc(stages));
+    NumberInput* feed_tray = view_.feed_tray_slide();
+    feed_tray->update_bounds(feed_tray->minimum(), Number::whole(InputBounds::feed_tray(Ns).max));
+}
+
+void PageController::Change_Sim_Mode(const QString& choice) {
+    if (choice == kLabChoice) Lab_Simulation();
+    else if (choice == kDesignChoice) Design_Simulation();
+}
+
+void PageController::Lab_Simulation() { rebound_for_choice(kLabChoice); }
+void PageController::Design_Simulation() { rebound_for_choice(kDesignChoice); }
+
+void PageController::rebound_for_choice(const QString& sim_mode) {
+    if (chosen_Sim_Mode_ == sim_mode) return;
+    rebound(sim_mode, system_named(view_.sys_select()->get()), std::nullopt);
+}
+
+void PageController::rebound(const QString& sim_mode, const BinarySystem& sys, std::optional<double> stages) {
+    const InputBounds b = input_bounds(simulation_mode_named(sim_mode), sys);
+    set_bounds(view_.stages_slide(), b.Ns);
+    // The stage count read once the stage input is re-bounded, unless given.
+    Change_Feed_Tray_Slide(stages ? *stages : view_.stages_slide()->get());
+    set_bounds(view_.R_slide(), b.R);
+    set_bounds(view_.RP_slide(), b.RP);
+    set_bounds(view_.FComp_slide(), b.zF);
+    view_.FComp_slide()->update_label(SimulationPageView::composition_caption(sys));
+    set_bounds(view_.QF_slide(), b.F_Lh);
+    set_bounds(view_.TF_slide(), b.TF);
+    if (hooks_ && intervention_ticked()) hooks_->apply_bounds(b, SimulationPageView::composition_caption(sys));
+
+    chosen_Sim_Mode_ = sim_mode;
+}
+
+void PageController::Change_System(const QString& system) {
+    if (system == chosen_system_old_) return;
+    // The user picked another system: its bounds in the chosen simulation
+    // mode, then its defaults.
+    rebound(view_.sim_mode_select()->get(), system_named(view_.sys_select()->get()), std::nullopt);
+    const SystemDefaults& d = system_defaults(system_named(system));
+    view_.R_slide()->update_default(d.R);
+    view_.RP_slide()->update_default(d.RP);
+    view_.FComp_slide()->update_default(d.zF);
+    view_.QF_slide()->set(Number::whole(d.F_Lh));
+    view_.TF_slide()->set(Number::real(d.TF));
+    view_.stages_slide()->set(d.Ns);
+    Change_Feed_Tray_Slide(d.Ns);
+    view_.feed_tray_slide()->set(d.feed_tray);
+    view_.Qreb_eff_slide()->set(Number::whole(d.Qreb_eff_set));
+    if (hooks_ && intervention_ticked()) hooks_->apply_system_defaults(d);
+    chosen_system_old_ = system;
+}
+
+void PageController::rebound_for_last_run(const RunSettings& last) {
+    // The last run's simulation mode, system and stage count bound the
+    // inputs; no value is replaced.
+    rebound(mode_text(last.sim_mode), system_named(qstr(last.system)), last.Ns);
+    chosen_system_old_ = qstr(last.system);
+}
+
+void PageController::mode_sel_func(const QString& choice) {
+    mode_ = choice;
+    locks_ = {};
+    const StartFixes fixes = start_fixes(operation_mode_named(choice), session_->app.runcounter, session_->last_run);
+    if (const RunSettings* last = fixes.last_run) {
+        // Continue from the last run's profile: its system and stage count.
+        view_.sys_select()->set(qstr(last->system));
+        rebound_for_last_run(*last);
+        view_.sim_mode_select()->set(mode_text(last->sim_mode));
+        view_.stages_slide()->set(last->Ns);
+        // The simulation mode is locked too: its bounds could otherwise clamp
+        // the stage count away from the stored profile's.
+        locks_ = {true, true, true};
+    } else if (fixes.Ns) {
+        // From the built-in profile, with its stage count.
+        view_.stages_slide()->set(*fixes.Ns);
+        Change_Feed_Tray_Slide(*fixes.Ns);
+        locks_.stages = true;
+    }
+    apply_input_locks();
+}
+
+void PageController::Restore_Last_Settings() {
+    if (!session_->last_run) return;
+    if (!ask({QStringLiteral("Restore Option"),
+              QStringLiteral("Restore Settings From Last Run?\n"
+                             "Simulation Mode, System, Feed Settings, and Column Settings Will ALL be Restored!\n"
+                             "Settings after Intervention Will NOT be Restored!"),
+              {}}))
+        return;
+
+    const RunSettings last = *session_->last_run;
+    const QString last_mode = mode_text(last.mode);
+    view_.mode_sel()->set(last_mode);
+    mode_sel_func(last_mode);
+    view_.sys_select()->set(qstr(last.system));
+    rebound_for_last_run(last);
+    view_.sim_mode_select()->set(mode_text(last.sim_mode));
+    view_.QF_slide()->set(Number::real(last.F_Lh));
+    view_.FComp_slide()->set(Number::real(last.zF));
+    view_.TF_slide()->set(Number::real(last.TF));
+    view_.RP_slide()->set(Number::real(last.RP));
+    view_.Qreb_eff_slide()->set(Number::real(last.Qreb_eff_set));
+    view_.R_slide()->set(Number::real(last.R));
+    view_.stages_slide()->set(last.Ns);
+    Change_Feed_Tray_Slide(last.Ns);
+    view_.feed_tray_slide()->set(last.feed_tray);
+}
+
+// ------------------------------------------------------------ runs
+
+void PageController::runsim() { driver_->start(PageRunDriver::plain_flow()); }
+
+void PageController::set_start_action(const QString& caption, std::function<void()> action) {
+    view_.set_start_caption(caption);
+    start_action_ = std::move(action);
+}
+
+void PageController::set_plain_start_action() {
+    set_start_action(SimulationPageView::kPlainRunCaption, [this] { runsim(); });
+}
+
+bool PageController::run_in_progress() const { return driver_ && driver_->busy(); }
+
+RunSettings PageController::read_settings() {
+    RunSettings s;
+    s.system = view_.sys_select()->get().toStdString();
+    s.sim_mode = simulation_mode_named(view_.sim_mode_select()->get());
+    s.F_Lh = view_.QF_slide()->get();
+    s.zF = view_.FComp_slide()->get();
+    s.TF = view_.TF_slide()->get();
+    s.feed_tray = static_cast<int>(std::trunc(view_.feed_tray_slide()->get()));
+    s.R = view_.R_slide()->get();
+    s.Ns = static_cast<int>(std::trunc(view_.stages_slide()->get()));
+    s.tt = view_.tt_slide()->get();
+    s.RP = view_.RP_slide()->get();
+    s.Qreb_eff_set = view_.Qreb_eff_slide()->get();
+    s.mode = operation_mode_named(mode_);
+    return s;
+}
+
+void PageController::apply_input_locks() {
+    const bool idle = !run_in_progress();
+    SimulationPageView::Enabled enabled;
+    enabled.inputs = idle;
+    enabled.stages = idle && !locks_.stages;
+    enabled.sim_mode = idle && !locks_.sim_mode;
+    enabled.system = idle && !locks_.system;
+    // The name is locked for good after the first completed run.
+    enabled.name = idle && session_->app.runcounter == 0;
+    enabled.restore = idle && session_->last_run.has_value();
+    view_.enable(enabled);
+    if (hooks_) hooks_->set_inputs_enabled(idle);
+}
+
+// ------------------------------------------------------------ the page view
+
+QString PageController::simulation_mode() const { return view_.sim_mode_select()->get(); }
+
+QString PageController::system() const { return view_.sys_select()->get(); }
+
+double PageController::simulation_time() { return view_.tt_slide()->get(); }
+
+QString PageController::simulation_name() { return view_.var_sim_name()->get(); }
+
+void PageController::set_simulation_name(const QString& name) { view_.var_sim_name()->set(name); }
+
+void PageController::show_information(const QString& text, bool yellow) {
+    line_before_refusal_.reset();
+    show_line(view_.Info_Label(), text, yellow);
+}
+
+void PageController::show_refusal(const QString& text, bool name_chose_it) {
+    // A second refusal in a row still gives way to the line before the first.
+    if (!line_before_refusal_)
+        line_before_refusal_ =
+            LineBeforeRefusal{view_.Info_Label()->text(), shown_on_yellow(view_.Info_Label()), false};
+    line_before_refusal_->ends_on_name_edit = name_chose_it;
+    show_line(view_.Info_Label(), text, true);
+}
+
+void PageController::clear_refusal() {
+    if (!line_before_refusal_) return;
+    const LineBeforeRefusal before = *line_before_refusal_;
+    line_before_refusal_.reset();
+    show_line(view_.Info_Label(), before.text, before.yellow);
+}
+
+void PageController::show_warning(const QString& text, bool yellow) { show_line(view_.Warn_Label_1(), text, yellow); }
+
+void PageController::set_running(bool running, double total_time) { view_.set_running(running, total_time); }
+
+void PageController::show_progress(double reached_time, double total_time, bool stopping) {
+    view_.show_progress(reached_time, total_time, stopping);
+}
+
+void PageController::show_diagram_texts(const std::vector<DiagramText>& texts) { view_.show_diagram_texts(texts); }
+
+void PageController::show_run_replay(const RunReport& report) { view_.show_run_replay(report); }
+
+void PageController::lock_after_run() {
+    view_.var_sim_name()->disable();
+    view_.restore_button()->setEnabled(true);
+}
+
+QWidget* PageController::panel_parent() { return &view_; }
+
+void PageController::place_intervention_panel(QWidget* frame, QWidget* note_line, QWidget* warning_2_line,
+                                              QWidget* time_line) {
+    view_.place_intervention_panel(frame, note_line, warning_2_line, time_line);
+}
+
+void PageController::fit_window_to_page() { view_.fit_window_to_page(); }
+
+}  // namespace corvane::ui

@@ -1,0 +1,154 @@
+#pragma once
+// What the simulation page does with its inputs: it keeps every input inside
+// the bounds of the chosen simulation mode and system, loads a system's
+// defaults, locks what an operation mode fixes, restores the last run's
+// settings and starts runs. The controller drives the page's view
+// (simulation_page_view.h) and is the PageView through which the run driver
+// and the intervention panel reach the page; its state besides the widgets
+// is the page model and the run session.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+#include "runs/run_session.h"
+#include "runs/run_settings.h"
+#include "ui/display.h"
+#include "ui/intervention_panel_hooks.h"
+#include "ui/page_model.h"
+#include "ui/page_view.h"
+
+namespace corvane {
+struct BinarySystem;
+}
+
+namespace corvane::ui {
+
+class InterventionPanel;
+class PageRunDriver;
+class SimulationPageView;
+
+class PageController : public QObject, public PageView {
+    Q_OBJECT
+public:
+    // Answers a yes/no question; true for "Yes".
+    using Asker = std::function<bool(const Question& question)>;
+
+    // Drives `view`, whose inputs show the start values. Without a session
+    // the controller makes its own, which lives as long as the controller.
+    PageController(SimulationPageView& view, const AppDisplay& display, RunSession* session = nullptr);
+    // A computing run is stopped and its worker joined first.
+    ~PageController() override;
+
+    // ---- behaviours
+    void Change_Feed_Tray_Slide(double stages);
+    void Change_Sim_Mode(const QString& choice);
+    void Lab_Simulation();
+    void Design_Simulation();
+    void Change_System(const QString& system);
+    void mode_sel_func(const QString& choice);
+    void Restore_Last_Settings();
+
+    // ---- runs
+    // The plain run of the "Run Simulation" button.
+    void runsim();
+    bool run_in_progress() const;
+
+    // ---- PageView, for the run driver and the intervention panel
+    RunSettings read_settings() override;
+    QString simulation_mode() const override;
+    QString system() const override;
+    double simulation_time() override;
+    QString simulation_name() override;
+    void set_simulation_name(const QString& name) override;
+    QString base_path() const override;
+    bool ask(const Question& question) const override;
+    void show_information(const QString& text, bool yellow) override;
+    void show_warning(const QString& text, bool yellow) override;
+    void show_refusal(const QString& text, bool name_chose_it) override;
+    void clear_refusal() override;
+    void set_start_action(const QString& caption, std::function<void()> action) override;
+    void set_plain_start_action() override;
+    void set_running(bool running, double total_time) override;
+    void show_progress(double reached_time, double total_time, bool stopping) override;
+    // Enables every input of the page, then disables what the operation mode
+    // locks (and everything while a run computes).
+    void apply_input_locks() override;
+    void show_diagram_texts(const std::vector<DiagramText>& texts) override;
+    void show_run_replay(const RunReport& report) override;
+    void lock_after_run() override;
+    QWidget* panel_parent() override;
+    void place_intervention_panel(QWidget* frame, QWidget* note_line, QWidget* warning_2_line,
+                                  QWidget* time_line) override;
+    void fit_window_to_page() override;
+
+    // ---- hooks and injections
+    // The page's own intervention panel serves as the hooks unless replaced.
+    void set_intervention_hooks(InterventionPanelHooks* hooks) { hooks_ = hooks; }
+    InterventionPanelHooks* intervention_hooks() const { return hooks_; }
+    bool intervention_ticked() const;
+    // Where the results folders go; the display's base path unless set.
+    void set_base_path(const QString& base) { base_path_ = base; }
+    // The yes/no dialog (folder question, restore question); a message box
+    // with "No" as its default button unless replaced.
+    void set_question(Asker asker) { asker_ = std::move(asker); }
+
+    // ---- state
+    RunSession& session() { return *session_; }
+    const PageModel& page_model() const { return model_; }
+    const QString& chosen_Sim_Mode() const { return chosen_Sim_Mode_; }
+    const QString& chosen_system_old() const { return chosen_system_old_; }
+    const QString& mode() const { return mode_; }
+    PageRunDriver& run_driver() const { return *driver_; }
+    InterventionPanel& intervention_panel() const { return *panel_; }
+
+private:
+    void connect_view();
+    // The bound handlers' common body for "Lab Simulation" or "Design
+    // Simulation": re-bounds unless that mode is already chosen.
+    void rebound_for_choice(const QString& sim_mode);
+    // Bounds the inputs for a simulation mode and system, the feed tray for
+    // the stage count given or, without one, for the count the re-bounded
+    // stage input shows; the open intervention panel follows.
+    void rebound(const QString& sim_mode, const BinarySystem& sys, std::optional<double> stages);
+    // Restore and Transient: the bounds of the last run's simulation mode,
+    // system and stage count, no value replaced; the last run's system
+    // counts as the chosen one.
+    void rebound_for_last_run(const RunSettings& last);
+
+    // What the operation mode keeps from being changed.
+    struct Locks {
+        bool sim_mode = false;
+        bool system = false;
+        bool stages = false;
+    };
+    // The information line a refusal stands in for, while it stands.
+    struct LineBeforeRefusal {
+        QString text;
+        bool yellow = false;
+        bool ends_on_name_edit = false;
+    };
+
+    SimulationPageView& view_;
+    const AppDisplay display_;
+    std::unique_ptr<RunSession> own_session_;
+    RunSession* session_ = nullptr;
+    PageModel model_;
+    std::unique_ptr<PageRunDriver> driver_;
+    std::unique_ptr<InterventionPanel> panel_;
+    InterventionPanelHooks* hooks_ = nullptr;
+    QString base_path_;
+    Asker asker_;
+    std::optional<LineBeforeRefusal> line_before_refusal_;
+    std::function<void()> start_action_;
+    Locks locks_;
+
+    QString chosen_Sim_Mode_;
+    QString chosen_system_old_;
+    QString mode_;
+};
+
+}  // namespace corvane::ui
