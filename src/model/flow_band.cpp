@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/flow_system.h"
+#include "model/flow_solution.h"
 
 namespace corvane {
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "workbook/xlsx_workbook.h"
+#include "workbook/workbook_result.h"
+#include "workbook/xlsx_cell.h"
 
 namespace corvane::xlsx_detail {
 

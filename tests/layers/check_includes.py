@@ -43,21 +43,7 @@ LAYERS = {
 # other's source includes it back. A loop not named here fails the check;
 # an entry whose loop is gone fails it too, so that the entry is removed
 # and the loop cannot come back unnoticed.
-EXPECTED_CONCEPT_CYCLES = [
-    # The command line's header includes the batch options' header for the
-    # options it holds; parse_options reads the command line.
-    {"app/batch/batch_options", "app/batch/command_line"},
-    # The study grid's header includes the study file's for the study it
-    # spans; reading a study file checks the size of its grid.
-    {"app/batch/study_file", "app/batch/study_grid"},
-    # The flow system's header includes the flow band's, which it owns; the
-    # band's source takes the layout of the flow unknowns (FlowSolution)
-    # from the flow system's header.
-    {"model/flow_band", "model/flow_system"},
-    # The workbook writer's internals include its public header for the
-    # cell types; the writer's source uses the internals.
-    {"workbook/xlsx_package", "workbook/xlsx_workbook"},
-]
+EXPECTED_CONCEPT_CYCLES = []
 
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".cxx"}
 INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

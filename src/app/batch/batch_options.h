@@ -6,19 +6,9 @@
 
 #include "batch/option_error.h"
 #include "batch/run_keys.h"
+#include "batch/session_options.h"
 
 namespace corvane::batch {
-
-struct BatchOptions {
-    std::vector<BatchRun> runs;  // held to the input bounds
-    std::string base = ".";        // folder under which "Results/" is written
-    std::string json_path;         // machine-readable summary, when set
-    std::string series_path;       // CSV of the last run's series, when set
-    bool quiet = false;            // silence the solver's console lines
-    bool write_files = true;       // figures and workbook
-    bool overwrite = false;        // answer to "Folder Already Exists, Overwrite?"
-    bool help = false;
-};
 
 // Parses argv (without the program name). Clamping notes go to `notes`.
 // Returns the options or an error.

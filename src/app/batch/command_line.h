@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_options.h"
 #include "batch/option_error.h"
 #include "batch/run_keys.h"
+#include "batch/session_options.h"
 
 namespace corvane::batch {
 

@@ -11,24 +11,9 @@
 
 #include "batch/option_error.h"
 #include "batch/run_keys.h"
+#include "batch/study.h"
 
 namespace corvane::batch {
-
-inline constexpr std::size_t kStudyPointLimit = 100000;
-
-// One swept setting: its run key and its values in the order given.
-struct SweptSetting {
-    std::string key;
-    std::vector<double> values;
-};
-
-struct Study {
-    RunKeys base;
-    std::vector<SweptSetting> sweep;  // in file order: the first varies slowest
-    // Tells the study apart from any other: a hash of its JSON with its
-    // layout normalised (key order kept, as the sweep's order matters).
-    std::string identity;
-};
 
 // The study in `text`, or the one-line reason it is refused (it starts with
 // "--study: "): not an object, unknown keys, a value that is neither a

@@ -10,7 +10,7 @@
 
 #include "batch/option_error.h"
 #include "batch/run_keys.h"
-#include "batch/study_file.h"
+#include "batch/study.h"
 
 namespace corvane::batch {
 

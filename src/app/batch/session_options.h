@@ -1,0 +1,23 @@
+#pragma once
+// What the batch program's options say about one session: the runs it makes,
+// where its files go, and the flags.
+
+#include <string>
+#include <vector>
+
+#include "batch/run_keys.h"
+
+namespace corvane::batch {
+
+struct BatchOptions {
+    std::vector<BatchRun> runs;  // held to the input bounds
+    std::string base = ".";        // folder under which "Results/" is written
+    std::string json_path;         // machine-readable summary, when set
+    std::string series_path;       // CSV of the last run's series, when set
+    bool quiet = false;            // silence the solver's console lines
+    bool write_files = true;       // figures and workbook
+    bool overwrite = false;        // answer to "Folder Already Exists, Overwrite?"
+    bool help = false;
+};
+
+}  // namespace corvane::batch
