@@ -8,7 +8,7 @@
 #include "runs/input_bounds.h"
 #include "runs/page_texts.h"
 #include "runs/run_session.h"
-#include "ui/mode_choice.h"
+#include "ui/page_inputs.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
 #include "ui/shown_bounds.h"
@@ -23,20 +23,29 @@ const QString kInterventionRunCaption = QStringLiteral("Run Simulation with Inte
 
 constexpr int kNoteWidthChars = 70;
 
-// An after-value's caption and unit, as every front end shows them.
-QString panel_caption(const BinarySystem& sys, const QString& sim_mode, PageInput in) {
-    return qstr(intervention_input_caption(in, sys, simulation_mode_named(sim_mode)).caption);
-}
-QString panel_unit(const BinarySystem& sys, const QString& sim_mode, PageInput in) {
-    return qstr(intervention_input_caption(in, sys, simulation_mode_named(sim_mode)).unit_suffix);
-}
+// Where each after-value sits: in the feed frame or the column frame, at a
+// row and column of its grid; in the order the panel builds them.
+struct PanelPlace {
+    PageInput input;
+    const char* name;
+    bool in_feed_frame;
+    int row;
+    int column;
+};
+constexpr PanelPlace kPanelPlaces[] = {
+    {PageInput::feed_flow, "QF_slide_int", true, 0, 0},
+    {PageInput::feed_composition, "FComp_slide_int", true, 0, 1},
+    {PageInput::feed_temperature, "TF_slide_int", true, 1, 0},
+    {PageInput::reboiler_power, "RP_slide_int", false, 0, 0},
+    {PageInput::reflux, "R_slide_int", false, 0, 1},
+    {PageInput::reboiler_efficiency, "Qreb_eff_slide_int", false, 1, 0},
+};
 
-// A named numeric input with the bounds of `r`, shown as its caption shows them.
-NumberInput* bounded_input(QWidget* parent, const char* name, Number value, const Range& r, const QString& caption,
-                           int entry_width, const QString& unit = {}) {
-    NumberInput* w = new_bounded_input(parent, value, r, caption, entry_width, unit);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
+// The value an after-value opens with: the system's default, the reboiler
+// efficiency's as a whole number.
+Number opening_value(PageInput in, const SystemDefaults& d) {
+    const double v = input_default(in, d);
+    return in == PageInput::reboiler_efficiency ? Number::whole(v) : Number::real(v);
 }
 
 }  // namespace
@@ -56,6 +65,7 @@ void InterventionPanel::intervene_option(bool ticked) {
 // system of this moment.
 struct InterventionPanel::Opening {
     const BinarySystem& sys;
+    SimulationMode sim_mode;
     InputBounds bounds;
     const SystemDefaults& defaults;
     bool lab_methanol;
@@ -69,8 +79,7 @@ void InterventionPanel::show_panel() {
     model_.intervention_shown = true;
     const Opening o = opening();
     build_frames(o.lab_methanol);
-    build_feed_inputs(o);
-    build_column_inputs(o);
+    build_inputs(o);
     open_with_system_defaults(o.defaults);
     build_lines();
     page_.place_intervention_panel(frame_box_, Note_Label_1_, Warn_Label_2_, Info_Label_int_);
@@ -85,13 +94,13 @@ void InterventionPanel::show_panel() {
 }
 
 InterventionPanel::Opening InterventionPanel::opening() const {
-    const QString sim_mode = page_.simulation_mode();
+    const SimulationMode sim_mode = page_.simulation_mode();
     const BinarySystem& sys = system_named(page_.system());
     return Opening{.sys = sys,
-                   .bounds = input_bounds(simulation_mode_named(sim_mode), sys),
+                   .sim_mode = sim_mode,
+                   .bounds = input_bounds(sim_mode, sys),
                    .defaults = system_defaults(sys),
-                   .lab_methanol = simulation_mode_named(sim_mode) == SimulationMode::Lab &&
-                                   sys.name == kMethanolIsopropanolSystem,
+                   .lab_methanol = sim_mode == SimulationMode::Lab && sys.name == kMethanolIsopropanolSystem,
                    .entry_width = entry_width_,
                    .tt = page_.simulation_time()};
 }
@@ -116,58 +125,41 @@ void InterventionPanel::build_frames(bool lab_methanol) {
     panel_grid->setRowStretch(4, 1);
 }
 
-// Feed flow, composition and temperature after the intervention; none of the
+// The after-values in their frames, then the intervention time; none of the
 // panel's inputs has a change handler.
-void InterventionPanel::build_feed_inputs(const Opening& o) {
+void InterventionPanel::build_inputs(const Opening& o) {
     auto* feed_grid = grid_of(Feed_Int_Set_Frame_);
-    const SystemDefaults& d = o.defaults;
-    const InputBounds& b = o.bounds;
-    QF_slide_int_ = bounded_input(Feed_Int_Set_Frame_, "QF_slide_int", d.F_Lh, b.F_Lh,
-                                  panel_caption(o.sys, page_.simulation_mode(), PageInput::feed_flow), o.entry_width, panel_unit(o.sys, page_.simulation_mode(), PageInput::feed_flow));
-    place_input(feed_grid, QF_slide_int_, 0, 0);
-    FComp_slide_int_ = bounded_input(Feed_Int_Set_Frame_, "FComp_slide_int", d.zF, b.zF,
-                                     panel_caption(o.sys, page_.simulation_mode(), PageInput::feed_composition), o.entry_width);
-    place_input(feed_grid, FComp_slide_int_, 0, 1);
-    TF_slide_int_ = bounded_input(Feed_Int_Set_Frame_, "TF_slide_int", d.TF, b.TF,
-                                  panel_caption(o.sys, page_.simulation_mode(), PageInput::feed_temperature), o.entry_width,
-                                  panel_unit(o.sys, page_.simulation_mode(), PageInput::feed_temperature));
-    place_input(feed_grid, TF_slide_int_, 1, 0);
-}
-
-// Reboiler power, reflux ratio and reboiler efficiency after the
-// intervention, and the intervention time.
-void InterventionPanel::build_column_inputs(const Opening& o) {
     auto* column_grid = grid_of(Col_Int_Set_Frame_);
-    const SystemDefaults& d = o.defaults;
-    const InputBounds& b = o.bounds;
-    RP_slide_int_ = bounded_input(Col_Int_Set_Frame_, "RP_slide_int", d.RP, b.RP, panel_caption(o.sys, page_.simulation_mode(), PageInput::reboiler_power),
-                                  o.entry_width, panel_unit(o.sys, page_.simulation_mode(), PageInput::reboiler_power));
-    place_input(column_grid, RP_slide_int_, 0, 0);
-    R_slide_int_ = bounded_input(Col_Int_Set_Frame_, "R_slide_int", d.R, b.R, panel_caption(o.sys, page_.simulation_mode(), PageInput::reflux),
-                                 o.entry_width);
-    place_input(column_grid, R_slide_int_, 0, 1);
-    Qreb_eff_slide_int_ = bounded_input(Col_Int_Set_Frame_, "Qreb_eff_slide_int", Number::whole(d.Qreb_eff_set),
-                                        b.Qreb_eff_set, panel_caption(o.sys, page_.simulation_mode(), PageInput::reboiler_efficiency), o.entry_width,
-                                        panel_unit(o.sys, page_.simulation_mode(), PageInput::reboiler_efficiency));
-    place_input(column_grid, Qreb_eff_slide_int_, 1, 0);
-    const Range time = InputBounds::intervention_time(o.tt);
-    Int_t_set_ = new NumberInput(Col_Int_Set_Frame_, Number::whole(InputBounds::kEarliestInterventionTime), Number::whole(time.min),
-                                 Number::real(time.max), panel_caption(o.sys, page_.simulation_mode(), PageInput::intervention_time), o.entry_width, true);
+    for (const PanelPlace& place : kPanelPlaces) {
+        QGroupBox* frame = place.in_feed_frame ? Feed_Int_Set_Frame_.data() : Col_Int_Set_Frame_.data();
+        const InputCaption c = intervention_input_caption(place.input, o.sys, o.sim_mode);
+        NumberInput* w = new_bounded_input(frame, opening_value(place.input, o.defaults),
+                                           input_range(place.input, o.bounds, 0, o.tt), qstr(c.caption),
+                                           o.entry_width, qstr(c.unit_suffix));
+        w->setObjectName(QString::fromLatin1(place.name));
+        place_input(place.in_feed_frame ? feed_grid : column_grid, w, place.row, place.column);
+        inputs_.put(place.input, w);
+    }
+    const Range time = input_range(PageInput::intervention_time, o.bounds, 0, o.tt);
+    Int_t_set_ = new NumberInput(
+        Col_Int_Set_Frame_, Number::whole(input_default(PageInput::intervention_time, o.defaults)),
+        Number::whole(time.min), Number::real(time.max),
+        qstr(intervention_input_caption(PageInput::intervention_time, o.sys, o.sim_mode).caption), o.entry_width, true);
     Int_t_set_->setObjectName(QStringLiteral("Int_t_set"));
     place_input(column_grid, Int_t_set_, 1, 1);
+    inputs_.put(PageInput::intervention_time, Int_t_set_);
 }
 
 // Opening values: the system's defaults, not the page's current values.
 void InterventionPanel::open_with_system_defaults(const SystemDefaults& d) {
-    R_slide_int_->update_default(d.R);
-    RP_slide_int_->update_default(d.RP);
-    FComp_slide_int_->update_default(d.zF);
-    QF_slide_int_->update_default(d.F_Lh);
-    TF_slide_int_->update_default(d.TF);
+    for (const PanelPlace& place : kPanelPlaces) {
+        if (place.input == PageInput::reboiler_efficiency) continue;
+        inputs_[place.input]->update_default(input_default(place.input, d));
+    }
     Int_t_set_->set(Number::whole(InputBounds::kEarliestInterventionTime));
     wanted_t_I_ = shown_t_I_ = InputBounds::kEarliestInterventionTime;
     wanted_is_real_ = false;
-    Qreb_eff_slide_int_->set(Number::whole(d.Qreb_eff_set));
+    inputs_[PageInput::reboiler_efficiency]->set(opening_value(PageInput::reboiler_efficiency, d));
 }
 
 // The lines: a blank note under the panel, Warning 1 on the page's warning
@@ -226,31 +218,20 @@ void InterventionPanel::simulation_time_changed(double tt) {
 
 void InterventionPanel::apply_bounds(const InputBounds& b, const QString& composition_caption) {
     if (!is_shown()) return;
-    set_bounds(R_slide_int_, b.R);
-    set_bounds(RP_slide_int_, b.RP);
-    set_bounds(FComp_slide_int_, b.zF);
-    FComp_slide_int_->update_label(composition_caption);
-    set_bounds(QF_slide_int_, b.F_Lh);
-    set_bounds(TF_slide_int_, b.TF);
+    bound_operating_inputs(inputs_, b, composition_caption);
 }
 
 void InterventionPanel::apply_system_defaults(const SystemDefaults& d) {
     if (!is_shown()) return;
     // As on the page: new defaults for the three, values for the rest; the
     // intervention time keeps its value.
-    R_slide_int_->update_default(d.R);
-    RP_slide_int_->update_default(d.RP);
-    FComp_slide_int_->update_default(d.zF);
-    QF_slide_int_->set(Number::whole(d.F_Lh));
-    TF_slide_int_->set(Number::real(d.TF));
-    Qreb_eff_slide_int_->set(Number::whole(d.Qreb_eff_set));
+    load_operating_defaults(inputs_, d);
 }
 
 void InterventionPanel::set_inputs_enabled(bool enabled) {
     if (!is_shown()) return;
-    for (NumberInput* w : {QF_slide_int(), FComp_slide_int(), TF_slide_int(), RP_slide_int(), R_slide_int(),
-                           Qreb_eff_slide_int(), Int_t_set()})
-        enabled ? w->enable() : w->disable();
+    for (const InputDefinition& def : kInputDefinitions)
+        if (NumberInput* w = inputs_[def.id]) enabled ? w->enable() : w->disable();
 }
 
 // ------------------------------------------------------------ the run
@@ -265,12 +246,7 @@ PageRunDriver::Flow InterventionPanel::intervention_flow() {
             // The intervention time must lie within the run that is about to
             // start, whatever the simulation-time entry showed while typing.
             simulation_time_changed(settings.tt);
-            iv.after.F_Lh = QF_slide_int_->get();
-            iv.after.zF = FComp_slide_int_->get();
-            iv.after.TF = TF_slide_int_->get();
-            iv.after.R = R_slide_int_->get();
-            iv.after.RP = RP_slide_int_->get();
-            iv.after.Qreb_eff_set = Qreb_eff_slide_int_->get();
+            iv.after = read_operating_point(inputs_);
             iv.t_I = Int_t_set_->get();
         } else {
             // Not reachable from the page (the run button runs the plain run

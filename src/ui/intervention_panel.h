@@ -23,6 +23,7 @@
 #include "ui/display.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel_hooks.h"
+#include "ui/page_inputs.h"
 #include "ui/page_model.h"
 #include "ui/page_run_driver.h"
 #include "ui/page_view.h"
@@ -63,12 +64,12 @@ public:
     QFrame* Intervention_Main_Frame() const { return Intervention_Main_Frame_; }
     QGroupBox* Feed_Int_Set_Frame() const { return Feed_Int_Set_Frame_; }
     QGroupBox* Col_Int_Set_Frame() const { return Col_Int_Set_Frame_; }
-    NumberInput* QF_slide_int() const { return QF_slide_int_; }
-    NumberInput* FComp_slide_int() const { return FComp_slide_int_; }
-    NumberInput* TF_slide_int() const { return TF_slide_int_; }
-    NumberInput* RP_slide_int() const { return RP_slide_int_; }
-    NumberInput* R_slide_int() const { return R_slide_int_; }
-    NumberInput* Qreb_eff_slide_int() const { return Qreb_eff_slide_int_; }
+    NumberInput* QF_slide_int() const { return inputs_[PageInput::feed_flow]; }
+    NumberInput* FComp_slide_int() const { return inputs_[PageInput::feed_composition]; }
+    NumberInput* TF_slide_int() const { return inputs_[PageInput::feed_temperature]; }
+    NumberInput* RP_slide_int() const { return inputs_[PageInput::reboiler_power]; }
+    NumberInput* R_slide_int() const { return inputs_[PageInput::reflux]; }
+    NumberInput* Qreb_eff_slide_int() const { return inputs_[PageInput::reboiler_efficiency]; }
     NumberInput* Int_t_set() const { return Int_t_set_; }
     QLabel* Info_Label_int() const { return Info_Label_int_; }
     QLabel* Warn_Label_2() const { return Warn_Label_2_; }
@@ -81,8 +82,7 @@ private:
     struct Opening;
     Opening opening() const;
     void build_frames(bool lab_methanol);
-    void build_feed_inputs(const Opening& o);
-    void build_column_inputs(const Opening& o);
+    void build_inputs(const Opening& o);
     void open_with_system_defaults(const SystemDefaults& defaults);
     void build_lines();
     void hide_panel();
@@ -97,12 +97,8 @@ private:
     QPointer<QFrame> Intervention_Main_Frame_;
     QPointer<QGroupBox> Feed_Int_Set_Frame_;
     QPointer<QGroupBox> Col_Int_Set_Frame_;
-    QPointer<NumberInput> QF_slide_int_;
-    QPointer<NumberInput> FComp_slide_int_;
-    QPointer<NumberInput> TF_slide_int_;
-    QPointer<NumberInput> RP_slide_int_;
-    QPointer<NumberInput> R_slide_int_;
-    QPointer<NumberInput> Qreb_eff_slide_int_;
+    // The after-values and the intervention time by input.
+    PageInputs inputs_;
     QPointer<NumberInput> Int_t_set_;
     double wanted_t_I_ = 10.0;  // the intervention time the user asked for, s
     double shown_t_I_ = 10.0;   // the time the panel last put into Int_t_set

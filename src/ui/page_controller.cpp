@@ -8,11 +8,11 @@
 
 #include "properties/component_data.h"
 #include "runs/input_bounds.h"
+#include "runs/run_inputs.h"
 #include "runs/run_start.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
-#include "ui/mode_choice.h"
-#include "ui/page_choices.h"
+#include "ui/page_inputs.h"
 #include "ui/page_run_driver.h"
 #include "ui/qt_text.h"
 #include "ui/shown_bounds.h"
@@ -25,9 +25,7 @@ namespace corvane::ui {
 PageController::PageController(SimulationPageView& view, const AppDisplay& display, RunSession* session)
     : view_(view),
       display_(display),
-      chosen_Sim_Mode_(kLabChoice),
-      chosen_system_old_(qstr(kEthanolWaterSystem)),
-      mode_(kStartupChoice) {
+      chosen_system_old_(qstr(kEthanolWaterSystem)) {
     if (!session) {
         own_session_ = std::make_unique<RunSession>();
         session = own_session_.get();
@@ -90,31 +88,29 @@ void PageController::Change_Feed_Tray_Slide(double stages) {
     feed_tray->update_bounds(feed_tray->minimum(), Number::whole(InputBounds::feed_tray(Ns).max));
 }
 
-void PageController::Change_Sim_Mode(const QString& choice) {
-    if (choice == kLabChoice) Lab_Simulation();
-    else if (choice == kDesignChoice) Design_Simulation();
+void PageController::Change_Sim_Mode(SimulationMode mode) {
+    switch (mode) {
+        case SimulationMode::Lab: Lab_Simulation(); return;
+        case SimulationMode::Design: Design_Simulation(); return;
+    }
 }
 
-void PageController::Lab_Simulation() { rebound_for_choice(kLabChoice); }
-void PageController::Design_Simulation() { rebound_for_choice(kDesignChoice); }
+void PageController::Lab_Simulation() { rebound_for_choice(SimulationMode::Lab); }
+void PageController::Design_Simulation() { rebound_for_choice(SimulationMode::Design); }
 
-void PageController::rebound_for_choice(const QString& sim_mode) {
+void PageController::rebound_for_choice(SimulationMode sim_mode) {
     if (chosen_Sim_Mode_ == sim_mode) return;
     rebound(sim_mode, system_named(view_.sys_select()->get()), std::nullopt);
 }
 
-void PageController::rebound(const QString& sim_mode, const BinarySystem& sys, std::optional<double> stages) {
-    const InputBounds b = input_bounds(simulation_mode_named(sim_mode), sys);
+void PageController::rebound(SimulationMode sim_mode, const BinarySystem& sys, std::optional<double> stages) {
+    const InputBounds b = input_bounds(sim_mode, sys);
     set_bounds(view_.stages_slide(), b.Ns);
     // The stage count read once the stage input is re-bounded, unless given.
     Change_Feed_Tray_Slide(stages ? *stages : view_.stages_slide()->get());
-    set_bounds(view_.R_slide(), b.R);
-    set_bounds(view_.RP_slide(), b.RP);
-    set_bounds(view_.FComp_slide(), b.zF);
-    view_.FComp_slide()->update_label(SimulationPageView::composition_caption(sys));
-    set_bounds(view_.QF_slide(), b.F_Lh);
-    set_bounds(view_.TF_slide(), b.TF);
-    if (hooks_ && intervention_ticked()) hooks_->apply_bounds(b, SimulationPageView::composition_caption(sys));
+    const QString composition_caption = SimulationPageView::composition_caption(sys);
+    bound_operating_inputs(view_.inputs(), b, composition_caption);
+    if (hooks_ && intervention_ticked()) hooks_->apply_bounds(b, composition_caption);
 
     chosen_Sim_Mode_ = sim_mode;
 }
@@ -123,17 +119,12 @@ void PageController::Change_System(const QString& system) {
     if (system == chosen_system_old_) return;
     // The user picked another system: its bounds in the chosen simulation
     // mode, then its defaults.
-    rebound(view_.sim_mode_select()->get(), system_named(view_.sys_select()->get()), std::nullopt);
+    rebound(view_.simulation_mode(), system_named(view_.sys_select()->get()), std::nullopt);
     const SystemDefaults& d = system_defaults(system_named(system));
-    view_.R_slide()->update_default(d.R);
-    view_.RP_slide()->update_default(d.RP);
-    view_.FComp_slide()->update_default(d.zF);
-    view_.QF_slide()->set(Number::whole(d.F_Lh));
-    view_.TF_slide()->set(Number::real(d.TF));
+    load_operating_defaults(view_.inputs(), d);
     view_.stages_slide()->set(d.Ns);
     Change_Feed_Tray_Slide(d.Ns);
     view_.feed_tray_slide()->set(d.feed_tray);
-    view_.Qreb_eff_slide()->set(Number::whole(d.Qreb_eff_set));
     if (hooks_ && intervention_ticked()) hooks_->apply_system_defaults(d);
     chosen_system_old_ = system;
 }
@@ -141,19 +132,19 @@ void PageController::Change_System(const QString& system) {
 void PageController::rebound_for_last_run(const RunSettings& last) {
     // The last run's simulation mode, system and stage count bound the
     // inputs; no value is replaced.
-    rebound(mode_text(last.sim_mode), system_named(qstr(last.system)), last.Ns);
+    rebound(last.sim_mode, system_named(qstr(last.system)), last.Ns);
     chosen_system_old_ = qstr(last.system);
 }
 
-void PageController::mode_sel_func(const QString& choice) {
-    mode_ = choice;
+void PageController::mode_sel_func(OperationMode mode) {
+    mode_ = mode;
     locks_ = {};
-    const StartFixes fixes = start_fixes(operation_mode_named(choice), session_->app.runcounter, session_->last_run);
+    const StartFixes fixes = start_fixes(mode, session_->app.runcounter, session_->last_run);
     if (const RunSettings* last = fixes.last_run) {
         // Continue from the last run's profile: its system and stage count.
         view_.sys_select()->set(qstr(last->system));
         rebound_for_last_run(*last);
-        view_.sim_mode_select()->set(mode_text(last->sim_mode));
+        view_.show_simulation_mode(last->sim_mode);
         view_.stages_slide()->set(last->Ns);
         // The simulation mode is locked too: its bounds could otherwise clamp
         // the stage count away from the stored profile's.
@@ -177,18 +168,12 @@ void PageController::Restore_Last_Settings() {
         return;
 
     const RunSettings last = *session_->last_run;
-    const QString last_mode = mode_text(last.mode);
-    view_.mode_sel()->set(last_mode);
-    mode_sel_func(last_mode);
+    view_.show_operation_mode(last.mode);
+    mode_sel_func(last.mode);
     view_.sys_select()->set(qstr(last.system));
     rebound_for_last_run(last);
-    view_.sim_mode_select()->set(mode_text(last.sim_mode));
-    view_.QF_slide()->set(Number::real(last.F_Lh));
-    view_.FComp_slide()->set(Number::real(last.zF));
-    view_.TF_slide()->set(Number::real(last.TF));
-    view_.RP_slide()->set(Number::real(last.RP));
-    view_.Qreb_eff_slide()->set(Number::real(last.Qreb_eff_set));
-    view_.R_slide()->set(Number::real(last.R));
+    view_.show_simulation_mode(last.sim_mode);
+    show_operating_point(view_.inputs(), last);
     view_.stages_slide()->set(last.Ns);
     Change_Feed_Tray_Slide(last.Ns);
     view_.feed_tray_slide()->set(last.feed_tray);
@@ -212,17 +197,10 @@ bool PageController::run_in_progress() const { return driver_ && driver_->busy()
 RunSettings PageController::read_settings() {
     RunSettings s;
     s.system = view_.sys_select()->get().toStdString();
-    s.sim_mode = simulation_mode_named(view_.sim_mode_select()->get());
-    s.F_Lh = view_.QF_slide()->get();
-    s.zF = view_.FComp_slide()->get();
-    s.TF = view_.TF_slide()->get();
-    s.feed_tray = static_cast<int>(std::trunc(view_.feed_tray_slide()->get()));
-    s.R = view_.R_slide()->get();
-    s.Ns = static_cast<int>(std::trunc(view_.stages_slide()->get()));
-    s.tt = view_.tt_slide()->get();
-    s.RP = view_.RP_slide()->get();
-    s.Qreb_eff_set = view_.Qreb_eff_slide()->get();
-    s.mode = operation_mode_named(mode_);
+    s.sim_mode = view_.simulation_mode();
+    for (const InputDefinition& def : kInputDefinitions)
+        if (is_run_setting(def.id)) set_setting_value(s, def.id, view_.inputs()[def.id]->get());
+    s.mode = mode_;
     return s;
 }
 
@@ -242,7 +220,7 @@ void PageController::apply_input_locks() {
 
 // ------------------------------------------------------------ the page view
 
-QString PageController::simulation_mode() const { return view_.sim_mode_select()->get(); }
+SimulationMode PageController::simulation_mode() const { return view_.simulation_mode(); }
 
 QString PageController::system() const { return view_.sys_select()->get(); }
 

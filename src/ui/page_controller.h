@@ -45,11 +45,11 @@ public:
 
     // ---- behaviours
     void Change_Feed_Tray_Slide(double stages);
-    void Change_Sim_Mode(const QString& choice);
+    void Change_Sim_Mode(SimulationMode mode);
     void Lab_Simulation();
     void Design_Simulation();
     void Change_System(const QString& system);
-    void mode_sel_func(const QString& choice);
+    void mode_sel_func(OperationMode mode);
     void Restore_Last_Settings();
 
     // ---- runs
@@ -59,7 +59,7 @@ public:
 
     // ---- PageView, for the run driver and the intervention panel
     RunSettings read_settings() override;
-    QString simulation_mode() const override;
+    SimulationMode simulation_mode() const override;
     QString system() const override;
     double simulation_time() override;
     QString simulation_name() override;
@@ -99,9 +99,9 @@ public:
     // ---- state
     RunSession& session() { return *session_; }
     const PageModel& page_model() const { return model_; }
-    const QString& chosen_Sim_Mode() const { return chosen_Sim_Mode_; }
+    SimulationMode chosen_Sim_Mode() const { return chosen_Sim_Mode_; }
     const QString& chosen_system_old() const { return chosen_system_old_; }
-    const QString& mode() const { return mode_; }
+    OperationMode mode() const { return mode_; }
     PageRunDriver& run_driver() const { return *driver_; }
     InterventionPanel& intervention_panel() const { return *panel_; }
 
@@ -109,11 +109,11 @@ private:
     void connect_view();
     // The bound handlers' common body for "Lab Simulation" or "Design
     // Simulation": re-bounds unless that mode is already chosen.
-    void rebound_for_choice(const QString& sim_mode);
+    void rebound_for_choice(SimulationMode sim_mode);
     // Bounds the inputs for a simulation mode and system, the feed tray for
     // the stage count given or, without one, for the count the re-bounded
     // stage input shows; the open intervention panel follows.
-    void rebound(const QString& sim_mode, const BinarySystem& sys, std::optional<double> stages);
+    void rebound(SimulationMode sim_mode, const BinarySystem& sys, std::optional<double> stages);
     // Restore and Transient: the bounds of the last run's simulation mode,
     // system and stage count, no value replaced; the last run's system
     // counts as the chosen one.
@@ -146,9 +146,9 @@ private:
     std::function<void()> start_action_;
     Locks locks_;
 
-    QString chosen_Sim_Mode_;
+    SimulationMode chosen_Sim_Mode_ = SimulationMode::Lab;
     QString chosen_system_old_;
-    QString mode_;
+    OperationMode mode_ = OperationMode::Startup;
 };
 
 }  // namespace corvane::ui

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "runs/run_settings.h"
+#include "runs/simulation_mode.h"
 
 class QWidget;
 
@@ -41,7 +42,7 @@ public:
     virtual RunSettings read_settings() = 0;
     // The chosen simulation mode and system, and the simulated time (min)
     // read through its input; no other input is read.
-    virtual QString simulation_mode() const = 0;
+    virtual SimulationMode simulation_mode() const = 0;
     virtual QString system() const = 0;
     virtual double simulation_time() = 0;
     // The name entry's text, checked and marked as it is read; and written.

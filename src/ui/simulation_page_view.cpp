@@ -24,6 +24,7 @@
 #include "ui/d_canvas.h"
 #include "ui/diagram_texts.h"
 #include "ui/input_widgets.h"
+#include "ui/mode_choice.h"
 #include "ui/page_choices.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
@@ -90,11 +91,30 @@ void SimulationPageView::build() {
     build_simulation_inputs(frames.simulation, entry_width);
     build_run_frame(frames.run);
     let_return_click_buttons();
+    index_inputs();
 
     // Spare room goes below and right of everything (a stretch inside a
     // spanned row would take the spanning widgets' height as well).
     grid_->setRowStretch(8, 1);
     grid_->setColumnStretch(5, 1);
+}
+
+SimulationMode SimulationPageView::simulation_mode() const { return simulation_mode_named(sim_mode_select_->get()); }
+
+void SimulationPageView::show_simulation_mode(SimulationMode mode) { sim_mode_select_->set(mode_text(mode)); }
+
+void SimulationPageView::show_operation_mode(OperationMode mode) { mode_sel_->set(mode_text(mode)); }
+
+void SimulationPageView::index_inputs() {
+    inputs_.put(PageInput::feed_flow, QF_slide_);
+    inputs_.put(PageInput::feed_composition, FComp_slide_);
+    inputs_.put(PageInput::feed_temperature, TF_slide_);
+    inputs_.put(PageInput::feed_tray, feed_tray_slide_);
+    inputs_.put(PageInput::reboiler_power, RP_slide_);
+    inputs_.put(PageInput::reflux, R_slide_);
+    inputs_.put(PageInput::reboiler_efficiency, Qreb_eff_slide_);
+    inputs_.put(PageInput::stages, stages_slide_);
+    inputs_.put(PageInput::simulation_time, tt_slide_);
 }
 
 // Diagram canvas, white page, and the column picture.
@@ -138,7 +158,7 @@ void SimulationPageView::build_diagram() {
 // Simulation mode, information and warning lines.
 void SimulationPageView::build_status_lines() {
     sim_mode_select_ = new Dropdown(this, {kLabChoice, kDesignChoice}, QStringLiteral("Simulation Mode"), 15,
-                                    [this](const QString& choice) { emit sim_mode_chosen(choice); });
+                                    [this](const QString& choice) { emit sim_mode_chosen(simulation_mode_named(choice)); });
     grid_->addWidget(sim_mode_select_, 0, 0);
     Info_Label_ = new_status_line(this, QStringLiteral("Info_Label"),
                                   qstr(first_information_text()));
@@ -228,7 +248,7 @@ void SimulationPageView::build_column_inputs(QGroupBox* column_box, int entry_wi
 
     mode_sel_ = new Dropdown(column_box, {kStartupChoice, kTransientChoice, kTransientFromDefaultChoice},
                              QStringLiteral("Operation Mode"), entry_width - 7,
-                             [this](const QString& choice) { emit operation_mode_chosen(choice); });
+                             [this](const QString& choice) { emit operation_mode_chosen(operation_mode_named(choice)); });
     column_grid->addWidget(padded(mode_sel_, 0, 0, 0, 10), 3, 0);
 }
 

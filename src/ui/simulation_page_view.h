@@ -18,7 +18,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "model/operation_mode.h"
+#include "runs/simulation_mode.h"
 #include "ui/display.h"
+#include "ui/page_inputs.h"
 
 class QCheckBox;
 class QFrame;
@@ -86,6 +89,10 @@ public:
     void place_intervention_panel(QWidget* frame, QWidget* note_line, QWidget* warning_2_line, QWidget* time_line);
     // Once the panel is gone, a window that grew for it fits the page again.
     void fit_window_to_page();
+    // The modes the selectors show, read from and written as their texts.
+    SimulationMode simulation_mode() const;
+    void show_simulation_mode(SimulationMode mode);
+    void show_operation_mode(OperationMode mode);
 
     // ---- the widgets
     Dropdown* sim_mode_select() const { return sim_mode_select_; }
@@ -100,6 +107,8 @@ public:
     NumberInput* Qreb_eff_slide() const { return Qreb_eff_slide_; }
     NumberInput* stages_slide() const { return stages_slide_; }
     NumberInput* tt_slide() const { return tt_slide_; }
+    // The numeric inputs above by the input each shows.
+    const PageInputs& inputs() const { return inputs_; }
     FilenameInput* var_sim_name() const { return var_sim_name_; }
     QCheckBox* c_int() const { return c_int_; }
     QPushButton* restore_button() const { return restore_button_; }
@@ -115,9 +124,9 @@ public:
 
 signals:
     // The user's picks and edits, as they happen.
-    void sim_mode_chosen(const QString& choice);
+    void sim_mode_chosen(corvane::SimulationMode mode);
     void system_chosen(const QString& system);
-    void operation_mode_chosen(const QString& choice);
+    void operation_mode_chosen(corvane::OperationMode mode);
     // A valid stage count typed, or the count the entry was corrected to on
     // leaving it.
     void stage_count_changed(double stages);
@@ -154,6 +163,7 @@ private:
     void build_simulation_inputs(QGroupBox* sim_box, int entry_width);
     void build_run_frame(QFrame* run_frame);
     void let_return_click_buttons();
+    void index_inputs();
 
     const AppDisplay display_;
 
@@ -174,6 +184,7 @@ private:
     NumberInput* Qreb_eff_slide_ = nullptr;
     NumberInput* stages_slide_ = nullptr;
     NumberInput* tt_slide_ = nullptr;
+    PageInputs inputs_;
     FilenameInput* var_sim_name_ = nullptr;
     QCheckBox* c_int_ = nullptr;
     QPushButton* restore_button_ = nullptr;

@@ -100,7 +100,7 @@ TEST(SimulationPage, StartState) {
     EXPECT_EQ(page.view().sim_mode_select()->get(), "Lab Simulation");
     EXPECT_EQ(page.view().sys_select()->get(), kEW);
     EXPECT_EQ(page.view().mode_sel()->get(), "Startup");
-    EXPECT_EQ(page.controller().mode(), "Startup");
+    EXPECT_EQ(page.controller().mode(), corvane::OperationMode::Startup);
     EXPECT_EQ(page.view().var_sim_name()->text(), "Data");
     EXPECT_EQ(page.view().Info_Label()->text(), "Run #1  Simulation Time: 0s  Runtime: 0s");
     EXPECT_EQ(page.view().Warn_Label_1()->text(), "Warning: None");
@@ -170,7 +170,7 @@ TEST(PageBehaviours, SimulationModeClampsButNeverLoadsDefaults) {
     EXPECT_EQ(page.view().stages_slide()->text(), "10");
     EXPECT_EQ(page.view().feed_tray_slide()->caption_line(), "Feed Tray (2-9)");
     EXPECT_EQ(page.view().feed_tray_slide()->text(), "9");
-    EXPECT_EQ(page.controller().chosen_Sim_Mode(), "Lab Simulation");
+    EXPECT_EQ(page.controller().chosen_Sim_Mode(), corvane::SimulationMode::Lab);
 }
 
 // The feed tray's bound follows every valid stage count while typing, and
@@ -216,7 +216,7 @@ TEST(PageBehaviours, TransientFromDefaultLocksSevenStages) {
 
     for (const QString mode : {"Transient from Default", "Transient"}) {  // "Transient" before any run alike
         pick(page.view().mode_sel(), mode);
-        EXPECT_EQ(page.controller().mode(), mode);
+        EXPECT_EQ(page.controller().mode(), corvane::ui::operation_mode_named(mode));
         EXPECT_EQ(page.view().stages_slide()->text(), "7");
         EXPECT_FALSE(page.view().stages_slide()->entry()->isEnabled());
         // The feed tray stays inside the 7-stage column.
