@@ -19,6 +19,7 @@
 #include "runs/input_bounds.h"
 #include "runs/page_texts.h"
 #include "runs/results_paths.h"
+#include "runs/run_inputs.h"
 #include "runs/run_settings.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
@@ -45,12 +46,6 @@ const RunSettings& start_values() {
 }
 
 InputBounds start_bounds() { return input_bounds(start_values().sim_mode, system_by_name(start_values().system)); }
-
-// A page input's caption and unit, as every front end shows them.
-QString caption_of(PageInput in) { return qstr(page_input_caption(in, system_by_name(start_values().system)).caption); }
-QString unit_of(PageInput in) {
-    return qstr(page_input_caption(in, system_by_name(start_values().system)).unit_suffix);
-}
 
 QFrame* bordered_frame(QWidget* parent, const QString& name) {
     auto* frame = new QFrame(parent);
@@ -91,7 +86,6 @@ void SimulationPageView::build() {
     build_simulation_inputs(frames.simulation, entry_width);
     build_run_frame(frames.run);
     let_return_click_buttons();
-    index_inputs();
 
     // Spare room goes below and right of everything (a stretch inside a
     // spanned row would take the spanning widgets' height as well).
@@ -104,18 +98,6 @@ SimulationMode SimulationPageView::simulation_mode() const { return simulation_m
 void SimulationPageView::show_simulation_mode(SimulationMode mode) { sim_mode_select_->set(mode_text(mode)); }
 
 void SimulationPageView::show_operation_mode(OperationMode mode) { mode_sel_->set(mode_text(mode)); }
-
-void SimulationPageView::index_inputs() {
-    inputs_.put(PageInput::feed_flow, QF_slide_);
-    inputs_.put(PageInput::feed_composition, FComp_slide_);
-    inputs_.put(PageInput::feed_temperature, TF_slide_);
-    inputs_.put(PageInput::feed_tray, feed_tray_slide_);
-    inputs_.put(PageInput::reboiler_power, RP_slide_);
-    inputs_.put(PageInput::reflux, R_slide_);
-    inputs_.put(PageInput::reboiler_efficiency, Qreb_eff_slide_);
-    inputs_.put(PageInput::stages, stages_slide_);
-    inputs_.put(PageInput::simulation_time, tt_slide_);
-}
 
 // Diagram canvas, white page, and the column picture.
 void SimulationPageView::build_diagram() {
@@ -207,44 +189,69 @@ void SimulationPageView::build_system_header(QFrame* header, int entry_width) {
     restore_button_->setEnabled(false);
 }
 
-// Numeric inputs of the feed frame, in table order.
-void SimulationPageView::build_feed_inputs(QGroupBox* feed_box, int entry_width) {
+// Where each numeric input of the page sits: its frame and the cell of the
+// frame's grid, in the order the page builds them, which is the order Tab
+// visits them in. Captions, units, bounds and start values are the core's.
+struct SimulationPageView::InputPlace {
+    PageInput input;
+    InputFrame frame;
+    int row;
+    int column;
+};
+const SimulationPageView::InputPlace SimulationPageView::kInputPlaces[] = {
+    {PageInput::feed_flow, InputFrame::feed, 0, 0},
+    {PageInput::feed_composition, InputFrame::feed, 0, 1},
+    {PageInput::feed_temperature, InputFrame::feed, 1, 0},
+    {PageInput::feed_tray, InputFrame::feed, 1, 1},
+    {PageInput::reboiler_power, InputFrame::column, 0, 0},
+    {PageInput::reflux, InputFrame::column, 0, 1},
+    {PageInput::reboiler_efficiency, InputFrame::column, 1, 0},
+    {PageInput::stages, InputFrame::column, 1, 1},
+    {PageInput::simulation_time, InputFrame::simulation, 0, 0},
+};
+
+// Builds the numeric inputs of one frame in the order of the table of
+// places, puts each in its cell of the frame's grid and indexes it: each
+// with the core's caption and unit, its bounds in the page's start mode and
+// system and its start value.
+void SimulationPageView::build_frame_inputs(InputFrame frame, QWidget* box, QGridLayout* frame_grid,
+                                            int entry_width) {
     const RunSettings& start = start_values();
+    const BinarySystem& sys = system_by_name(start.system);
     const InputBounds b = start_bounds();
-    auto* feed_grid = grid_of(feed_box);
-    QF_slide_ = new_bounded_input(feed_box, bound_number(start.F_Lh), b.F_Lh, caption_of(PageInput::feed_flow),
-                                  entry_width, unit_of(PageInput::feed_flow));
-    place_input(feed_grid, QF_slide_, 0, 0);
-    FComp_slide_ = new_bounded_input(feed_box, bound_number(start.zF), b.zF,
-                                     composition_caption(system_by_name(start.system)), entry_width);
-    place_input(feed_grid, FComp_slide_, 0, 1);
-    TF_slide_ = new_bounded_input(feed_box, bound_number(start.TF), b.TF, caption_of(PageInput::feed_temperature),
-                                  entry_width, unit_of(PageInput::feed_temperature));
-    place_input(feed_grid, TF_slide_, 1, 0);
-    feed_tray_slide_ = new_bounded_input(feed_box, start.feed_tray, InputBounds::feed_tray(start.Ns),
-                                         caption_of(PageInput::feed_tray), entry_width);
-    place_input(feed_grid, feed_tray_slide_, 1, 1);
+    for (const InputPlace& place : kInputPlaces) {
+        if (place.frame != frame) continue;
+        const InputCaption c = page_input_caption(place.input, sys);
+        const Range r = input_range(place.input, b, start.Ns, start.tt);
+        auto* input = new NumberInput(box, bound_number(setting_value(start, place.input)), bound_number(r.min),
+                                      bound_number(r.max), qstr(c.caption), entry_width, c.show_bounds,
+                                      change_handler_of(place.input), qstr(c.unit_suffix));
+        place_input(frame_grid, input, place.row, place.column);
+        inputs_.put(place.input, input);
+    }
 }
 
-// Numeric inputs of the column frame, in table order, and the operation mode.
+// Typing in the stage count or the simulation time is reported as it
+// happens; the other inputs are read when a run starts.
+NumberInput::ChangeHandler SimulationPageView::change_handler_of(PageInput in) {
+    switch (in) {
+        case PageInput::stages: return [this](double stages) { emit stage_count_changed(stages); };
+        case PageInput::simulation_time: return [this](double tt) { emit simulation_time_changed(tt); };
+        default: return {};
+    }
+}
+
+// Numeric inputs of the feed frame.
+void SimulationPageView::build_feed_inputs(QGroupBox* feed_box, int entry_width) {
+    build_frame_inputs(InputFrame::feed, feed_box, grid_of(feed_box), entry_width);
+}
+
+// Numeric inputs of the column frame and the operation mode.
 void SimulationPageView::build_column_inputs(QGroupBox* column_box, int entry_width) {
-    const RunSettings& start = start_values();
-    const InputBounds b = start_bounds();
     auto* column_grid = grid_of(column_box);
-    RP_slide_ = new_bounded_input(column_box, bound_number(start.RP), b.RP, caption_of(PageInput::reboiler_power),
-                                  entry_width, unit_of(PageInput::reboiler_power));
-    place_input(column_grid, RP_slide_, 0, 0);
-    R_slide_ = new_bounded_input(column_box, bound_number(start.R), b.R, caption_of(PageInput::reflux), entry_width);
-    place_input(column_grid, R_slide_, 0, 1);
-    Qreb_eff_slide_ = new_bounded_input(column_box, bound_number(start.Qreb_eff_set), b.Qreb_eff_set,
-                                        caption_of(PageInput::reboiler_efficiency), entry_width,
-                                        unit_of(PageInput::reboiler_efficiency));
-    place_input(column_grid, Qreb_eff_slide_, 1, 0);
-    stages_slide_ = new_bounded_input(column_box, start.Ns, b.Ns, caption_of(PageInput::stages), entry_width, {},
-                                      [this](double stages) { emit stage_count_changed(stages); });
-    place_input(column_grid, stages_slide_, 1, 1);
+    build_frame_inputs(InputFrame::column, column_box, column_grid, entry_width);
     // The count the entry is corrected to on leaving bounds the feed tray too.
-    connect(stages_slide_, &NumberInput::left, this, &SimulationPageView::stage_count_changed);
+    connect(stages_slide(), &NumberInput::left, this, &SimulationPageView::stage_count_changed);
 
     mode_sel_ = new Dropdown(column_box, {kStartupChoice, kTransientChoice, kTransientFromDefaultChoice},
                              QStringLiteral("Operation Mode"), entry_width - 7,
@@ -255,11 +262,7 @@ void SimulationPageView::build_column_inputs(QGroupBox* column_box, int entry_wi
 // Simulation time, intervention check button and file name.
 void SimulationPageView::build_simulation_inputs(QGroupBox* sim_box, int entry_width) {
     auto* sim_grid = grid_of(sim_box);
-    const Range tt_bounds = start_bounds().tt;
-    tt_slide_ = new NumberInput(sim_box, bound_number(start_values().tt), bound_number(tt_bounds.min),
-                                bound_number(tt_bounds.max), caption_of(PageInput::simulation_time), entry_width,
-                                false, [this](double tt) { emit simulation_time_changed(tt); });
-    place_input(sim_grid, tt_slide_, 0, 0);
+    build_frame_inputs(InputFrame::simulation, sim_box, sim_grid, entry_width);
     c_int_ = new QCheckBox(QStringLiteral("Intervention Options"), sim_box);
     c_int_->setChecked(false);
     sim_grid->addWidget(c_int_, 0, 1, Qt::AlignCenter);
@@ -317,11 +320,11 @@ bool SimulationPageView::eventFilter(QObject* watched, QEvent* event) {
 // ------------------------------------------------------------ what the view shows
 
 void SimulationPageView::enable(const Enabled& e) {
-    for (NumberInput* input : {QF_slide_, FComp_slide_, TF_slide_, feed_tray_slide_, RP_slide_, R_slide_,
-                               Qreb_eff_slide_, tt_slide_}) {
-        e.inputs ? input->enable() : input->disable();
+    for (const InputPlace& place : kInputPlaces) {
+        NumberInput* input = inputs_[place.input];
+        const bool on = place.input == PageInput::stages ? e.stages : e.inputs;
+        on ? input->enable() : input->disable();
     }
-    e.stages ? stages_slide_->enable() : stages_slide_->disable();
     e.sim_mode ? sim_mode_select_->enable() : sim_mode_select_->disable();
     e.system ? sys_select_->enable() : sys_select_->disable();
     e.inputs ? mode_sel_->enable() : mode_sel_->disable();

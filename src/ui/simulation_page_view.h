@@ -98,15 +98,15 @@ public:
     Dropdown* sim_mode_select() const { return sim_mode_select_; }
     Dropdown* sys_select() const { return sys_select_; }
     Dropdown* mode_sel() const { return mode_sel_; }
-    NumberInput* QF_slide() const { return QF_slide_; }
-    NumberInput* FComp_slide() const { return FComp_slide_; }
-    NumberInput* TF_slide() const { return TF_slide_; }
-    NumberInput* feed_tray_slide() const { return feed_tray_slide_; }
-    NumberInput* RP_slide() const { return RP_slide_; }
-    NumberInput* R_slide() const { return R_slide_; }
-    NumberInput* Qreb_eff_slide() const { return Qreb_eff_slide_; }
-    NumberInput* stages_slide() const { return stages_slide_; }
-    NumberInput* tt_slide() const { return tt_slide_; }
+    NumberInput* QF_slide() const { return inputs_[PageInput::feed_flow]; }
+    NumberInput* FComp_slide() const { return inputs_[PageInput::feed_composition]; }
+    NumberInput* TF_slide() const { return inputs_[PageInput::feed_temperature]; }
+    NumberInput* feed_tray_slide() const { return inputs_[PageInput::feed_tray]; }
+    NumberInput* RP_slide() const { return inputs_[PageInput::reboiler_power]; }
+    NumberInput* R_slide() const { return inputs_[PageInput::reflux]; }
+    NumberInput* Qreb_eff_slide() const { return inputs_[PageInput::reboiler_efficiency]; }
+    NumberInput* stages_slide() const { return inputs_[PageInput::stages]; }
+    NumberInput* tt_slide() const { return inputs_[PageInput::simulation_time]; }
     // The numeric inputs above by the input each shows.
     const PageInputs& inputs() const { return inputs_; }
     FilenameInput* var_sim_name() const { return var_sim_name_; }
@@ -163,7 +163,16 @@ private:
     void build_simulation_inputs(QGroupBox* sim_box, int entry_width);
     void build_run_frame(QFrame* run_frame);
     void let_return_click_buttons();
-    void index_inputs();
+
+    // The settings block's frames that hold numeric inputs, and where in
+    // them each input sits (the table is in the source).
+    enum class InputFrame { feed, column, simulation };
+    struct InputPlace;
+    static const InputPlace kInputPlaces[];
+    // One frame's numeric inputs, built, placed and indexed in table order.
+    void build_frame_inputs(InputFrame frame, QWidget* box, QGridLayout* frame_grid, int entry_width);
+    // What the page reports while an input is typed in; none for most.
+    NumberInput::ChangeHandler change_handler_of(PageInput in);
 
     const AppDisplay display_;
 
@@ -175,15 +184,6 @@ private:
     Dropdown* sim_mode_select_ = nullptr;
     Dropdown* sys_select_ = nullptr;
     Dropdown* mode_sel_ = nullptr;
-    NumberInput* QF_slide_ = nullptr;
-    NumberInput* FComp_slide_ = nullptr;
-    NumberInput* TF_slide_ = nullptr;
-    NumberInput* feed_tray_slide_ = nullptr;
-    NumberInput* RP_slide_ = nullptr;
-    NumberInput* R_slide_ = nullptr;
-    NumberInput* Qreb_eff_slide_ = nullptr;
-    NumberInput* stages_slide_ = nullptr;
-    NumberInput* tt_slide_ = nullptr;
     PageInputs inputs_;
     FilenameInput* var_sim_name_ = nullptr;
     QCheckBox* c_int_ = nullptr;
