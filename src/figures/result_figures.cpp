@@ -362,15 +362,15 @@ std::array<QCustomPlot*, 3> figure_pointers(const RunFigures& figures) {
 bool save_figure_png(QCustomPlot& plot, const std::string& path) {
     if (path.empty()) return false;
     // Drawn into a file beside the target and renamed over it once whole.
-    const std::string error = write_file_whole(path, [&plot](const std::string& temp) -> std::string {
+    const WriteOutcome error = write_file_whole(path, [&plot](const std::string& temp) -> WriteOutcome {
         try {
             if (plot.savePng(QString::fromStdString(temp), kFigureWidthPx, kFigureHeightPx, kPngScale, -1, kPngDpi))
-                return {};
+                return std::nullopt;
         } catch (...) {
         }
-        return "the PNG writer failed";
+        return WriteError{"the PNG writer failed"};
     });
-    return error.empty();
+    return !error;
 }
 
 }  // namespace corvane

@@ -29,12 +29,12 @@ std::string why_not_saved(const std::string& path, const char* writer) {
     return std::string("the ") + writer + " writer failed";
 }
 
-// The run's series beside its figures; why not, or empty when saved.
-std::string save_series_file(const RunReport& report, const std::string& folder, const std::string& folder_error) {
-    if (!folder_error.empty()) return folder_error;
+// The run's series beside its figures, in a folder that exists; why not, or
+// none when saved.
+WriteOutcome save_series_file(const RunReport& report, const std::string& folder) {
     const std::string path = series_file(folder, report.settings.Sim_Name, report.run_number, report.settings.mode);
-    if (write_text_whole(path, series_csv(report.series)).empty()) return {};
-    return "cannot save \"" + path + "\": " + why_not_saved(path, "CSV");
+    if (!write_text_whole(path, series_csv(report.series))) return std::nullopt;
+    return WriteError{"cannot save \"" + path + "\": " + why_not_saved(path, "CSV")};
 }
 
 }  // namespace
@@ -61,7 +61,10 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
             out.images_error = "cannot save \"" + path + "\": " + why_not_saved(path, "PNG");
         }
     }
-    out.series_error = save_series_file(report, folder, folder_error);
+    if (!folder_ok)
+        out.series_error = folder_error;
+    else if (const WriteOutcome series = save_series_file(report, folder))
+        out.series_error = series->why;
 
     // Workbook: created by the first run, extended by later ones. A workbook
     // that has gone missing since (its folder was deleted) is created anew,

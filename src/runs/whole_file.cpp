@@ -28,8 +28,8 @@ fs::path link_target(fs::path p, std::error_code& ec) {
     return p;
 }
 
-// Reserves a new, hidden file name beside `target`; why not, or empty.
-std::string reserve_temp(const fs::path& target, std::string& temp) {
+// Reserves a new, hidden file name beside `target`; why not, or none.
+WriteOutcome reserve_temp(const fs::path& target, std::string& temp) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = target.filename().string();
@@ -43,37 +43,37 @@ std::string reserve_temp(const fs::path& target, std::string& temp) {
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
-            return {};
+            return std::nullopt;
         }
-        if (errno != EEXIST) return std::strerror(errno);
+        if (errno != EEXIST) return WriteError{std::strerror(errno)};
     }
-    return "no free temporary name beside it";
+    return WriteError{"no free temporary name beside it"};
 }
 
 }  // namespace
 
-std::string write_file_whole(const std::string& path,
-                             const std::function<std::string(const std::string& temp)>& write) {
+WriteOutcome write_file_whole(const std::string& path,
+                              const std::function<WriteOutcome(const std::string& temp)>& write) {
     std::error_code ec;
     const fs::path target = link_target(path, ec);
-    if (ec) return ec.message();
-    if (fs::is_directory(target, ec)) return "a folder has that name";
+    if (ec) return WriteError{ec.message()};
+    if (fs::is_directory(target, ec)) return WriteError{"a folder has that name"};
     std::string temp;
-    if (std::string e = reserve_temp(target, temp); !e.empty()) return e;
-    std::string e = write(temp);
-    if (e.empty() && std::rename(temp.c_str(), target.c_str()) != 0) e = std::strerror(errno);
-    if (!e.empty()) std::remove(temp.c_str());
-    return e;
+    if (WriteOutcome no_temp = reserve_temp(target, temp)) return no_temp;
+    WriteOutcome error = write(temp);
+    if (!error && std::rename(temp.c_str(), target.c_str()) != 0) error = WriteError{std::strerror(errno)};
+    if (error) std::remove(temp.c_str());
+    return error;
 }
 
-std::string write_text_whole(const std::string& path, const std::string& text) {
-    return write_file_whole(path, [&text](const std::string& temp) -> std::string {
+WriteOutcome write_text_whole(const std::string& path, const std::string& text) {
+    return write_file_whole(path, [&text](const std::string& temp) -> WriteOutcome {
         std::ofstream f(temp, std::ios::binary | std::ios::trunc);
         errno = 0;
         if (f) f << text;
         if (f) f.close();
-        if (!f) return std::strerror(errno ? errno : EIO);
-        return {};
+        if (!f) return WriteError{std::strerror(errno ? errno : EIO)};
+        return std::nullopt;
     });
 }
 

@@ -46,11 +46,11 @@ std::string in_quotes(const fs::path& path) {
     return quoted;
 }
 
-std::string system_error(int err) { return std::strerror(err); }
+WriteError system_error(int err) { return WriteError{std::strerror(err)}; }
 
 // Moves the old folder aside, the new one in, and removes the old one: for
 // file systems that cannot exchange two names in one step.
-std::string swap_by_renames(const fs::path& staging, const fs::path& place) {
+WriteOutcome swap_by_renames(const fs::path& staging, const fs::path& place) {
     fs::path aside = staging;
     aside += ".old";
     if (std::rename(place.c_str(), aside.c_str()) != 0) return system_error(errno);
@@ -61,7 +61,7 @@ std::string swap_by_renames(const fs::path& staging, const fs::path& place) {
     }
     std::error_code ec;
     fs::remove_all(aside, ec);
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -92,19 +92,20 @@ StagingFolder make_staging_folder(const fs::path& folder) {
     return {{}, "cannot find a free name beside " + in_quotes(place)};
 }
 
-std::string put_in_place(const fs::path& staging, const fs::path& folder) {
+WriteOutcome put_in_place(const fs::path& staging, const fs::path& folder) {
     const fs::path place = place_of(folder);
     switch (folder_place(place)) {
         case FolderPlace::free:
-            if (rename_into_free_place(staging.c_str(), place.c_str()) == 0) return {};
+            if (rename_into_free_place(staging.c_str(), place.c_str()) == 0) return std::nullopt;
             if (errno != EINVAL && errno != ENOSYS) return system_error(errno);
-            return std::rename(staging.c_str(), place.c_str()) == 0 ? std::string() : system_error(errno);
+            if (std::rename(staging.c_str(), place.c_str()) != 0) return system_error(errno);
+            return std::nullopt;
         case FolderPlace::folder:
             break;
         case FolderPlace::link:
-            return in_quotes(place) + " has become a link";
+            return WriteError{in_quotes(place) + " has become a link"};
         case FolderPlace::other:
-            return in_quotes(place) + " has become a file";
+            return WriteError{in_quotes(place) + " has become a file"};
     }
     if (exchange_folders(staging.c_str(), place.c_str()) != 0) {
         if (errno != EINVAL && errno != ENOSYS) return system_error(errno);
@@ -113,7 +114,7 @@ std::string put_in_place(const fs::path& staging, const fs::path& folder) {
     // The staging name now holds the old folder.
     std::error_code ec;
     fs::remove_all(staging, ec);
-    return {};
+    return std::nullopt;
 }
 
 void discard_staging_folder(const fs::path& staging) {

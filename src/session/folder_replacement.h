@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "runs/write_error.h"
+
 namespace corvane {
 
 // What stands where a results folder goes. A link there is never followed:
@@ -36,8 +38,8 @@ StagingFolder make_staging_folder(const std::filesystem::path& folder);
 // the folder there in one step, which is removed afterwards, or renamed into
 // a free place. A link or a file that has come into the place meanwhile is
 // left alone. Returns why it was not put in place (`staging` is then left
-// as it was), or empty.
-std::string put_in_place(const std::filesystem::path& staging, const std::filesystem::path& folder);
+// as it was), or none.
+[[nodiscard]] WriteOutcome put_in_place(const std::filesystem::path& staging, const std::filesystem::path& folder);
 
 // Removes a staging folder that will not be put in place, with what it holds.
 void discard_staging_folder(const std::filesystem::path& staging);

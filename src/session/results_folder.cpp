@@ -25,7 +25,7 @@ std::string SettledFolder::files_folder() const { return built_beside() ? beside
 
 std::optional<std::string> SettledFolder::put_in_place() {
     if (!built_beside()) return std::nullopt;
-    if (std::string error = corvane::put_in_place(beside_, folder_); !error.empty()) return error;
+    if (WriteOutcome error = corvane::put_in_place(beside_, folder_)) return std::move(error->why);
     beside_.clear();
     return std::nullopt;
 }

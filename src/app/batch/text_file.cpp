@@ -34,7 +34,7 @@ bool replaceable_file(const std::string& path) {
 
 OptionCheck write_text_file(const std::string& path, const std::string& text) {
     if (!replaceable_file(path)) return write_directly(path, text);
-    if (std::string error = write_text_whole(path, text); !error.empty()) return OptionError{std::move(error)};
+    if (WriteOutcome error = write_text_whole(path, text)) return OptionError{std::move(error->why)};
     return std::nullopt;
 }
 
