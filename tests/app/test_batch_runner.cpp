@@ -39,6 +39,17 @@ BatchRun short_run(OperationMode mode) {
     return r;
 }
 
+// Options of a quiet session that writes no run files, only its JSON
+// summary and its series, into `dir`.
+BatchOptions summary_and_series_options(const fs::path& dir) {
+    BatchOptions o;
+    o.write_files = false;
+    o.quiet = true;
+    o.json_path = (dir / "summary.json").string();
+    o.series_path = (dir / "series.csv").string();
+    return o;
+}
+
 TEST(BatchRunner, TwoRunScenarioContinuesFromTheFirstRunsEnd) {
     BatchOptions o;
     o.write_files = false;
@@ -68,11 +79,7 @@ TEST(BatchRunner, TwoRunScenarioContinuesFromTheFirstRunsEnd) {
 TEST(BatchRunner, SummaryJsonAndSeriesCsv) {
     const testing_files::ScratchFolder folder("corvane_batch_summary");
     const fs::path& dir = folder.path();
-    BatchOptions o;
-    o.write_files = false;
-    o.quiet = true;
-    o.json_path = (dir / "summary.json").string();
-    o.series_path = (dir / "series.csv").string();
+    BatchOptions o = summary_and_series_options(dir);
     o.runs = {short_run(OperationMode::TransientFromDefault)};
     o.runs[0].intervention = InterventionSettings{{45, 0.15, 25, 3.0, 21.1, 55}, 30};
     std::ostringstream out, err;
@@ -225,11 +232,7 @@ TEST(BatchRunner, FilesNotSavedGiveTheirCauseAndExitStatusFour) {
 TEST(BatchRunner, ARunWithoutFiniteFlowsEndsTheSessionWithTheEarlierRunsWritten) {
     const testing_files::ScratchFolder folder("corvane_batch_failed_run");
     const fs::path& dir = folder.path();
-    BatchOptions o;
-    o.write_files = false;
-    o.quiet = true;
-    o.json_path = (dir / "summary.json").string();
-    o.series_path = (dir / "series.csv").string();
+    BatchOptions o = summary_and_series_options(dir);
     o.runs = {short_run(OperationMode::Startup), short_run(OperationMode::Startup), short_run(OperationMode::Startup)};
     o.runs[1].settings.TF = std::nan("");
     std::ostringstream out, err;
