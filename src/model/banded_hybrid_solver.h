@@ -94,6 +94,9 @@ private:
         int length(int j) const { return band ? std::min(band, n - j) : n - j; }
         // Entry (i, j), i <= j.
         double at(int i, int j) const { return j - i < length(i) ? row(i)[j - i] : 0.0; }
+        // out = R v: each row's sum from 0.0 over its stored entries in
+        // ascending order, as a plain row-by-row loop adds them.
+        void times(const double* v, double* out) const;
     };
     TriangleRows triangle() const;
     void band_r();
