@@ -78,7 +78,7 @@ void FlowSystem::prepare_instant() {
     }
     // NaN inputs compare unequal to everything: the next iterate recomputes.
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    for (TrayFlowsSeen& s : seen_) s.weir = s.efficiency = false;
+    for (TrayFlowsSeen& s : seen_) s.weir = s.efficiency = s.gas_units = false;
     reboiler_.xB = reboiler_.P = kNaN;
     reflux_.y1 = reflux_.T1 = kNaN;
 }
@@ -135,8 +135,14 @@ double FlowSystem::weir_flow(int n, double V, double y) const {
 double FlowSystem::murphree_efficiency(int n, double V, double L, double y) const {
     TrayFlowsSeen& s = seen_[n];
     if (!(s.efficiency && same(V, s.Ve) && same(L, s.Le) && same(y, s.ye))) {
+        const EfficiencyLiquidTerms& liquid = efficiency_terms_[n];
+        if (!(s.gas_units && same(y, s.yg))) {
+            s.gas_units = true;
+            s.Ng = hyd_.gas_transfer_units(liquid, visG_terms_[n].at(y));
+            s.yg = y;
+        }
         s.efficiency = true;
-        s.EmV = hyd_.efficiency(efficiency_terms_[n], visG_terms_[n].at(y), V, L).EmV;
+        s.EmV = hyd_.efficiency_from_gas_units(liquid, s.Ng, V, L).EmV;
         s.Ve = V;
         s.Le = L;
         s.ye = y;

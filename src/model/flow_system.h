@@ -113,11 +113,14 @@ private:
     std::vector<double> hL_, HV_, Lcal_, EmV_;
     // Each tray's weir outflow and efficiency for the last (V, y) and
     // (V, L, y) it was evaluated at: a forward-difference Jacobian moves a
-    // few trays' unknowns at a time, the others keep theirs.
+    // few trays' unknowns at a time, the others keep theirs. The gas-phase
+    // transfer units depend on the vapour composition alone, so an iterate
+    // that moves only V or L keeps them too.
     struct TrayFlowsSeen {
-        bool weir = false, efficiency = false;  // evaluated at this instant
-        double V, y, Lcal;                      // weir outflow at (V, y)
-        double Ve, Le, ye, EmV;                 // efficiency at (V, L, y)
+        bool weir = false, efficiency = false, gas_units = false;  // evaluated at this instant
+        double V, y, Lcal;                                          // weir outflow at (V, y)
+        double Ve, Le, ye, EmV;                                     // efficiency at (V, L, y)
+        double yg, Ng;                                              // gas-phase transfer units at y
     };
     // Per tray, from prepare_instant().
     std::vector<VapourMixingTerms> hv_terms_, visG_terms_;

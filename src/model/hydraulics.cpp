@@ -31,10 +31,19 @@ EfficiencyLiquidTerms TrayHydraulics::efficiency_liquid_terms(const TrayLiquid& 
     return t;
 }
 
+double TrayHydraulics::gas_transfer_units(const EfficiencyLiquidTerms& liquid, double visG) const {
+    return 1.3 * std::pow(visG / 0.01, -0.3) * liquid.visL_factor * geometry_factor_;
+}
+
 TrayEfficiency TrayHydraulics::efficiency(const EfficiencyLiquidTerms& liquid, double visG, double V,
                                           double L) const {
+    return efficiency_from_gas_units(liquid, gas_transfer_units(liquid, visG), V, L);
+}
+
+TrayEfficiency TrayHydraulics::efficiency_from_gas_units(const EfficiencyLiquidTerms& liquid, double Ng,
+                                                         double V, double L) const {
     TrayEfficiency e;
-    e.Ng = 1.3 * std::pow(visG / 0.01, -0.3) * liquid.visL_factor * geometry_factor_;
+    e.Ng = Ng;
     e.NL = liquid.NL;
     e.m = liquid.m;
     e.S = e.m * V / L;
