@@ -69,6 +69,31 @@ TEST(FlowSystem, EachVariableEntersExactlyItsResiduals) {
     }
 }
 
+// The residuals keep what an iterate's unknowns give (weir outflows,
+// efficiencies and their gas-phase transfer units, the reboiler's bubble
+// point, the reflux enthalpy) for the next iterate that has the same ones:
+// whatever iterates came before, the residuals at an iterate are those of a
+// freshly prepared instant, to the last bit. Each case moves one unknown.
+TEST(FlowSystem, ResidualsAtAnIterateAreThoseOfAFreshInstant) {
+    FlowSystem S(testing::lab_column(ethanol_water_system, 5, 3));
+    const std::vector<double> A0 = testing::load_builtin_instant(S);
+    const std::size_t n = A0.size();
+    std::vector<double> r0(n), r_after(n), r_fresh(n), r_back(n);
+    testing::column_residuals(S, A0.data(), r0.data());
+    for (std::size_t k = 0; k < n; ++k) {
+        std::vector<double> A = A0;
+        A[k] += 1e-4 * std::max(std::abs(A[k]), 0.01);
+        S.residuals(A.data(), r_after.data());  // after the iterate A0
+        S.residuals(A0.data(), r_back.data());  // back to A0 after A
+        testing::column_residuals(S, A.data(), r_fresh.data());
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(r_after[i], r_fresh[i]) << "unknown " << k << ", residual " << i;
+            EXPECT_EQ(r_back[i], r0[i]) << "unknown " << k << ", residual " << i;
+        }
+        S.residuals(A0.data(), r_back.data());  // the next case starts after A0
+    }
+}
+
 TEST(FlowSystem, NoFrothAtAnyWeirMeansNoTrayLiquidAndNoReboilerInflow) {
     FlowSystem S(testing::lab_column());
     std::vector<double> A = testing::load_builtin_instant(S, 0.3);  // about 3 mm of clear liquid
