@@ -150,6 +150,15 @@ double FlowSystem::murphree_efficiency(int n, double V, double L, double y) cons
     return s.EmV;
 }
 
+void FlowSystem::pressure_profile(const double* V, const double* y, double* P_new) const {
+    P_new[0] = kTopPressure;
+    for (int n = 0; n < Ns_ - 1; ++n) {
+        const double MWy = calMW(*p_.system, y[n]);
+        const double rouG = gas_density_[n] * MWy / 1000.0;
+        P_new[n + 1] = P_new[n] + hyd_.pressure_drop(froth_terms_[n], rouG, MWy / 1000.0, V[n]).delP;
+    }
+}
+
 double FlowSystem::vapour_enthalpy(int s, double y) const {
     return s < Ns_ - 1 ? hv_terms_[s].at(y) : reboiler_.hv.at(y);
 }

@@ -78,6 +78,13 @@ public:
     // flow solve fills it.
     void load_state(const double* Var, std::span<const double> pressures);
 
+    // The new pressure profile (Ns stages) that the vapour flows V and
+    // compositions y leaving the trays give: the hydraulics' pressure
+    // profile of this instant's trays, from the liquid terms
+    // prepare_instant() evaluated. Call it after prepare_instant(), with the
+    // trays' state unchanged since.
+    void pressure_profile(const double* V, const double* y, double* P_new) const;
+
     // Weir outflows of trays 1..Ns-1 at the last evaluation.
     std::span<const double> Lcal() const { return Lcal_; }
 

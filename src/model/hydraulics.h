@@ -133,6 +133,9 @@ public:
     double startup_weir_outflow(const TrayLiquid& liquid) const;
 
     TrayPressureDrop pressure_drop(const TrayLiquid& liquid, const TrayVapour& vapour) const;
+    // The same from the liquid's froth terms and the vapour's density
+    // (kg/m3), molar mass (kg/mol) and flow (mol/s), as froth() takes them.
+    TrayPressureDrop pressure_drop(const FrothLiquidTerms& liquid, double rouG, double MWG, double V) const;
 
     // New pressure profile of Ns stages from the trays' liquids at their
     // current pressures and the vapours leaving them (Ns-1 entries are read
