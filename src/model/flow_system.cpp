@@ -119,13 +119,17 @@ namespace {
 bool same(double a, double b) { return portable::bits_of(a) == portable::bits_of(b); }
 }  // namespace
 
+TrayFroth FlowSystem::tray_froth(int n, double V, double y) const {
+    const double MWy = calMW(*p_.system, y);
+    const double rouG = gas_density_[n] * MWy / 1000.0;
+    return hyd_.froth(froth_terms_[n], rouG, MWy / 1000.0, V);
+}
+
 double FlowSystem::weir_flow(int n, double V, double y) const {
     TrayFlowsSeen& s = seen_[n];
     if (!(s.weir && same(V, s.V) && same(y, s.y))) {
         s.weir = true;
-        const double MWy = calMW(*p_.system, y);
-        const double rouG = gas_density_[n] * MWy / 1000.0;
-        s.Lcal = hyd_.weir_outflow(hyd_.froth(froth_terms_[n], rouG, MWy / 1000.0, V)).Lcal;
+        s.Lcal = hyd_.weir_outflow(tray_froth(n, V, y)).Lcal;
         s.V = V;
         s.y = y;
     }

@@ -85,6 +85,14 @@ public:
     // trays' state unchanged since.
     void pressure_profile(const double* V, const double* y, double* P_new) const;
 
+    // Tray n's froth at its vapour flow V and composition y, and its
+    // Murphree efficiency at those and its liquid outflow L: the
+    // hydraulics' froth() and efficiency() of tray_liquid(n), to the last
+    // bit, from the same prepared terms (and under the same condition) as
+    // pressure_profile().
+    TrayFroth tray_froth(int n, double V, double y) const;
+    double tray_efficiency(int n, double V, double L, double y) const { return murphree_efficiency(n, V, L, y); }
+
     // Weir outflows of trays 1..Ns-1 at the last evaluation.
     std::span<const double> Lcal() const { return Lcal_; }
 

@@ -122,22 +122,34 @@ TEST(FlowSolver, ConvergesFromTheBuiltinProfileAndReportsSuccess) {
     EXPECT_NEAR(solver.system().T[6], BP(ethanol_water_system, A[21], solver.system().P[6]), 1e-12);
 }
 
-// The pressure profile after a solve comes from the liquid terms the
-// solve prepared: the same, to the last bit, as the hydraulics give from the
-// trays' state and the solved vapours.
-TEST(FlowSolver, PressureProfileFromThePreparedInstantIsTheHydraulicsOne) {
+// After a solve, the pressure profile, the froth and the efficiencies come
+// from the liquid terms the solve prepared: the same, to the last bit, as
+// the hydraulics give from the trays' state and the solved flows.
+TEST(FlowSolver, WhatThePreparedInstantGivesIsTheHydraulicsOwn) {
     FlowSolver solver(testing::lab_column(), silent_console());
     std::vector<double> A = testing::load_builtin_instant(solver.system());
     ASSERT_TRUE(solver.solve(4.0, A.data()).passed);
     const FlowSystem& S = solver.system();
+    const TrayHydraulics& hyd = S.hydraulics();
     const FlowSolution fs{7};
+    const double* L = A.data() + fs.L();
+    const double* V = A.data() + fs.V();
+    const double* y = A.data() + fs.y();
     std::vector<double> from_system(7), from_hydraulics(7);
-    S.pressure_profile(A.data() + fs.V(), A.data() + fs.y(), from_system.data());
-    const TrayArrays trays{.M = S.M.data(), .x = S.x.data(), .T = S.T.data(), .P = S.P.data(),
-                           .V = A.data() + fs.V(), .y = A.data() + fs.y()};
-    S.hydraulics().pressure_profile(7, trays, from_hydraulics.data());
+    S.pressure_profile(V, y, from_system.data());
+    const TrayArrays trays{.M = S.M.data(), .x = S.x.data(), .T = S.T.data(), .P = S.P.data(), .V = V, .y = y};
+    hyd.pressure_profile(7, trays, from_hydraulics.data());
     EXPECT_GT(from_system[6], from_system[0]);
     for (int s = 0; s < 7; ++s) EXPECT_EQ(from_system[s], from_hydraulics[s]) << "stage " << s + 1;
+    for (int n = 0; n < 6; ++n) {
+        const TrayFroth f = S.tray_froth(n, V[n], y[n]);
+        const TrayFroth g = hyd.froth(S.tray_liquid(n), {V[n], y[n]});
+        EXPECT_EQ(f.hcl, g.hcl) << "tray " << n + 1;
+        EXPECT_EQ(f.hFe, g.hFe) << "tray " << n + 1;
+        EXPECT_EQ(f.phiE, g.phiE) << "tray " << n + 1;
+        EXPECT_EQ(S.tray_efficiency(n, V[n], L[n], y[n]), hyd.efficiency(S.tray_liquid(n), {V[n], y[n]}, L[n]).EmV)
+            << "tray " << n + 1;
+    }
 }
 
 TEST(FlowSolver, FirstGuessIsClampedIntoTheBounds) {
