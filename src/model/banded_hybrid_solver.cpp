@@ -121,12 +121,15 @@ bool rank_one_update(int n, double* s, const double* u, double* v, double* w) {
 
 double minpack_norm(int n, const double* x) { return minpack_norm(n, x, 0, n); }
 
-double minpack_norm(int n, const double* x, int first, int last) {
+namespace {
+// minpack_norm's sums over the entries x[i] for i in `rows` (ascending).
+template <class Rows>
+double minpack_norm_over(int n, const double* x, const Rows& rows) {
     constexpr double rdwarf = 3.834e-20;
     constexpr double rgiant = 1.304e19;
     double s1 = 0.0, s2 = 0.0, s3 = 0.0, x1max = 0.0, x3max = 0.0;
     const double agiant = rgiant / static_cast<double>(n);
-    for (int i = first; i < last; ++i) {
+    for (const int i : rows) {
         const double xabs = std::abs(x[i]);
         if (xabs > rdwarf && xabs < agiant) {
             s2 += xabs * xabs;
@@ -155,6 +158,29 @@ double minpack_norm(int n, const double* x, int first, int last) {
     }
     return x3max * std::sqrt(s3);
 }
+
+// The indices first..last-1.
+struct IndexRange {
+    int first, last;
+    struct Iterator {
+        int i;
+        int operator*() const { return i; }
+        Iterator& operator++() {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const Iterator& o) const { return i != o.i; }
+    };
+    Iterator begin() const { return {first}; }
+    Iterator end() const { return {std::max(first, last)}; }
+};
+}  // namespace
+
+double minpack_norm(int n, const double* x, int first, int last) {
+    return minpack_norm_over(n, x, IndexRange{first, last});
+}
+
+double minpack_norm(int n, const double* x, const std::vector<int>& rows) { return minpack_norm_over(n, x, rows); }
 
 JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int rows) {
     JacobianPattern p;
@@ -211,9 +237,11 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, double* x, con
         return h == 0.0 ? eps : h;
     };
     std::fill(band_.begin(), band_.begin() + static_cast<std::ptrdiff_t>(n) * ldb_, 0.0);
+    band_pattern_ = nullptr;
     const auto first_row = [this](int j) { return std::max(0, j - mu_); };
     const auto last_row = [this, n](int j) { return std::min(n - 1, j + ml_); };
     if (msum < n && pattern != nullptr) {
+        band_pattern_ = pattern;
         for (const std::vector<int>& group : pattern->groups) {
             for (int j : group) {
                 saved[j] = x[j];
@@ -266,8 +294,12 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, double* x, con
 // only, so R has ml+mu super-diagonals.
 void BandedHybridSolver::factorize() {
     const int n = n_;
+    // A column's norm over its nonzero rows where the pattern tells them.
     for (int j = 0; j < n; ++j) {
-        acnorm_[j] = minpack_norm(n, band_column(j), std::max(0, j - mu_), std::min(n, j + ml_ + 1));
+        const double* column = band_column(j);
+        acnorm_[j] = band_pattern_ != nullptr
+                         ? minpack_norm(n, column, band_pattern_->column_rows[static_cast<std::size_t>(j)])
+                         : minpack_norm(n, column, std::max(0, j - mu_), std::min(n, j + ml_ + 1));
         rdiag_[j] = acnorm_[j];
     }
     for (int j = 0; j < n; ++j) {

@@ -122,6 +122,9 @@ private:
     int ml_ = 0, mu_ = 0;
     int ldb_ = 1;               // rows of the band storage per column: 2 ml + mu + 1
     std::vector<double> band_;  // the Jacobian, then R above the diagonal and the reflectors on and below it
+    // The pattern the Jacobian in the band was evaluated by, or null: the
+    // band's entries outside it are zero.
+    const JacobianPattern* band_pattern_ = nullptr;
     // Updates of one Jacobian's factors carried as rotation lists before Q
     // is formed explicitly: applying k lists costs 6 n k per vector, forming
     // and rotating Q about n^2 (2 ml + 14) per update.
@@ -147,5 +150,9 @@ double minpack_norm(int n, const double* x);
 // [first, last) are zero: zeros add nothing to any of its sums, and the
 // length enters only the overflow threshold, so the result is minpack_norm's.
 double minpack_norm(int n, const double* x, int first, int last);
+
+// The same norm of a vector of length n whose entries outside `rows`
+// (ascending indices) are zero.
+double minpack_norm(int n, const double* x, const std::vector<int>& rows);
 
 }  // namespace corvane
