@@ -121,12 +121,15 @@ bool rank_one_update(int n, double* s, const double* u, double* v, double* w) {
 
 double minpack_norm(int n, const double* x) { return minpack_norm(n, x, 0, n); }
 
-double minpack_norm(int n, const double* x, int first, int last) {
+namespace {
+// minpack_norm's sums over the entries x[i] for i in `rows` (ascending).
+template <class Rows>
+double minpack_norm_over(int n, const double* x, const Rows& rows) {
     constexpr double rdwarf = 3.834e-20;
     constexpr double rgiant = 1.304e19;
     double s1 = 0.0, s2 = 0.0, s3 = 0.0, x1max = 0.0, x3max = 0.0;
     const double agiant = rgiant / static_cast<double>(n);
-    for (int i = first; i < last; ++i) {
+    for (const int i : rows) {
         const double xabs = std::abs(x[i]);
         if (xabs > rdwarf && xabs < agiant) {
             s2 += xabs * xabs;
@@ -155,6 +158,29 @@ double minpack_norm(int n, const double* x, int first, int last) {
     }
     return x3max * std::sqrt(s3);
 }
+
+// The indices first..last-1.
+struct IndexRange {
+    int first, last;
+    struct Iterator {
+        int i;
+        int operator*() const { return i; }
+        Iterator& operator++() {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const Iterator& o) const { return i != o.i; }
+    };
+    Iterator begin() const { return {first}; }
+    Iterator end() const { return {std::max(first, last)}; }
+};
+}  // namespace
+
+double minpack_norm(int n, const double* x, int first, int last) {
+    return minpack_norm_over(n, x, IndexRange{first, last});
+}
+
+double minpack_norm(int n, const double* x, const std::vector<int>& rows) { return minpack_norm_over(n, x, rows); }
 
 JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int rows) {
     JacobianPattern p;
@@ -211,9 +237,11 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, double* x, con
         return h == 0.0 ? eps : h;
     };
     std::fill(band_.begin(), band_.begin() + static_cast<std::ptrdiff_t>(n) * ldb_, 0.0);
+    band_pattern_ = nullptr;
     const auto first_row = [this](int j) { return std::max(0, j - mu_); };
     const auto last_row = [this, n](int j) { return std::min(n - 1, j + ml_); };
     if (msum < n && pattern != nullptr) {
+        band_pattern_ = pattern;
         for (const std::vector<int>& group : pattern->groups) {
             for (int j : group) {
                 saved[j] = x[j];
@@ -266,8 +294,12 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, double* x, con
 // only, so R has ml+mu super-diagonals.
 void BandedHybridSolver::factorize() {
     const int n = n_;
+    // A column's norm over its nonzero rows where the pattern tells them.
     for (int j = 0; j < n; ++j) {
-        acnorm_[j] = minpack_norm(n, band_column(j), std::max(0, j - mu_), std::min(n, j + ml_ + 1));
+        const double* column = band_column(j);
+        acnorm_[j] = band_pattern_ != nullptr
+                         ? minpack_norm(n, column, band_pattern_->column_rows[static_cast<std::size_t>(j)])
+                         : minpack_norm(n, column, std::max(0, j - mu_), std::min(n, j + ml_ + 1));
         rdiag_[j] = acnorm_[j];
     }
     for (int j = 0; j < n; ++j) {
@@ -334,6 +366,50 @@ void BandedHybridSolver::pack_r() {
         r += n - j;
     }
     r_packed_ = true;
+}
+
+namespace {
+// The sum s continued over row[c - first] * v[c] for columns from..to-1 of
+// a row whose first stored entry is in column `first`.
+double row_sum_over(const double* row, int first, const double* v, int from, int to, double s) {
+    for (int c = from; c < to; ++c) s += row[c - first] * v[c];
+    return s;
+}
+}  // namespace
+
+// Four rows at a time: their sums are independent chains of additions, so
+// the processor overlaps them instead of waiting on one sum's latency.
+// Row i + d starts at column i + d; the four run together over the columns
+// all of them hold, each row's head before and its tail after that range,
+// so every row is still summed column by column from its diagonal.
+void BandedHybridSolver::TriangleRows::times(const double* v, double* out) const {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const double* r0 = row(i);
+        const double* r1 = row(i + 1);
+        const double* r2 = row(i + 2);
+        const double* r3 = row(i + 3);
+        const int e0 = i + length(i), e1 = i + 1 + length(i + 1);
+        const int e2 = i + 2 + length(i + 2), e3 = i + 3 + length(i + 3);
+        const int lo = i + 3;
+        const int hi = std::max(lo, std::min(std::min(e0, e1), std::min(e2, e3)));
+        double s0 = row_sum_over(r0, i, v, i, std::min(lo, e0), 0.0);
+        double s1 = row_sum_over(r1, i + 1, v, i + 1, std::min(lo, e1), 0.0);
+        double s2 = row_sum_over(r2, i + 2, v, i + 2, std::min(lo, e2), 0.0);
+        double s3 = 0.0;
+        for (int c = lo; c < hi; ++c) {
+            const double vc = v[c];
+            s0 += r0[c - i] * vc;
+            s1 += r1[c - i - 1] * vc;
+            s2 += r2[c - i - 2] * vc;
+            s3 += r3[c - i - 3] * vc;
+        }
+        out[i] = row_sum_over(r0, i, v, hi, e0, s0);
+        out[i + 1] = row_sum_over(r1, i + 1, v, hi, e1, s1);
+        out[i + 2] = row_sum_over(r2, i + 2, v, hi, e2, s2);
+        out[i + 3] = row_sum_over(r3, i + 3, v, hi, e3, s3);
+    }
+    for (; i < n; ++i) out[i] = row_sum_over(row(i), i, v, i, i + length(i), 0.0);
 }
 
 BandedHybridSolver::TriangleRows BandedHybridSolver::triangle() const {
@@ -450,13 +526,7 @@ void BandedHybridSolver::dogleg(double delta) {
     if (gnorm != 0.0) {
         // The point along the scaled gradient at which the quadratic is least.
         for (int j = 0; j < n; ++j) w1[j] = (w1[j] / gnorm) / diag[j];
-        for (int j = 0; j < n; ++j) {
-            const double* row = r.row(j);
-            const int length = r.length(j);
-            double sum = 0.0;
-            for (int k = 0; k < length; ++k) sum += row[k] * w1[j + k];
-            w2[j] = sum;
-        }
+        r.times(w1, w2);
         const double temp = minpack_norm(n, w2);
         sgnorm = (gnorm / temp) / temp;
         alpha = 0.0;
@@ -577,14 +647,8 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, double* x, do
             }
 
             // Predicted reduction.
-            const TriangleRows rows = triangle();
-            for (int i = 0; i < n; ++i) {
-                const double* row = rows.row(i);
-                const int length = rows.length(i);
-                double sum = 0.0;
-                for (int k = 0; k < length; ++k) sum += row[k] * wa1[i + k];
-                wa3[i] = qtf[i] + sum;
-            }
+            triangle().times(wa1, wa3);
+            for (int i = 0; i < n; ++i) wa3[i] = qtf[i] + wa3[i];
             const double temp = minpack_norm(n, wa3);
             double prered = 0.0;
             if (temp < fnorm) {

@@ -94,6 +94,9 @@ private:
         int length(int j) const { return band ? std::min(band, n - j) : n - j; }
         // Entry (i, j), i <= j.
         double at(int i, int j) const { return j - i < length(i) ? row(i)[j - i] : 0.0; }
+        // out = R v: each row's sum from 0.0 over its stored entries in
+        // ascending order, as a plain row-by-row loop adds them.
+        void times(const double* v, double* out) const;
     };
     TriangleRows triangle() const;
     void band_r();
@@ -119,6 +122,9 @@ private:
     int ml_ = 0, mu_ = 0;
     int ldb_ = 1;               // rows of the band storage per column: 2 ml + mu + 1
     std::vector<double> band_;  // the Jacobian, then R above the diagonal and the reflectors on and below it
+    // The pattern the Jacobian in the band was evaluated by, or null: the
+    // band's entries outside it are zero.
+    const JacobianPattern* band_pattern_ = nullptr;
     // Updates of one Jacobian's factors carried as rotation lists before Q
     // is formed explicitly: applying k lists costs 6 n k per vector, forming
     // and rotating Q about n^2 (2 ml + 14) per update.
@@ -144,5 +150,9 @@ double minpack_norm(int n, const double* x);
 // [first, last) are zero: zeros add nothing to any of its sums, and the
 // length enters only the overflow threshold, so the result is minpack_norm's.
 double minpack_norm(int n, const double* x, int first, int last);
+
+// The same norm of a vector of length n whose entries outside `rows`
+// (ascending indices) are zero.
+double minpack_norm(int n, const double* x, const std::vector<int>& rows);
 
 }  // namespace corvane

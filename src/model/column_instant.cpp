@@ -47,13 +47,7 @@ InstantOutcome ColumnInstant::solve(double t, const double* Var, WarmStart& warm
         }
         outcome.solve = solver_.solve(t, A_.data());
         Lo_ = p_.R * A_[fs.D()];
-        const TrayArrays trays{.M = S.M.data(),
-                               .x = S.x.data(),
-                               .T = S.T.data(),
-                               .P = S.P.data(),
-                               .V = A_.data() + fs.V(),
-                               .y = A_.data() + fs.y()};
-        S.hydraulics().pressure_profile(N, trays, P_next_.data());
+        S.pressure_profile(A_.data() + fs.V(), A_.data() + fs.y(), P_next_.data());
         std::copy(P_next_.begin(), P_next_.end(), warm.P.begin());
     }
     warm.remember(N, A_.data());

@@ -78,7 +78,7 @@ void FlowSystem::prepare_instant() {
     }
     // NaN inputs compare unequal to everything: the next iterate recomputes.
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    for (TrayFlowsSeen& s : seen_) s.weir = s.efficiency = false;
+    for (TrayFlowsSeen& s : seen_) s.weir = s.efficiency = s.gas_units = false;
     reboiler_.xB = reboiler_.P = kNaN;
     reflux_.y1 = reflux_.T1 = kNaN;
 }
@@ -119,13 +119,17 @@ namespace {
 bool same(double a, double b) { return portable::bits_of(a) == portable::bits_of(b); }
 }  // namespace
 
+TrayFroth FlowSystem::tray_froth(int n, double V, double y) const {
+    const double MWy = calMW(*p_.system, y);
+    const double rouG = gas_density_[n] * MWy / 1000.0;
+    return hyd_.froth(froth_terms_[n], rouG, MWy / 1000.0, V);
+}
+
 double FlowSystem::weir_flow(int n, double V, double y) const {
     TrayFlowsSeen& s = seen_[n];
     if (!(s.weir && same(V, s.V) && same(y, s.y))) {
         s.weir = true;
-        const double MWy = calMW(*p_.system, y);
-        const double rouG = gas_density_[n] * MWy / 1000.0;
-        s.Lcal = hyd_.weir_outflow(hyd_.froth(froth_terms_[n], rouG, MWy / 1000.0, V)).Lcal;
+        s.Lcal = hyd_.weir_outflow(tray_froth(n, V, y)).Lcal;
         s.V = V;
         s.y = y;
     }
@@ -135,13 +139,28 @@ double FlowSystem::weir_flow(int n, double V, double y) const {
 double FlowSystem::murphree_efficiency(int n, double V, double L, double y) const {
     TrayFlowsSeen& s = seen_[n];
     if (!(s.efficiency && same(V, s.Ve) && same(L, s.Le) && same(y, s.ye))) {
+        const EfficiencyLiquidTerms& liquid = efficiency_terms_[n];
+        if (!(s.gas_units && same(y, s.yg))) {
+            s.gas_units = true;
+            s.Ng = hyd_.gas_transfer_units(liquid, visG_terms_[n].at(y));
+            s.yg = y;
+        }
         s.efficiency = true;
-        s.EmV = hyd_.efficiency(efficiency_terms_[n], visG_terms_[n].at(y), V, L).EmV;
+        s.EmV = hyd_.efficiency_from_gas_units(liquid, s.Ng, V, L).EmV;
         s.Ve = V;
         s.Le = L;
         s.ye = y;
     }
     return s.EmV;
+}
+
+void FlowSystem::pressure_profile(const double* V, const double* y, double* P_new) const {
+    P_new[0] = kTopPressure;
+    for (int n = 0; n < Ns_ - 1; ++n) {
+        const double MWy = calMW(*p_.system, y[n]);
+        const double rouG = gas_density_[n] * MWy / 1000.0;
+        P_new[n + 1] = P_new[n] + hyd_.pressure_drop(froth_terms_[n], rouG, MWy / 1000.0, V[n]).delP;
+    }
 }
 
 double FlowSystem::vapour_enthalpy(int s, double y) const {

@@ -78,6 +78,21 @@ public:
     // flow solve fills it.
     void load_state(const double* Var, std::span<const double> pressures);
 
+    // The new pressure profile (Ns stages) that the vapour flows V and
+    // compositions y leaving the trays give: the hydraulics' pressure
+    // profile of this instant's trays, from the liquid terms
+    // prepare_instant() evaluated. Call it after prepare_instant(), with the
+    // trays' state unchanged since.
+    void pressure_profile(const double* V, const double* y, double* P_new) const;
+
+    // Tray n's froth at its vapour flow V and composition y, and its
+    // Murphree efficiency at those and its liquid outflow L: the
+    // hydraulics' froth() and efficiency() of tray_liquid(n), to the last
+    // bit, from the same prepared terms (and under the same condition) as
+    // pressure_profile().
+    TrayFroth tray_froth(int n, double V, double y) const;
+    double tray_efficiency(int n, double V, double L, double y) const { return murphree_efficiency(n, V, L, y); }
+
     // Weir outflows of trays 1..Ns-1 at the last evaluation.
     std::span<const double> Lcal() const { return Lcal_; }
 
@@ -113,11 +128,14 @@ private:
     std::vector<double> hL_, HV_, Lcal_, EmV_;
     // Each tray's weir outflow and efficiency for the last (V, y) and
     // (V, L, y) it was evaluated at: a forward-difference Jacobian moves a
-    // few trays' unknowns at a time, the others keep theirs.
+    // few trays' unknowns at a time, the others keep theirs. The gas-phase
+    // transfer units depend on the vapour composition alone, so an iterate
+    // that moves only V or L keeps them too.
     struct TrayFlowsSeen {
-        bool weir = false, efficiency = false;  // evaluated at this instant
-        double V, y, Lcal;                      // weir outflow at (V, y)
-        double Ve, Le, ye, EmV;                 // efficiency at (V, L, y)
+        bool weir = false, efficiency = false, gas_units = false;  // evaluated at this instant
+        double V, y, Lcal;                                          // weir outflow at (V, y)
+        double Ve, Le, ye, EmV;                                     // efficiency at (V, L, y)
+        double yg, Ng;                                              // gas-phase transfer units at y
     };
     // Per tray, from prepare_instant().
     std::vector<VapourMixingTerms> hv_terms_, visG_terms_;

@@ -31,10 +31,19 @@ EfficiencyLiquidTerms TrayHydraulics::efficiency_liquid_terms(const TrayLiquid& 
     return t;
 }
 
+double TrayHydraulics::gas_transfer_units(const EfficiencyLiquidTerms& liquid, double visG) const {
+    return 1.3 * std::pow(visG / 0.01, -0.3) * liquid.visL_factor * geometry_factor_;
+}
+
 TrayEfficiency TrayHydraulics::efficiency(const EfficiencyLiquidTerms& liquid, double visG, double V,
                                           double L) const {
+    return efficiency_from_gas_units(liquid, gas_transfer_units(liquid, visG), V, L);
+}
+
+TrayEfficiency TrayHydraulics::efficiency_from_gas_units(const EfficiencyLiquidTerms& liquid, double Ng,
+                                                         double V, double L) const {
     TrayEfficiency e;
-    e.Ng = 1.3 * std::pow(visG / 0.01, -0.3) * liquid.visL_factor * geometry_factor_;
+    e.Ng = Ng;
     e.NL = liquid.NL;
     e.m = liquid.m;
     e.S = e.m * V / L;
@@ -98,17 +107,20 @@ double TrayHydraulics::startup_weir_outflow(const TrayLiquid& liquid) const {
 }
 
 TrayPressureDrop TrayHydraulics::pressure_drop(const TrayLiquid& liquid, const TrayVapour& vapour) const {
-    const double rouL = LiqStreamDensity(sys_, liquid.x, liquid.T);
-    const double rouG = VapStreamDensity(sys_, vapour.y, liquid.T, liquid.P);
-    const double MWL = calMW(sys_, liquid.x) / 1000.0;
-    const double MWG = calMW(sys_, vapour.y) / 1000.0;
+    return pressure_drop(froth_liquid_terms(liquid), VapStreamDensity(sys_, vapour.y, liquid.T, liquid.P),
+                         calMW(sys_, vapour.y) / 1000.0, vapour.V);
+}
+
+TrayPressureDrop TrayHydraulics::pressure_drop(const FrothLiquidTerms& liquid, double rouG, double MWG,
+                                               double V) const {
+    const double rouL = liquid.rouL;
     TrayPressureDrop d;
-    d.QV = vapour.V * MWG / rouG;
+    d.QV = V * MWG / rouG;
     d.uH = d.QV / g_.Aslot;
     const double r = rouG / rouL;
     const double u = d.uH / Cv_;
     d.hH = 50.86 * r * u * u * (1.0 + 15.0 * std::sqrt(r));
-    d.hcl = liquid.M * MWL / rouL / g_.Aactive * 1000.0;
+    d.hcl = liquid.hcl;
     d.ht = d.hH + d.hcl;
     d.delP = d.ht / 1000.0 * kGravity * rouL / kPaPerAtm * kMmHgPerAtm;
     return d;

@@ -110,6 +110,12 @@ public:
     // values to the last bit.
     EfficiencyLiquidTerms efficiency_liquid_terms(const TrayLiquid& liquid) const;
     TrayEfficiency efficiency(const EfficiencyLiquidTerms& liquid, double visG, double V, double L) const;
+    // The second part split again: the gas-phase transfer units from the
+    // vapour viscosity (fixed while the vapour composition is), then the
+    // efficiency from them and the flows. The same values to the last bit.
+    double gas_transfer_units(const EfficiencyLiquidTerms& liquid, double visG) const;
+    TrayEfficiency efficiency_from_gas_units(const EfficiencyLiquidTerms& liquid, double Ng, double V,
+                                             double L) const;
 
     TrayFroth froth(const TrayLiquid& liquid, const TrayVapour& vapour) const;
     // The same in two parts: the liquid's terms, then the vapour density
@@ -127,6 +133,9 @@ public:
     double startup_weir_outflow(const TrayLiquid& liquid) const;
 
     TrayPressureDrop pressure_drop(const TrayLiquid& liquid, const TrayVapour& vapour) const;
+    // The same from the liquid's froth terms and the vapour's density
+    // (kg/m3), molar mass (kg/mol) and flow (mol/s), as froth() takes them.
+    TrayPressureDrop pressure_drop(const FrothLiquidTerms& liquid, double rouG, double MWG, double V) const;
 
     // New pressure profile of Ns stages from the trays' liquids at their
     // current pressures and the vapours leaving them (Ns-1 entries are read

@@ -18,7 +18,7 @@ void ProfileEvaluator::eval_values(double ts, const double* Var, std::vector<dou
     double* rec = out.data();
 
     // The check's outcome of the flow solve is reported on the console only.
-    instant_.solve(ts, Var, mem_.evaluation);
+    const bool solved = !instant_.solve(ts, Var, mem_.evaluation).from_profile;
     const FlowSystem& S = instant_.system();
     const TrayHydraulics& hyd = instant_.hydraulics();
     const std::vector<double>& A = instant_.flows();
@@ -27,15 +27,18 @@ void ProfileEvaluator::eval_values(double ts, const double* Var, std::vector<dou
     const double* y = A.data() + fs.y();
 
     // Froth quantities and efficiencies of the trays; the reboiler is an
-    // equilibrium stage.
+    // equilibrium stage. After a flow solve they come from the terms it
+    // prepared (its last evaluation, at the solution, already gave the
+    // efficiencies); the stored profile's trays were never prepared.
     for (int n = 0; n < N - 1; ++n) {
         const TrayLiquid liquid = S.tray_liquid(n);
         const TrayVapour vapour{V[n], y[n]};
-        const TrayFroth f = hyd.froth(liquid, vapour);
+        const TrayFroth f = solved ? S.tray_froth(n, V[n], y[n]) : hyd.froth(liquid, vapour);
         rec[R.hcl_offset() + n] = f.hcl;
         rec[R.hFe_offset() + n] = f.hFe;
         rec[R.phiE_offset() + n] = f.phiE;
-        rec[R.EmV_offset() + n] = hyd.efficiency(liquid, vapour, L[n]).EmV;
+        rec[R.EmV_offset() + n] =
+            solved ? S.tray_efficiency(n, V[n], L[n], y[n]) : hyd.efficiency(liquid, vapour, L[n]).EmV;
     }
     rec[R.EmV_offset() + (N - 1)] = 1.0;
 

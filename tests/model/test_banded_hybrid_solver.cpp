@@ -180,5 +180,24 @@ TEST(MinpackNorm, IsThePlainSumOfSquaresForOrdinaryEntries) {
               minpack_norm(static_cast<int>(x.size()), x.data()));
 }
 
+// Zeros add nothing to any of the norm's sums: the norm over a vector's
+// nonzero entries alone is the whole vector's, to the last bit, for
+// ordinary, tiny (below the underflow guard) and huge entries alike.
+TEST(MinpackNorm, OverTheNonzeroRowsIsTheWholeVectorsNorm) {
+    const std::vector<double> cases[] = {
+        {0.0, 0.1, 0.0, -2.5e-3, 7.25, 0.0, -3.3e5},
+        {1e-25, 0.0, -3e-21, 0.0, 2e-22},
+        {0.0, 1e-25, 3.0, 0.0, -4.0, 2e-30},
+        {2e18, 0.0, -1e19, 5.0, 0.0, 0.0, 1e-21},
+    };
+    for (const std::vector<double>& x : cases) {
+        std::vector<int> rows;
+        for (int i = 0; i < static_cast<int>(x.size()); ++i)
+            if (x[static_cast<std::size_t>(i)] != 0.0) rows.push_back(i);
+        const int n = static_cast<int>(x.size());
+        EXPECT_EQ(minpack_norm(n, x.data(), rows), minpack_norm(n, x.data())) << "first entry " << x[0];
+    }
+}
+
 }  // namespace
 }  // namespace corvane

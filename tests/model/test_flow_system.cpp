@@ -69,6 +69,31 @@ TEST(FlowSystem, EachVariableEntersExactlyItsResiduals) {
     }
 }
 
+// The residuals keep what an iterate's unknowns give (weir outflows,
+// efficiencies and their gas-phase transfer units, the reboiler's bubble
+// point, the reflux enthalpy) for the next iterate that has the same ones:
+// whatever iterates came before, the residuals at an iterate are those of a
+// freshly prepared instant, to the last bit. Each case moves one unknown.
+TEST(FlowSystem, ResidualsAtAnIterateAreThoseOfAFreshInstant) {
+    FlowSystem S(testing::lab_column(ethanol_water_system, 5, 3));
+    const std::vector<double> A0 = testing::load_builtin_instant(S);
+    const std::size_t n = A0.size();
+    std::vector<double> r0(n), r_after(n), r_fresh(n), r_back(n);
+    testing::column_residuals(S, A0.data(), r0.data());
+    for (std::size_t k = 0; k < n; ++k) {
+        std::vector<double> A = A0;
+        A[k] += 1e-4 * std::max(std::abs(A[k]), 0.01);
+        S.residuals(A.data(), r_after.data());  // after the iterate A0
+        S.residuals(A0.data(), r_back.data());  // back to A0 after A
+        testing::column_residuals(S, A.data(), r_fresh.data());
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(r_after[i], r_fresh[i]) << "unknown " << k << ", residual " << i;
+            EXPECT_EQ(r_back[i], r0[i]) << "unknown " << k << ", residual " << i;
+        }
+        S.residuals(A0.data(), r_back.data());  // the next case starts after A0
+    }
+}
+
 TEST(FlowSystem, NoFrothAtAnyWeirMeansNoTrayLiquidAndNoReboilerInflow) {
     FlowSystem S(testing::lab_column());
     std::vector<double> A = testing::load_builtin_instant(S, 0.3);  // about 3 mm of clear liquid
@@ -95,6 +120,36 @@ TEST(FlowSolver, ConvergesFromTheBuiltinProfileAndReportsSuccess) {
     // The reboiler stage of the shared arrays follows the solution.
     EXPECT_EQ(solver.system().x[6], A[FlowSolution{7}.xB()]);
     EXPECT_NEAR(solver.system().T[6], BP(ethanol_water_system, A[21], solver.system().P[6]), 1e-12);
+}
+
+// After a solve, the pressure profile, the froth and the efficiencies come
+// from the liquid terms the solve prepared: the same, to the last bit, as
+// the hydraulics give from the trays' state and the solved flows.
+TEST(FlowSolver, WhatThePreparedInstantGivesIsTheHydraulicsOwn) {
+    FlowSolver solver(testing::lab_column(), silent_console());
+    std::vector<double> A = testing::load_builtin_instant(solver.system());
+    ASSERT_TRUE(solver.solve(4.0, A.data()).passed);
+    const FlowSystem& S = solver.system();
+    const TrayHydraulics& hyd = S.hydraulics();
+    const FlowSolution fs{7};
+    const double* L = A.data() + fs.L();
+    const double* V = A.data() + fs.V();
+    const double* y = A.data() + fs.y();
+    std::vector<double> from_system(7), from_hydraulics(7);
+    S.pressure_profile(V, y, from_system.data());
+    const TrayArrays trays{.M = S.M.data(), .x = S.x.data(), .T = S.T.data(), .P = S.P.data(), .V = V, .y = y};
+    hyd.pressure_profile(7, trays, from_hydraulics.data());
+    EXPECT_GT(from_system[6], from_system[0]);
+    for (int s = 0; s < 7; ++s) EXPECT_EQ(from_system[s], from_hydraulics[s]) << "stage " << s + 1;
+    for (int n = 0; n < 6; ++n) {
+        const TrayFroth f = S.tray_froth(n, V[n], y[n]);
+        const TrayFroth g = hyd.froth(S.tray_liquid(n), {V[n], y[n]});
+        EXPECT_EQ(f.hcl, g.hcl) << "tray " << n + 1;
+        EXPECT_EQ(f.hFe, g.hFe) << "tray " << n + 1;
+        EXPECT_EQ(f.phiE, g.phiE) << "tray " << n + 1;
+        EXPECT_EQ(S.tray_efficiency(n, V[n], L[n], y[n]), hyd.efficiency(S.tray_liquid(n), {V[n], y[n]}, L[n]).EmV)
+            << "tray " << n + 1;
+    }
 }
 
 TEST(FlowSolver, FirstGuessIsClampedIntoTheBounds) {
