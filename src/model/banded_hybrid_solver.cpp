@@ -159,7 +159,8 @@ double minpack_norm_over(int n, const double* x, const Rows& rows) {
     return x3max * std::sqrt(s3);
 }
 
-// The indices first..last-1.
+// The indices first..last-1 (std::views::iota is missing from the standard
+// library the browser edition is built with).
 struct IndexRange {
     int first, last;
     struct Iterator {

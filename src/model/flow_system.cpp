@@ -119,10 +119,14 @@ namespace {
 bool same(double a, double b) { return portable::bits_of(a) == portable::bits_of(b); }
 }  // namespace
 
-TrayFroth FlowSystem::tray_froth(int n, double V, double y) const {
+FlowSystem::TrayVapourDensity FlowSystem::vapour_density(int n, double y) const {
     const double MWy = calMW(*p_.system, y);
-    const double rouG = gas_density_[n] * MWy / 1000.0;
-    return hyd_.froth(froth_terms_[n], rouG, MWy / 1000.0, V);
+    return {gas_density_[n] * MWy / 1000.0, MWy / 1000.0};
+}
+
+TrayFroth FlowSystem::tray_froth(int n, double V, double y) const {
+    const TrayVapourDensity g = vapour_density(n, y);
+    return hyd_.froth(froth_terms_[n], g.rouG, g.MWG, V);
 }
 
 double FlowSystem::weir_flow(int n, double V, double y) const {
@@ -157,9 +161,8 @@ double FlowSystem::murphree_efficiency(int n, double V, double L, double y) cons
 void FlowSystem::pressure_profile(const double* V, const double* y, double* P_new) const {
     P_new[0] = kTopPressure;
     for (int n = 0; n < Ns_ - 1; ++n) {
-        const double MWy = calMW(*p_.system, y[n]);
-        const double rouG = gas_density_[n] * MWy / 1000.0;
-        P_new[n + 1] = P_new[n] + hyd_.pressure_drop(froth_terms_[n], rouG, MWy / 1000.0, V[n]).delP;
+        const TrayVapourDensity g = vapour_density(n, y[n]);
+        P_new[n + 1] = P_new[n] + hyd_.pressure_drop(froth_terms_[n], g.rouG, g.MWG, V[n]).delP;
     }
 }
 

@@ -111,6 +111,12 @@ private:
     };
     void update_reboiler(double xB);
     void update_reflux(double y1);
+    // Tray n's vapour density (kg/m3) and molar mass (kg/mol) at
+    // composition y, at the instant's temperature and pressure.
+    struct TrayVapourDensity {
+        double rouG, MWG;
+    };
+    TrayVapourDensity vapour_density(int n, double y) const;
     // Tray n's liquid over the weir and Murphree efficiency from its own
     // vapour flow and composition (and liquid flow).
     double weir_flow(int n, double V, double y) const;
