@@ -27,6 +27,7 @@ struct PhaseInputs {
     double t0 = 0.0;               // start time, s
     double t_end = 0.0;            // end of the time span, s
     std::vector<double> P_eval;    // pressure profile every evaluation starts from
+    IntegratorOptions integration; // the integrator's tolerances
 };
 
 struct PhaseOutput {

@@ -132,7 +132,8 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
                          .y0 = init.state,
                          .t0 = 0.0,
                          .t_end = 60.0 * s.tt + 1.0,
-                         .P_eval = init.Po};
+                         .P_eval = init.Po,
+                         .integration = integrator_options(s.tolerance)};
     PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
     if (phase.series.empty()) fail_without_result();
 
@@ -199,7 +200,8 @@ PhaseOutput RunSession::run_before_intervention(const RunSettings& s, const Colu
                          .y0 = init.state,
                          .t0 = 0.0,
                          .t_end = t_I + 1.0,
-                         .P_eval = init.Po};
+                         .P_eval = init.Po,
+                         .integration = integrator_options(s.tolerance)};
     return run_phase(in, memory, hooks.console, hooks.progress);
 }
 
@@ -246,7 +248,8 @@ PhaseOutput RunSession::run_after_intervention(const RunSettings& s, const Colum
                          .y0 = std::move(y2),
                          .t0 = t2,
                          .t_end = 60.0 * s.tt + 1.0,
-                         .P_eval = P_eval};
+                         .P_eval = P_eval,
+                         .integration = integrator_options(s.tolerance)};
     return run_phase(in, memory, hooks.console, hooks.progress);
 }
 

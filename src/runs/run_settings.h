@@ -6,6 +6,7 @@
 
 #include "model/operation_mode.h"
 #include "properties/component_data.h"
+#include "runs/integration_tolerance.h"
 #include "runs/simulation_mode.h"
 
 namespace corvane {
@@ -31,6 +32,7 @@ struct RunSettings : OperatingPoint {
     int feed_tray = 3;
     int Ns = 7;
     double tt = 10;  // simulated time, min
+    IntegrationTolerance tolerance = IntegrationTolerance::Specified;
 
     const OperatingPoint& operating_point() const { return *this; }
 };

@@ -42,7 +42,8 @@ TEST(NonFiniteCut, ARecordThatIsNotFiniteIsCutOffAsANegativeValueIs) {
                          .y0 = init.state,
                          .t0 = 0.0,
                          .t_end = 21.0,
-                         .P_eval = init.Po};
+                         .P_eval = init.Po,
+                         .integration = integrator_options(s.tolerance)};
     const PhaseOutput phase = run_phase(in, mem, silent_console());
     ASSERT_EQ(phase.series.size(), 21u);
     ASSERT_FALSE(phase.cut_off);
