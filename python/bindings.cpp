@@ -149,17 +149,19 @@ struct Report {
 // ------------------------------------------------------------ progress
 
 // The run's progress hook: passes the simulated time to the Python callback
-// at most every tenth of a second, and looks for an interrupt (Ctrl-C) as
-// often. An exception the callback raises, or the interrupt, stops the run
-// and is raised once the computation is back.
+// for every hundredth of the run and at least every tenth of a second, and
+// looks for an interrupt (Ctrl-C) as often. An exception the callback
+// raises, or the interrupt, stops the run and is raised once the
+// computation is back.
 class ProgressRelay {
 public:
     ProgressRelay(py::object callback, double t_end) : callback_(std::move(callback)), t_end_(t_end) {}
 
     bool operator()(double t) {
         const auto now = std::chrono::steady_clock::now();
-        if (now - last_ < std::chrono::milliseconds(100)) return true;
+        if (t < next_t_ && now - last_ < std::chrono::milliseconds(100)) return true;
         last_ = now;
+        next_t_ = t + t_end_ / 100.0;
         py::gil_scoped_acquire gil;
         if (PyErr_CheckSignals() != 0) {
             error_.emplace();
@@ -197,6 +199,7 @@ public:
 private:
     py::object callback_;
     double t_end_;
+    double next_t_ = 0.0;
     std::chrono::steady_clock::time_point last_{};
     std::optional<py::error_already_set> error_;
 };
