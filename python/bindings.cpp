@@ -170,7 +170,7 @@ public:
         if (callback_.is_none()) return true;
         try {
             const py::object answer = callback_(t, t_end_);
-            return answer.is_none() || answer.cast<bool>();
+            return answer.is_none() || py::bool_(answer);  // Python's truth of the answer
         } catch (py::error_already_set& e) {
             error_.emplace(std::move(e));
             return false;

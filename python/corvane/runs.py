@@ -9,6 +9,7 @@ is; a text as corvane-batch reads the text of an option.
 from __future__ import annotations
 
 import json
+import numbers
 import os
 from typing import Any, Callable, Iterable, Mapping
 
@@ -31,25 +32,35 @@ def _key(name: str) -> str:
     return name.replace("_", "-")
 
 
+def _fits_a_double(value: numbers.Real) -> bool:
+    """A number a double holds (a huge whole number is read as its text,
+    which the key's check then refuses)."""
+    try:
+        float(value)
+    except OverflowError:
+        return False
+    return True
+
+
 def _split_keys(keys: Mapping[str, Any]) -> tuple[dict[str, str], dict[str, float]]:
     """The keys as corvane-batch's reader takes them: texts, and numbers kept
     as numbers. A value of a scenario file's other kinds becomes the text the
     file's reader keeps for it (true, false, null)."""
     texts: dict[str, str] = {}
-    numbers: dict[str, float] = {}
+    numeric: dict[str, float] = {}
     for name, value in keys.items():
         key = _key(name)
-        if key in texts or key in numbers:
+        if key in texts or key in numeric:
             raise SettingsError(f'the key "{key}" is given twice')
         if isinstance(value, bool) or value is None:
             texts[key] = json.dumps(value)
-        elif isinstance(value, (int, float)) and not _corvane.takes_text(key):
-            numbers[key] = float(value)
-        elif isinstance(value, (str, int, float)):
+        elif isinstance(value, numbers.Real) and not _corvane.takes_text(key) and _fits_a_double(value):
+            numeric[key] = float(value)
+        elif isinstance(value, (str, numbers.Real)):
             texts[key] = str(value)
         else:
             raise SettingsError(f'--{key}: {type(value).__name__} is neither a number nor a text')
-    return texts, numbers
+    return texts, numeric
 
 
 class Result:

@@ -27,11 +27,19 @@ def _study_text(spec: Mapping[str, Any] | str | os.PathLike) -> tuple[_corvane.S
     """The study and its JSON text: a dict as a study file holds it, or a
     study file's path."""
     if isinstance(spec, Mapping):
-        text = json.dumps(spec)
+        text = json.dumps(spec, default=_plain)
         return _corvane.Study.from_text(text), text
     study = _corvane.Study.from_file(os.fspath(spec))
     with open(spec, encoding="utf-8") as f:
         return study, f.read()
+
+
+def _plain(value: Any) -> Any:
+    """A numpy number or array in a study dict as JSON writes a number or a
+    list (a sweep given as numpy.linspace(...), say)."""
+    if hasattr(value, "tolist"):
+        return value.tolist()
+    raise TypeError(f"{type(value).__name__} is neither a number nor a text")
 
 
 def run_study_part(text: str, points: list[int]) -> list[tuple[int, str]]:

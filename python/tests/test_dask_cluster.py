@@ -39,6 +39,8 @@ class DaskCluster(unittest.TestCase):
         self.processes = []
 
     def tearDown(self):
+        # The cluster's own shutdown has ended them; any left (a failed
+        # start) is stopped by its id. A worker stopped so takes seconds.
         for process in self.processes:
             if process.poll() is None:
                 process.terminate()
@@ -68,7 +70,7 @@ class DaskCluster(unittest.TestCase):
         return "\n".join(texts)
 
     def test_a_forty_point_study_equals_the_batch_programs_table(self):
-        from distributed import Client
+        from distributed import Client, get_task_stream
 
         address = f"tcp://127.0.0.1:{free_port()}"
         self.start("scheduler", "--host", "127.0.0.1", "--port", address.rsplit(":", 1)[1], "--no-dashboard")
@@ -78,13 +80,15 @@ class DaskCluster(unittest.TestCase):
         try:
             with Client(address, timeout=30) as client:
                 client.wait_for_workers(2, timeout=60)
-                self.assertEqual(len(client.scheduler_info()["workers"]), 2)
-                table = corvane.study_csv(STUDY, executor=client)
-                workers = {w["id"] for w in client.scheduler_info()["workers"].values()}
+                with get_task_stream(client) as stream:
+                    table = corvane.study_csv(STUDY, executor=client)
+                client.shutdown()  # the scheduler and its workers end
         except Exception:
             print(self.logs(), file=sys.stderr)
             raise
-        self.assertEqual(len(workers), 2)
+        # A task per point, shared out between both workers.
+        self.assertEqual(len(stream.data), 40)
+        self.assertEqual(len({task["worker"] for task in stream.data}), 2)
         expected = without_runtimes(batch_study_table(STUDY))
         self.assertEqual(len(expected), 41)
         self.assertEqual(without_runtimes(table), expected)

@@ -38,11 +38,14 @@ class RunAsTheBatchProgram(unittest.TestCase):
                 self.assertEqual(result.series_csv, series)
                 self.assertEqual(["note: " + n for n in result.notes], notes)
 
-    def test_keyword_arguments_and_the_scenario_dict_are_the_same_run(self):
-        by_dict = corvane.run({"feed-flow": 40, "reboiler-eff": 60, "time": 3})
-        by_keywords = corvane.run(feed_flow=40, reboiler_eff=60, time=3)
-        self.assertEqual(without_runtime(by_dict.summary), without_runtime(by_keywords.summary))
-        self.assertEqual(by_dict.series_csv, by_keywords.series_csv)
+    def test_keyword_arguments_the_scenario_dict_and_numpy_numbers_are_the_same_run(self):
+        by_dict = corvane.run({"feed-flow": 40, "reboiler-eff": 60, "stages": 8, "time": 3})
+        by_keywords = corvane.run(feed_flow=40, reboiler_eff=60, stages=8, time=3)
+        by_numpy = corvane.run(feed_flow=numpy.float64(40), reboiler_eff=numpy.int64(60), stages=numpy.int32(8),
+                               time=3)
+        for other in (by_keywords, by_numpy):
+            self.assertEqual(without_runtime(other.summary), without_runtime(by_dict.summary))
+            self.assertEqual(other.series_csv, by_dict.series_csv)
 
     def test_arrays_hold_the_series_files_values_with_names_and_units(self):
         result = corvane.run(time=2, stages=8, feed_tray=4)
@@ -90,6 +93,7 @@ class Refusals(unittest.TestCase):
         "unknown mode": {"mode": "steady"},
         "after-value without an intervention": {"after-reflux": 2},
         "a name that may not name a folder": {"name": "a/b"},
+        "a stage count no number holds": {"stages": 10 ** 400},
     }
 
     def test_bad_keys_and_values_raise_with_the_batch_programs_text(self):

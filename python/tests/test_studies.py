@@ -7,6 +7,8 @@ import os
 import tempfile
 import unittest
 
+import numpy
+
 import corvane
 from batch_program import batch_refusal, batch_study_table, without_runtimes
 
@@ -34,6 +36,10 @@ class StudyAsTheBatchProgram(unittest.TestCase):
             with open(path, "w", encoding="utf-8") as f:
                 json.dump(STUDY, f)
             self.assertEqual(without_runtimes(corvane.study_csv(path)), self.expected)
+        # The swept values as a notebook makes them.
+        with_numpy = {"base": STUDY["base"],
+                      "sweep": {"reflux": numpy.array([1, 2.5, 4]), "feed-flow": STUDY["sweep"]["feed-flow"]}}
+        self.assertEqual(without_runtimes(corvane.study_csv(with_numpy)), self.expected)
 
     def test_the_dataframe_holds_the_table(self):
         frame = corvane.study(STUDY, jobs=2)
