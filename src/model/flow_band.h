@@ -9,6 +9,7 @@
 // forward-difference Jacobian needs a fixed number of residual evaluations
 // and its factorisation grows linearly with the column.
 
+#include <functional>
 #include <vector>
 
 #include "model/banded_hybrid_solver.h"
@@ -32,5 +33,12 @@ struct FlowBand {
 };
 
 FlowBand flow_band(int Ns);
+
+// The band of any square column system of Ns stages: its unknowns and
+// residuals in band order (by their indices in the system's own order) and
+// the unknowns each residual depends on give the sub- and super-diagonals
+// and the nonzero pattern with its column groups.
+FlowBand band_of(int Ns, std::vector<int> unknown, std::vector<int> residual,
+                 const std::function<std::vector<int>(int residual)>& unknowns_of_residual);
 
 }  // namespace corvane

@@ -299,19 +299,19 @@ void FlowSolver::clamp_to_bounds(double* A) const {
     }
 }
 
-void FlowSolver::print(Line kind, std::string_view name, double t) {
-    if (!console_) return;
+void print_flow_solve_line(const ConsoleSink& console, FlowSolveLine kind, std::string_view name, double t) {
+    if (!console) return;
     char buf[160];
     const int nl = static_cast<int>(name.size());
     const double tr = round2(t);
     int len = 0;
     switch (kind) {
-        case Line::Activated: len = std::snprintf(buf, sizeof buf, "at t=%f %.*s activated", tr, nl, name.data()); break;
-        case Line::Failed: len = std::snprintf(buf, sizeof buf, "at t=%f %.*s failed", tr, nl, name.data()); break;
-        case Line::Success: len = std::snprintf(buf, sizeof buf, "%.*s t=%f success", nl, name.data(), tr); break;
+        case FlowSolveLine::Activated: len = std::snprintf(buf, sizeof buf, "at t=%f %.*s activated", tr, nl, name.data()); break;
+        case FlowSolveLine::Failed: len = std::snprintf(buf, sizeof buf, "at t=%f %.*s failed", tr, nl, name.data()); break;
+        case FlowSolveLine::Success: len = std::snprintf(buf, sizeof buf, "%.*s t=%f success", nl, name.data(), tr); break;
     }
     if (len <= 0) return;
-    console_(std::string_view(buf, std::min(static_cast<std::size_t>(len), sizeof buf - 1)));
+    console(std::string_view(buf, std::min(static_cast<std::size_t>(len), sizeof buf - 1)));
 }
 
 void FlowSolver::shifted_banded_residuals(const double* xb, double* rb) {

@@ -47,14 +47,14 @@ double initial_step(const OdeRhs& rhs, double t0, const State& y0, const State& 
                     const IntegratorOptions& o) {
     const std::size_t n = y0.size();
     State scaled(n), y1(n), f1(n);
-    for (std::size_t i = 0; i < n; ++i) scaled[i] = y0[i] / (o.atol + std::abs(y0[i]) * o.rtol);
+    for (std::size_t i = 0; i < n; ++i) scaled[i] = y0[i] / (o.atol_of(i, n) + std::abs(y0[i]) * o.rtol);
     const double d0 = rms(scaled);
-    for (std::size_t i = 0; i < n; ++i) scaled[i] = f0[i] / (o.atol + std::abs(y0[i]) * o.rtol);
+    for (std::size_t i = 0; i < n; ++i) scaled[i] = f0[i] / (o.atol_of(i, n) + std::abs(y0[i]) * o.rtol);
     const double d1 = rms(scaled);
     const double h0 = (d0 < 1e-5 || d1 < 1e-5) ? 1e-6 : 0.01 * d0 / d1;
     for (std::size_t i = 0; i < n; ++i) y1[i] = y0[i] + h0 * direction * f0[i];
     rhs(t0 + h0 * direction, y1.data(), f1.data());
-    for (std::size_t i = 0; i < n; ++i) scaled[i] = (f1[i] - f0[i]) / (o.atol + std::abs(y0[i]) * o.rtol);
+    for (std::size_t i = 0; i < n; ++i) scaled[i] = (f1[i] - f0[i]) / (o.atol_of(i, n) + std::abs(y0[i]) * o.rtol);
     const double d2 = rms(scaled) / h0;
     const double h1 = (d1 <= 1e-15 && d2 <= 1e-15) ? std::max(1e-6, h0 * 1e-3)
                                                      : std::pow(0.01 / std::max(d1, d2), 1.0 / 5.0);
@@ -106,7 +106,7 @@ IntegrationResult integrate_dopri5(const OdeRhs& rhs, const OdeStopFlag& stop_fl
 
         double norm_sum = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
-            const double scale = options.atol + options.rtol * std::max(std::abs(y[i]), std::abs(y_new[i]));
+            const double scale = options.atol_of(i, n) + options.rtol * std::max(std::abs(y[i]), std::abs(y_new[i]));
             const double e = err[i] / scale;
             norm_sum += e * e;
         }

@@ -26,6 +26,15 @@ const char* to_string(StopReason r);
 struct IntegratorOptions {
     double rtol = 1e-3;
     double atol = 1e-6;
+    // Absolute tolerances of their own for the last states (a controller's
+    // integral or lagged measurement next to the column's holdups and
+    // compositions): state n - k + i takes last_atol[i]. Empty: atol for all.
+    std::vector<double> last_atol;
+
+    double atol_of(std::size_t i, std::size_t n) const {
+        const std::size_t first = n - last_atol.size();
+        return i < first ? atol : last_atol[i - first];
+    }
 };
 
 // Right-hand side: dydt = f(t, y), both arrays of the state's size.

@@ -1,0 +1,49 @@
+#pragma once
+// The settings of a run of the column with a reflux drum, a reboiler sump
+// and their controllers: which flows the user sets at the top and the
+// bottom, the two level loops and the tray-temperature loop.
+
+#include <optional>
+
+#include "model/column_control.h"
+
+namespace corvane {
+
+struct LevelLoopSettings {
+    double set_point = 0.0;       // mol
+    std::optional<double> gain;   // (mol/s)/mol on a flow, kW/mol on the duty; default by what it moves
+    double reset_time = 0.0;      // s; 0: proportional only
+};
+
+struct TemperatureLoopSettings {
+    bool on = false;
+    int stage = 0;                       // 1-based; 0: the tray below the feed tray
+    TemperatureHandle handle = TemperatureHandle::Duty;
+    std::optional<double> set_point;     // degC; default: the stage's temperature at the start
+    std::optional<double> gain;          // kW/degC on the duty, 1/degC on the reflux ratio, (mol/s)/degC on the reflux flow
+    double reset_time = 120.0;           // s
+    double lag = 0.0;                    // s
+};
+
+struct ClosedLoopSettings {
+    TopConfiguration top = TopConfiguration::RefluxRatio;
+    BottomConfiguration bottom = BottomConfiguration::ReboilerPower;
+    double Lo = 0.2;   // reflux flow, mol/s, when the top sets it
+    double D = 0.07;   // distillate flow, mol/s, when the top sets it
+    double B = 0.4;    // bottoms flow, mol/s, when the bottom sets it
+    LevelLoopSettings drum{.set_point = 5.0, .gain = {}, .reset_time = 0.0};
+    LevelLoopSettings sump{.set_point = 20.0, .gain = {}, .reset_time = 0.0};
+    TemperatureLoopSettings temperature;
+};
+
+// Default gains: 0.05 (mol/s)/mol for a level loop on a flow, 2 kW/mol on
+// the duty; the temperature loop 2 kW/degC on the duty, 0.05 /degC on the
+// reflux ratio and 0.01 (mol/s)/degC on the reflux flow.
+inline constexpr double kLevelGainOnFlow = 0.05;
+inline constexpr double kLevelGainOnDuty = 2.0;
+inline constexpr double kTemperatureGainOnDuty = 2.0;
+inline constexpr double kTemperatureGainOnRefluxRatio = 0.05;
+inline constexpr double kTemperatureGainOnRefluxFlow = 0.01;
+inline constexpr double kLargestManipulatedFlow = 20.0;  // mol/s
+
+}  // namespace corvane

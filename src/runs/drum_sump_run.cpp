@@ -1,0 +1,123 @@
+#include "runs/drum_sump_run.h"
+
+#include "model/drum_sump_layout.h"
+#include "properties/mixture.h"
+#include "runs/input_bounds.h"
+#include "runs/run_start.h"
+
+namespace corvane {
+
+namespace {
+
+FeedbackLoop level_loop(const LevelLoopSettings& l, double default_gain, double bias, double high) {
+    FeedbackLoop f;
+    f.set_point = l.set_point;
+    f.gain = l.gain.value_or(default_gain);
+    f.reset_time = l.reset_time;
+    f.bias = bias;
+    f.low = 0.0;
+    f.high = high;
+    return f;
+}
+
+}  // namespace
+
+DrumSumpSetup drum_sump_setup(const RunSettings& s, const ClosedLoopSettings& c, const ColumnParameters& params,
+                              const InitialState& init, RunStart start, const SteadyProfile* steady) {
+    const int N = params.Ns;
+    const BinarySystem& sys = *params.system;
+    const DrumSumpState layout{N};
+    DrumSumpSetup setup;
+
+    setup.y0.assign(layout.size(), 0.0);
+    std::copy(init.state.begin(), init.state.end(), setup.y0.begin());
+    if (start != RunStart::feed_liquid && steady) {
+        setup.y0[layout.xB()] = steady->x()[N - 1];
+        setup.y0[layout.xD()] = steady->y()[0];
+        setup.start = profile_drum_sump_start(*steady);
+    } else {
+        setup.y0[layout.xB()] = s.zF;
+        setup.y0[layout.xD()] = s.zF;
+        setup.start = startup_drum_sump_start(params, init.state.data(), init.Po, s.zF);
+    }
+    setup.y0[layout.MB()] = c.sump.set_point;
+    setup.y0[layout.MD()] = c.drum.set_point;
+
+    const InputBounds bounds = input_bounds(s.sim_mode, sys);
+    const double largest_duty = bounds.RP.max * s.Qreb_eff_set / 100.0;
+    ColumnControl& k = setup.control;
+    k.top = c.top;
+    k.bottom = c.bottom;
+    k.set = {.R = s.R, .Lo = c.Lo, .D = c.D, .B = c.B, .Qreb = params.Qreb};
+    if (c.top == TopConfiguration::DistillateFlow)
+        k.drum = level_loop(c.drum, kLevelGainOnFlow, setup.start.Lo, kLargestManipulatedFlow);
+    else
+        k.drum = level_loop(c.drum, kLevelGainOnFlow, setup.start.D, kLargestManipulatedFlow);
+    if (c.bottom == BottomConfiguration::BottomsFlow)
+        k.sump = level_loop(c.sump, kLevelGainOnDuty, params.Qreb, largest_duty);
+    else
+        k.sump = level_loop(c.sump, kLevelGainOnFlow, setup.start.B, kLargestManipulatedFlow);
+
+    const TemperatureLoopSettings& t = c.temperature;
+    if (t.on) {
+        TemperatureLoop& tl = k.temperature;
+        tl.on = true;
+        tl.stage = t.stage > 0 ? t.stage : params.nF + 1;
+        tl.handle = t.handle;
+        tl.lag = t.lag;
+        const int at = tl.stage - 1;
+        const double x_stage = at < N - 1 ? setup.y0[layout.x() + at] : setup.y0[layout.xB()];
+        const double T_start = BP(sys, x_stage, init.Po[at]);
+        FeedbackLoop& f = tl.loop;
+        f.set_point = t.set_point.value_or(T_start);
+        f.reset_time = t.reset_time;
+        if (t.handle == TemperatureHandle::Duty) {
+            f.gain = t.gain.value_or(kTemperatureGainOnDuty);
+            f.bias = params.Qreb;
+            f.high = largest_duty;
+        } else if (c.top == TopConfiguration::RefluxRatio) {
+            f.gain = t.gain.value_or(kTemperatureGainOnRefluxRatio);
+            f.bias = s.R;
+            f.low = bounds.R.min;
+            f.high = bounds.R.max;
+        } else {
+            f.gain = t.gain.value_or(kTemperatureGainOnRefluxFlow);
+            f.bias = c.Lo;
+            f.high = kLargestManipulatedFlow;
+        }
+        const std::vector<double> loops = k.initial_loop_states(T_start);
+        setup.y0.insert(setup.y0.end(), loops.begin(), loops.end());
+    } else {
+        setup.y0.resize(layout.size(k.loop_states()), 0.0);
+    }
+    return setup;
+}
+
+IntegratorOptions drum_sump_integration(IntegrationTolerance tolerance, const ColumnControl& control) {
+    IntegratorOptions o = integrator_options(tolerance);
+    o.last_atol.assign(control.loop_states(), std::max(o.atol, kLoopStateAbsoluteTolerance));
+    return o;
+}
+
+DrumSumpPhaseOutput compute_drum_sump_run(const RunSettings& s, const ClosedLoopSettings& c, int runcounter,
+                                          std::optional<SteadyProfile>& steady, SolverMemory& mem,
+                                          const ConsoleSink& console, const OdeProgress& progress) {
+    const BinarySystem& sys = system_by_name(s.system);
+    const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
+    const InitialState init = initial_state(sys, s.mode, runcounter, s.Ns, s.zF, params.geometry, steady);
+    reset_solver_memory(mem, init.Po);
+    mem.stalled_evaluations = 0;
+    const DrumSumpSetup setup =
+        drum_sump_setup(s, c, params, init, run_start(s.mode, runcounter), steady ? &*steady : nullptr);
+    const DrumSumpPhaseInputs in{.params = &params,
+                                 .control = &setup.control,
+                                 .start_guess = setup.start.flows,
+                                 .y0 = setup.y0,
+                                 .t0 = 0.0,
+                                 .t_end = 60.0 * s.tt + 1.0,
+                                 .P_eval = init.Po,
+                                 .integration = drum_sump_integration(s.tolerance, setup.control)};
+    return run_drum_sump_phase(in, mem, console, progress);
+}
+
+}  // namespace corvane
