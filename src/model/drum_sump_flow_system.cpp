@@ -110,12 +110,6 @@ FlowBand drum_sump_band(int Ns) {
 
 namespace {
 
-std::vector<double> in_band_order(const FlowBand& band, const std::vector<double>& v) {
-    std::vector<double> out(v.size());
-    for (std::size_t k = 0; k < v.size(); ++k) out[k] = v[static_cast<std::size_t>(band.unknown[k])];
-    return out;
-}
-
 std::vector<double> upper_bounds(int Ns) {
     const DrumSumpFlows f{Ns};
     std::vector<double> upper(f.size(), kFlowUpperBound);
@@ -133,7 +127,7 @@ DrumSumpFlowSolver::DrumSumpFlowSolver(const ColumnParameters& p, ConsoleSink co
       hybrid_(n_),
       lower_(static_cast<std::size_t>(n_), 0.0),
       upper_(upper_bounds(p.Ns)),
-      lsq_(band_.pattern, in_band_order(band_, lower_), in_band_order(band_, upper_),
+      lsq_(band_.pattern, band_.in_band_order(lower_), band_.in_band_order(upper_),
            BoundedLeastSquares::Residuals::to_member<&DrumSumpFlowSolver::banded_residuals>(*this)) {
     const auto n = static_cast<std::size_t>(n_);
     A_natural_.resize(n);

@@ -37,6 +37,12 @@ std::vector<int> FlowBand::unknowns_of_residual(int Ns, int r) {
     return u;
 }
 
+std::vector<double> FlowBand::in_band_order(const std::vector<double>& v) const {
+    std::vector<double> out(v.size());
+    for (std::size_t k = 0; k < v.size(); ++k) out[k] = v[static_cast<std::size_t>(unknown[k])];
+    return out;
+}
+
 FlowBand flow_band(int Ns) {
     const int N = Ns;
     const FlowSolution fs{N};

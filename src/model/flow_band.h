@@ -27,6 +27,9 @@ struct FlowBand {
     // evaluations give the whole Jacobian.
     JacobianPattern pattern;
 
+    // The values v (one per unknown, in the system's own order) in band order.
+    std::vector<double> in_band_order(const std::vector<double>& v) const;
+
     // FlowSolution indices of the unknowns that residual `r` (in the order
     // of FlowSystem::residuals) depends on.
     static std::vector<int> unknowns_of_residual(int Ns, int r);

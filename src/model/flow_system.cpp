@@ -239,12 +239,6 @@ std::vector<double> upper_bounds(int Ns) {
     return upper;
 }
 
-std::vector<double> in_band_order(const FlowBand& band, const std::vector<double>& v) {
-    std::vector<double> out(v.size());
-    for (std::size_t k = 0; k < v.size(); ++k) out[k] = v[static_cast<std::size_t>(band.unknown[k])];
-    return out;
-}
-
 }  // namespace
 
 FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
@@ -255,7 +249,7 @@ FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
       hybrid_(n_),
       lower_(lower_bounds(p.Ns)),
       upper_(upper_bounds(p.Ns)),
-      lsq_(band_.pattern, in_band_order(band_, lower_), in_band_order(band_, upper_),
+      lsq_(band_.pattern, band_.in_band_order(lower_), band_.in_band_order(upper_),
            BoundedLeastSquares::Residuals::to_member<&FlowSolver::banded_residuals>(*this)) {
     const auto n = static_cast<std::size_t>(n_);
     A_natural_.resize(n);

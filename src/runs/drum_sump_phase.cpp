@@ -58,7 +58,7 @@ DrumSumpPhaseOutput run_drum_sump_phase(const DrumSumpPhaseInputs& in, SolverMem
     const OdeRhs rhs = [&equations](double t, const double* y, double* dy) { equations(t, y, dy); };
     const OdeStopFlag stop = [&equations] { return equations.stop_requested() ? 0 : 1; };
     IntegrationResult integ = integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, output_times(in.t0, in.t_end),
-                                               in.integration, progress);
+                                               in.integration, progress, in.loop_atol);
     out.reason = integ.reason;
     out.rhs_evaluations = equations.evaluations();
 

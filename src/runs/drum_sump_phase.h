@@ -27,6 +27,7 @@ struct DrumSumpPhaseInputs {
     double t_end = 0.0;               // end of the time span, s
     std::vector<double> P_eval;       // pressure profile the first evaluation starts from
     IntegratorOptions integration;
+    std::vector<double> loop_atol;    // absolute tolerances of the loops' states, the state's last values
 };
 
 struct DrumSumpPhaseOutput {

@@ -93,31 +93,40 @@ DrumSumpSetup drum_sump_setup(const RunSettings& s, const ClosedLoopSettings& c,
     return setup;
 }
 
-IntegratorOptions drum_sump_integration(IntegrationTolerance tolerance, const ColumnControl& control) {
-    IntegratorOptions o = integrator_options(tolerance);
-    o.last_atol.assign(control.loop_states(), std::max(o.atol, kLoopStateAbsoluteTolerance));
-    return o;
+std::vector<double> loop_tolerances(const IntegratorOptions& column, const ColumnControl& control) {
+    return std::vector<double>(control.loop_states(), std::max(column.atol, kLoopStateAbsoluteTolerance));
+}
+
+DrumSumpPhaseInputs DrumSumpRun::phase(const RunSettings& s) const {
+    const IntegratorOptions integration = integrator_options(s.tolerance);
+    return {.params = &params,
+            .control = &setup.control,
+            .start_guess = setup.start.flows,
+            .y0 = setup.y0,
+            .t0 = 0.0,
+            .t_end = 60.0 * s.tt + 1.0,
+            .P_eval = init.Po,
+            .integration = integration,
+            .loop_atol = loop_tolerances(integration, setup.control)};
+}
+
+DrumSumpRun prepare_drum_sump_run(const RunSettings& s, const ClosedLoopSettings& c, int runcounter,
+                                  std::optional<SteadyProfile>& steady, SolverMemory& mem) {
+    const BinarySystem& sys = system_by_name(s.system);
+    DrumSumpRun run;
+    run.params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
+    run.init = initial_state(sys, s.mode, runcounter, s.Ns, s.zF, run.params.geometry, steady);
+    reset_solver_memory(mem, run.init.Po);
+    mem.stalled_evaluations = 0;
+    run.setup = drum_sump_setup(s, c, run.params, run.init, run_start(s.mode, runcounter), steady ? &*steady : nullptr);
+    return run;
 }
 
 DrumSumpPhaseOutput compute_drum_sump_run(const RunSettings& s, const ClosedLoopSettings& c, int runcounter,
                                           std::optional<SteadyProfile>& steady, SolverMemory& mem,
                                           const ConsoleSink& console, const OdeProgress& progress) {
-    const BinarySystem& sys = system_by_name(s.system);
-    const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
-    const InitialState init = initial_state(sys, s.mode, runcounter, s.Ns, s.zF, params.geometry, steady);
-    reset_solver_memory(mem, init.Po);
-    mem.stalled_evaluations = 0;
-    const DrumSumpSetup setup =
-        drum_sump_setup(s, c, params, init, run_start(s.mode, runcounter), steady ? &*steady : nullptr);
-    const DrumSumpPhaseInputs in{.params = &params,
-                                 .control = &setup.control,
-                                 .start_guess = setup.start.flows,
-                                 .y0 = setup.y0,
-                                 .t0 = 0.0,
-                                 .t_end = 60.0 * s.tt + 1.0,
-                                 .P_eval = init.Po,
-                                 .integration = drum_sump_integration(s.tolerance, setup.control)};
-    return run_drum_sump_phase(in, mem, console, progress);
+    const DrumSumpRun run = prepare_drum_sump_run(s, c, runcounter, steady, mem);
+    return run_drum_sump_phase(run.phase(s), mem, console, progress);
 }
 
 }  // namespace corvane

@@ -35,16 +35,30 @@ struct DrumSumpSetup {
 DrumSumpSetup drum_sump_setup(const RunSettings& s, const ClosedLoopSettings& c, const ColumnParameters& params,
                               const InitialState& init, RunStart start, const SteadyProfile* steady);
 
-// The integrator's tolerances of such a run: the column's states take the
-// run's tolerance setting; the loops' states an absolute tolerance of at
-// least kLoopStateAbsoluteTolerance, since a measured temperature follows the
-// pressure profile carried from one evaluation to the next, which jumps
-// between the integrator's stages.
+// The absolute tolerances of the loops' states (DrumSumpPhaseInputs::
+// loop_atol): at least kLoopStateAbsoluteTolerance, whatever the column's
+// states take, since a measured temperature follows the pressure profile
+// carried from one evaluation to the next, which jumps between the
+// integrator's stages.
 inline constexpr double kLoopStateAbsoluteTolerance = 1e-6;
-IntegratorOptions drum_sump_integration(IntegrationTolerance tolerance, const ColumnControl& control);
+std::vector<double> loop_tolerances(const IntegratorOptions& column, const ColumnControl& control);
 
-// The whole computation of one such run: its parameters, initial state,
-// integration and evaluation, the solver memory reset as for any run.
+// A run prepared: its parameters, initial trays and setup, with the solver
+// memory reset as for any run.
+struct DrumSumpRun {
+    ColumnParameters params;
+    InitialState init;
+    DrumSumpSetup setup;
+
+    // The inputs of its phase from 0 to the end of the run's s.tt minutes,
+    // in the run's integration tolerance. They point into this run.
+    DrumSumpPhaseInputs phase(const RunSettings& s) const;
+};
+
+DrumSumpRun prepare_drum_sump_run(const RunSettings& s, const ClosedLoopSettings& c, int runcounter,
+                                  std::optional<SteadyProfile>& steady, SolverMemory& mem);
+
+// The whole computation of one such run: prepared, integrated and evaluated.
 DrumSumpPhaseOutput compute_drum_sump_run(const RunSettings& s, const ClosedLoopSettings& c, int runcounter,
                                           std::optional<SteadyProfile>& steady, SolverMemory& mem,
                                           const ConsoleSink& console, const OdeProgress& progress = {});

@@ -51,7 +51,7 @@ constexpr std::optional<IntegrationTolerance> parse_integration_tolerance(std::s
 // The integrator's relative and absolute tolerances for the setting.
 constexpr IntegratorOptions integrator_options(IntegrationTolerance t) {
     switch (t) {
-        case IntegrationTolerance::Precise: return {.rtol = 1e-6, .atol = 1e-9, .last_atol = {}};
+        case IntegrationTolerance::Precise: return {.rtol = 1e-6, .atol = 1e-9};
         case IntegrationTolerance::Specified: return {};
     }
     return {};

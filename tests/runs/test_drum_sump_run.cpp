@@ -110,12 +110,13 @@ BalancedRun integrate_with_outflows(const ColumnParameters& params, const DrumSu
     BalancedRun run;
     run.start = y0;
     y0.resize(n + 4, 0.0);
-    IntegratorOptions options = drum_sump_integration(IntegrationTolerance::Precise, setup.control);
+    const IntegratorOptions options = integrator_options(IntegrationTolerance::Precise);
+    std::vector<double> own_atol = loop_tolerances(options, setup.control);
     // The amounts that left start at zero and grow from the first instant:
     // an absolute tolerance as tight as the holdups' would start the
     // integration with steps so short that the stall rule stops it.
-    options.last_atol.resize(options.last_atol.size() + 4, kLoopStateAbsoluteTolerance);
-    const IntegrationResult r = integrate_dopri5(rhs, flag, y0, t0, t1, {t1}, options);
+    own_atol.resize(own_atol.size() + 4, kLoopStateAbsoluteTolerance);
+    const IntegrationResult r = integrate_dopri5(rhs, flag, y0, t0, t1, {t1}, options, {}, own_atol);
     run.reason = r.reason;
     if (r.y.empty()) return run;
     run.end.assign(r.y.back().begin(), r.y.back().begin() + static_cast<std::ptrdiff_t>(n));
@@ -169,14 +170,11 @@ TEST_P(Balances, CloseOverARun) {
     c.B = 0.4657;
     c.drum.reset_time = c.sump.reset_time = cfg.reset_time;
 
-    const BinarySystem& sys = system_by_name(s.system);
-    const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
     std::optional<SteadyProfile> steady;
-    const InitialState init = initial_state(sys, s.mode, 0, s.Ns, s.zF, params.geometry, steady);
-    const DrumSumpSetup setup = drum_sump_setup(s, c, params, init, RunStart::feed_liquid, nullptr);
     SolverMemory mem;
-    reset_solver_memory(mem, init.Po);
-    const BalancedRun run = integrate_with_outflows(params, setup, setup.y0, 0.0, 600.0, mem);
+    const DrumSumpRun prepared = prepare_drum_sump_run(s, c, 0, steady, mem);
+    const BalancedRun run =
+        integrate_with_outflows(prepared.params, prepared.setup, prepared.setup.y0, 0.0, 600.0, mem);
     ASSERT_EQ(run.reason, StopReason::End);
 
     const Holdups before = holdups(run.start, s.Ns), after = holdups(run.end, s.Ns);
@@ -212,21 +210,11 @@ FeedStep feed_step(double reset_time) {
     RunSettings s = everyday_run(7, 20.0);
     ClosedLoopSettings c;
     c.drum.reset_time = c.sump.reset_time = reset_time;
-    const BinarySystem& sys = system_by_name(s.system);
-    const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
     std::optional<SteadyProfile> steady;
-    const InitialState init = initial_state(sys, s.mode, 0, s.Ns, s.zF, params.geometry, steady);
-    const DrumSumpSetup setup = drum_sump_setup(s, c, params, init, RunStart::feed_liquid, nullptr);
     SolverMemory mem;
-    reset_solver_memory(mem, init.Po);
-    const DrumSumpPhaseInputs first{.params = &params,
-                                    .control = &setup.control,
-                                    .start_guess = setup.start.flows,
-                                    .y0 = setup.y0,
-                                    .t0 = 0.0,
-                                    .t_end = 60.0 * s.tt + 1.0,
-                                    .P_eval = init.Po,
-                                    .integration = drum_sump_integration(s.tolerance, setup.control)};
+    const DrumSumpRun prepared = prepare_drum_sump_run(s, c, 0, steady, mem);
+    const DrumSumpSetup& setup = prepared.setup;
+    const DrumSumpPhaseInputs first = prepared.phase(s);
     const DrumSumpPhaseOutput p1 = run_drum_sump_phase(first, mem, silent_console());
     FeedStep step;
     step.control = setup.control;
@@ -235,17 +223,15 @@ FeedStep feed_step(double reset_time) {
 
     OperatingPoint after = s.operating_point();
     after.F_Lh *= 1.1;
-    const ColumnParameters params2 = column_parameters(sys, s.Ns, s.feed_tray, after);
+    const ColumnParameters params2 = column_parameters(*prepared.params.system, s.Ns, s.feed_tray, after);
     const double t1 = p1.series.t_val.back();
     mem.reset_monitor();
-    const DrumSumpPhaseInputs second{.params = &params2,
-                                     .control = &setup.control,
-                                     .start_guess = setup.start.flows,
-                                     .y0 = p1.states.back(),
-                                     .t0 = t1,
-                                     .t_end = t1 + 15.0 * 60.0,
-                                     .P_eval = p1.series.P_val.back(),
-                                     .integration = drum_sump_integration(s.tolerance, setup.control)};
+    DrumSumpPhaseInputs second = first;
+    second.params = &params2;
+    second.y0 = p1.states.back();
+    second.t0 = t1;
+    second.t_end = t1 + 15.0 * 60.0;
+    second.P_eval = p1.series.P_val.back();
     const DrumSumpPhaseOutput p2 = run_drum_sump_phase(second, mem, silent_console());
     if (p2.stop.early() || p2.vessels.size() < 61) return step;
     step.after = p2.vessels.back();
