@@ -4,10 +4,44 @@
 // bottom, the two level loops and the tray-temperature loop.
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "model/column_control.h"
 
 namespace corvane {
+
+// Which column a run simulates: the built-in one, or the one with a reflux
+// drum, a reboiler sump and their controllers.
+enum class ColumnModel { AsBuilt, DrumSump };
+
+inline constexpr ColumnModel kColumnModels[] = {ColumnModel::AsBuilt, ColumnModel::DrumSump};
+
+// "As built" or "With drum, sump and controllers", as every front end shows them.
+constexpr std::string_view to_string(ColumnModel m) {
+    return m == ColumnModel::DrumSump ? "With drum, sump and controllers" : "As built";
+}
+// "as-built" or "closed-loop": the key of the batch program's option and of
+// scenario and study files.
+constexpr std::string_view model_key(ColumnModel m) { return m == ColumnModel::DrumSump ? "closed-loop" : "as-built"; }
+
+// Texts and keys of the configurations and the temperature loop's handle:
+// "Reflux ratio" / "reflux-ratio", "Reflux flow" / "reflux-flow",
+// "Distillate flow" / "distillate-flow"; "Reboiler power" /
+// "reboiler-power", "Bottoms flow" / "bottoms-flow"; "Boil-up" / "duty",
+// "Reflux" / "reflux".
+std::string_view to_string(TopConfiguration c);
+std::string_view configuration_key(TopConfiguration c);
+std::string_view to_string(BottomConfiguration c);
+std::string_view configuration_key(BottomConfiguration c);
+std::string_view to_string(TemperatureHandle h);
+std::string_view handle_key(TemperatureHandle h);
+
+// The choice shown or keyed `text`, or none.
+std::optional<ColumnModel> parse_column_model(std::string_view text);
+std::optional<TopConfiguration> parse_top_configuration(std::string_view text);
+std::optional<BottomConfiguration> parse_bottom_configuration(std::string_view text);
+std::optional<TemperatureHandle> parse_temperature_handle(std::string_view text);
 
 struct LevelLoopSettings {
     double set_point = 0.0;       // mol
@@ -35,6 +69,13 @@ struct ClosedLoopSettings {
     LevelLoopSettings sump{.set_point = 20.0, .gain = {}, .reset_time = 0.0};
     TemperatureLoopSettings temperature;
 };
+
+// The rule the settings break, in the words a user reads, or empty when a
+// run can be made with them on a column of Ns stages: no gain below zero, no
+// set point, flow, reset time or lag below zero (set points above zero), the
+// temperature loop on a stage of the column and not on a flow that a level
+// loop already moves.
+std::string closed_loop_fault(const ClosedLoopSettings& c, int Ns);
 
 // Default gains: 0.05 (mol/s)/mol for a level loop on a flow, 2 kW/mol on
 // the duty; the temperature loop 2 kW/degC on the duty, 0.05 /degC on the

@@ -110,15 +110,57 @@ DrumSumpPhaseInputs DrumSumpRun::phase(const RunSettings& s) const {
             .loop_atol = loop_tolerances(integration, setup.control)};
 }
 
+namespace {
+
+// The bias that makes the loop's output `u` at the error `e` with no integral.
+void start_loop_at(FeedbackLoop& loop, double u, double e) { loop.bias = u - loop.gain * e; }
+
+}  // namespace
+
+void continue_drum_sump_run(DrumSumpSetup& setup, const ClosedLoopReport& last, int Ns, double T_stage) {
+    const DrumSumpState layout{Ns};
+    std::copy(last.end_state.begin(), last.end_state.begin() + static_cast<std::ptrdiff_t>(layout.size()),
+              setup.y0.begin());
+    ColumnControl& k = setup.control;
+    const OperatingInputs& u = last.vessels.back().inputs;
+    const double eD = setup.y0[layout.MD()] - k.drum.set_point;
+    const double eB = setup.y0[layout.MB()] - k.sump.set_point;
+    start_loop_at(k.drum, k.top == TopConfiguration::DistillateFlow ? u.Lo : u.D, eD);
+    start_loop_at(k.sump, k.bottom == BottomConfiguration::BottomsFlow ? u.Qreb : u.B, eB);
+    TemperatureLoop& t = k.temperature;
+    if (!t.on) return;
+    if (t.handle == TemperatureHandle::Duty)
+        start_loop_at(t.loop, u.Qreb, t.loop.set_point - T_stage);
+    else
+        start_loop_at(t.loop, k.top == TopConfiguration::RefluxRatio ? u.R : u.Lo, T_stage - t.loop.set_point);
+}
+
 DrumSumpRun prepare_drum_sump_run(const RunSettings& s, const ClosedLoopSettings& c, int runcounter,
-                                  std::optional<SteadyProfile>& steady, SolverMemory& mem) {
+                                  std::optional<SteadyProfile>& steady, SolverMemory& mem,
+                                  const ClosedLoopReport* last, const std::vector<double>& last_P) {
     const BinarySystem& sys = system_by_name(s.system);
     DrumSumpRun run;
     run.params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
     run.init = initial_state(sys, s.mode, runcounter, s.Ns, s.zF, run.params.geometry, steady);
     reset_solver_memory(mem, run.init.Po);
     mem.stalled_evaluations = 0;
-    run.setup = drum_sump_setup(s, c, run.params, run.init, run_start(s.mode, runcounter), steady ? &*steady : nullptr);
+    const RunStart start = run_start(s.mode, runcounter);
+    const bool continues = start == RunStart::last_run && last && !last->vessels.empty() &&
+                           last->end_state.size() >= DrumSumpState{s.Ns}.size() && last_P.size() == run.init.Po.size();
+    if (continues) {
+        run.init.Po = last_P;
+        mem.integration.P = last_P;
+    }
+    run.setup = drum_sump_setup(s, c, run.params, run.init, start, steady ? &*steady : nullptr);
+    if (continues) {
+        const DrumSumpState layout{s.Ns};
+        const TemperatureLoop& t = run.setup.control.temperature;
+        const int at = t.stage - 1;
+        const std::vector<double>& e = last->end_state;
+        const double x_stage = at < s.Ns - 1 ? e[layout.x() + static_cast<std::size_t>(at)] : e[layout.xB()];
+        const double T_stage = t.on ? BP(*run.params.system, x_stage, last_P[static_cast<std::size_t>(at)]) : 0.0;
+        continue_drum_sump_run(run.setup, *last, s.Ns, T_stage);
+    }
     return run;
 }
 

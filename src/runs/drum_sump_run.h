@@ -13,6 +13,7 @@
 #include "model/drum_sump_start.h"
 #include "model/solver_memory.h"
 #include "model/steady_profile.h"
+#include "runs/closed_loop_report.h"
 #include "runs/closed_loop_settings.h"
 #include "runs/integration_tolerance.h"
 #include "runs/drum_sump_phase.h"
@@ -43,6 +44,11 @@ DrumSumpSetup drum_sump_setup(const RunSettings& s, const ClosedLoopSettings& c,
 inline constexpr double kLoopStateAbsoluteTolerance = 1e-6;
 std::vector<double> loop_tolerances(const IntegratorOptions& column, const ColumnControl& control);
 
+// A Transient run after a run of this column continues from its end state
+// (trays, drum, sump) at its end pressures; each loop starts from the
+// output it had there, so nothing jumps.
+void continue_drum_sump_run(DrumSumpSetup& setup, const ClosedLoopReport& last, int Ns, double T_stage);
+
 // A run prepared: its parameters, initial trays and setup, with the solver
 // memory reset as for any run.
 struct DrumSumpRun {
@@ -55,8 +61,11 @@ struct DrumSumpRun {
     DrumSumpPhaseInputs phase(const RunSettings& s) const;
 };
 
+// `last` (with `last_P`, its end pressures) is the end of the session's last
+// run when it was one of this column: a Transient run continues from it.
 DrumSumpRun prepare_drum_sump_run(const RunSettings& s, const ClosedLoopSettings& c, int runcounter,
-                                  std::optional<SteadyProfile>& steady, SolverMemory& mem);
+                                  std::optional<SteadyProfile>& steady, SolverMemory& mem,
+                                  const ClosedLoopReport* last = nullptr, const std::vector<double>& last_P = {});
 
 // The whole computation of one such run: prepared, integrated and evaluated.
 DrumSumpPhaseOutput compute_drum_sump_run(const RunSettings& s, const ClosedLoopSettings& c, int runcounter,

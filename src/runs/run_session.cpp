@@ -113,10 +113,15 @@ void RunSession::check_settings(const RunSettings& s) const {
                                            std::to_string(BuiltinProfile::Ns) + " stages");
             break;
     }
+    if (s.model == ColumnModel::DrumSump) {
+        if (const std::string fault = closed_loop_fault(s.closed_loop, s.Ns); !fault.empty())
+            throw RunSettingsError(RunSettingsFault::closed_loop_settings, fault);
+    }
 }
 
 RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     check_settings(s);
+    if (s.model == ColumnModel::DrumSump) return compute_closed_loop_run(s, hooks);
     const Clock::time_point start = Clock::now();
     memory.stalled_evaluations = 0;
 
@@ -155,6 +160,9 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
 RunReport RunSession::compute_intervention_run(const RunSettings& s, const InterventionSettings& iv,
                                                const RunHooks& hooks) {
     check_settings(s);
+    if (s.model == ColumnModel::DrumSump)
+        throw RunSettingsError(RunSettingsFault::closed_loop_intervention,
+                               "the column with drum, sump and controllers takes no intervention");
     check_intervention_time(iv.t_I, s.tt);
     const Clock::time_point start = Clock::now();
     memory.stalled_evaluations = 0;
@@ -276,9 +284,13 @@ SteadyProfile stored_steady_profile(const ResultSeries& s, double R) {
 
 void RunSession::complete_run(const RunReport& r) {
     if (!r.series.empty()) {
-        const double R = r.intervention ? r.intervention->settings.after.R : r.settings.R;
+        const double R = r.intervention  ? r.intervention->settings.after.R
+                         : r.closed_loop ? r.closed_loop->vessels.back().inputs.R
+                                         : r.settings.R;
         steady_profile = stored_steady_profile(r.series, R);
     }
+    last_closed_loop = r.closed_loop;
+    last_closed_loop_pressures = r.closed_loop && !r.series.empty() ? r.series.P_val.back() : std::vector<double>{};
     last_run = r.settings;
     ++app.runcounter;
 }
