@@ -30,29 +30,23 @@ double loop_state(const double* state, int Ns, int index) {
     return index >= 0 ? state[DrumSumpState{Ns}.loops() + static_cast<std::size_t>(index)] : 0.0;
 }
 
-// The errors of the three loops at a state: a higher level opens the
-// outflow (or, on the duty, boils more off); a colder stage asks for more
-// boil-up, a hotter one for more reflux.
-struct LoopErrors {
-    double drum, sump, temperature;
-};
+}  // namespace
 
-LoopErrors loop_errors(const ColumnControl& c, const double* state, int Ns, double T_measured) {
+ColumnControl::Errors ColumnControl::errors(const double* state, int Ns, double T_stage) const {
     const DrumSumpState s{Ns};
-    const TemperatureLoop& tl = c.temperature;
+    const TemperatureLoop& tl = temperature;
+    const double T_measured = measured_temperature(state, Ns, T_stage);
     const double dT = tl.handle == TemperatureHandle::Duty ? tl.loop.set_point - T_measured
                                                            : T_measured - tl.loop.set_point;
-    return {state[s.MD()] - c.drum.set_point, state[s.MB()] - c.sump.set_point, tl.on ? dT : 0.0};
+    return {state[s.MD()] - drum.set_point, state[s.MB()] - sump.set_point, tl.on ? dT : 0.0};
 }
-
-}  // namespace
 
 double ColumnControl::measured_temperature(const double* state, int Ns, double T_stage) const {
     return temperature.has_lag() ? loop_state(state, Ns, temperature_measurement()) : T_stage;
 }
 
 OperatingInputs ColumnControl::inputs(const double* state, int Ns, double T_stage) const {
-    const LoopErrors e = loop_errors(*this, state, Ns, measured_temperature(state, Ns, T_stage));
+    const Errors e = errors(state, Ns, T_stage);
     const double drum_u = drum.output(e.drum, loop_state(state, Ns, drum_integral()));
     const double sump_u = sump.output(e.sump, loop_state(state, Ns, sump_integral()));
     const bool on_reflux = temperature.on && temperature.handle == TemperatureHandle::Reflux;
@@ -93,7 +87,7 @@ OperatingInputs ColumnControl::inputs(const double* state, int Ns, double T_stag
 
 void ColumnControl::loop_rates(const double* state, int Ns, double T_stage, double* d) const {
     const double Tm = measured_temperature(state, Ns, T_stage);
-    const LoopErrors e = loop_errors(*this, state, Ns, Tm);
+    const Errors e = errors(state, Ns, T_stage);
     if (const int k = drum_integral(); k >= 0) d[k] = drum.integral_rate(e.drum, loop_state(state, Ns, k));
     if (const int k = sump_integral(); k >= 0) d[k] = sump.integral_rate(e.sump, loop_state(state, Ns, k));
     if (const int k = temperature_integral(); k >= 0)

@@ -63,6 +63,14 @@ struct ColumnControl {
     int temperature_integral() const;
     int temperature_measurement() const;
 
+    // The loops' errors at the state: a higher level opens the outflow (or,
+    // on the duty, boils more off); a colder stage asks for more boil-up, a
+    // hotter one for more reflux. The temperature's is 0 with the loop off.
+    struct Errors {
+        double drum, sump, temperature;
+    };
+    Errors errors(const double* state, int Ns, double T_stage) const;
+
     // The temperature the loop sees: the lagged measurement (a state) or
     // the stage's temperature itself.
     double measured_temperature(const double* state, int Ns, double T_stage) const;

@@ -6,8 +6,13 @@
 namespace corvane {
 
 DrumSumpEquations::DrumSumpEquations(const ColumnParameters& p, const ColumnControl& control,
-                                     std::vector<double> start_guess, SolverMemory& mem, ConsoleSink console)
-    : p_(p), control_(control), mem_(mem), instant_(p, control, std::move(start_guess), std::move(console)) {
+                                     std::vector<double> start_guess, SolverMemory& mem, ConsoleSink console,
+                                     double t_start)
+    : p_(p),
+      control_(control),
+      mem_(mem),
+      instant_(p, control, std::move(start_guess), std::move(console)),
+      t_start_(t_start) {
     const auto N = static_cast<std::size_t>(p.Ns);
     p_.zFm.resize(N - 1, 0.0);
     p_.Fm.resize(N - 1, 0.0);
@@ -56,7 +61,10 @@ void DrumSumpEquations::operator()(double t, const double* state, double* d) {
     const bool was_running = !mem_.stop_requested;
     monitor_flow_solve(mem_, t, last_solve_.passed, M, false);
     const bool stopped_by_solve = was_running && mem_.stop_requested;
-    monitor_step_time(mem_, t);
+    if (round2(t - t_start_) != 0.0)
+        monitor_step_time(mem_, t);
+    else
+        mem_.stalled_evaluations = 0;
     if (was_running && mem_.stop_requested) {
         using Condition = MonitorStop::Condition;
         monitor_stop_.condition = !stopped_by_solve     ? Condition::stalled_step

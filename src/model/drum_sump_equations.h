@@ -33,8 +33,12 @@ class DrumSumpEquations {
 public:
     // `mem` is the run's memory: the integration's warm start (its pressure
     // profile must hold Ns values) and the monitor's fields.
+    // `t_start` is where this integration starts (0, or an event's time):
+    // the stall rule leaves alone the evaluations that round to it, as it
+    // leaves those of a run's start, since the integrator starts again
+    // there with short steps.
     DrumSumpEquations(const ColumnParameters& p, const ColumnControl& control, std::vector<double> start_guess,
-                      SolverMemory& mem, ConsoleSink console);
+                      SolverMemory& mem, ConsoleSink console, double t_start = 0.0);
 
     // Derivatives d(state)/dt at time t (s). Never throws. A vessel or tray
     // whose holdup is at or below zero has no composition to change.
@@ -55,6 +59,7 @@ private:
     ColumnControl control_;
     SolverMemory& mem_;
     DrumSumpInstant instant_;
+    double t_start_;
     long evaluations_ = 0;
     FlowSolveResult last_solve_;
     MonitorStop monitor_stop_;

@@ -34,6 +34,7 @@ public:
     // Flows of the last solve (DrumSumpFlows layout).
     const std::vector<double>& flows() const { return A_; }
     const OperatingInputs& inputs() const { return inputs_; }
+    const ColumnControl& control() const { return control_; }
     // The temperature loop's stage temperature and what the loop measures
     // (degC); 0 with the loop off.
     double stage_temperature() const { return T_stage_; }

@@ -55,6 +55,10 @@ void DrumSumpProfileEvaluator::eval_values(double ts, const double* state, std::
     values.inputs = u;
     values.T_stage = instant_.stage_temperature();
     values.T_measured = instant_.measured_temperature();
+    const ColumnControl& k = instant_.control();
+    values.drum_set_point = k.drum.set_point;
+    values.sump_set_point = k.sump.set_point;
+    values.temperature_set_point = k.temperature.on ? k.temperature.loop.set_point : 0.0;
 }
 
 }  // namespace corvane

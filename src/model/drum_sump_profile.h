@@ -25,6 +25,8 @@ struct DrumSumpValues {
     OperatingInputs inputs;     // reflux ratio, reflux, distillate, bottoms, duty
     double T_stage = 0.0;       // the temperature loop's stage temperature, degC (0 with the loop off)
     double T_measured = 0.0;    // what the loop measures, degC
+    // The loops' set points at the time (events change them).
+    double drum_set_point = 0.0, sump_set_point = 0.0, temperature_set_point = 0.0;
 };
 
 class DrumSumpProfileEvaluator {

@@ -35,10 +35,10 @@ std::vector<ClosedLoopColumn> closed_loop_columns(const ColumnControl& k) {
         {"R", [](Control, Row v) { return v.inputs.R; }},
         {"Qreb (kW)", [](Control, Row v) { return v.inputs.Qreb; }},
         {"drum level measured (mol)", [](Control, Row v) { return v.MD; }},
-        {"drum level set point (mol)", [](Control k, Row) { return k.drum.set_point; }},
+        {"drum level set point (mol)", [](Control, Row v) { return v.drum_set_point; }},
         {with_unit("drum level output", "mol/s"), drum_output},
         {"sump level measured (mol)", [](Control, Row v) { return v.MB; }},
-        {"sump level set point (mol)", [](Control k, Row) { return k.sump.set_point; }},
+        {"sump level set point (mol)", [](Control, Row v) { return v.sump_set_point; }},
         {with_unit("sump level output", k.bottom == BottomConfiguration::BottomsFlow ? "kW" : "mol/s"), sump_output},
     };
     if (!k.temperature.on) return c;
@@ -46,7 +46,7 @@ std::vector<ClosedLoopColumn> closed_loop_columns(const ColumnControl& k) {
                        : k.top == TopConfiguration::RefluxRatio     ? ""
                                                                     : "mol/s";
     c.push_back({"temperature measured (degC)", [](Control, Row v) { return v.T_measured; }});
-    c.push_back({"temperature set point (degC)", [](Control k, Row) { return k.temperature.loop.set_point; }});
+    c.push_back({"temperature set point (degC)", [](Control, Row v) { return v.temperature_set_point; }});
     c.push_back({with_unit("temperature output", unit), temperature_output});
     return c;
 }

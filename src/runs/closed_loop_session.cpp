@@ -15,7 +15,7 @@ RunReport RunSession::compute_closed_loop_run(const RunSettings& s, const RunHoo
     const ClosedLoopReport* last = last_closed_loop ? &*last_closed_loop : nullptr;
     const DrumSumpRun run =
         prepare_drum_sump_run(s, s.closed_loop, app.runcounter, steady_profile, memory, last, last_closed_loop_pressures);
-    DrumSumpPhaseOutput phase = run_drum_sump_phase(run.phase(s), memory, hooks.console, hooks.progress);
+    DrumSumpPhaseOutput phase = run_drum_sump_events(run, s, s.closed_loop.events, memory, hooks.console, hooks.progress);
     if (phase.series.empty())
         throw RunFailedError("the column has no finite flows at the start of the run");
 

@@ -64,7 +64,7 @@ std::optional<TemperatureHandle> parse_temperature_handle(std::string_view text)
     return parse_choice(text, kHandles);
 }
 
-std::string closed_loop_fault(const ClosedLoopSettings& c, int Ns) {
+std::string closed_loop_fault(const ClosedLoopSettings& c, int Ns, double tt) {
     const auto negative = [](const std::optional<double>& v) { return v && !(*v >= 0.0); };
     if (negative(c.drum.gain)) return "the drum level loop's gain must not be negative: a higher level opens the outflow";
     if (negative(c.sump.gain)) return "the sump level loop's gain must not be negative: a higher level opens the outflow";
@@ -73,6 +73,12 @@ std::string closed_loop_fault(const ClosedLoopSettings& c, int Ns) {
     if (!(c.drum.reset_time >= 0.0) || !(c.sump.reset_time >= 0.0))
         return "a level loop's reset time must not be negative (0: proportional only)";
     if (!(c.Lo >= 0.0) || !(c.D >= 0.0) || !(c.B >= 0.0)) return "a set flow must not be negative";
+    ColumnControl k;  // the configuration and the loops' modes the events meet
+    k.top = c.top;
+    k.bottom = c.bottom;
+    k.temperature.on = c.temperature.on;
+    k.temperature.handle = c.temperature.handle;
+    if (std::string fault = events_fault(c.events, k, 60.0 * tt); !fault.empty()) return fault;
     const TemperatureLoopSettings& t = c.temperature;
     if (!t.on) return {};
     if (negative(t.gain))

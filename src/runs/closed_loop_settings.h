@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/column_control.h"
+#include "runs/run_events.h"
 
 namespace corvane {
 
@@ -68,14 +69,16 @@ struct ClosedLoopSettings {
     LevelLoopSettings drum{.set_point = 5.0, .gain = {}, .reset_time = 0.0};
     LevelLoopSettings sump{.set_point = 20.0, .gain = {}, .reset_time = 0.0};
     TemperatureLoopSettings temperature;
+    std::vector<RunEvent> events;  // in time order
 };
 
 // The rule the settings break, in the words a user reads, or empty when a
-// run can be made with them on a column of Ns stages: no gain below zero, no
-// set point, flow, reset time or lag below zero (set points above zero), the
-// temperature loop on a stage of the column and not on a flow that a level
-// loop already moves.
-std::string closed_loop_fault(const ClosedLoopSettings& c, int Ns);
+// run of tt minutes can be made with them on a column of Ns stages: no gain
+// below zero, no set point, flow, reset time or lag below zero (set points
+// above zero), the temperature loop on a stage of the column and not on a
+// flow that a level loop already moves, and events that fit the run
+// (events_fault).
+std::string closed_loop_fault(const ClosedLoopSettings& c, int Ns, double tt);
 
 // Default gains: 0.05 (mol/s)/mol for a level loop on a flow, 2 kW/mol on
 // the duty; the temperature loop 2 kW/degC on the duty, 0.05 /degC on the

@@ -54,11 +54,18 @@ DrumSumpPhaseOutput run_drum_sump_phase(const DrumSumpPhaseInputs& in, SolverMem
     DrumSumpPhaseOutput out;
     out.series.Ns = p.Ns;
 
-    DrumSumpEquations equations(p, *in.control, in.start_guess, mem, console);
+    DrumSumpEquations equations(p, *in.control, in.start_guess, mem, console, in.t0);
     const OdeRhs rhs = [&equations](double t, const double* y, double* dy) { equations(t, y, dy); };
     const OdeStopFlag stop = [&equations] { return equations.stop_requested() ? 0 : 1; };
-    IntegrationResult integ = integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, output_times(in.t0, in.t_end),
-                                               in.integration, progress, in.loop_atol);
+    std::vector<double> t_eval = in.t_out.empty() ? output_times(in.t0, in.t_end) : in.t_out;
+    if (in.keep_end_state) t_eval.push_back(in.t_end);
+    IntegrationResult integ =
+        integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, t_eval, in.integration, progress, in.loop_atol);
+    if (in.keep_end_state && !integ.t.empty() && integ.t.back() == in.t_end) {
+        out.end_state = std::move(integ.y.back());
+        integ.t.pop_back();
+        integ.y.pop_back();
+    }
     out.reason = integ.reason;
     out.rhs_evaluations = equations.evaluations();
 

@@ -28,12 +28,15 @@ struct DrumSumpPhaseInputs {
     std::vector<double> P_eval;       // pressure profile the first evaluation starts from
     IntegratorOptions integration;
     std::vector<double> loop_atol;    // absolute tolerances of the loops' states, the state's last values
+    std::vector<double> t_out;        // output times; empty: every whole second from t0 below t_end
+    bool keep_end_state = false;      // the phase ends at an event: keep the state at t_end
 };
 
 struct DrumSumpPhaseOutput {
     ResultSeries series;                      // evaluated kept output times
     std::vector<DrumSumpValues> vessels;      // the drum's, sump's and loops' values at each kept time
     std::vector<std::vector<double>> states;  // integrated state at each kept time
+    std::vector<double> end_state;            // at t_end, when kept and reached
     bool cut_off = false;                     // negative or non-finite values were cut off
     StopReason reason = StopReason::End;
     RunStop stop;                             // why the phase ended before its time, named

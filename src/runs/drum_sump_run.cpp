@@ -1,9 +1,12 @@
 #include "runs/drum_sump_run.h"
 
+#include <cmath>
+
 #include "model/drum_sump_layout.h"
 #include "properties/mixture.h"
 #include "runs/input_bounds.h"
 #include "runs/run_start.h"
+#include "runs/series_fields.h"
 
 namespace corvane {
 
@@ -107,7 +110,9 @@ DrumSumpPhaseInputs DrumSumpRun::phase(const RunSettings& s) const {
             .t_end = 60.0 * s.tt + 1.0,
             .P_eval = init.Po,
             .integration = integration,
-            .loop_atol = loop_tolerances(integration, setup.control)};
+            .loop_atol = loop_tolerances(integration, setup.control),
+            .t_out = {},
+            .keep_end_state = false};
 }
 
 namespace {
@@ -164,11 +169,88 @@ DrumSumpRun prepare_drum_sump_run(const RunSettings& s, const ClosedLoopSettings
     return run;
 }
 
+namespace {
+
+// Whole seconds from t0 (itself when whole) below t1.
+std::vector<double> whole_seconds(double t0, double t1) {
+    std::vector<double> t;
+    for (double s = std::ceil(t0); s < t1; s += 1.0) t.push_back(s);
+    return t;
+}
+
+void append_phase(DrumSumpPhaseOutput& to, DrumSumpPhaseOutput&& from) {
+    if (to.series.empty()) {
+        const long evaluations = to.rhs_evaluations;
+        to = std::move(from);
+        to.rhs_evaluations += evaluations;
+        return;
+    }
+    to.series.t_val.insert(to.series.t_val.end(), from.series.t_val.begin(), from.series.t_val.end());
+    append_field_rows(to.series, from.series, 0);
+    to.vessels.insert(to.vessels.end(), from.vessels.begin(), from.vessels.end());
+    to.states.insert(to.states.end(), from.states.begin(), from.states.end());
+    to.end_state = std::move(from.end_state);
+    to.cut_off = to.cut_off || from.cut_off;
+    to.reason = from.reason;
+    to.stop = from.stop;
+    to.rhs_evaluations += from.rhs_evaluations;
+}
+
+// The temperature of the loop's stage at the state and pressures P.
+double stage_temperature(const ColumnControl& k, const BinarySystem& sys, const std::vector<double>& state, int Ns,
+                         const std::vector<double>& P) {
+    if (!k.temperature.on) return 0.0;
+    const DrumSumpState layout{Ns};
+    const int at = k.temperature.stage - 1;
+    const double x = at < Ns - 1 ? state[layout.x() + static_cast<std::size_t>(at)] : state[layout.xB()];
+    return BP(sys, x, P[static_cast<std::size_t>(at)]);
+}
+
+}  // namespace
+
+DrumSumpPhaseOutput run_drum_sump_events(const DrumSumpRun& run, const RunSettings& s,
+                                         const std::vector<RunEvent>& events, SolverMemory& mem,
+                                         const ConsoleSink& console, const OdeProgress& progress) {
+    DrumSumpPhaseInputs in = run.phase(s);
+    if (events.empty()) return run_drum_sump_phase(in, mem, console, progress);
+    const BinarySystem& sys = *run.params.system;
+    ColumnParameters params = run.params;
+    ColumnControl control = run.setup.control;
+    OperatingPoint op = s.operating_point();
+    const double t_end = in.t_end;
+    DrumSumpPhaseOutput all;
+    std::size_t next = 0;
+    for (;;) {
+        const bool last = next == events.size();
+        const double t1 = last ? t_end : events[next].t;
+        in.params = &params;
+        in.control = &control;
+        in.t_end = t1;
+        in.t_out = whole_seconds(in.t0, t1);
+        in.keep_end_state = !last;
+        DrumSumpPhaseOutput phase = run_drum_sump_phase(in, mem, console, progress);
+        const bool goes_on = !last && !phase.stop.early() && !phase.cut_off && !phase.end_state.empty();
+        append_phase(all, std::move(phase));
+        if (!goes_on) break;
+        // Every event at this time, at the state reached.
+        std::vector<double> y = all.end_state;
+        const double T_stage = stage_temperature(control, sys, y, s.Ns, mem.integration.P);
+        for (; next < events.size() && events[next].t == t1; ++next)
+            apply_event(events[next], op, control, y, s.Ns, T_stage);
+        params = column_parameters(sys, s.Ns, s.feed_tray, op, run.params.geometry);
+        control.set.Qreb = params.Qreb;
+        in.y0 = std::move(y);
+        in.t0 = t1;
+        in.P_eval = mem.evaluation.P;
+    }
+    return all;
+}
+
 DrumSumpPhaseOutput compute_drum_sump_run(const RunSettings& s, const ClosedLoopSettings& c, int runcounter,
                                           std::optional<SteadyProfile>& steady, SolverMemory& mem,
                                           const ConsoleSink& console, const OdeProgress& progress) {
     const DrumSumpRun run = prepare_drum_sump_run(s, c, runcounter, steady, mem);
-    return run_drum_sump_phase(run.phase(s), mem, console, progress);
+    return run_drum_sump_events(run, s, c.events, mem, console, progress);
 }
 
 }  // namespace corvane

@@ -41,7 +41,7 @@ DrumSumpSetup drum_sump_setup(const RunSettings& s, const ClosedLoopSettings& c,
 // states take, since a measured temperature follows the pressure profile
 // carried from one evaluation to the next, which jumps between the
 // integrator's stages.
-inline constexpr double kLoopStateAbsoluteTolerance = 1e-6;
+inline constexpr double kLoopStateAbsoluteTolerance = 1e-3;
 std::vector<double> loop_tolerances(const IntegratorOptions& column, const ColumnControl& control);
 
 // A Transient run after a run of this column continues from its end state
@@ -66,6 +66,14 @@ struct DrumSumpRun {
 DrumSumpRun prepare_drum_sump_run(const RunSettings& s, const ClosedLoopSettings& c, int runcounter,
                                   std::optional<SteadyProfile>& steady, SolverMemory& mem,
                                   const ClosedLoopReport* last = nullptr, const std::vector<double>& last_P = {});
+
+// The run integrated and evaluated up to each event time, the events
+// applied there, and on from the state reached (the monitor's counters, the
+// warm starts and the pressure profiles carry over); one phase without
+// events. The control and the feed the events change are the run's copies.
+DrumSumpPhaseOutput run_drum_sump_events(const DrumSumpRun& run, const RunSettings& s,
+                                         const std::vector<RunEvent>& events, SolverMemory& mem,
+                                         const ConsoleSink& console, const OdeProgress& progress = {});
 
 // The whole computation of one such run: prepared, integrated and evaluated.
 DrumSumpPhaseOutput compute_drum_sump_run(const RunSettings& s, const ClosedLoopSettings& c, int runcounter,

@@ -114,7 +114,7 @@ void RunSession::check_settings(const RunSettings& s) const {
             break;
     }
     if (s.model == ColumnModel::DrumSump) {
-        if (const std::string fault = closed_loop_fault(s.closed_loop, s.Ns); !fault.empty())
+        if (const std::string fault = closed_loop_fault(s.closed_loop, s.Ns, s.tt); !fault.empty())
             throw RunSettingsError(RunSettingsFault::closed_loop_settings, fault);
     }
 }

@@ -114,8 +114,9 @@ BalancedRun integrate_with_outflows(const ColumnParameters& params, const DrumSu
     std::vector<double> own_atol = loop_tolerances(options, setup.control);
     // The amounts that left start at zero and grow from the first instant:
     // an absolute tolerance as tight as the holdups' would start the
-    // integration with steps so short that the stall rule stops it.
-    own_atol.resize(own_atol.size() + 4, kLoopStateAbsoluteTolerance);
+    // integration with steps so short that the stall rule stops it. 1e-6
+    // mol is well inside the balance's 1e-6 of the feed (some 360 mol).
+    own_atol.resize(own_atol.size() + 4, 1e-6);
     const IntegrationResult r = integrate_dopri5(rhs, flag, y0, t0, t1, {t1}, options, {}, own_atol);
     run.reason = r.reason;
     if (r.y.empty()) return run;

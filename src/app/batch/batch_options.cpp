@@ -155,6 +155,9 @@ closed-loop; integrated precisely; no intervention):
   --temperature-loop on|off   --temperature-on duty|reflux   --temperature-stage N
   --temperature-set-point degC   --temperature-gain   --temperature-reset s
   --temperature-lag s
+  --events "T INPUT VALUE; T LOOP set-point VALUE; T LOOP manual [VALUE]; T LOOP automatic"
+      inputs feed-flow feed-composition feed-temperature reflux-ratio reflux-flow
+      distillate-flow bottoms-flow reboiler-power; loops drum sump temperature
 Session and output:
   --scenario FILE.json   an array of runs (objects with the keys above, no dashes);
                          all of them write under the first run's name

@@ -7,7 +7,7 @@ namespace corvane::batch {
 
 namespace {
 
-constexpr std::string_view kTextKeys[] = {"model", "top", "bottom", "temperature-loop", "temperature-on"};
+constexpr std::string_view kTextKeys[] = {"model", "top", "bottom", "temperature-loop", "temperature-on", "events"};
 
 template <class Choice>
 OptionCheck set_choice(const std::string& key, const std::string& value, const std::optional<Choice>& parsed,
@@ -24,7 +24,7 @@ const std::vector<std::string_view>& control_key_names() {
         "model",          "top",           "bottom",           "reflux-flow",      "distillate-flow",
         "bottoms-flow",   "drum-set-point", "drum-gain",       "drum-reset",       "sump-set-point",
         "sump-gain",      "sump-reset",    "temperature-loop", "temperature-on",   "temperature-stage",
-        "temperature-set-point", "temperature-gain", "temperature-reset", "temperature-lag"};
+        "temperature-set-point", "temperature-gain", "temperature-reset", "temperature-lag", "events"};
     return names;
 }
 
@@ -47,6 +47,12 @@ OptionCheck apply_control_text(const std::string& key, const std::string& value,
         return set_choice(key, value, parse_bottom_configuration(value), "reboiler-power, bottoms-flow", c.bottom);
     if (key == "temperature-on")
         return set_choice(key, value, parse_temperature_handle(value), "duty, reflux", c.temperature.handle);
+    if (key == "events") {
+        auto parsed = parse_events(value);
+        if (const std::string* fault = std::get_if<std::string>(&parsed)) return OptionError{"--events: " + *fault};
+        c.events = std::get<std::vector<RunEvent>>(std::move(parsed));
+        return std::nullopt;
+    }
     if (key == "temperature-loop") {
         if (value != "on" && value != "off") return OptionError{"--" + key + ": \"" + value + "\" is not one of on, off"};
         c.temperature.on = value == "on";

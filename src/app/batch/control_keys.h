@@ -15,6 +15,7 @@
 //   temperature-stage        1-based stage, 0: the tray below the feed
 //   temperature-set-point    degC, default the stage's start temperature
 //   temperature-gain, temperature-reset (s), temperature-lag (s)
+//   events                   "<t> <input> <value>; <t> <loop> set-point <value>; ..." (runs/run_events.h)
 
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ namespace corvane::batch {
 
 const std::vector<std::string_view>& control_key_names();
 bool is_control_key(const std::string& key);
-// The control keys that take a text: model, top, bottom, temperature-loop, temperature-on.
+// The control keys that take a text: model, top, bottom, temperature-loop, temperature-on, events.
 bool control_key_takes_text(const std::string& key);
 
 // Applies a control key's text (a choice) or number to the settings.
