@@ -52,11 +52,11 @@ struct LevelLoopSettings {
 
 struct TemperatureLoopSettings {
     bool on = false;
-    int stage = 0;                       // 1-based; 0: the tray below the feed tray
+    int stage = 0;                       // 1-based; 0: by the handle (kDefaultTemperatureStage...)
     TemperatureHandle handle = TemperatureHandle::Duty;
     std::optional<double> set_point;     // degC; default: the stage's temperature at the start
     std::optional<double> gain;          // kW/degC on the duty, 1/degC on the reflux ratio, (mol/s)/degC on the reflux flow
-    double reset_time = 120.0;           // s
+    double reset_time = 60.0;            // s
     double lag = 0.0;                    // s
 };
 
@@ -81,13 +81,25 @@ struct ClosedLoopSettings {
 std::string closed_loop_fault(const ClosedLoopSettings& c, int Ns, double tt);
 
 // Default gains: 0.05 (mol/s)/mol for a level loop on a flow, 2 kW/mol on
-// the duty; the temperature loop 2 kW/degC on the duty, 0.05 /degC on the
-// reflux ratio and 0.01 (mol/s)/degC on the reflux flow.
+// the duty.
+//
+// The temperature loop's defaults come from step tests of the everyday
+// column settled under its level loops (reflux ratio and reboiler power
+// set). With the reflux ratio held, more boil-up also draws more
+// distillate: the trays above and just below the feed then turn colder
+// (tray 4: -0.055 degC/kW), and only the bottom of the column hotter. The
+// boil-up therefore holds the reboiler's temperature (+0.49 degC/kW, time
+// constant 39 s, dead time 6 s, with a short inverse response), the reflux
+// the tray below the feed (-0.144 degC per unit of reflux ratio, 7.5 s and
+// 4.5 s, then a slow tail). Gains of 2 kW/degC and 2 /degC (0.1 (mol/s)/degC
+// on the reflux flow, the reflux ratio's over the distillate) and a reset
+// time of 60 s bring either stage back within 0.1 degC of its set point some
+// 4 to 6 minutes after a feed-composition step of +0.05.
 inline constexpr double kLevelGainOnFlow = 0.05;
 inline constexpr double kLevelGainOnDuty = 2.0;
 inline constexpr double kTemperatureGainOnDuty = 2.0;
-inline constexpr double kTemperatureGainOnRefluxRatio = 0.05;
-inline constexpr double kTemperatureGainOnRefluxFlow = 0.01;
+inline constexpr double kTemperatureGainOnRefluxRatio = 2.0;
+inline constexpr double kTemperatureGainOnRefluxFlow = 0.1;
 inline constexpr double kLargestManipulatedFlow = 20.0;  // mol/s
 
 }  // namespace corvane

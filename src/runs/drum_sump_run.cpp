@@ -65,7 +65,8 @@ DrumSumpSetup drum_sump_setup(const RunSettings& s, const ClosedLoopSettings& c,
     if (t.on) {
         TemperatureLoop& tl = k.temperature;
         tl.on = true;
-        tl.stage = t.stage > 0 ? t.stage : params.nF + 1;
+        // The stage the handle moves most surely (closed_loop_settings.h).
+        tl.stage = t.stage > 0 ? t.stage : t.handle == TemperatureHandle::Duty ? N : params.nF + 1;
         tl.handle = t.handle;
         tl.lag = t.lag;
         const int at = tl.stage - 1;

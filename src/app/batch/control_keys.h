@@ -12,7 +12,7 @@
 //   drum-reset, sump-reset   s, 0: proportional only
 //   temperature-loop         on | off
 //   temperature-on           duty | reflux
-//   temperature-stage        1-based stage, 0: the tray below the feed
+//   temperature-stage        1-based stage, 0: the reboiler on the duty, the tray below the feed on the reflux
 //   temperature-set-point    degC, default the stage's start temperature
 //   temperature-gain, temperature-reset (s), temperature-lag (s)
 //   events                   "<t> <input> <value>; <t> <loop> set-point <value>; ..." (runs/run_events.h)
