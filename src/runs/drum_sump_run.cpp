@@ -209,6 +209,60 @@ double stage_temperature(const ColumnControl& k, const BinarySystem& sys, const 
 
 }  // namespace
 
+void apply_event(const RunEvent& e, OperatingPoint& op, ColumnControl& k, std::vector<double>& state, int Ns,
+                 double T_stage) {
+    const double v = e.value.value_or(0.0);
+    if (is_loop_event(e)) {
+        FeedbackLoop& loop = event_loop(k, e.loop);
+        const ColumnControl::Errors errors = k.errors(state.data(), Ns, T_stage);
+        const double error = e.loop == LoopName::drum ? errors.drum
+                             : e.loop == LoopName::sump ? errors.sump
+                                                        : errors.temperature;
+        const int index = e.loop == LoopName::drum   ? k.drum_integral()
+                          : e.loop == LoopName::sump ? k.sump_integral()
+                                                     : k.temperature_integral();
+        double* integral = index >= 0 ? &state[DrumSumpState{Ns}.loops() + static_cast<std::size_t>(index)] : nullptr;
+        const double output = loop.output(error, integral ? *integral : 0.0);
+        switch (e.target) {
+            case EventTarget::set_point: loop.set_point = v; break;
+            case EventTarget::manual:
+                loop.automatic = false;
+                loop.manual_output = e.value.value_or(output);
+                break;
+            case EventTarget::automatic:
+                if (loop.automatic) break;
+                // Bumpless: the automatic output starts at the manual value.
+                loop.automatic = true;
+                if (integral)
+                    *integral = loop.integral_for_output(output, error);
+                else
+                    loop.bias = output - loop.gain * error;
+                break;
+            default: break;
+        }
+        return;
+    }
+    // An input a loop moves, while that loop is in manual: its manual value.
+    if (const EventInputRole role = event_input_role(e.target, k); role.moved_by) {
+        event_loop(k, *role.moved_by).manual_output = v;
+        return;
+    }
+    switch (e.target) {
+        case EventTarget::feed_flow: op.F_Lh = v; break;
+        case EventTarget::feed_composition: op.zF = v; break;
+        case EventTarget::feed_temperature: op.TF = v; break;
+        case EventTarget::reflux_ratio:
+            op.R = v;
+            k.set.R = v;
+            break;
+        case EventTarget::reflux_flow: k.set.Lo = v; break;
+        case EventTarget::distillate_flow: k.set.D = v; break;
+        case EventTarget::bottoms_flow: k.set.B = v; break;
+        case EventTarget::reboiler_power: op.RP = v; break;  // the caller sets the duty from it
+        default: break;
+    }
+}
+
 DrumSumpPhaseOutput run_drum_sump_events(const DrumSumpRun& run, const RunSettings& s,
                                          const std::vector<RunEvent>& events, SolverMemory& mem,
                                          const ConsoleSink& console, const OdeProgress& progress) {

@@ -17,6 +17,7 @@
 #include "runs/closed_loop_settings.h"
 #include "runs/integration_tolerance.h"
 #include "runs/drum_sump_phase.h"
+#include "runs/run_events.h"
 #include "runs/run_settings.h"
 #include "runs/run_start.h"
 #include "runs/run_setup.h"
@@ -66,6 +67,15 @@ struct DrumSumpRun {
 DrumSumpRun prepare_drum_sump_run(const RunSettings& s, const ClosedLoopSettings& c, int runcounter,
                                   std::optional<SteadyProfile>& steady, SolverMemory& mem,
                                   const ClosedLoopReport* last = nullptr, const std::vector<double>& last_P = {});
+
+// Applies the event at the state `state` (DrumSumpState with its loops'
+// states, of Ns stages, the temperature loop's stage at T_stage): changes
+// the operating point, the control and, for a switch to automatic, the
+// loop's integral (or bias) so that its output does not move. An input
+// that a loop in manual moves takes the event's value as the loop's manual
+// value.
+void apply_event(const RunEvent& e, OperatingPoint& op, ColumnControl& k, std::vector<double>& state, int Ns,
+                 double T_stage);
 
 // The run integrated and evaluated up to each event time, the events
 // applied there, and on from the state reached (the monitor's counters, the

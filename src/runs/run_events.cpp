@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "model/drum_sump_layout.h"
-#include "runs/run_settings.h"
 
 namespace corvane {
 
@@ -36,10 +35,6 @@ std::string_view target_key(EventTarget t) {
     for (const TargetName& n : kLoopActions)
         if (n.target == t) return n.key;
     return "";
-}
-
-bool is_loop_action(EventTarget t) {
-    return t == EventTarget::set_point || t == EventTarget::manual || t == EventTarget::automatic;
 }
 
 std::optional<double> number(std::string_view word) {
@@ -77,7 +72,9 @@ std::string number_text(double v) {
     return buf;
 }
 
-FeedbackLoop& loop_of(ColumnControl& k, LoopName l) {
+}  // namespace
+
+FeedbackLoop& event_loop(ColumnControl& k, LoopName l) {
     switch (l) {
         case LoopName::drum: return k.drum;
         case LoopName::sump: return k.sump;
@@ -86,15 +83,7 @@ FeedbackLoop& loop_of(ColumnControl& k, LoopName l) {
     return k.temperature.loop;
 }
 
-// The loop that moves an input in the configuration, or none when the user
-// sets it; `settable` is false for an input the configuration has no place
-// for (the reflux ratio when the reflux flow or the distillate is set).
-struct InputRole {
-    bool settable = true;
-    std::optional<LoopName> moved_by;
-};
-
-InputRole role_of(EventTarget t, const ColumnControl& k) {
+EventInputRole event_input_role(EventTarget t, const ColumnControl& k) {
     const bool temperature_on_reflux = k.temperature.on && k.temperature.handle == TemperatureHandle::Reflux;
     const bool temperature_on_duty = k.temperature.on && k.temperature.handle == TemperatureHandle::Duty;
     switch (t) {
@@ -118,7 +107,15 @@ InputRole role_of(EventTarget t, const ColumnControl& k) {
     }
 }
 
+namespace {
+
+bool is_loop_action(EventTarget t) {
+    return t == EventTarget::set_point || t == EventTarget::manual || t == EventTarget::automatic;
+}
+
 }  // namespace
+
+bool is_loop_event(const RunEvent& e) { return is_loop_action(e.target); }
 
 std::variant<std::vector<RunEvent>, std::string> parse_events(std::string_view text) {
     std::vector<RunEvent> events;
@@ -192,71 +189,17 @@ std::string events_fault(const std::vector<RunEvent>& events, const ColumnContro
         if (is_loop_action(e.target)) {
             if (e.loop == LoopName::temperature && !k.temperature.on)
                 return at + " acts on the temperature loop, which is off";
-            if (e.target != EventTarget::set_point) loop_of(k, e.loop).automatic = e.target == EventTarget::automatic;
+            if (e.target != EventTarget::set_point) event_loop(k, e.loop).automatic = e.target == EventTarget::automatic;
             continue;
         }
-        const InputRole role = role_of(e.target, k);
+        const EventInputRole role = event_input_role(e.target, k);
         const std::string input(target_key(e.target));
         if (!role.settable) return at + " sets the " + input + ", which this configuration does not set";
-        if (role.moved_by && loop_of(k, *role.moved_by).automatic)
+        if (role.moved_by && event_loop(k, *role.moved_by).automatic)
             return at + " sets the " + input + ", which the " + std::string(loop_key(*role.moved_by)) +
                    " loop moves: set that loop's manual value, or its set point, instead";
     }
     return {};
-}
-
-void apply_event(const RunEvent& e, OperatingPoint& op, ColumnControl& k, std::vector<double>& state, int Ns,
-                 double T_stage) {
-    const double v = e.value.value_or(0.0);
-    if (is_loop_action(e.target)) {
-        FeedbackLoop& loop = loop_of(k, e.loop);
-        const ColumnControl::Errors errors = k.errors(state.data(), Ns, T_stage);
-        const double error = e.loop == LoopName::drum ? errors.drum
-                             : e.loop == LoopName::sump ? errors.sump
-                                                        : errors.temperature;
-        const int index = e.loop == LoopName::drum   ? k.drum_integral()
-                          : e.loop == LoopName::sump ? k.sump_integral()
-                                                     : k.temperature_integral();
-        double* integral = index >= 0 ? &state[DrumSumpState{Ns}.loops() + static_cast<std::size_t>(index)] : nullptr;
-        const double output = loop.output(error, integral ? *integral : 0.0);
-        switch (e.target) {
-            case EventTarget::set_point: loop.set_point = v; break;
-            case EventTarget::manual:
-                loop.automatic = false;
-                loop.manual_output = e.value.value_or(output);
-                break;
-            case EventTarget::automatic:
-                if (loop.automatic) break;
-                // Bumpless: the automatic output starts at the manual value.
-                loop.automatic = true;
-                if (integral)
-                    *integral = loop.integral_for_output(output, error);
-                else
-                    loop.bias = output - loop.gain * error;
-                break;
-            default: break;
-        }
-        return;
-    }
-    // An input a loop moves, while that loop is in manual: its manual value.
-    if (const InputRole role = role_of(e.target, k); role.moved_by) {
-        loop_of(k, *role.moved_by).manual_output = v;
-        return;
-    }
-    switch (e.target) {
-        case EventTarget::feed_flow: op.F_Lh = v; break;
-        case EventTarget::feed_composition: op.zF = v; break;
-        case EventTarget::feed_temperature: op.TF = v; break;
-        case EventTarget::reflux_ratio:
-            op.R = v;
-            k.set.R = v;
-            break;
-        case EventTarget::reflux_flow: k.set.Lo = v; break;
-        case EventTarget::distillate_flow: k.set.D = v; break;
-        case EventTarget::bottoms_flow: k.set.B = v; break;
-        case EventTarget::reboiler_power: op.RP = v; break;  // the caller sets the duty from it
-        default: break;
-    }
 }
 
 }  // namespace corvane

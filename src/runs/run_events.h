@@ -23,8 +23,6 @@
 
 namespace corvane {
 
-struct OperatingPoint;
-
 enum class EventTarget {
     feed_flow,
     feed_composition,
@@ -62,11 +60,20 @@ std::string events_text(const std::vector<RunEvent>& events);
 // set point, instead); a loop that is off; a value that no input takes.
 std::string events_fault(const std::vector<RunEvent>& events, const ColumnControl& k, double end);
 
-// Applies the event at the state `state` (DrumSumpState with its loops'
-// states, of Ns stages, the temperature loop's stage at T_stage): changes
-// the operating point, the control and, for a switch to automatic, the
-// loop's integral (or bias) so that its output does not move.
-void apply_event(const RunEvent& e, OperatingPoint& op, ColumnControl& k, std::vector<double>& state, int Ns,
-                 double T_stage);
+// The loop an event names, in the control.
+FeedbackLoop& event_loop(ColumnControl& k, LoopName l);
+
+// The loop that moves an input event's input in the configuration, or none
+// when the user sets it; `settable` is false for an input the configuration
+// has no place for (the reflux ratio when the reflux flow or the distillate
+// is set).
+struct EventInputRole {
+    bool settable = true;
+    std::optional<LoopName> moved_by;
+};
+EventInputRole event_input_role(EventTarget t, const ColumnControl& k);
+
+// A set point, manual or automatic event, not an input's.
+bool is_loop_event(const RunEvent& e);
 
 }  // namespace corvane
