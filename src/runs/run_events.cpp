@@ -1,11 +1,11 @@
 #include "runs/run_events.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "model/drum_sump_layout.h"
+#include "runs/input_number.h"
 
 namespace corvane {
 
@@ -37,12 +37,10 @@ std::string_view target_key(EventTarget t) {
     return "";
 }
 
+// A number as an input field reads it, finite.
 std::optional<double> number(std::string_view word) {
-    double v = 0.0;
-    const char* first = word.data();
-    const char* last = first + word.size();
-    const auto r = std::from_chars(first, last, v);
-    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v)) return std::nullopt;
+    const std::optional<double> v = read_input_number(word);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
 
