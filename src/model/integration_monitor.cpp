@@ -53,6 +53,15 @@ void monitor_step_time(SolverMemory& mem, double t) {
     }
 }
 
+void monitor_accepted_step(SolverMemory& mem, double step, const StallRule& rule) {
+    if (step < rule.min_step) {
+        ++mem.stalled_steps;
+        if (mem.stalled_steps >= kMaxStalledEvaluations) mem.stop_requested = true;
+    } else {
+        mem.stalled_steps = 0;
+    }
+}
+
 void remember_evaluation(SolverMemory& mem, double t, std::span<const double> M) {
     mem.previous_holdups.assign(M.begin(), M.end());
     mem.previous_time = t;

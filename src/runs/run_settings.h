@@ -32,7 +32,7 @@ struct RunSettings : OperatingPoint {
     int feed_tray = 3;
     int Ns = 7;
     double tt = 10;  // simulated time, min
-    IntegrationTolerance tolerance = IntegrationTolerance::Specified;
+    IntegrationTolerance tolerance = IntegrationTolerance::Precise;
 
     const OperatingPoint& operating_point() const { return *this; }
 };

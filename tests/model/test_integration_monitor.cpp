@@ -103,6 +103,32 @@ TEST(IntegrationMonitor, FailurePassAndTimeSequences) {
     }
 }
 
+// By accepted steps: ten in a row shorter than the rule's length stall; a
+// longer one starts the count again.
+TEST(IntegrationMonitor, StallByAcceptedSteps) {
+    const StallRule rule{.judged = StallRule::Judged::by_accepted_steps, .min_step = 0.002};
+    const struct {
+        const char* name;
+        std::vector<double> steps;  // s
+        int stop_at;                // index of the step that requests the stop, -1 for none
+    } cases[] = {
+        {"ten short steps stop", std::vector<double>(10, 0.001), 9},
+        {"nine short steps continue", std::vector<double>(9, 0.001), -1},
+        {"a step of the rule's length is no stall",
+         {0.001, 0.001, 0.001, 0.001, 0.001, 0.002, 0.001, 0.001, 0.001, 0.001, 0.001}, -1},
+        {"steps of a tight tolerance's start are no stall", std::vector<double>(40, 0.012), -1},
+    };
+    for (const auto& c : cases) {
+        SolverMemory mem;
+        int stopped = -1;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            monitor_accepted_step(mem, c.steps[i], rule);
+            if (mem.stop_requested && stopped < 0) stopped = static_cast<int>(i);
+        }
+        EXPECT_EQ(stopped, c.stop_at) << c.name;
+    }
+}
+
 TEST(IntegrationMonitor, DryTrayHoldupChange) {
     SolverMemory mem;
     mem.previous_holdups = {0.0, 4.0};
