@@ -31,6 +31,14 @@ RunSettings lab_run(std::string_view system, OperationMode mode, double R, doubl
     return s;
 }
 
+// The same run on a design column of Ns stages fed on `feed_tray`.
+RunSettings on_design_column(RunSettings s, int Ns, int feed_tray) {
+    s.sim_mode = SimulationMode::Design;
+    s.Ns = Ns;
+    s.feed_tray = feed_tray;
+    return s;
+}
+
 // Ethanol-water, 30.3 kW, 99.9 L/h: at about 180 s the hybrid method and
 // the bounded least-squares fallback both miss the flows ten times in a
 // row and the run used to stop there; the continuation path finds them.
@@ -52,10 +60,8 @@ TEST(RunStops, ARunWhoseSolversBothFailGoesOnThroughTheContinuation) {
 // A precise integration's first steps of a few hundredths of a second are
 // no stall: the methanol-isopropanol design column runs its time.
 TEST(RunStops, APreciseRunIsNotStalledByItsShortFirstSteps) {
-    RunSettings s = lab_run(kMethanolIsopropanolSystem, OperationMode::Startup, 2.5, 40.0, 0.4, 80.0);
-    s.sim_mode = SimulationMode::Design;
-    s.Ns = 25;
-    s.feed_tray = 12;
+    RunSettings s =
+        on_design_column(lab_run(kMethanolIsopropanolSystem, OperationMode::Startup, 2.5, 40.0, 0.4, 80.0), 25, 12);
     s.TF = 30.0;
     s.Qreb_eff_set = 60.0;
     for (IntegrationTolerance t : kIntegrationTolerances) {
@@ -70,10 +76,8 @@ TEST(RunStops, APreciseRunIsNotStalledByItsShortFirstSteps) {
 // Columns that cannot operate stop with a reason checked against their
 // state, at the time they stop, with results up to there.
 TEST(RunStops, AColumnThatCannotOperateStopsWithItsReason) {
-    RunSettings flooded = lab_run(kMethanolIsopropanolSystem, OperationMode::Startup, 3.38, 536.7, 0.384, 502.2);
-    flooded.sim_mode = SimulationMode::Design;
-    flooded.Ns = 9;
-    flooded.feed_tray = 2;
+    RunSettings flooded = on_design_column(
+        lab_run(kMethanolIsopropanolSystem, OperationMode::Startup, 3.38, 536.7, 0.384, 502.2), 9, 2);
     flooded.tt = 3;
     const struct {
         const char* name;
