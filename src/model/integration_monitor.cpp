@@ -54,7 +54,9 @@ void monitor_step_time(SolverMemory& mem, double t) {
 }
 
 void monitor_accepted_step(SolverMemory& mem, double step, const StallRule& rule) {
-    if (step < rule.min_step) {
+    const bool growing = mem.previous_step != 0.0 && step > mem.previous_step;
+    mem.previous_step = step;
+    if (step < rule.min_step && !growing) {
         ++mem.stalled_steps;
         if (mem.stalled_steps >= kMaxStalledEvaluations) mem.stop_requested = true;
     } else {

@@ -22,9 +22,11 @@ inline constexpr double kStallStep = 0.02;        // s
 // (with six evaluations a step, about two steps of under 0.05 s: the rule
 // made for the integrator's default tolerances). By accepted steps: ten
 // consecutive accepted steps of the integrator, each shorter than
-// `min_step`; the trial stages and rejected attempts in between are not
-// progress and do not count, so a tight tolerance's short steps at the
-// start stop nothing unless the step size itself collapses.
+// `min_step` and none longer than the one before: a step size held down or
+// falling, as at the stability limit of a column whose trays hold almost
+// no liquid. A step that grows starts the count again, so the short but
+// growing steps of a tight tolerance after a sudden start are no stall;
+// the trial stages and rejected attempts in between do not count.
 struct StallRule {
     enum class Judged { by_evaluation_times, by_accepted_steps };
     Judged judged = Judged::by_evaluation_times;
@@ -43,8 +45,10 @@ void monitor_flow_solve(SolverMemory& mem, double t, bool passed, std::span<cons
 // run.
 void monitor_step_time(SolverMemory& mem, double t);
 
-// Stall counter by accepted steps: a step of length `step` accepted from t.
-// Ten consecutive accepted steps shorter than rule.min_step stop the run.
+// Stall counter by accepted steps, after the integrator accepted a step of
+// length `step` (mem.previous_step holds the one before, 0 for none): ten
+// consecutive accepted steps shorter than rule.min_step, none longer than
+// its predecessor, stop the run.
 void monitor_accepted_step(SolverMemory& mem, double step, const StallRule& rule);
 
 // Largest relative holdup change, in percent, against mem.previous_holdups.

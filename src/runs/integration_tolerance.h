@@ -73,15 +73,13 @@ constexpr IntegratorOptions integrator_options(IntegrationTolerance t) {
 
 // How the integration monitor tells a stall. As specified: by evaluation
 // times, the rule made for the integrator's defaults. Precise: by the
-// integrator's accepted steps, ten in a row shorter than the stall step
-// scaled as a fifth-order method's steps scale with the tolerance,
-// 0.02 s x (rtol / 1e-3)^(1/5): the step the default tolerance would take
-// where the precise one takes its own.
+// integrator's accepted steps, ten in a row that do not grow and are
+// shorter than the stall step scaled as a fifth-order method's steps scale
+// with the tolerance, 0.02 s x (rtol / 1e-3)^(1/5) (2 ms for Precise).
 inline StallRule stall_rule(IntegrationTolerance t) {
     if (t == IntegrationTolerance::Specified) return {};
-    const IntegratorOptions specified;
     return {.judged = StallRule::Judged::by_accepted_steps,
-            .min_step = kStallStep * std::pow(integrator_options(t).rtol / specified.rtol, 1.0 / 5.0)};
+            .min_step = kStallStep * std::pow(integrator_options(t).rtol / IntegratorOptions{}.rtol, 1.0 / 5.0)};
 }
 
 // Whether the evaluation of the kept output times carries its pressure

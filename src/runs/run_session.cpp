@@ -120,6 +120,7 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     const Clock::time_point start = Clock::now();
     memory.stalled_evaluations = 0;
     memory.stalled_steps = 0;
+    memory.previous_step = 0.0;
 
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
@@ -162,6 +163,7 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     const Clock::time_point start = Clock::now();
     memory.stalled_evaluations = 0;
     memory.stalled_steps = 0;
+    memory.previous_step = 0.0;
 
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params1 = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
