@@ -16,7 +16,7 @@ namespace corvane::batch {
 namespace {
 
 // The keys that take a text: no numeric input's.
-constexpr std::string_view kChoiceKeys[] = {"system", "sim-mode", "mode", "name"};
+constexpr std::string_view kChoiceKeys[] = {"system", "sim-mode", "mode", "name", "tolerance"};
 
 std::string after_key(const InputDefinition& in) { return "after-" + std::string(in.key); }
 
@@ -129,6 +129,12 @@ OptionCheck apply_plain_key(const std::string& key, const GivenValue& given, Run
         else return OptionError{"--sim-mode: \"" + value + "\" is not one of lab, design"};
         return std::nullopt;
     }
+    if (key == "tolerance") {
+        const auto t = parse_integration_tolerance(value);
+        if (!t) return OptionError{"--tolerance: \"" + value + "\" is not one of precise, specified"};
+        s.tolerance = *t;
+        return std::nullopt;
+    }
     if (key == "name") {
         if (OptionCheck err = check_simulation_name(value)) return OptionError{"--name: " + err->message};
         s.Sim_Name = value;
@@ -212,6 +218,8 @@ OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous, 
     BatchRun run;
     run.settings = start_settings(system);
     run.settings.mode = mode;
+    // A continuation integrates as the run it continues unless told otherwise.
+    if (mode == OperationMode::Transient && previous) run.settings.tolerance = previous->settings.tolerance;
     if (keys.count("intervene-at") || numbers.count("intervene-at")) run.intervention = panel_start_values(system);
     // Every key in the order of their names, whether given as text or as a number.
     std::map<std::string, GivenValue> given;
