@@ -1,5 +1,7 @@
 #include "runs/page_texts.h"
 
+#include <cstring>
+
 #include "portable/number_bits.h"
 #include "runs/builtin_profiles.h"
 #include "runs/input_bounds.h"
@@ -103,14 +105,27 @@ std::string refused_run_message(RunSettingsFault fault, const RunSettings& s, co
     return two_lines("Settings Do Not Fit", "the Settings");
 }
 
-SavedFilesLine saved_files_line(const RunReport& report, bool series_saved, bool workbook_saved) {
+namespace {
+
+// "Permission Denied, Numerical Result for Run 1 Not Saved!" and the
+// page's hint, or the result, the cause and the file for another cause.
+std::string not_saved_text(const char* result, int k, const FileNotSaved& f, const char* permission_hint) {
+    if (f.error.permission_denied())
+        return format_line("Permission Denied, %s for Run %d Not Saved!", result, k) + permission_hint;
+    const std::string cause =
+        f.error.code != 0 ? std::string(std::strerror(f.error.code)) + ": \"" + f.file + "\"" : f.error.why;
+    return format_line("%s for Run %d Not Saved!\n", result, k) + cause;
+}
+
+}  // namespace
+
+SavedFilesLine saved_files_line(const RunReport& report, const UnsavedFiles& unsaved) {
     const int k = report.run_number;
-    if (!workbook_saved)
-        return {format_line("Permission Denied, Numerical Result for Run %d Not Saved!\nPlease Close the Excel File "
-                            "Before Running!",
-                            k),
+    if (unsaved.workbook)
+        return {not_saved_text("Numerical Result", k, *unsaved.workbook, "\nPlease Close the Excel File Before Running!"),
                 true};
-    if (!series_saved) return {format_line("Permission Denied, Time Series for Run %d Not Saved!", k), true};
+    if (unsaved.figures) return {not_saved_text("Graphical Result", k, *unsaved.figures, ""), true};
+    if (unsaved.series) return {not_saved_text("Time Series", k, *unsaved.series, ""), true};
     return {run_summary_text(report), false};
 }
 

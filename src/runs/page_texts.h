@@ -4,6 +4,7 @@
 // an input's check, the warning lines and what the information line says
 // when a run cannot be made with the page's settings.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "runs/run_inputs.h"
 #include "runs/run_session.h"
 #include "runs/run_settings.h"
+#include "runs/write_error.h"
 
 namespace corvane {
 
@@ -65,16 +67,29 @@ inline constexpr std::string_view kWarning2Text = "Warning 2: Possible Error at 
 // "Intervention Time: 60s", whole seconds.
 std::string intervention_time_text(int seconds);
 
+// A file of a run not saved, and why.
+struct FileNotSaved {
+    std::string file;
+    WriteError error;
+};
+// The kinds of a run's files not saved; none set when all were.
+struct UnsavedFiles {
+    std::optional<FileNotSaved> figures, series, workbook;
+};
+
 // The information line after a run's files were saved: the workbook's
-// message when the workbook was not saved, else the series file's when that
-// file was not saved, else the run summary (which also stands for the
-// figures' message). `warns` when the line tells of a file not saved (the
-// page shows it on yellow).
+// message when the workbook was not saved, else the figures', else the
+// series file's, else the run summary. A file the permissions kept from
+// being written has the page's "Permission Denied, ..." message; any other
+// cause (a full disk, a missing folder, ...) is named with the file:
+// "Graphical Result for Run 1 Not Saved!\nNo space left on device: \"...\"".
+// `warns` when the line tells of a file not saved (the page shows it on
+// yellow).
 struct SavedFilesLine {
     std::string text;
     bool warns = false;
 };
-SavedFilesLine saved_files_line(const RunReport& report, bool series_saved, bool workbook_saved);
+SavedFilesLine saved_files_line(const RunReport& report, const UnsavedFiles& unsaved);
 
 // The information line of a run that failed while computing: "The run
 // failed: " and why.
