@@ -92,15 +92,19 @@ StagingFolder make_staging_folder(const fs::path& folder) {
     return {{}, "cannot find a free name beside " + in_quotes(place)};
 }
 
-WriteOutcome put_in_place(const fs::path& staging, const fs::path& folder) {
+WriteOutcome put_in_place(const fs::path& staging, const fs::path& folder, bool may_replace) {
     const fs::path place = place_of(folder);
+    const WriteError came_meanwhile{"a folder has come into " + in_quotes(place) + " meanwhile; it is not replaced",
+                                    EEXIST};
     switch (folder_place(place)) {
         case FolderPlace::free:
             if (rename_into_free_place(staging.c_str(), place.c_str()) == 0) return std::nullopt;
+            if (errno == EEXIST || errno == ENOTEMPTY) return came_meanwhile;
             if (errno != EINVAL && errno != ENOSYS) return system_error(errno);
             if (std::rename(staging.c_str(), place.c_str()) != 0) return system_error(errno);
             return std::nullopt;
         case FolderPlace::folder:
+            if (!may_replace) return came_meanwhile;
             break;
         case FolderPlace::link:
             return WriteError{in_quotes(place) + " has become a link"};

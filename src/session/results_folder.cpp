@@ -5,7 +5,7 @@
 namespace corvane {
 
 SettledFolder::SettledFolder(SettledFolder&& other) noexcept
-    : folder_(std::move(other.folder_)), beside_(std::move(other.beside_)) {
+    : folder_(std::move(other.folder_)), beside_(std::move(other.beside_)), replaces_(other.replaces_) {
     other.beside_.clear();
 }
 
@@ -14,6 +14,7 @@ SettledFolder& SettledFolder::operator=(SettledFolder&& other) noexcept {
         discard_staging_folder(beside_);
         folder_ = std::move(other.folder_);
         beside_ = std::move(other.beside_);
+        replaces_ = other.replaces_;
         other.beside_.clear();
     }
     return *this;
@@ -25,7 +26,7 @@ std::string SettledFolder::files_folder() const { return built_beside() ? beside
 
 std::optional<std::string> SettledFolder::put_in_place() {
     if (!built_beside()) return std::nullopt;
-    if (WriteOutcome error = corvane::put_in_place(beside_, folder_)) return std::move(error->why);
+    if (WriteOutcome error = corvane::put_in_place(beside_, folder_, replaces_)) return std::move(error->why);
     beside_.clear();
     return std::nullopt;
 }
@@ -38,7 +39,8 @@ void SettledFolder::keep_where_built() {
 
 std::variant<SettledFolder, RefusedFolder> settle_results_folder(const std::string& folder, FreePlace free_place,
                                                                  const std::function<bool()>& may_replace) {
-    switch (folder_place(folder)) {
+    const FolderPlace place = folder_place(folder);
+    switch (place) {
         case FolderPlace::free:
             if (free_place == FreePlace::written_in_place) return SettledFolder(folder);
             break;
@@ -50,7 +52,7 @@ std::variant<SettledFolder, RefusedFolder> settle_results_folder(const std::stri
     }
     StagingFolder made = make_staging_folder(folder);
     if (!made.error.empty()) return RefusedFolder{FolderRefusal::not_removed, std::move(made.error)};
-    return SettledFolder(folder, std::move(made.staging));
+    return SettledFolder(folder, std::move(made.staging), place == FolderPlace::folder);
 }
 
 }  // namespace corvane

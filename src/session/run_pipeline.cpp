@@ -10,6 +10,7 @@ std::string_view folder_refusal_text(FolderRefusal refusal) {
         case FolderRefusal::not_removed: return "Permission Denied!\n Please Close Relevant Files!";
         case FolderRefusal::link: return "The Folder Is a Link!\n Please Re-enter Simulation File Name!";
         case FolderRefusal::not_a_folder: return "A File Has the Folder's Name!\n Please Re-enter Simulation File Name!";
+        case FolderRefusal::in_use: return "Folder In Use by Another Session!\n Please Re-enter Simulation File Name!";
     }
     return {};
 }
@@ -29,10 +30,27 @@ std::variant<SettledFolder, FolderRefusal> RunPipeline::prepare(const RunSetting
 // beside it. A link or a file in its place is never replaced.
 std::variant<SettledFolder, FolderRefusal> RunPipeline::settle_folder(const std::string& folder) {
     if (session_.app.runcounter != 0) return SettledFolder(folder);
+    // The session holds its folder from here to its end: no other session
+    // or study writes into it meanwhile.
+    in_use_.reset();
+    refusal_cause_.clear();
+    if (!lock_.holds(folder)) {
+        lock_ = FolderLock();
+        auto taken = FolderLock::take(folder);
+        if (auto* in_use = std::get_if<FolderInUse>(&taken)) {
+            in_use_ = std::move(*in_use);
+            return FolderRefusal::in_use;
+        }
+        lock_ = std::move(std::get<FolderLock>(taken));
+    }
     auto settled = settle_results_folder(folder, FreePlace::written_in_place, [&] {
         return front_.replace_folder && front_.replace_folder(folder);
     });
-    if (auto* refused = std::get_if<RefusedFolder>(&settled)) return refused->refusal;
+    if (auto* refused = std::get_if<RefusedFolder>(&settled)) {
+        refusal_cause_ = refused->cause;
+        lock_ = FolderLock();  // a folder the session will not write is not held
+        return refused->refusal;
+    }
     return std::move(std::get<SettledFolder>(settled));
 }
 

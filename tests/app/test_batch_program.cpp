@@ -105,7 +105,10 @@ TEST_F(BatchProgram, FailuresEndWithTheirStatusAndALinePerCause) {
         {"--name 'bad name' --overwrite", 2, "--name: the name \"bad name\" must be", 1},
         {"--quiet --time 1 --base blocker", 4, "run 1: workbook not saved: cannot create the results folder", 2},
         // A link in the results folder's place is neither followed nor removed.
-        {"--quiet --time 1 --name Linked --overwrite", 3, "The Folder Is a Link!", 2},
+        {"--quiet --time 1 --name Linked --overwrite", 3,
+         "the results folder \"./Results/Selm_Distillation_Linked/\" is a link; neither it nor what it points to is "
+         "replaced",
+         1},
         // A full or closed standard output.
         {"--quiet --time 1 --no-files", 1, "cannot write to standard output", 1, "> /dev/full"},
         {"--quiet --time 1 --no-files", 1, "cannot write to standard output", 1, ">&-"},
@@ -121,6 +124,40 @@ TEST_F(BatchProgram, FailuresEndWithTheirStatusAndALinePerCause) {
     }
     EXPECT_EQ(file_text(dir_ / "elsewhere" / "keep"), "kept");
     EXPECT_TRUE(fs::is_symlink(dir_ / "Results" / "Selm_Distillation_Linked"));
+}
+
+// Two sessions into one results folder, started together: one writes its
+// runs, the other is refused at once (no run made), naming the folder and
+// the process that holds it; with --overwrite too.
+TEST_F(BatchProgram, TwoSessionsStartedTogetherNeverShareAFolder) {
+    const fs::path folder = dir_ / "Results" / "Selm_Distillation_Same";
+    for (const std::string overwrite : {"", " --overwrite"}) {
+        SCOPED_TRACE(overwrite);
+        fs::remove_all(dir_ / "Results");
+        if (!overwrite.empty()) {
+            fs::create_directories(folder);
+            std::ofstream(folder / "old.txt") << "an earlier session";
+        }
+        std::string command = "cd '" + dir_.string() + "' || exit 1;";
+        for (const char* who : {"a", "b"})
+            command += std::string(" (env -u XDG_RUNTIME_DIR '" CORVANE_BATCH_PROGRAM "' --quiet --time 2 --name Same") +
+                       overwrite + " > " + who + ".out 2> " + who + ".err; echo $? > " + who + ".rc) &";
+        command += " wait";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string a = file_text(dir_ / "a.rc"), b = file_text(dir_ / "b.rc");
+        ASSERT_TRUE((a == "0\n" && b == "3\n") || (a == "3\n" && b == "0\n")) << "exit statuses " << a << " and " << b;
+        const std::string loser = a == "3\n" ? "a" : "b";
+        const std::string err = file_text(dir_ / (loser + ".err"));
+        EXPECT_EQ(err.rfind("corvane-batch: the results folder \"./Results/Selm_Distillation_Same/\" is in use by another "
+                            "session (process ", 0),
+                  0u)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(file_text(dir_ / (loser + ".out")).find("Time:"), std::string::npos) << "the refused session ran";
+        EXPECT_TRUE(fs::exists(folder / "Varn_Distillation_Same_Run1_Startup_F3.PNG"));
+        EXPECT_FALSE(fs::exists(folder / "old.txt"));
+        EXPECT_FALSE(fs::exists(dir_ / "Results" / ".Selm_Distillation_Same.lock")) << "the lock is let go at the end";
+    }
 }
 
 // A study replacing an earlier one and killed part way leaves the earlier

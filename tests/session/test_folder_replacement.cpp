@@ -33,16 +33,22 @@ TEST(FolderReplacement, PutsTheReplacementInPlaceOrTellsWhyNot) {
     const struct {
         const char* what;
         std::function<void()> put_at_place;
+        bool may_replace;  // a folder was there when the replacement was begun
         std::optional<std::string> error;
     } cases[] = {
-        {"a free place", [] {}, std::nullopt},
+        {"a free place", [] {}, false, std::nullopt},
         {"the old folder", [&] {
              fs::create_directory(place);
              std::ofstream(place / "old.csv") << "old";
          },
-         std::nullopt},
-        {"a link to a folder", [&] { fs::create_directory_symlink(elsewhere, place); }, quoted + " has become a link"},
-        {"a file", [&] { std::ofstream(place) << "a file"; }, quoted + " has become a file"},
+         true, std::nullopt},
+        {"a folder that came while a free place was built for", [&] {
+             fs::create_directory(place);
+             std::ofstream(place / "old.csv") << "old";
+         },
+         false, "a folder has come into " + quoted + " meanwhile; it is not replaced"},
+        {"a link to a folder", [&] { fs::create_directory_symlink(elsewhere, place); }, true, quoted + " has become a link"},
+        {"a file", [&] { std::ofstream(place) << "a file"; }, true, quoted + " has become a file"},
     };
     for (const auto& c : cases) {
         fs::remove_all(place);
@@ -54,11 +60,14 @@ TEST(FolderReplacement, PutsTheReplacementInPlaceOrTellsWhyNot) {
         ASSERT_EQ(staging.error, "") << c.what;
         std::ofstream(staging.staging / "new.csv") << "new";
 
-        const WriteOutcome outcome = put_in_place(staging.staging, place);
+        const WriteOutcome outcome = put_in_place(staging.staging, place, c.may_replace);
         EXPECT_EQ(outcome ? std::optional<std::string>(outcome->why) : std::nullopt, c.error) << c.what;
         EXPECT_EQ(names_in(elsewhere), std::vector<std::string>{"theirs.csv"}) << c.what;
         if (outcome) {
             EXPECT_EQ(file_text(staging.staging / "new.csv"), "new") << c.what << ": the replacement stays as built";
+            if (fs::is_directory(fs::symlink_status(place))) {
+                EXPECT_EQ(names_in(place), std::vector<std::string>{"old.csv"}) << c.what << ": the folder there stays";
+            }
             discard_staging_folder(staging.staging);
         } else {
             EXPECT_EQ(names_in(place), std::vector<std::string>{"new.csv"}) << c.what;

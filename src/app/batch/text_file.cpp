@@ -57,6 +57,22 @@ OptionCheck check_output_file(const std::string& option, const std::string& path
     return std::nullopt;
 }
 
+OptionCheck check_outside_replaced_folder(const std::string& option, const std::string& path,
+                                          const std::string& folder, const std::string& what) {
+    if (path.empty()) return std::nullopt;
+    std::error_code ec;
+    fs::path replaced = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (!replaced.has_filename()) replaced = replaced.parent_path();
+    const fs::path file = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec || replaced.empty()) return std::nullopt;
+    auto f = file.begin();
+    for (auto r = replaced.begin(); r != replaced.end(); ++r, ++f)
+        if (f == file.end() || *f != *r) return std::nullopt;
+    if (f == file.end()) return std::nullopt;  // the folder itself: refused as a folder elsewhere
+    return OptionError{option + " \"" + path + "\" is inside " + what + " \"" + folder +
+                       "\" that --overwrite replaces; it would be lost"};
+}
+
 OptionResult<std::string> read_text_file(const std::string& path, std::size_t limit) {
     std::error_code ec;
     if (fs::is_directory(fs::status(path, ec))) return OptionError{"\"" + path + "\" is a folder"};
