@@ -87,8 +87,8 @@ PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSin
     const OdeRhs rhs = [&equations](double t, const double* y, double* dy) { equations(t, y, dy); };
     const OdeStopFlag stop = [&equations] { return equations.stop_requested() ? 0 : 1; };
     IntegrationResult integ =
-        integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, output_times(in.t0, in.t_end), in.integration,
-                         progress);
+        integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, in.times.empty() ? output_times(in.t0, in.t_end) : in.times,
+                         in.integration, progress);
     out.reason = integ.reason;
     out.rhs_evaluations = equations.evaluations();
     out.continuation_runs = equations.continuation_runs();
