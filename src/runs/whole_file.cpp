@@ -17,18 +17,6 @@ namespace {
 
 WriteError system_error(int code) { return WriteError{std::strerror(code), code}; }
 
-// The file a path names once its links are followed, also when the last
-// link points to a file not made yet.
-fs::path link_target(fs::path p, std::error_code& ec) {
-    std::error_code missing;  // a path that names nothing yet is no link
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, missing)); ++hops) {
-        const fs::path to = fs::read_symlink(p, ec);
-        if (ec) return {};
-        p = to.is_absolute() ? to : p.parent_path() / to;
-    }
-    return p;
-}
-
 // A new, hidden file beside `target`, open for writing: its name in `temp`
 // and its descriptor in `fd`; why not, or none.
 WriteOutcome reserve_temp(const fs::path& target, std::string& temp, int& fd) {
@@ -85,9 +73,24 @@ WriteOutcome flush_folder(const fs::path& folder) {
 
 }  // namespace
 
+fs::path file_behind_links(const fs::path& path, std::error_code& ec) {
+    fs::path p = path;
+    std::error_code missing;  // a path that names nothing yet is no link
+    for (int hops = 0; fs::is_symlink(fs::symlink_status(p, missing)); ++hops) {
+        if (hops == 40) {
+            ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            return {};
+        }
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) return {};
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p;
+}
+
 WriteOutcome write_file_whole(const std::string& path, std::string_view bytes) {
     std::error_code ec;
-    const fs::path target = link_target(path, ec);
+    const fs::path target = file_behind_links(path, ec);
     if (ec) return WriteError{ec.message(), ec.value()};
     if (fs::is_directory(target, ec)) return WriteError{"a folder has that name", EISDIR};
     std::string temp;

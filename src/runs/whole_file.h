@@ -6,12 +6,19 @@
 // program leaves the old file or none, never a part of one, and a power cut
 // after the rename leaves the new file whole.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "runs/write_error.h"
 
 namespace corvane {
+
+// The file `path` names once its links are followed, also when the last
+// link points to a file not made yet; `ec` set for a link that cannot be
+// read or a loop of links.
+std::filesystem::path file_behind_links(const std::filesystem::path& path, std::error_code& ec);
 
 // Writes `bytes` as the file at `path`. A link at `path` stays a link and
 // the file it points to is replaced. Returns why the file was not written,

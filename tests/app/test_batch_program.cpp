@@ -126,6 +126,31 @@ TEST_F(BatchProgram, FailuresEndWithTheirStatusAndALinePerCause) {
     EXPECT_TRUE(fs::is_symlink(dir_ / "Results" / "Selm_Distillation_Linked"));
 }
 
+// A closed pipe and a file-size limit end the program with a line and its
+// exit status, not by a signal (SIGPIPE, SIGXFSZ).
+TEST_F(BatchProgram, AClosedPipeOrAFileSizeLimitEndsWithALineNotASignal) {
+    const struct {
+        const char* shell;  // the program's run, as "P ARGS", and its status written to rc.txt
+        int exit_code;
+        const char* cause;
+    } cases[] = {
+        {"(P --time 1 --no-files; echo \\$? > rc.txt) | true", 1, "cannot write to standard output"},
+        {"ulimit -f 64; P --quiet --time 1 --name Limited > /dev/null; echo \\$? > rc.txt", 4, "File too large"},
+    };
+    for (const auto& c : cases) {
+        std::string shell = c.shell;
+        shell.replace(shell.find('P'), 1, "env -u XDG_RUNTIME_DIR '" CORVANE_BATCH_PROGRAM "'");
+        const std::string command = "cd '" + dir_.string() + "' && sh -c \"" + shell + "\" 2> err.txt";
+        std::system(command.c_str());
+        EXPECT_EQ(file_text(dir_ / "rc.txt"), std::to_string(c.exit_code) + "\n") << c.shell;
+        const std::string err = file_text(dir_ / "err.txt");
+        EXPECT_NE(err.find(c.cause), std::string::npos) << c.shell << "\n" << err;
+    }
+    // No part of a figure under its name.
+    for (const auto& entry : fs::directory_iterator(dir_ / "Results" / "Selm_Distillation_Limited"))
+        EXPECT_LE(fs::file_size(entry.path()), 64u * 512u) << entry.path();
+}
+
 // Two sessions into one results folder, started together: one writes its
 // runs, the other is refused at once (no run made), naming the folder and
 // the process that holds it; with --overwrite too.

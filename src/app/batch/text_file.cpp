@@ -45,11 +45,14 @@ OptionCheck check_output_file(const std::string& option, const std::string& path
     for (const std::string& input : inputs)
         if (!input.empty() && fs::equivalent(path, input, ec))
             return OptionError{named + " is the input \"" + input + "\"; it would be overwritten"};
-    const fs::file_status status = fs::status(path, ec);
+    // A link is written where it points: the file behind it is checked as a plain path would be.
+    const fs::path target = file_behind_links(path, ec);
+    if (ec) return OptionError{named + ": " + ec.message()};
+    const fs::file_status status = fs::status(target, ec);
     if (fs::is_directory(status)) return OptionError{named + " is a folder"};
-    if (!replaceable_file(path)) return std::nullopt;  // a pipe or a terminal: written as it reads
-    // The file is replaced by renaming a new one beside it, in the folder of a link's target.
-    fs::path folder = fs::weakly_canonical(fs::absolute(path, ec), ec).parent_path();
+    if (!replaceable_file(target.string())) return std::nullopt;  // a pipe or a terminal: written as it reads
+    // The file is replaced by renaming a new one beside it.
+    fs::path folder = fs::weakly_canonical(fs::absolute(target, ec), ec).parent_path();
     if (ec) return OptionError{named + ": " + ec.message()};
     if (!fs::is_directory(folder, ec)) return OptionError{named + ": the folder \"" + folder.string() + "\" does not exist"};
     if (::access(folder.c_str(), W_OK) != 0)
