@@ -1,5 +1,6 @@
 #include "runs/page_texts.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "portable/number_bits.h"
@@ -55,6 +56,13 @@ std::string input_number_text(double v, bool real) {
 
 std::string range_text(std::string_view min_text, std::string_view max_text) {
     return "Range: " + std::string(min_text) + "-" + std::string(max_text);
+}
+
+std::string value_outside_bounds_text(const InputCaption& caption, const Range& bounds, double value, bool after) {
+    const std::string name = (after ? "After Intervention: " : "") + caption.caption;
+    const auto bound = [](double v) { return input_number_text(v, std::trunc(v) != v); };
+    if (std::isnan(value)) return two_lines(name + ": " + std::string(kInvalidNumberText), caption.caption);
+    return two_lines(name + " Outside " + range_text(bound(bounds.min), bound(bounds.max)), caption.caption);
 }
 
 std::string simulation_name_message(std::string_view lowered, std::size_t limit) {

@@ -46,6 +46,14 @@ std::string input_number_text(double v, bool real);
 inline constexpr std::string_view kInvalidNumberText = "Invalid Number";
 std::string range_text(std::string_view min_text, std::string_view max_text);  // "Range: 15-100"
 
+// The refusal of a run whose value is not a number or lies outside the
+// bounds the page holds its input to, as the page's other refusals read:
+// "Feed Flow Rate Outside Range: 15-100!\n Please Change Feed Flow Rate!",
+// "Reflux Ratio: Invalid Number!\n Please Change Reflux Ratio!". `caption`
+// is the page's or the intervention panel's (`after`: an after-intervention
+// value, told as such).
+std::string value_outside_bounds_text(const InputCaption& caption, const Range& bounds, double value, bool after);
+
 // The red line under "Enter Simulation File Name": empty when the name may
 // be used, else what is wrong with it. `lowered` is the typed name in UTF-8,
 // lower-cased (the window lower-cases by Qt's rules); the letters a-z, the
