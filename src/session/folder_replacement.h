@@ -47,4 +47,17 @@ StagingFolder make_staging_folder(const std::filesystem::path& folder);
 // Removes a staging folder that will not be put in place, with what it holds.
 void discard_staging_folder(const std::filesystem::path& staging);
 
+// Why `folder` cannot be removed with all it holds (a folder inside it that
+// cannot be written), or none: looked at before an existing results folder
+// is replaced, so that its replacement never leaves it behind, hidden.
+[[nodiscard]] WriteOutcome check_removable(const std::filesystem::path& folder);
+
+// Clears what killed sessions and studies left in `results` (a base's
+// "Results" folder): the folders their replacements were built in
+// (".NAME.new-PID-N", and ".NAME.new-PID-N.old" set aside) and the files
+// they were writing whole (".FILE.PID.N.tmp"), in it and in the folders it
+// holds, of processes that have ended. Only these names, only folders and
+// files themselves: a link is neither followed nor removed.
+void clear_leftovers(const std::filesystem::path& results);
+
 }  // namespace corvane

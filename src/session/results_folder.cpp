@@ -39,6 +39,9 @@ void SettledFolder::keep_where_built() {
 
 std::variant<SettledFolder, RefusedFolder> settle_results_folder(const std::string& folder, FreePlace free_place,
                                                                  const std::function<bool()>& may_replace) {
+    // What killed sessions and studies left beside their folders goes first.
+    const std::filesystem::path named(folder);
+    clear_leftovers((named.has_filename() ? named : named.parent_path()).parent_path());
     const FolderPlace place = folder_place(folder);
     switch (place) {
         case FolderPlace::free:
@@ -46,6 +49,9 @@ std::variant<SettledFolder, RefusedFolder> settle_results_folder(const std::stri
             break;
         case FolderPlace::folder:
             if (!may_replace || !may_replace()) return RefusedFolder{FolderRefusal::exists, {}};
+            // A folder that cannot be emptied would stay behind, hidden, once replaced.
+            if (WriteOutcome stuck = check_removable(folder))
+                return RefusedFolder{FolderRefusal::not_removed, std::move(stuck->why)};
             break;
         case FolderPlace::link: return RefusedFolder{FolderRefusal::link, {}};
         case FolderPlace::other: return RefusedFolder{FolderRefusal::not_a_folder, {}};

@@ -185,6 +185,37 @@ TEST_F(BatchProgram, TwoSessionsStartedTogetherNeverShareAFolder) {
     }
 }
 
+// --overwrite over an old results folder that cannot be emptied (a folder
+// in it is read-only) is refused before any run, the old folder as it was
+// and nothing hidden left beside it. Root may empty any folder: the program
+// then runs as another user.
+TEST_F(BatchProgram, OverwritingAFolderThatCannotBeEmptiedIsRefused) {
+    const fs::path base = dir_ / "user";
+    const fs::path old = base / "Results" / "Selm_Distillation_Kept" / "figures";
+    fs::create_directories(old);
+    std::ofstream(old / "F1.PNG") << "an earlier figure";
+    std::string as_user;
+    if (::geteuid() == 0) {
+        as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        for (const fs::path& p : {base, base / "Results", old.parent_path(), old, old / "F1.PNG"})
+            ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0) << p;
+    }
+    fs::permissions(old, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::string command = "cd '" + base.string() + "' && env -u XDG_RUNTIME_DIR " + as_user +
+                                "'" CORVANE_BATCH_PROGRAM "' --quiet --time 1 --name Kept --overwrite > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    fs::permissions(old, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    const std::string err = file_text(base / "err.txt");
+    EXPECT_EQ(err, "corvane-batch: the results folder \"./Results/Selm_Distillation_Kept/\" cannot be written: \"" +
+                       (fs::path("./Results/Selm_Distillation_Kept") / "figures").string() +
+                       "\" cannot be emptied: Permission denied\n");
+    EXPECT_EQ(file_text(old / "F1.PNG"), "an earlier figure");
+    EXPECT_EQ(corvane::testing_files::names_in(base / "Results"), std::vector<std::string>{"Selm_Distillation_Kept"});
+}
+
 // A study replacing an earlier one and killed part way leaves the earlier
 // study as it was.
 TEST_F(BatchProgram, AKilledStudyLeavesTheStudyItWouldReplace) {

@@ -1,6 +1,8 @@
 #include "session/folder_replacement.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "../support/scratch_folder.h"
+#include "session/results_folder.h"
 
 namespace corvane {
 namespace {
@@ -76,6 +79,56 @@ TEST(FolderReplacement, PutsTheReplacementInPlaceOrTellsWhyNot) {
         EXPECT_EQ(names_in(scratch.path()), (std::vector<std::string>{"elsewhere", "results"}))
             << c.what << ": nothing is left beside the place";
     }
+}
+
+// The process id of a process that has ended.
+long ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// What killed sessions left beside their folders is cleared at the next
+// settling in that base: only our own names of ended processes, never a
+// link nor what it points to, never another's file.
+TEST(FolderReplacement, LeftoversOfEndedProcessesAreClearedAtTheNextSettling) {
+    const testing_files::ScratchFolder scratch("corvane_leftovers");
+    const fs::path results = scratch / "Results";
+    const std::string dead = std::to_string(ended_process()), alive = std::to_string(::getpid());
+    const fs::path elsewhere = scratch / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "keep.txt") << "not ours";
+    const struct {
+        std::string name;
+        bool folder;
+        bool cleared;
+    } entries[] = {
+        {".Selm_Distillation_A.new-" + dead + "-0", true, true},
+        {".Study_B.new-" + dead + "-3.old", true, true},
+        {".Selm_Distillation_A.new-" + alive + "-0", true, false},  // a session building it now
+        {"Selm_Distillation_A/.Varn_A_Run1_Startup_F1.PNG." + dead + ".7.tmp", false, true},
+        {"Selm_Distillation_A/.Varn_A_Results.xlsx." + dead + ".0.tmp", false, true},
+        {"Selm_Distillation_A/.Varn_A_Results.xlsx." + alive + ".0.tmp", false, false},
+        {"Selm_Distillation_A/Varn_A_Run1_Startup_F1.PNG", false, false},
+        {"Selm_Distillation_A/notes.new-" + dead + "-0", true, false},  // not hidden: the user's
+        {".notes", false, false},
+    };
+    for (const auto& e : entries) {
+        fs::create_directories(e.folder ? results / e.name : (results / e.name).parent_path());
+        if (e.folder)
+            std::ofstream(results / e.name / "F1.PNG") << "part";
+        else
+            std::ofstream(results / e.name) << "part";
+    }
+    const fs::path link = results / (".Selm_Distillation_C.new-" + dead + "-0");
+    fs::create_directory_symlink(elsewhere, link);
+
+    ASSERT_TRUE(std::holds_alternative<SettledFolder>(
+        settle_results_folder((results / "Selm_Distillation_D").string() + "/", FreePlace::written_in_place, {})));
+    for (const auto& e : entries) EXPECT_EQ(fs::exists(results / e.name), !e.cleared) << e.name;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(names_in(elsewhere), std::vector<std::string>{"keep.txt"});
 }
 
 }  // namespace
