@@ -1,5 +1,6 @@
 #include "session/run_pipeline.h"
 
+#include "runs/operating_limits.h"
 #include "runs/result_tables.h"
 
 namespace corvane {
@@ -73,6 +74,8 @@ RunReport RunPipeline::compute(const RunRequest& request, const RunHooks& hooks)
     RunReport r = request.intervention
                       ? session_.compute_intervention_run(request.settings, *request.intervention, hooks)
                       : session_.compute_run(request.settings, hooks);
+    r.limit_passed = first_limit_passed(r.series, r.settings.feed_tray);
+    if (r.limit_passed && r.stop.early() && r.stop.cause == r.limit_passed->at.cause) r.limit_passed.reset();
     report(format_line("Time: %.3fs", r.time_int));
     return r;
 }

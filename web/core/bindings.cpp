@@ -24,6 +24,7 @@
 #include "runs/diagram_texts.h"
 #include "runs/input_bounds.h"
 #include "runs/input_number.h"
+#include "runs/operating_limits.h"
 #include "runs/page_texts.h"
 #include "runs/result_tables.h"
 #include "runs/results_paths.h"
@@ -647,6 +648,17 @@ val report_value(const RunReport& r, const std::string& summary, const std::stri
     // front end names it.
     o.set("stopReason", std::string(stop_key(r.stop.cause)));
     o.set("stopDetail", stop_detail(r.stop));
+    // An operating limit passed while the run went on, or null.
+    if (r.limit_passed) {
+        val passed = val::object();
+        passed.set("limit", std::string(stop_key(r.limit_passed->at.cause)));
+        passed.set("t", r.limit_passed->at.t);
+        passed.set("tray", r.limit_passed->at.tray);
+        passed.set("warning", limit_warning_text(*r.limit_passed));
+        o.set("limitPassed", passed);
+    } else {
+        o.set("limitPassed", val::null());
+    }
     o.set("warnings", warnings_value(r));
     o.set("summary", summary);
     o.set("evaluations", static_cast<double>(r.rhs_evaluations));
