@@ -125,9 +125,7 @@ std::string not_saved_text(const char* result, int k, const FileNotSaved& f, con
     return format_line("%s for Run %d Not Saved!\n", result, k) + cause;
 }
 
-}  // namespace
-
-SavedFilesLine saved_files_line(const RunReport& report, const UnsavedFiles& unsaved) {
+SavedFilesLine files_line(const RunReport& report, const UnsavedFiles& unsaved) {
     const int k = report.run_number;
     if (unsaved.workbook)
         return {not_saved_text("Numerical Result", k, *unsaved.workbook, "\nPlease Close the Excel File Before Running!"),
@@ -135,6 +133,24 @@ SavedFilesLine saved_files_line(const RunReport& report, const UnsavedFiles& uns
     if (unsaved.figures) return {not_saved_text("Graphical Result", k, *unsaved.figures, ""), true};
     if (unsaved.series) return {not_saved_text("Time Series", k, *unsaved.series, ""), true};
     return {run_summary_text(report), false};
+}
+
+}  // namespace
+
+std::string limit_warning_line(const LimitPassed& passed) {
+    std::string line = "Warning: ";
+    line += limit_warning_text(passed);
+    return line;
+}
+
+SavedFilesLine saved_files_line(const RunReport& report, const UnsavedFiles& unsaved) {
+    SavedFilesLine line = files_line(report, unsaved);
+    if (report.limit_passed) {
+        line.text += '\n';
+        line.text += limit_warning_line(*report.limit_passed);
+        line.warns = true;
+    }
+    return line;
 }
 
 std::string run_failed_text(std::string_view why) { return "The run failed: " + std::string(why); }

@@ -97,7 +97,12 @@ struct SavedFilesLine {
     std::string text;
     bool warns = false;
 };
+// An operating limit the run went on past adds its warning line after it
+// ("Warning: trays flooded from 42 s: ..."), and the line warns.
 SavedFilesLine saved_files_line(const RunReport& report, const UnsavedFiles& unsaved);
+
+// "Warning: " and the words of an operating limit passed.
+std::string limit_warning_line(const LimitPassed& passed);
 
 // The information line of a run that failed while computing: "The run
 // failed: " and why.

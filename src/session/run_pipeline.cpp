@@ -1,6 +1,7 @@
 #include "session/run_pipeline.h"
 
 #include "runs/operating_limits.h"
+#include "runs/page_texts.h"
 #include "runs/result_tables.h"
 
 namespace corvane {
@@ -93,7 +94,9 @@ RunOutcome RunPipeline::finish(const RunReport& r, SettledFolder& folder) {
         outcome.saved = front_.save_files(r, outcome.tables, folder.files_folder());
         put_replacement_in_place(folder, outcome.saved);
     } else {
-        outcome.saved.info = run_summary_text(r);
+        const SavedFilesLine line = saved_files_line(r, {});
+        outcome.saved.info = line.text;
+        outcome.saved.info_warns = line.warns;
     }
     if (front_.show_outcome) front_.show_outcome(r, outcome.saved);
 

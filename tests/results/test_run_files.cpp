@@ -380,6 +380,24 @@ TEST_F(RunFiles, AFullDiskKeepsTheWorkbookOfTheEarlierRuns) {
     for (const std::string& name : testing_files::names_in(folder)) EXPECT_NE(name.front(), '.') << name;
 }
 
+// The Run Info row of an operating limit passed fits the block: no cell of
+// the block lands on another, with an intervention's longer Run Info too.
+TEST_F(RunFiles, AnOperatingLimitsRowFitsTheRunsBlock) {
+    RunHooks hooks;
+    hooks.console = silent_console();
+    RunReport r = session_.compute_intervention_run(settings(OperationMode::Startup),
+                                                    InterventionSettings{{45, 0.15, 25, 4.0, 21.1, 55}, 30}, hooks);
+    r.limit_passed = LimitPassed{{StopCause::vapour_beyond_trays, 42, 3, 8e-5, 0.1}, 66800};
+    const std::vector<Cell> cells = workbook_block(build_run_tables(r), r.settings.Ns, 2, true);
+    std::set<std::pair<int, int>> places;
+    bool named = false;
+    for (const Cell& c : cells) {
+        EXPECT_TRUE(places.insert({c.row, c.col}).second) << "two cells at row " << c.row << ", column " << c.col;
+        named = named || (!c.value.is_number() && c.value.text() == "Operating Limit");
+    }
+    EXPECT_TRUE(named);
+}
+
 TEST_F(RunFiles, AWorkbookDeletedBetweenRunsIsMadeAnewWithTheBlockInItsPlace) {
     EXPECT_TRUE(run(settings(OperationMode::Startup)).workbook_saved);
     fs::remove_all(folder_);

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "../support/made_up_series.h"
+#include "runs/page_texts.h"
+#include "runs/run_session.h"
+#include "runs/run_tables.h"
 
 namespace corvane {
 namespace {
@@ -51,6 +54,44 @@ TEST(OperatingLimits, TheFirstSecondBeyondALimitIsNamed) {
         const std::optional<LimitPassed> passed = first_limit_passed(s, 3);
         EXPECT_EQ(passed ? std::optional(limit_warning_text(*passed)) : std::nullopt, c.warning) << c.what;
     }
+}
+
+// A run that went on past a limit tells it on the page's line, after the
+// run summary or a file's message, on yellow, and in its Run Info; a run
+// within every limit reads as before.
+TEST(OperatingLimits, ARunPastALimitSaysSoOnItsLineAndInItsRunInfo) {
+    RunSession session;
+    RunSettings s;
+    s.tt = 1;
+    RunHooks hooks;
+    hooks.console = silent_console();
+    RunReport r = session.compute_run(s, hooks);
+    ASSERT_FALSE(first_limit_passed(r.series, s.feed_tray).has_value()) << "the everyday run is within every limit";
+    const auto run_info = [](const RunReport& report) {
+        for (const RunTable& t : build_run_tables(report))
+            if (t.kind == TableKind::RunInfo) return t.table.row_labels;
+        return std::vector<std::string>{};
+    };
+    const SavedFilesLine within = saved_files_line(r, {});
+    const std::vector<std::string> labels = run_info(r);
+    EXPECT_FALSE(within.warns);
+    EXPECT_EQ(within.text, run_summary_text(r));
+
+    ResultSeries flooded = r.series;
+    for (std::size_t row = 42; row < flooded.size(); ++row) flooded_tray_3(flooded, row);
+    r.limit_passed = first_limit_passed(flooded, s.feed_tray);
+    ASSERT_TRUE(r.limit_passed.has_value());
+    const std::string warning = "Warning: trays flooded from 42 s: tray 3's froth is 0.008 % liquid, 66.8 m high";
+    const SavedFilesLine past = saved_files_line(r, {});
+    EXPECT_TRUE(past.warns);
+    EXPECT_EQ(past.text, run_summary_text(r) + "\n" + warning);
+    UnsavedFiles unsaved;
+    unsaved.workbook = FileNotSaved{"Results.xlsx", WriteError{"No space left on device", ENOSPC}};
+    EXPECT_EQ(saved_files_line(r, unsaved).text,
+              "Numerical Result for Run 1 Not Saved!\nNo space left on device: \"Results.xlsx\"\n" + warning);
+    std::vector<std::string> with_limit = labels;
+    with_limit.push_back("Operating Limit");
+    EXPECT_EQ(run_info(r), with_limit);
 }
 
 }  // namespace

@@ -58,7 +58,6 @@ std::string seconds(double t) { return format_line("%g s", t); }
 void print_warnings(const RunReport& report, std::ostream& out) {
     if (report.warnings.first) out << (report.intervention ? kWarning1Text : kPlainWarningText) << '\n';
     if (report.intervention && report.warnings.second) out << kWarning2Text << '\n';
-    if (report.limit_passed) out << "Warning: " << limit_warning_text(*report.limit_passed) << '\n';
 }
 
 // The JSON summary file of a session. Only the runs' entries are kept. A
