@@ -104,6 +104,20 @@ std::variant<FolderLock, FolderInUse> FolderLock::take(const fs::path& folder) {
     return FolderLock(place, fd);
 }
 
+void clear_stale_locks(const fs::path& results) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(results, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 7 || name.front() != '.' || !name.ends_with(".lock")) continue;
+        if (!fs::is_regular_file(entry.symlink_status(ec))) continue;
+        const int fd = ::open(entry.path().c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        // Held while it is removed: a taker that opened it meanwhile finds it gone and opens a new one.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(entry.path().c_str());
+        ::close(fd);
+    }
+}
+
 std::string folder_in_use_line(const FolderInUse& in_use, const std::string& what) {
     std::string line = what + " \"" + in_use.folder + "\" is in use by another session";
     if (in_use.holder > 0) line += " (process " + std::to_string(in_use.holder) + ")";

@@ -50,6 +50,11 @@ private:
     int fd_ = -1;
 };
 
+// Removes the lock files in `results` (a base's "Results" folder) that no
+// one holds: those killed holders left. Only ".NAME.lock" files themselves,
+// never a link.
+void clear_stale_locks(const std::filesystem::path& results);
+
 // "the results folder \"...\" is in use by another session (process 1234)":
 // the line a refusal gives, `what` naming the folder's kind.
 std::string folder_in_use_line(const FolderInUse& in_use, const std::string& what);

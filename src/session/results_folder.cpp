@@ -1,5 +1,6 @@
 #include "session/results_folder.h"
 
+#include "session/folder_lock.h"
 #include "session/folder_replacement.h"
 
 namespace corvane {
@@ -41,7 +42,9 @@ std::variant<SettledFolder, RefusedFolder> settle_results_folder(const std::stri
                                                                  const std::function<bool()>& may_replace) {
     // What killed sessions and studies left beside their folders goes first.
     const std::filesystem::path named(folder);
-    clear_leftovers((named.has_filename() ? named : named.parent_path()).parent_path());
+    const std::filesystem::path results = (named.has_filename() ? named : named.parent_path()).parent_path();
+    clear_leftovers(results);
+    clear_stale_locks(results);
     const FolderPlace place = folder_place(folder);
     switch (place) {
         case FolderPlace::free:

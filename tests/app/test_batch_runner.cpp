@@ -156,19 +156,27 @@ TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven)
     // An output inside the folder --overwrite replaces would go with it:
     // refused before any run, also named through a link.
     fs::create_directory_symlink(folder, scratch / "into_results");
-    for (const auto& [json, series] : {std::pair{folder + "summary.json", std::string()},
-                                       std::pair{std::string(), (scratch / "into_results" / "s.csv").string()}}) {
-        o.json_path = json;
-        o.series_path = series;
+    const struct {
+        std::string* field;
+        const char* option;
+        std::string path;
+    } inside[] = {
+        {&o.json_path, "--json", folder + "summary.json"},
+        {&o.series_path, "--series", (scratch / "into_results" / "s.csv").string()},
+        {&o.scenario_path, "--scenario", folder + "runs.json"},  // read already, but lost with the folder
+    };
+    for (const auto& in : inside) {
+        o.json_path = o.series_path = o.scenario_path = "";
+        *in.field = in.path;
         std::ostringstream out1, err1;
         EXPECT_EQ(run_batch(o, out1, err1, save).exit_code, 2);
-        const std::string option = json.empty() ? "--series \"" + series : "--json \"" + json;
+        const std::string option = std::string(in.option) + " \"" + in.path;
         EXPECT_EQ(err1.str(), "corvane-batch: " + option + "\" is inside the results folder \"" + folder +
                                   "\" that --overwrite replaces; it would be lost\n");
         EXPECT_EQ(saves, 0);
         EXPECT_TRUE(fs::exists(folder + "old.txt"));
     }
-    o.json_path = o.series_path = "";
+    o.json_path = o.series_path = o.scenario_path = "";
     std::ostringstream out2, err2;
     EXPECT_EQ(run_batch(o, out2, err2, save).exit_code, 0) << err2.str();
     EXPECT_EQ(saves, 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../support/scratch_folder.h"
+#include "session/folder_lock.h"
 #include "session/results_folder.h"
 
 namespace corvane {
@@ -123,12 +124,18 @@ TEST(FolderReplacement, LeftoversOfEndedProcessesAreClearedAtTheNextSettling) {
     }
     const fs::path link = results / (".Selm_Distillation_C.new-" + dead + "-0");
     fs::create_directory_symlink(elsewhere, link);
+    // A lock a killed holder left, and one held now.
+    std::ofstream(results / ".Selm_Distillation_E.lock") << dead << "\n";
+    auto held = FolderLock::take(results / "Selm_Distillation_F");
+    ASSERT_TRUE(std::holds_alternative<FolderLock>(held));
 
     ASSERT_TRUE(std::holds_alternative<SettledFolder>(
         settle_results_folder((results / "Selm_Distillation_D").string() + "/", FreePlace::written_in_place, {})));
     for (const auto& e : entries) EXPECT_EQ(fs::exists(results / e.name), !e.cleared) << e.name;
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(names_in(elsewhere), std::vector<std::string>{"keep.txt"});
+    EXPECT_FALSE(fs::exists(results / ".Selm_Distillation_E.lock"));
+    EXPECT_TRUE(fs::exists(results / ".Selm_Distillation_F.lock"));
 }
 
 }  // namespace

@@ -136,7 +136,8 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
     }
     const std::string folder = results_folder(options.base, options.runs.front().settings.Sim_Name);
     if (options.overwrite && options.write_files && save) {
-        for (const auto& [option, path] : {std::pair{"--json", &options.json_path}, {"--series", &options.series_path}})
+        for (const auto& [option, path] : {std::pair{"--json", &options.json_path}, {"--series", &options.series_path},
+                                           {"--scenario", &options.scenario_path}})
             if (const OptionCheck inside = check_outside_replaced_folder(option, *path, folder, "the results folder")) {
                 err << "corvane-batch: " << inside->message << '\n';
                 outcome.exit_code = kExitBadInput;
