@@ -6,6 +6,7 @@
 #include <string>
 
 #include "properties/component_data.h"
+#include "runs/closed_loop_report.h"
 #include "runs/integrator.h"
 #include "runs/operating_limits.h"
 #include "runs/result_series.h"
@@ -56,6 +57,7 @@ struct RunReport {
     // The first kept second beyond an operating limit, when the run went on
     // past it (a run stopped by that limit names it in its stop instead).
     std::optional<LimitPassed> limit_passed;
+    std::optional<ClosedLoopReport> closed_loop;  // a run of the column with drum, sump and controllers
 
     std::string_view MVC() const { return system->Sys_para.MVC; }
     double last_time() const { return series.t_val.empty() ? 0.0 : series.t_val.back(); }
