@@ -55,6 +55,7 @@ TEST(NonFiniteCut, ARecordThatIsNotFiniteIsCutOffAsANegativeValueIs) {
                          .y0 = init.state,
                          .t0 = 0.0,
                          .t_end = 21.0,
+                         .times = {},  // every second
                          .P_eval = init.Po,
                          .integration = integrator_options(s.tolerance),
                          .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
