@@ -35,6 +35,7 @@
 #include "batch/study_runner.h"
 #include "batch/study_table.h"
 #include "model/console.h"
+#include "runs/closed_loop_series.h"
 #include "runs/run_session.h"
 #include "runs/run_stop.h"
 #include "runs/series_csv.h"
@@ -101,7 +102,30 @@ struct Report {
         return lines;
     }
 
-    std::string series_csv() const { return corvane::series_csv(report.series); }
+    const ClosedLoopReport* closed_loop() const { return report.closed_loop ? &*report.closed_loop : nullptr; }
+
+    std::string series_csv() const { return corvane::series_csv(report.series, closed_loop()); }
+
+    // The drum's, the sump's and the loops' columns of a run of the column
+    // with drum, sump and controllers, named as the series file names them
+    // (none for another run); their values a row per output time.
+    std::vector<std::string> closed_loop_names() const {
+        std::vector<std::string> names;
+        if (const ClosedLoopReport* c = closed_loop())
+            for (const ClosedLoopColumn& column : closed_loop_columns(c->control)) names.push_back(column.name);
+        return names;
+    }
+
+    py::array_t<double> closed_loop_values() const {
+        const ClosedLoopReport* c = closed_loop();
+        const std::vector<ClosedLoopColumn> columns = c ? closed_loop_columns(c->control) : std::vector<ClosedLoopColumn>{};
+        const std::size_t rows = c ? c->vessels.size() : 0;
+        py::array_t<double> a({rows, columns.size()});
+        auto m = a.mutable_unchecked<2>();
+        for (std::size_t i = 0; i < rows; ++i)
+            for (std::size_t k = 0; k < columns.size(); ++k) m(i, k) = columns[k].value(c->control, c->vessels[i]);
+        return a;
+    }
 
     // Every quantity of the series: its name, unit and extent ("stages",
     // "trays" or "scalar"), in the order of the written series.
@@ -365,6 +389,8 @@ PYBIND11_MODULE(_corvane, m) {
         .def_property_readonly("stages", [](const Report& r) { return r.report.series.Ns; })
         .def_property_readonly("more_volatile", [](const Report& r) { return std::string(r.report.MVC()); })
         .def("series_csv", &Report::series_csv)
+        .def("closed_loop_names", &Report::closed_loop_names)
+        .def("closed_loop_values", &Report::closed_loop_values)
         .def("fields", &Report::fields)
         .def("values", &Report::values)
         .def("times", &Report::times);

@@ -95,6 +95,10 @@ class Result:
         self.series: dict = {name: report.values(name) for name, _, _ in self._fields}
         self.units: dict[str, str] = {"t": "s", **{name: unit for name, unit, _ in self._fields}}
         self.extents: dict[str, str] = {name: extent for name, _, extent in self._fields}
+        # A run of the column with drum, sump and controllers: their columns
+        # of the series file ("MDrum (mol)", ...), empty for another run.
+        vessels = report.closed_loop_values()
+        self.closed_loop: dict = {name: vessels[:, k] for k, name in enumerate(report.closed_loop_names())}
 
     @property
     def series_csv(self) -> str:
@@ -116,6 +120,7 @@ class Result:
         for name, _, _ in self._fields:
             values = self.series[name]
             blocks.append(values.reshape(-1, 1) if values.ndim == 1 else values)
+        blocks.extend(values.reshape(-1, 1) for values in self.closed_loop.values())
         frame = pandas.DataFrame(numpy.hstack(blocks), columns=self.columns())
         frame.attrs["units"] = dict(self.units)
         return frame

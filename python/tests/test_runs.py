@@ -27,6 +27,9 @@ class RunAsTheBatchProgram(unittest.TestCase):
                                         "feed-tray": 4, "reboiler-power": 30, "time": 4},
         "intervention": {"time": 6, "intervene-at": 120, "after-reflux": 3, "after-zf": 0.2},
         "values held to their bounds": {"reflux": 1000, "stages": 7, "time": 3},
+        "drum, sump and a temperature loop": {"model": "closed-loop", "top": "distillate-flow",
+                                              "temperature-loop": "on", "time": 3,
+                                              "events": "60 feed-flow 50; 120 drum set-point 2"},
     }
 
     def test_summary_series_and_notes_equal_the_batch_programs(self):
@@ -36,7 +39,8 @@ class RunAsTheBatchProgram(unittest.TestCase):
                 result = corvane.run(keys)
                 self.assertEqual(without_runtime(result.summary), without_runtime(runs[0]))
                 self.assertEqual(result.series_csv, series)
-                self.assertEqual(["note: " + n for n in result.notes], notes)
+                # The notes of held values and of an early end, as the program's lines.
+                self.assertEqual(result.notes, [line.removeprefix("note: ") for line in notes])
 
     def test_keyword_arguments_the_scenario_dict_and_numpy_numbers_are_the_same_run(self):
         by_dict = corvane.run({"feed-flow": 40, "reboiler-eff": 60, "stages": 8, "time": 3})
@@ -59,6 +63,17 @@ class RunAsTheBatchProgram(unittest.TestCase):
         self.assertEqual(result.series["D"][-1], result.D)
         self.assertEqual((result.units["T"], result.units["x"], frame.attrs["units"]["V"]), ("degC", "", "mol/s"))
         self.assertIn("T1 (degC)", frame.columns)
+        self.assertEqual(result.closed_loop, {})
+
+    def test_a_closed_loop_runs_drum_sump_and_loops_are_the_series_files_last_columns(self):
+        result = corvane.run(model="closed-loop", temperature_loop="on", time=2)
+        written = [line.split(",") for line in result.series_csv.splitlines()]
+        names = list(result.closed_loop)
+        self.assertTrue(names)
+        self.assertEqual(written[0][-len(names):], names)
+        frame = result.to_pandas()
+        self.assertEqual(list(frame.columns), written[0])
+        numpy.testing.assert_array_equal(frame.to_numpy(), numpy.array(written[1:], dtype=float))
 
 
 class TransientSession(unittest.TestCase):
