@@ -1,5 +1,6 @@
 #include "runs/run_tables.h"
 
+#include "runs/page_texts.h"
 
 namespace corvane {
 
@@ -44,7 +45,7 @@ ResultTable run_info(const RunReport& r) {
     const RunSettings& s = r.settings;
     ResultTable t;
     t.column_headings = {"Run Info"};
-    const auto add = [&t](const char* label, TableValue v) {
+    const auto add = [&t](std::string_view label, TableValue v) {
         t.row_labels.emplace_back(label);
         t.cells.push_back({std::move(v)});
     };
@@ -61,6 +62,8 @@ ResultTable run_info(const RunReport& r) {
     add("Actual Simulation Time (s)", round3(r.last_time()));
     add("Runtime (s)", round3(r.time_int));
     if (!r.intervention) add("Warning", yes_or_none(r.warnings.first));
+    // Last, so that every row before it stays where it has always been.
+    add(kIntegrationToleranceCaption, std::string(to_string(s.tolerance)));
     return t;
 }
 

@@ -66,7 +66,11 @@ protected:
 };
 
 TEST_F(RunFiles, PlainInterventionAndPlainRunsFillBlocksZeroOneAndTwo) {
-    const SaveOutcome first = run(settings(OperationMode::Startup));
+    // The first two runs in different integration tolerances: each block
+    // records its own run's.
+    RunSettings first_settings = settings(OperationMode::Startup);
+    first_settings.tolerance = IntegrationTolerance::Specified;
+    const SaveOutcome first = run(first_settings);
     EXPECT_TRUE(first.images_saved && first.workbook_saved) << first.detail;
     EXPECT_FALSE(first.info_warns);
     EXPECT_EQ(first.info.rfind("Run #1  Simulation Time: 60s  Runtime: ", 0), 0u) << first.info;
@@ -76,7 +80,9 @@ TEST_F(RunFiles, PlainInterventionAndPlainRunsFillBlocksZeroOneAndTwo) {
     run_tool("annotate", book);
     SheetCells want = read_back(book).cells.at("Result");
 
-    const SaveOutcome second = run(settings(OperationMode::Transient), InterventionSettings{{45, 0.15, 25, 4.0, 21.1, 55}, 30});
+    RunSettings second_settings = settings(OperationMode::Transient);
+    second_settings.tolerance = IntegrationTolerance::Precise;
+    const SaveOutcome second = run(second_settings, InterventionSettings{{45, 0.15, 25, 4.0, 21.1, 55}, 30});
     EXPECT_TRUE(second.images_saved && second.workbook_saved) << second.detail;
     const SaveOutcome third = run(settings(OperationMode::TransientFromDefault));
     EXPECT_TRUE(third.images_saved && third.workbook_saved) << third.detail;
@@ -114,6 +120,14 @@ TEST_F(RunFiles, PlainInterventionAndPlainRunsFillBlocksZeroOneAndTwo) {
     EXPECT_EQ(got.at("O29").text, "Tray# 7 (Reboiler)");
     EXPECT_EQ(got.at("W22").text, "M (mol)");
     EXPECT_EQ(got.at("P13").number, 2.0);
+    // The integration tolerance under the run information's other rows; in
+    // the intervention block the row just above the first phase's tables.
+    EXPECT_EQ(got.at("A19").text, "Warning");
+    EXPECT_EQ(got.at("A20").text, "Integration tolerance");
+    EXPECT_EQ(got.at("B20").text, "As specified");
+    EXPECT_EQ(got.at("O20").text, "Runtime (s)");
+    EXPECT_EQ(got.at("O21").text, "Integration tolerance");
+    EXPECT_EQ(got.at("P21").text, "Precise");
     EXPECT_EQ(seen.cells.at("Notes").at("A1").text, "kept by another program");
 }
 

@@ -160,6 +160,7 @@ TEST(RunTables, PlainRunLabelsHeadingsAndRounding) {
     r.settings.Ns = 10;
     r.settings.R = 2.87;
     r.settings.tt = 2.5;
+    r.settings.tolerance = IntegrationTolerance::Specified;
     r.run_number = 3;
     r.time_int = 1.23456;
     const std::vector<RunTable> t = build_run_tables(r);
@@ -179,13 +180,17 @@ TEST(RunTables, PlainRunLabelsHeadingsAndRounding) {
                                                              "TF (°C)", "NS"}));
     EXPECT_EQ(std::get<double>(settings.cells[7][0]), 10.0);
     const ResultTable& info = t[3].table;
-    ASSERT_EQ(info.row_labels.size(), 9u);
+    ASSERT_EQ(info.row_labels.size(), 10u);
     EXPECT_EQ(info.row_labels[2], "Run #");
     EXPECT_EQ(std::get<long long>(info.cells[2][0]), 3);
     EXPECT_EQ(std::get<double>(info.cells[7][0]), 1.235);
     EXPECT_EQ(std::get<double>(info.cells[6][0]), 1.0);
     EXPECT_EQ(std::get<std::string>(info.cells[4][0]), "None");  // no intervention
+    EXPECT_EQ(info.row_labels[8], "Warning");
     EXPECT_EQ(std::get<std::string>(info.cells[8][0]), "None");
+    // The run's integration tolerance last, below every row the table always had.
+    EXPECT_EQ(info.row_labels[9], "Integration tolerance");
+    EXPECT_EQ(std::get<std::string>(info.cells[9][0]), "As specified");
     EXPECT_EQ(t[4].table.row_labels, std::vector<std::string>{"Distillate"});
     EXPECT_EQ(std::get<double>(t[4].table.cells[0][0]), 301.001);
     EXPECT_EQ(std::get<double>(t[5].table.cells[0][0]), 210.001);  // x of stage Ns
@@ -206,6 +211,7 @@ TEST(RunTables, InterventionRunHasEightTables) {
     iv.phase1 = synthetic_series(7, 2);
     r.intervention = iv;
     r.warnings.first = true;  // the first phase ended before the intervention time
+    r.settings.tolerance = IntegrationTolerance::Precise;
     const std::vector<RunTable> t = build_run_tables(r);
     ASSERT_EQ(t.size(), 8u);
     EXPECT_EQ(t[2].kind, TableKind::Phase1Tray);
@@ -220,12 +226,14 @@ TEST(RunTables, InterventionRunHasEightTables) {
     EXPECT_EQ(std::get<std::string>(settings.cells[9][0]), "Yes");
     EXPECT_EQ(std::get<std::string>(settings.cells[9][1]), "None");
     const ResultTable& info = t[5].table;
-    ASSERT_EQ(info.row_labels.size(), 10u);
+    ASSERT_EQ(info.row_labels.size(), 11u);
     EXPECT_EQ(info.row_labels[4], "Intervention");
     EXPECT_EQ(std::get<std::string>(info.cells[4][0]), "Yes");
     EXPECT_EQ(info.row_labels[5], "Intervention Time (s)");
     EXPECT_EQ(info.row_labels[6], "Actual Intervention Time (s)");
-    EXPECT_EQ(info.row_labels.back(), "Runtime (s)");
+    EXPECT_EQ(info.row_labels[9], "Runtime (s)");
+    EXPECT_EQ(info.row_labels[10], "Integration tolerance");
+    EXPECT_EQ(std::get<std::string>(info.cells[10][0]), "Precise");
 }
 
 TEST(Formatting, ShortestRealForm) {
