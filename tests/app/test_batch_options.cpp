@@ -28,6 +28,7 @@ TEST(BatchOptionsParsing, BadArgumentsGiveOneLineErrorsNamingTheOption) {
         {{"--system", "benzene-toluene"}, "--system"},
         {{"--mode", "steady"}, "--mode"},
         {{"--sim-mode", "pilot"}, "--sim-mode"},
+        {{"--tolerance", "loose"}, "--tolerance: \"loose\" is not one of precise, specified"},
         {{"stray"}, "stray"},
         {{"--scenario", "/nonexistent/file.json"}, "--scenario"},
         // A name that cannot name a results folder is refused, not replaced.
@@ -51,6 +52,15 @@ TEST(BatchOptionsParsing, BadArgumentsGiveOneLineErrorsNamingTheOption) {
         ASSERT_NE(e, nullptr) << c.fragment;
         EXPECT_NE(e->message.find(c.fragment), std::string::npos) << e->message;
         EXPECT_EQ(e->message.find('\n'), std::string::npos) << e->message;
+    }
+}
+
+TEST(BatchOptionsParsing, TheToleranceIsTakenByItsKey) {
+    for (const auto& [key, want] : {std::pair{"precise", IntegrationTolerance::Precise},
+                                    std::pair{"specified", IntegrationTolerance::Specified}}) {
+        const auto r = parse({"--tolerance", key});
+        ASSERT_TRUE(std::holds_alternative<BatchOptions>(r)) << key;
+        EXPECT_EQ(std::get<BatchOptions>(r).runs.at(0).settings.tolerance, want) << key;
     }
 }
 

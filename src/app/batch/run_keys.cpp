@@ -14,7 +14,7 @@ namespace corvane::batch {
 namespace {
 
 // The keys that take a text: no numeric input's.
-constexpr std::string_view kChoiceKeys[] = {"system", "sim-mode", "mode", "name"};
+constexpr std::string_view kChoiceKeys[] = {"system", "sim-mode", "mode", "name", "tolerance"};
 
 std::string after_key(const InputDefinition& in) { return "after-" + std::string(in.key); }
 
@@ -125,6 +125,12 @@ OptionCheck apply_plain_key(const std::string& key, const GivenValue& given, Run
         else if (value == "design") s.sim_mode = SimulationMode::Design;
         else if (const auto shown = parse_simulation_mode(value)) s.sim_mode = *shown;
         else return OptionError{"--sim-mode: \"" + value + "\" is not one of lab, design"};
+        return std::nullopt;
+    }
+    if (key == "tolerance") {
+        const auto t = parse_integration_tolerance(value);
+        if (!t) return OptionError{"--tolerance: \"" + value + "\" is not one of precise, specified"};
+        s.tolerance = *t;
         return std::nullopt;
     }
     if (key == "name") {
