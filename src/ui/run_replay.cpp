@@ -102,8 +102,10 @@ RunReplay::RunReplay(D_canvas& canvas, const DisplayScaling& scaling, QWidget* p
     layout->addLayout(controls);
     layout->addLayout(scale);
     layout->addWidget(level_note_);
-    // The run's integration tolerance, quietly under the legend.
-    tolerance_note_ = new QLabel(this);
+    // The run's integration tolerance, quietly under the legend. It has its
+    // text (the default's) from the start, so that the row takes its room
+    // while hidden and nothing moves when the first run shows it.
+    tolerance_note_ = new QLabel(qstr(integration_tolerance_line(RunSettings{}.tolerance)), this);
     tolerance_note_->setObjectName(QStringLiteral("integration_tolerance_note"));
     layout->addWidget(tolerance_note_);
 

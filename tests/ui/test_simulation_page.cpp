@@ -798,6 +798,7 @@ TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QTest::qWait(50);
         const QSize before = window->size();
+        const QSize page_wanted = page->sizeHint();
 
         QSignalSpy done(page, &SimulationPage::run_finished);
         page->controller().runsim();
@@ -805,6 +806,8 @@ TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
         QTest::qWait(50);
         ASSERT_TRUE(page->view().replay()->isVisible());
         EXPECT_EQ(window->size(), before);
+        // Nor does the page want more room than before: the window would scroll it.
+        EXPECT_EQ(page->sizeHint(), page_wanted);
 
         const auto on_page = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
         const std::vector<std::pair<const char*, QWidget*>> parts{
