@@ -122,12 +122,11 @@ TEST_F(RunFiles, PlainInterventionAndPlainRunsFillBlocksZeroOneAndTwo) {
     EXPECT_EQ(got.at("P13").number, 2.0);
     // The integration tolerance under the run information's other rows; in
     // the intervention block the row just above the first phase's tables.
-    EXPECT_EQ(got.at("A19").text, "Warning");
-    EXPECT_EQ(got.at("A20").text, "Integration tolerance");
-    EXPECT_EQ(got.at("B20").text, "As specified");
-    EXPECT_EQ(got.at("O20").text, "Runtime (s)");
-    EXPECT_EQ(got.at("O21").text, "Integration tolerance");
-    EXPECT_EQ(got.at("P21").text, "Precise");
+    const std::pair<const char*, const char*> tolerance_rows[] = {
+        {"A19", "Warning"},     {"A20", "Integration tolerance"}, {"B20", "As specified"},
+        {"O20", "Runtime (s)"}, {"O21", "Integration tolerance"}, {"P21", "Precise"},
+    };
+    for (const auto& [cell, text] : tolerance_rows) EXPECT_EQ(got.at(cell).text, text) << cell;
     EXPECT_EQ(seen.cells.at("Notes").at("A1").text, "kept by another program");
 }
 
