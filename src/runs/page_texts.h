@@ -55,10 +55,8 @@ std::string simulation_name_message(std::string_view lowered, std::size_t limit)
 // Time: 0s  Runtime: 0s".
 std::string first_information_text();
 
-// The integration tolerance's caption, where a front end offers the setting
-// and where a run's information or settings name it.
-inline constexpr std::string_view kIntegrationToleranceCaption = "Integration tolerance";
-// A run's tolerance as its information shows it: "Integration tolerance: Precise".
+// A run's integration tolerance as its information shows it:
+// "Integration tolerance: Precise".
 std::string integration_tolerance_line(IntegrationTolerance t);
 
 // The warning lines after a run.

@@ -1,6 +1,5 @@
 #include "runs/run_tables.h"
 
-#include "runs/page_texts.h"
 
 namespace corvane {
 
