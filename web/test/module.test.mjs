@@ -189,8 +189,8 @@ test('an intervention run and a Transient run after it follow the native session
 // differ from glibc's in the last bit for some arguments, so a run can differ
 // from the native one by as much as the native run moves itself when an input
 // moves by one unit in the last place: that spread is measured here on the
-// native program (reflux ratio and power, up and down), and each run is held
-// to 1e-6 or to its spread where that is larger.
+// native program (each operating input up and down), and each run is held to
+// 1e-6 or to its spread where that is larger.
 const PRECISE_RUNS = [
   ['the everyday run', {}],
   ['a 20-stage design run, feed tray 10, 5 min', { simMode: 'Design Simulation', stages: 20, feedTray: 10, time: 5 }],
@@ -211,7 +211,7 @@ test('Precise runs give the native end values and series file to 1e-6, or to the
     const run = native.runs[0];
     let endSpread = 0;
     let seriesSpread = 0;
-    for (const key of ['reflux', 'reboilerPower']) {
+    for (const key of ['feedFlow', 'zF', 'feedTemp', 'reflux', 'reboilerPower', 'reboilerEff']) {
       for (const step of [1, -1]) {
         const moved = nativeScenario([scenarioRun({ ...settings, [key]: lastPlaceStep(settings[key], step) })], `${name}-${key}${step}`);
         // A Precise run is deterministic: one unit in the last place does not move where it ends.
