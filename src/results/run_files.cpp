@@ -33,7 +33,7 @@ std::string why_not_saved(const std::string& path, const char* writer) {
 // none when saved.
 WriteOutcome save_series_file(const RunReport& report, const std::string& folder) {
     const std::string path = series_file(folder, report.settings.Sim_Name, report.run_number, report.settings.mode);
-    if (!write_text_whole(path, series_csv(report.series))) return std::nullopt;
+    if (!write_text_whole(path, series_csv(report.series, report.closed_loop ? &*report.closed_loop : nullptr))) return std::nullopt;
     return WriteError{"cannot save \"" + path + "\": " + why_not_saved(path, "CSV")};
 }
 

@@ -46,9 +46,13 @@ struct IntegrationResult {
 
 // Integrates from (t0, y0) towards t_end, producing the state at each of
 // `t_eval` (ascending, within [t0, t_end]) that the integration reaches.
+// The last states may take absolute tolerances of their own (a controller's
+// integral or lagged measurement next to the column's holdups and
+// compositions): of n states, state n - k + i takes last_atol[i] of k.
 IntegrationResult integrate_dopri5(const OdeRhs& rhs, const OdeStopFlag& stop_flag, std::vector<double> y0,
                                    double t0, double t_end, const std::vector<double>& t_eval,
-                                   const IntegratorOptions& options = {}, const OdeProgress& progress = {});
+                                   const IntegratorOptions& options = {}, const OdeProgress& progress = {},
+                                   const std::vector<double>& last_atol = {});
 
 // Whole seconds from t0 while below t_end: t0, t0 + 1, t0 + 2, ...
 std::vector<double> output_times(double t0, double t_end);

@@ -103,6 +103,9 @@ std::string refused_run_message(RunSettingsFault fault, const RunSettings& s, co
                              stages_or_mode);
         case RunSettingsFault::intervention_time_outside_run:
             return two_lines("Intervention Time Outside the Run", "Intervene at Time (s) or Simulation Time (min)");
+        case RunSettingsFault::closed_loop_settings: return two_lines("Control Settings Do Not Fit", "the Control Panel");
+        case RunSettingsFault::closed_loop_intervention:
+            return two_lines("No Intervention on the Column with Drum and Sump", "Column Model or Intervention");
     }
     return two_lines("Settings Do Not Fit", "the Settings");
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "properties/component_data.h"
+#include "runs/closed_loop_report.h"
 #include "runs/integrator.h"
 #include "runs/result_series.h"
 #include "runs/run_settings.h"
@@ -52,6 +53,7 @@ struct RunReport {
     long continuation_runs = 0;     // flow solves of the integration that needed the continuation path
     long continuation_rescues = 0;  // ... and passed through it
     std::optional<InterventionReport> intervention;
+    std::optional<ClosedLoopReport> closed_loop;  // a run of the column with drum, sump and controllers
 
     std::string_view MVC() const { return system->Sys_para.MVC; }
     double last_time() const { return series.t_val.empty() ? 0.0 : series.t_val.back(); }

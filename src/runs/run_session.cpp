@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "runs/builtin_profiles.h"
+#include "runs/drum_sump_run.h"
 #include "runs/input_bounds.h"
 #include "runs/run_phase.h"
 #include "runs/run_setup.h"
@@ -113,10 +114,15 @@ void RunSession::check_settings(const RunSettings& s) const {
                                            std::to_string(BuiltinProfile::Ns) + " stages");
             break;
     }
+    if (s.model == ColumnModel::DrumSump) {
+        if (const std::string fault = closed_loop_fault(s.closed_loop, s.Ns, s.tt); !fault.empty())
+            throw RunSettingsError(RunSettingsFault::closed_loop_settings, fault);
+    }
 }
 
 RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     check_settings(s);
+    if (s.model == ColumnModel::DrumSump) return compute_closed_loop_run(s, hooks);
     const Clock::time_point start = Clock::now();
     memory.stalled_evaluations = 0;
 
@@ -152,9 +158,42 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     return r;
 }
 
+// The column with a reflux drum, a reboiler sump and their controllers.
+RunReport RunSession::compute_closed_loop_run(const RunSettings& s, const RunHooks& hooks) {
+    const Clock::time_point start = Clock::now();
+    const BinarySystem& sys = system_by_name(s.system);
+    const ClosedLoopReport* last = last_closed_loop ? &*last_closed_loop : nullptr;
+    const DrumSumpRun run =
+        prepare_drum_sump_run(s, s.closed_loop, app.runcounter, steady_profile, memory, last, last_closed_loop_pressures);
+    DrumSumpPhaseOutput phase = run_drum_sump_events(run, s, s.closed_loop.events, memory, hooks.console, hooks.progress);
+    if (phase.series.empty()) fail_without_result();
+
+    RunReport r = new_report(s, sys, app.runcounter, run.params.F);
+    r.stop_reason = phase.reason;
+    r.stop = phase.stop;
+    r.rhs_evaluations = phase.rhs_evaluations;
+    r.warnings.first = phase.cut_off;
+    app.warnings = r.warnings;
+    r.series = std::move(phase.series);
+    ClosedLoopReport cl;
+    cl.control = run.setup.control;
+    cl.vessels = std::move(phase.vessels);
+    cl.end_state = phase.states.back();
+    // The products are the drum's and the sump's liquid; the rectifying
+    // line takes the reflux ratio the loops ended at.
+    const DrumSumpValues& end = cl.vessels.back();
+    r.mt = mccabe_thiele(sys, end.xD, end.xB, s.zF, s.TF, end.inputs.R, &r.TFs);
+    r.closed_loop = std::move(cl);
+    r.time_int = seconds_since(start);
+    return r;
+}
+
 RunReport RunSession::compute_intervention_run(const RunSettings& s, const InterventionSettings& iv,
                                                const RunHooks& hooks) {
     check_settings(s);
+    if (s.model == ColumnModel::DrumSump)
+        throw RunSettingsError(RunSettingsFault::closed_loop_intervention,
+                               "the column with drum, sump and controllers takes no intervention");
     check_intervention_time(iv.t_I, s.tt);
     const Clock::time_point start = Clock::now();
     memory.stalled_evaluations = 0;
@@ -276,9 +315,13 @@ SteadyProfile stored_steady_profile(const ResultSeries& s, double R) {
 
 void RunSession::complete_run(const RunReport& r) {
     if (!r.series.empty()) {
-        const double R = r.intervention ? r.intervention->settings.after.R : r.settings.R;
+        const double R = r.intervention  ? r.intervention->settings.after.R
+                         : r.closed_loop ? r.closed_loop->vessels.back().inputs.R
+                                         : r.settings.R;
         steady_profile = stored_steady_profile(r.series, R);
     }
+    last_closed_loop = r.closed_loop;
+    last_closed_loop_pressures = r.closed_loop && !r.series.empty() ? r.series.P_val.back() : std::vector<double>{};
     last_run = r.settings;
     ++app.runcounter;
 }

@@ -145,6 +145,20 @@ Intervention (made when --intervene-at is given; after-values not given are
 the system's defaults):
   --intervene-at s   --after-feed-flow   --after-zf   --after-feed-temp
   --after-reflux   --after-reboiler-power   --after-reboiler-eff
+Column with a reflux drum, a reboiler sump and their controllers (--model
+closed-loop; integrated precisely; no intervention):
+  --model as-built|closed-loop
+  --top reflux-ratio|reflux-flow|distillate-flow   what the user sets at the top
+  --bottom reboiler-power|bottoms-flow             ... and at the bottom
+  --reflux-flow   --distillate-flow   --bottoms-flow          mol/s, the set flows
+  --drum-set-point mol   --drum-gain   --drum-reset s (0: proportional only)
+  --sump-set-point mol   --sump-gain   --sump-reset s
+  --temperature-loop on|off   --temperature-on duty|reflux   --temperature-stage N
+  --temperature-set-point degC   --temperature-gain   --temperature-reset s
+  --temperature-lag s
+  --events "T INPUT VALUE; T LOOP set-point VALUE; T LOOP manual [VALUE]; T LOOP automatic"
+      inputs feed-flow feed-composition feed-temperature reflux-ratio reflux-flow
+      distillate-flow bottoms-flow reboiler-power; loops drum sump temperature
 Session and output:
   --scenario FILE.json   an array of runs (objects with the keys above, no dashes);
                          all of them write under the first run's name

@@ -202,7 +202,7 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
     if (summary) summary->finish(err);
     if (summary && summary->failed() && outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
     if (last) {
-        if (const OptionCheck e = write_text_file(options.series_path, series_csv(last->series))) {
+        if (const OptionCheck e = write_text_file(options.series_path, series_csv(last->series, last->closed_loop ? &*last->closed_loop : nullptr))) {
             err << "corvane-batch: cannot write \"" << options.series_path << "\": " << e->message << '\n';
             if (outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
         }

@@ -1,5 +1,7 @@
 #include "batch/run_keys.h"
 
+#include "batch/control_keys.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -138,6 +140,12 @@ OptionCheck apply_plain_key(const std::string& key, const GivenValue& given, Run
         s.Sim_Name = value;
         return std::nullopt;
     }
+    if (is_control_key(key)) {
+        if (control_key_takes_text(key)) return apply_control_text(key, value, s);
+        double v = 0.0;
+        if (OptionCheck err = set_number(key, given, v)) return err;
+        return apply_control_number(key, v, s);
+    }
     const InputDefinition* in = input_keyed(key);
     if (!in) return std::nullopt;  // system and mode are settled before
     double v = 0.0;
@@ -164,15 +172,19 @@ OptionCheck apply_intervention_key(const std::string& key, const GivenValue& giv
 std::vector<std::string_view> run_key_names() {
     std::vector<std::string_view> names(plain_keys().begin(), plain_keys().end());
     names.insert(names.end(), intervention_keys().begin(), intervention_keys().end());
+    names.insert(names.end(), control_key_names().begin(), control_key_names().end());
     return names;
 }
 
-bool is_run_key(const std::string& key) { return listed(plain_keys(), key) || is_intervention_key(key); }
+bool is_run_key(const std::string& key) {
+    return listed(plain_keys(), key) || is_intervention_key(key) || is_control_key(key);
+}
 
 bool is_intervention_key(const std::string& key) { return listed(intervention_keys(), key); }
 
 bool takes_text(const std::string& key) {
-    return std::find(std::begin(kChoiceKeys), std::end(kChoiceKeys), key) != std::end(kChoiceKeys);
+    return std::find(std::begin(kChoiceKeys), std::end(kChoiceKeys), key) != std::end(kChoiceKeys) ||
+           control_key_takes_text(key);
 }
 
 OptionResult<OperationMode> parse_mode(const std::string& value) {
@@ -219,6 +231,8 @@ OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous, 
                               : apply_plain_key(key, value, run.settings);
         if (err) return *err;
     }
+    // The column with drum, sump and controllers integrates precisely.
+    if (run.settings.model == ColumnModel::DrumSump) run.settings.tolerance = IntegrationTolerance::Precise;
     return run;
 }
 
