@@ -7,12 +7,13 @@ namespace corvane {
 
 DrumSumpEquations::DrumSumpEquations(const ColumnParameters& p, const ColumnControl& control,
                                      std::vector<double> start_guess, SolverMemory& mem, ConsoleSink console,
-                                     double t_start)
+                                     double t_start, StallRule stall)
     : p_(p),
       control_(control),
       mem_(mem),
       instant_(p, control, std::move(start_guess), std::move(console)),
-      t_start_(t_start) {
+      t_start_(t_start),
+      stall_(stall) {
     const auto N = static_cast<std::size_t>(p.Ns);
     p_.zFm.resize(N - 1, 0.0);
     p_.Fm.resize(N - 1, 0.0);
@@ -61,22 +62,32 @@ void DrumSumpEquations::operator()(double t, const double* state, double* d) {
     const bool was_running = !mem_.stop_requested;
     monitor_flow_solve(mem_, t, last_solve_.passed, M, false);
     const bool stopped_by_solve = was_running && mem_.stop_requested;
-    if (round2(t - t_start_) != 0.0)
-        monitor_step_time(mem_, t);
-    else
-        mem_.stalled_evaluations = 0;
-    if (was_running && mem_.stop_requested) {
-        using Condition = MonitorStop::Condition;
-        monitor_stop_.condition = !stopped_by_solve     ? Condition::stalled_step
-                                  : last_solve_.passed ? Condition::holdup_jump
-                                                       : Condition::repeated_failure;
-        monitor_stop_.t = t;
+    if (stall_.judged == StallRule::Judged::by_evaluation_times) {
+        if (round2(t - t_start_) != 0.0)
+            monitor_step_time(mem_, t);
+        else
+            mem_.stalled_evaluations = 0;
     }
+    if (was_running && mem_.stop_requested) remember_stop(t, stopped_by_solve);
     watch_vessels(t, state);
     remember_evaluation(mem_, t, M);
 
     drum_sump_balances(p_, state, instant_.flows().data(), instant_.inputs(), d);
     control_.loop_rates(state, N, instant_.stage_temperature(), d + DrumSumpState{N}.loops());
+}
+
+void DrumSumpEquations::accepted_step(double t, double step) {
+    if (stall_.judged != StallRule::Judged::by_accepted_steps || mem_.stop_requested) return;
+    monitor_accepted_step(mem_, step, stall_);
+    if (mem_.stop_requested) remember_stop(t, false);
+}
+
+void DrumSumpEquations::remember_stop(double t, bool stopped_by_solve) {
+    using Condition = MonitorStop::Condition;
+    monitor_stop_.condition = !stopped_by_solve     ? Condition::stalled_step
+                              : last_solve_.passed ? Condition::holdup_jump
+                                                   : Condition::repeated_failure;
+    monitor_stop_.t = t;
 }
 
 void DrumSumpEquations::watch_vessels(double t, const double* state) {

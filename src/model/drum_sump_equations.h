@@ -16,6 +16,7 @@
 #include "model/column_parameters.h"
 #include "model/console.h"
 #include "model/drum_sump_instant.h"
+#include "model/integration_monitor.h"
 #include "model/solver_memory.h"
 #include "model/state_equations.h"
 
@@ -37,12 +38,17 @@ public:
     // the stall rule leaves alone the evaluations that round to it, as it
     // leaves those of a run's start, since the integrator starts again
     // there with short steps.
+    // `stall` tells how the monitor judges a stalled integration.
     DrumSumpEquations(const ColumnParameters& p, const ColumnControl& control, std::vector<double> start_guess,
-                      SolverMemory& mem, ConsoleSink console, double t_start = 0.0);
+                      SolverMemory& mem, ConsoleSink console, double t_start = 0.0, StallRule stall = {});
 
     // Derivatives d(state)/dt at time t (s). Never throws. A vessel or tray
     // whose holdup is at or below zero has no composition to change.
     void operator()(double t, const double* state, double* d);
+
+    // The integrator accepted a step of length `step` from t. Under a stall
+    // rule by accepted steps, the step counts towards a stall.
+    void accepted_step(double t, double step);
 
     bool stop_requested() const { return mem_.stop_requested; }
     long evaluations() const { return evaluations_; }
@@ -54,12 +60,14 @@ public:
 
 private:
     void watch_vessels(double t, const double* state);
+    void remember_stop(double t, bool stopped_by_solve);
 
     ColumnParameters p_;
     ColumnControl control_;
     SolverMemory& mem_;
     DrumSumpInstant instant_;
     double t_start_;
+    StallRule stall_;
     long evaluations_ = 0;
     FlowSolveResult last_solve_;
     MonitorStop monitor_stop_;

@@ -54,9 +54,12 @@ DrumSumpPhaseOutput run_drum_sump_phase(const DrumSumpPhaseInputs& in, SolverMem
     DrumSumpPhaseOutput out;
     out.series.Ns = p.Ns;
 
-    DrumSumpEquations equations(p, *in.control, in.start_guess, mem, console, in.t0);
+    DrumSumpEquations equations(p, *in.control, in.start_guess, mem, console, in.t0, in.stall);
     const OdeRhs rhs = [&equations](double t, const double* y, double* dy) { equations(t, y, dy); };
-    const OdeStopFlag stop = [&equations] { return equations.stop_requested() ? 0 : 1; };
+    const OdeStopFlag stop = [&equations](double t, double step) {
+        equations.accepted_step(t, step);
+        return equations.stop_requested() ? 0 : 1;
+    };
     std::vector<double> t_eval = in.t_out.empty() ? output_times(in.t0, in.t_end) : in.t_out;
     if (in.keep_end_state) t_eval.push_back(in.t_end);
     IntegrationResult integ =

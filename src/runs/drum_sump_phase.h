@@ -11,6 +11,7 @@
 #include "model/column_parameters.h"
 #include "model/console.h"
 #include "model/drum_sump_profile.h"
+#include "model/integration_monitor.h"
 #include "model/solver_memory.h"
 #include "runs/integrator.h"
 #include "runs/result_series.h"
@@ -27,6 +28,7 @@ struct DrumSumpPhaseInputs {
     double t_end = 0.0;               // end of the time span, s
     std::vector<double> P_eval;       // pressure profile the first evaluation starts from
     IntegratorOptions integration;
+    StallRule stall;                  // how the integration monitor tells a stall
     std::vector<double> loop_atol;    // absolute tolerances of the loops' states, the state's last values
     std::vector<double> t_out;        // output times; empty: every whole second from t0 below t_end
     bool keep_end_state = false;      // the phase ends at an event: keep the state at t_end

@@ -111,6 +111,7 @@ DrumSumpPhaseInputs DrumSumpRun::phase(const RunSettings& s) const {
             .t_end = 60.0 * s.tt + 1.0,
             .P_eval = init.Po,
             .integration = integration,
+            .stall = stall_rule(s.tolerance),
             .loop_atol = loop_tolerances(integration, setup.control),
             .t_out = {},
             .keep_end_state = false};

@@ -138,7 +138,7 @@ IntegrationResult integrate_dopri5(const OdeRhs& rhs, const OdeStopFlag& stop_fl
 
         // The stop flag does not depend on the time within the step: when it
         // falls during this step, the integration ends at the step's start.
-        if (stop_flag && stop_flag() == 0) {
+        if (stop_flag && stop_flag(t, step) == 0) {
             result.reason = StopReason::StopFlag;
             return result;
         }

@@ -30,8 +30,9 @@ struct IntegratorOptions {
 
 // Right-hand side: dydt = f(t, y), both arrays of the state's size.
 using OdeRhs = std::function<void(double t, const double* y, double* dydt)>;
-// Stop flag read after each accepted step: 1 continue, 0 stop.
-using OdeStopFlag = std::function<int()>;
+// Stop flag read after each accepted step, given the step's start time and
+// length (so that it may judge the step itself): 1 continue, 0 stop.
+using OdeStopFlag = std::function<int(double t, double step)>;
 // Called after each accepted step with the time reached; returning false
 // stops the integration there (outputs up to that time are kept).
 using OdeProgress = std::function<bool(double t)>;

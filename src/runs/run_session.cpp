@@ -125,6 +125,8 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     if (s.model == ColumnModel::DrumSump) return compute_closed_loop_run(s, hooks);
     const Clock::time_point start = Clock::now();
     memory.stalled_evaluations = 0;
+    memory.stalled_steps = 0;
+    memory.previous_step = 0.0;
 
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
@@ -139,7 +141,9 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
                          .t0 = 0.0,
                          .t_end = 60.0 * s.tt + 1.0,
                          .P_eval = init.Po,
-                         .integration = integrator_options(s.tolerance)};
+                         .integration = integrator_options(s.tolerance),
+                         .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
+                         .stall = stall_rule(s.tolerance)};
     PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
     if (phase.series.empty()) fail_without_result();
 
@@ -197,6 +201,8 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     check_intervention_time(iv.t_I, s.tt);
     const Clock::time_point start = Clock::now();
     memory.stalled_evaluations = 0;
+    memory.stalled_steps = 0;
+    memory.previous_step = 0.0;
 
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params1 = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
@@ -240,7 +246,9 @@ PhaseOutput RunSession::run_before_intervention(const RunSettings& s, const Colu
                          .t0 = 0.0,
                          .t_end = t_I + 1.0,
                          .P_eval = init.Po,
-                         .integration = integrator_options(s.tolerance)};
+                         .integration = integrator_options(s.tolerance),
+                         .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
+                         .stall = stall_rule(s.tolerance)};
     return run_phase(in, memory, hooks.console, hooks.progress);
 }
 
@@ -288,7 +296,9 @@ PhaseOutput RunSession::run_after_intervention(const RunSettings& s, const Colum
                          .t0 = t2,
                          .t_end = 60.0 * s.tt + 1.0,
                          .P_eval = P_eval,
-                         .integration = integrator_options(s.tolerance)};
+                         .integration = integrator_options(s.tolerance),
+                         .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
+                         .stall = stall_rule(s.tolerance)};
     return run_phase(in, memory, hooks.console, hooks.progress);
 }
 

@@ -33,7 +33,7 @@ struct RunSettings : OperatingPoint {
     int feed_tray = 3;
     int Ns = 7;
     double tt = 10;  // simulated time, min
-    IntegrationTolerance tolerance = IntegrationTolerance::Specified;
+    IntegrationTolerance tolerance = IntegrationTolerance::Precise;
     ColumnModel model = ColumnModel::AsBuilt;
     ClosedLoopSettings closed_loop;  // read when model is DrumSump
 

@@ -55,15 +55,6 @@ TEST(BatchOptionsParsing, BadArgumentsGiveOneLineErrorsNamingTheOption) {
     }
 }
 
-TEST(BatchOptionsParsing, TheToleranceIsTakenByItsKey) {
-    for (const auto& [key, want] : {std::pair{"precise", IntegrationTolerance::Precise},
-                                    std::pair{"specified", IntegrationTolerance::Specified}}) {
-        const auto r = parse({"--tolerance", key});
-        ASSERT_TRUE(std::holds_alternative<BatchOptions>(r)) << key;
-        EXPECT_EQ(std::get<BatchOptions>(r).runs.at(0).settings.tolerance, want) << key;
-    }
-}
-
 TEST(BatchOptionsParsing, DefaultsAreThePageStartValues) {
     const auto r = parse({});
     const BatchOptions& o = std::get<BatchOptions>(r);
@@ -77,7 +68,29 @@ TEST(BatchOptionsParsing, DefaultsAreThePageStartValues) {
     EXPECT_EQ(s.RP, 25);
     EXPECT_EQ(s.tt, 10);
     EXPECT_EQ(s.Sim_Name, "Data");
+    EXPECT_EQ(s.tolerance, IntegrationTolerance::Precise);
     EXPECT_FALSE(o.runs[0].intervention.has_value());
+}
+
+// The tolerance by its key or its text; a Transient run continues with the
+// tolerance of the run before it unless it names its own, a Startup run
+// starts from the default.
+TEST(BatchOptionsParsing, TheToleranceIsNamedOrKeptByAContinuation) {
+    const testing_files::ScratchFolder folder("corvane_scenario_tolerance");
+    const auto path = (folder.path() / "runs.json").string();
+    std::ofstream(path) << R"([{"tolerance": "specified", "time": 1}, {"mode": "transient", "time": 1},
+                              {"mode": "transient", "tolerance": "Precise", "time": 1},
+                              {"tolerance": "As specified", "time": 1}, {"time": 1}])";
+    const auto r = parse({"--scenario", path});
+    const BatchOptions& o = std::get<BatchOptions>(r);
+    ASSERT_EQ(o.runs.size(), 5u);
+    const IntegrationTolerance want[] = {IntegrationTolerance::Specified, IntegrationTolerance::Specified,
+                                         IntegrationTolerance::Precise, IntegrationTolerance::Specified,
+                                         IntegrationTolerance::Precise};
+    for (std::size_t i = 0; i < o.runs.size(); ++i) EXPECT_EQ(o.runs[i].settings.tolerance, want[i]) << "run " << i + 1;
+
+    const auto line = parse({"--tolerance", "specified"});
+    EXPECT_EQ(std::get<BatchOptions>(line).runs[0].settings.tolerance, IntegrationTolerance::Specified);
 }
 
 TEST(BatchOptionsParsing, ValuesAreHeldToTheBoundsOfModeAndSystem) {

@@ -95,7 +95,8 @@ struct BalancedRun {
 // Integrates `setup` with the parameters `params` from t0 to t1.
 BalancedRun integrate_with_outflows(const ColumnParameters& params, const DrumSumpSetup& setup,
                                     std::vector<double> y0, double t0, double t1, SolverMemory& mem) {
-    DrumSumpEquations eq(params, setup.control, setup.start.flows, mem, silent_console());
+    DrumSumpEquations eq(params, setup.control, setup.start.flows, mem, silent_console(), t0,
+                         stall_rule(IntegrationTolerance::Precise));
     const std::size_t n = y0.size();
     const OdeRhs rhs = [&](double t, const double* y, double* dy) {
         eq(t, y, dy);
@@ -106,7 +107,10 @@ BalancedRun integrate_with_outflows(const ColumnParameters& params, const DrumSu
         dy[n + 2] = u.D * y[s.xD()];
         dy[n + 3] = u.B * y[s.xB()];
     };
-    const OdeStopFlag flag = [&eq] { return eq.stop_requested() ? 0 : 1; };
+    const OdeStopFlag flag = [&eq](double t, double step) {
+        eq.accepted_step(t, step);
+        return eq.stop_requested() ? 0 : 1;
+    };
     BalancedRun run;
     run.start = y0;
     y0.resize(n + 4, 0.0);

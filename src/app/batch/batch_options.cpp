@@ -140,7 +140,8 @@ its start values for ethanol-water, the system's defaults otherwise):
   --feed-flow L/h   --zf X   --feed-temp degC   --feed-tray N
   --reflux R   --reboiler-power kW   --reboiler-eff %   --stages N
   --time min   --name NAME
-  --tolerance precise|specified  the integration tolerance
+  --tolerance precise|specified  the time integration's tolerances: precise
+                                 (the default) or the integrator's defaults
 Intervention (made when --intervene-at is given; after-values not given are
 the system's defaults):
   --intervene-at s   --after-feed-flow   --after-zf   --after-feed-temp

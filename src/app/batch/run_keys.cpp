@@ -218,6 +218,8 @@ OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous, 
     BatchRun run;
     run.settings = start_settings(system);
     run.settings.mode = mode;
+    // A continuation integrates as the run it continues unless told otherwise.
+    if (mode == OperationMode::Transient && previous) run.settings.tolerance = previous->settings.tolerance;
     if (keys.count("intervene-at") || numbers.count("intervene-at")) run.intervention = panel_start_values(system);
     // Every key in the order of their names, whether given as text or as a number.
     std::map<std::string, GivenValue> given;

@@ -105,7 +105,9 @@ Json run_summary(const RunReport& r) {
     o["sim_mode"] = std::string(to_string(r.settings.sim_mode));
     o["stages"] = r.settings.Ns;
     if (r.closed_loop) o["model"] = std::string(model_key(r.settings.model));
+    o["tolerance"] = std::string(tolerance_key(r.settings.tolerance));
     o["t_last"] = r.last_time();
+    o["F"] = r.F;
     o["xD"] = r.mt.xD;
     o["D"] = s.D_val[last];
     o["xB"] = r.mt.xB;
