@@ -96,8 +96,8 @@ PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSin
         return equations.stop_requested() ? 0 : 1;
     };
     IntegrationResult integ =
-        integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, output_times(in.t0, in.t_end), in.integration,
-                         progress);
+        integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, in.times.empty() ? output_times(in.t0, in.t_end) : in.times,
+                         in.integration, progress);
     out.reason = integ.reason;
     out.rhs_evaluations = equations.evaluations();
     out.continuation_runs = equations.continuation_runs();

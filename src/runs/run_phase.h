@@ -28,6 +28,7 @@ struct PhaseInputs {
     std::vector<double> y0;        // initial column state
     double t0 = 0.0;               // start time, s
     double t_end = 0.0;            // end of the time span, s
+    std::vector<double> times;     // output times, s; none given: every whole second from t0 before t_end
     std::vector<double> P_eval;    // pressure profile the evaluations start from
     IntegratorOptions integration; // the integrator's tolerances
     // Each evaluation after the first starts from the pressure profile the

@@ -1,6 +1,7 @@
 #include "runs/run_session.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "runs/builtin_profiles.h"
@@ -49,6 +50,41 @@ void check_intervention_time(double t_I, double tt) {
     std::snprintf(msg, sizeof msg, "the intervention time must lie between %g s and %g s (the end of the run)",
                   allowed.min, allowed.max);
     throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, msg);
+}
+
+// The kept seconds of a phase from t0 to its end: t0, every whole second
+// after it up to `end`, and `end` itself when it falls between two. The
+// time span ends a second past a whole end, as it always has (which keeps
+// every result of a run with whole times as it was), and at a fractional
+// end itself: no row lies past the run's end or past its intervention.
+struct PhaseTimes {
+    std::vector<double> times;
+    double t_end = 0.0;
+};
+PhaseTimes phase_times(double t0, double end) {
+    PhaseTimes p;
+    const bool whole_start = t0 == std::floor(t0), whole_end = end == std::floor(end);
+    p.t_end = whole_end ? end + 1.0 : end;
+    if (whole_start) {
+        p.times = output_times(t0, whole_end ? p.t_end : end);
+    } else {
+        p.times.push_back(t0);
+        for (double t = std::ceil(t0); t < end; t += 1.0) p.times.push_back(t);
+    }
+    if (!whole_end || !whole_start) {
+        if (p.times.back() < end) p.times.push_back(end);
+    }
+    return p;
+}
+
+// A phase that stopped only after its last kept second has reached its end:
+// what the column did past the end of the run (or past the intervention) is
+// no part of it.
+void end_after_last_second(PhaseOutput& phase, double end) {
+    if (phase.series.empty() || phase.reason == StopReason::Cancelled) return;
+    if (phase.series.t_val.back() < end) return;
+    phase.reason = StopReason::End;
+    phase.stop = RunStop{};
 }
 
 // The second phase starts where the first one ended: at the intervention
@@ -133,19 +169,22 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     const InitialState init = initial_state(sys, s.mode, app.runcounter, s.Ns, s.zF, params.geometry, steady_profile);
     reset_solver_memory(memory, init.Po);
 
+    PhaseTimes span = phase_times(0.0, 60.0 * s.tt);
     const PhaseInputs in{.params = &params,
                          .mode = s.mode,
                          .steady = steady_profile ? &*steady_profile : nullptr,
                          .window = {},
                          .y0 = init.state,
                          .t0 = 0.0,
-                         .t_end = 60.0 * s.tt + 1.0,
+                         .t_end = span.t_end,
+                         .times = std::move(span.times),
                          .P_eval = init.Po,
                          .integration = integrator_options(s.tolerance),
                          .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
                          .stall = stall_rule(s.tolerance)};
     PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
     if (phase.series.empty()) fail_without_result();
+    end_after_last_second(phase, 60.0 * s.tt);
 
     RunReport r = new_report(s, sys, app.runcounter, params.F);
     r.stop_reason = phase.reason;
@@ -238,18 +277,22 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
 // First phase: the page's settings up to the intervention time.
 PhaseOutput RunSession::run_before_intervention(const RunSettings& s, const ColumnParameters& params,
                                                 const InitialState& init, double t_I, const RunHooks& hooks) {
+    PhaseTimes span = phase_times(0.0, t_I);
     const PhaseInputs in{.params = &params,
                          .mode = s.mode,
                          .steady = steady_profile ? &*steady_profile : nullptr,
                          .window = {true, t_I},
                          .y0 = init.state,
                          .t0 = 0.0,
-                         .t_end = t_I + 1.0,
+                         .t_end = span.t_end,
+                         .times = std::move(span.times),
                          .P_eval = init.Po,
                          .integration = integrator_options(s.tolerance),
                          .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
                          .stall = stall_rule(s.tolerance)};
-    return run_phase(in, memory, hooks.console, hooks.progress);
+    PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
+    end_after_last_second(phase, t_I);
+    return phase;
 }
 
 // Carry-over: warm starts, pressures and the state of the first phase's last
@@ -288,18 +331,22 @@ PhaseOutput RunSession::run_after_intervention(const RunSettings& s, const Colum
     p2.series.Ns = s.Ns;
     if (cancelled) return p2;
     memory.reset_monitor();
+    PhaseTimes span = phase_times(t2, 60.0 * s.tt);
     const PhaseInputs in{.params = &params2,
                          .mode = s.mode,
                          .steady = steady_profile ? &*steady_profile : nullptr,
                          .window = {true, t2},
                          .y0 = std::move(y2),
                          .t0 = t2,
-                         .t_end = 60.0 * s.tt + 1.0,
+                         .t_end = span.t_end,
+                         .times = std::move(span.times),
                          .P_eval = P_eval,
                          .integration = integrator_options(s.tolerance),
                          .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
                          .stall = stall_rule(s.tolerance)};
-    return run_phase(in, memory, hooks.console, hooks.progress);
+    PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
+    end_after_last_second(phase, 60.0 * s.tt);
+    return phase;
 }
 
 SteadyProfile stored_steady_profile(const ResultSeries& s, double R) {

@@ -188,7 +188,15 @@ TEST(BatchOptionsParsing, ScenarioFiles) {
     const std::string scenario = write("runs.json", scenario_text.c_str());
     std::filesystem::create_symlink(scenario, dir / "link.json");
     const std::string link = (dir / "link.json").string();
+    // Links are checked as the paths they lead to: into a missing folder, in a loop, to a folder.
+    std::filesystem::create_symlink(dir / "missing" / "s.json", dir / "dangling.json");
+    std::filesystem::create_symlink(dir / "loop_b.json", dir / "loop_a.json");
+    std::filesystem::create_symlink(dir / "loop_a.json", dir / "loop_b.json");
+    std::filesystem::create_directory_symlink(dir, dir / "folder_link");
     const struct { std::vector<std::string> args; const char* fragment; } outputs[] = {
+        {{"--json", (dir / "dangling.json").string()}, "missing\" does not exist"},
+        {{"--series", (dir / "loop_a.json").string()}, "loop_a.json\": Too many levels of symbolic links"},
+        {{"--json", (dir / "folder_link").string()}, "folder_link\" is a folder"},
         {{"--scenario", scenario, "--json", scenario}, "--json \"" },
         {{"--scenario", scenario, "--series", link}, "is the input \""},
         {{"--json", (dir / "same.csv").string(), "--series", (dir / "same.csv").string()},

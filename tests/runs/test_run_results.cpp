@@ -55,6 +55,7 @@ TEST(NonFiniteCut, ARecordThatIsNotFiniteIsCutOffAsANegativeValueIs) {
                          .y0 = init.state,
                          .t0 = 0.0,
                          .t_end = 21.0,
+                         .times = {},  // every second
                          .P_eval = init.Po,
                          .integration = integrator_options(s.tolerance),
                          .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
@@ -208,21 +209,19 @@ TEST(RunTables, PlainRunLabelsHeadingsAndRounding) {
     EXPECT_EQ(t[1].table.column_headings, (std::vector<std::string>{"M (mol)", "hcl (mm)", "hFe (mm)", "phiE"}));
 
     const ResultTable& settings = t[2].table;
+    // The run's integration tolerance last, below every row the settings always had.
     EXPECT_EQ(settings.row_labels, (std::vector<std::string>{"R", "RP (kW)", "RP_eff (%)", "F (L/h)", "zF (EtOH)", "nF",
-                                                             "TF (°C)", "NS"}));
+                                                             "TF (°C)", "NS", "Integration tolerance"}));
     EXPECT_EQ(std::get<double>(settings.cells[7][0]), 10.0);
+    EXPECT_EQ(std::get<std::string>(settings.cells[8][0]), "As specified");
     const ResultTable& info = t[3].table;
-    ASSERT_EQ(info.row_labels.size(), 10u);
+    ASSERT_EQ(info.row_labels.size(), 9u);
     EXPECT_EQ(info.row_labels[2], "Run #");
     EXPECT_EQ(std::get<long long>(info.cells[2][0]), 3);
     EXPECT_EQ(std::get<double>(info.cells[7][0]), 1.235);
     EXPECT_EQ(std::get<double>(info.cells[6][0]), 1.0);
     EXPECT_EQ(std::get<std::string>(info.cells[4][0]), "None");  // no intervention
-    EXPECT_EQ(info.row_labels[8], "Warning");
     EXPECT_EQ(std::get<std::string>(info.cells[8][0]), "None");
-    // The run's integration tolerance last, below every row the table always had.
-    EXPECT_EQ(info.row_labels[9], "Integration tolerance");
-    EXPECT_EQ(std::get<std::string>(info.cells[9][0]), "As specified");
     EXPECT_EQ(t[4].table.row_labels, std::vector<std::string>{"Distillate"});
     EXPECT_EQ(std::get<double>(t[4].table.cells[0][0]), 301.001);
     EXPECT_EQ(std::get<double>(t[5].table.cells[0][0]), 210.001);  // x of stage Ns
@@ -250,22 +249,23 @@ TEST(RunTables, InterventionRunHasEightTables) {
     EXPECT_EQ(std::get<double>(t[2].table.cells[0][0]), 201.001);  // phase-1 last row
     const ResultTable& settings = t[4].table;
     EXPECT_EQ(settings.column_headings, (std::vector<std::string>{"Column Settings", "Column Settings"}));
-    ASSERT_EQ(settings.row_labels.size(), 10u);
+    ASSERT_EQ(settings.row_labels.size(), 11u);
     EXPECT_EQ(std::get<std::string>(settings.cells[0][1]), "After Intervention");
     EXPECT_EQ(std::get<double>(settings.cells[1][1]), 3.0);
     EXPECT_EQ(std::get<long long>(settings.cells[6][0]), 3);
     EXPECT_EQ(settings.row_labels[9], "Warning");
     EXPECT_EQ(std::get<std::string>(settings.cells[9][0]), "Yes");
     EXPECT_EQ(std::get<std::string>(settings.cells[9][1]), "None");
+    // Both phases integrate with the run's tolerance.
+    EXPECT_EQ(settings.row_labels[10], "Integration tolerance");
+    EXPECT_EQ(settings.cells[10], (std::vector<TableValue>{std::string("Precise"), std::string("Precise")}));
     const ResultTable& info = t[5].table;
-    ASSERT_EQ(info.row_labels.size(), 11u);
+    ASSERT_EQ(info.row_labels.size(), 10u);
     EXPECT_EQ(info.row_labels[4], "Intervention");
     EXPECT_EQ(std::get<std::string>(info.cells[4][0]), "Yes");
     EXPECT_EQ(info.row_labels[5], "Intervention Time (s)");
     EXPECT_EQ(info.row_labels[6], "Actual Intervention Time (s)");
-    EXPECT_EQ(info.row_labels[9], "Runtime (s)");
-    EXPECT_EQ(info.row_labels[10], "Integration tolerance");
-    EXPECT_EQ(std::get<std::string>(info.cells[10][0]), "Precise");
+    EXPECT_EQ(info.row_labels.back(), "Runtime (s)");
 }
 
 TEST(Formatting, ShortestRealForm) {

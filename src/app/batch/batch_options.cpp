@@ -113,6 +113,7 @@ OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, s
         auto runs = read_scenario(line.scenario, line.run_keys);
         if (const OptionError* err = error_of(runs)) return *err;
         o.runs = std::move(std::get<std::vector<BatchRun>>(runs));
+        o.scenario_path = line.scenario;
         if (o.runs.empty()) return OptionError{"--scenario: \"" + line.scenario + "\" holds no run"};
     } else {
         if (const OptionCheck err = after_value_without_intervention(line.run_keys, line.run_keys)) return *err;

@@ -244,22 +244,11 @@ OptionCheck check_simulation_name(const std::string& name) {
                        " letters, digits, - or _"};
 }
 
-namespace {
-
-// The order the checks go through a run's inputs, and its notes are printed
-// in: the stage count before the feed tray that it bounds, then the
-// operating values, then the simulated time that bounds the intervention time.
-constexpr PageInput kCheckOrder[] = {PageInput::stages,         PageInput::feed_tray,        PageInput::reflux,
-                                     PageInput::reboiler_power, PageInput::feed_composition, PageInput::feed_flow,
-                                     PageInput::feed_temperature, PageInput::reboiler_efficiency,
-                                     PageInput::simulation_time};
-
-}  // namespace
 
 void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedInput&, double& value)>& visit) {
     RunSettings& s = run.settings;
     const InputBounds b = input_bounds(s.sim_mode, system_by_name(s.system));
-    for (const PageInput id : kCheckOrder) {
+    for (const PageInput id : kBoundsCheckOrder) {
         const InputDefinition& in = input_definition(id);
         double v = setting_value(s, id);
         visit({std::string(in.key), std::string(in.words), input_range(id, b, s.Ns, s.tt)}, v);
@@ -268,7 +257,7 @@ void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedI
     if (!run.intervention) return;
     // The operating values before and after an intervention share the bounds.
     InterventionSettings& iv = *run.intervention;
-    for (const PageInput id : kCheckOrder) {
+    for (const PageInput id : kBoundsCheckOrder) {
         const InputDefinition& in = input_definition(id);
         if (!in.operating) continue;
         visit({after_key(in), "after-intervention " + std::string(in.words), input_range(id, b, s.Ns, s.tt)},

@@ -125,6 +125,15 @@ Json run_summary(const RunReport& r) {
     o["rhs_evaluations"] = r.rhs_evaluations;
     o["stop_reason"] = stop_key(r.stop.cause);
     o["stop_detail"] = stop_detail(r.stop);
+    // An operating limit passed while the run went on: its key, first second,
+    // tray and words (no key when none was, so every other entry reads as before).
+    if (r.limit_passed) {
+        const RunStop& at = r.limit_passed->at;
+        o["limit_passed"] = {{"limit", stop_key(at.cause)},
+                             {"t", at.t},
+                             {"tray", at.tray},
+                             {"warning", limit_warning_text(*r.limit_passed)}};
+    }
     o["continuation_solves"] = r.continuation_runs;
     o["continuation_rescues"] = r.continuation_rescues;
     o["trays"] = profile(s, SeriesExtent::stages, "stage");
