@@ -156,6 +156,13 @@ void RunSession::check_settings(const RunSettings& s) const {
     }
 }
 
+void RunSession::check_intervention(const RunSettings& s, const InterventionSettings& iv) const {
+    if (s.model == ColumnModel::DrumSump)
+        throw RunSettingsError(RunSettingsFault::closed_loop_intervention,
+                               "the column with drum, sump and controllers takes no intervention");
+    check_intervention_time(iv.t_I, s.tt);
+}
+
 RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     check_settings(s);
     if (s.model == ColumnModel::DrumSump) return compute_closed_loop_run(s, hooks);
@@ -234,10 +241,7 @@ RunReport RunSession::compute_closed_loop_run(const RunSettings& s, const RunHoo
 RunReport RunSession::compute_intervention_run(const RunSettings& s, const InterventionSettings& iv,
                                                const RunHooks& hooks) {
     check_settings(s);
-    if (s.model == ColumnModel::DrumSump)
-        throw RunSettingsError(RunSettingsFault::closed_loop_intervention,
-                               "the column with drum, sump and controllers takes no intervention");
-    check_intervention_time(iv.t_I, s.tt);
+    check_intervention(s, iv);
     const Clock::time_point start = Clock::now();
     memory.stalled_evaluations = 0;
     memory.stalled_steps = 0;

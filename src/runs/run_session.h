@@ -99,6 +99,11 @@ public:
     // Checks a run can be made with these settings; throws RunSettingsError.
     void check_settings(const RunSettings& settings) const;
 
+    // Checks an intervention can be made in a run with these settings (the
+    // column's model takes one, its time falls within the run); throws
+    // RunSettingsError.
+    void check_intervention(const RunSettings& settings, const InterventionSettings& intervention) const;
+
 private:
     // compute_run of the column with drum, sump and controllers.
     RunReport compute_closed_loop_run(const RunSettings& settings, const RunHooks& hooks);

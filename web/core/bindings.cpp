@@ -534,15 +534,10 @@ val check_settings(const val& js_settings, const val& js_intervention) {
     const RunSettings& s = page.settings;
     if (!page.outside.empty()) return val(page.outside);
     const PageIntervention iv = intervention_of(js_intervention, s);
-    RunSession& session = state().session;
-    try {
-        session.check_settings(s);
-        if (!iv.outside.empty()) return val(iv.outside);
-        if (iv.intervention && !InputBounds::intervention_time(s.tt).contains(iv.intervention->t_I))
-            throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, "intervention time outside the run");
-    } catch (const RunSettingsError& e) {
-        return val(refused_run_message(e.fault(), s, session));
-    }
+    const RunSession& session = state().session;
+    if (const auto refused = check_run_request(session, {s, std::nullopt})) return val(refused->text);
+    if (!iv.outside.empty()) return val(iv.outside);
+    if (const auto refused = check_run_request(session, {s, iv.intervention})) return val(refused->text);
     return val::null();
 }
 
@@ -752,22 +747,23 @@ val run(const val& request) {
     Progress progress{callback, end_time};
     hooks.progress = [&progress](double t) { return progress(t); };
 
+    // The settings' refusal comes before an intervention value outside its bounds, as the check does.
+    if (const auto refused = check_run_request(st.session, {req.settings, std::nullopt}))
+        return refused_value(refused->text, refused->detail);
+    if (!iv.outside.empty()) return refused_value(iv.outside, "a value outside its bounds");
+    RunResult result;
     try {
-        auto prepared = pipeline.prepare(req.settings, std::string());
-        if (!iv.outside.empty()) return refused_value(iv.outside, "a value outside its bounds");
-        if (req.intervention && !InputBounds::intervention_time(req.settings.tt).contains(req.intervention->t_I))
-            throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, "intervention time outside the run");
-        const RunReport report = pipeline.compute(req, hooks);
-        const RunOutcome outcome = pipeline.finish(report, std::get<SettledFolder>(prepared));
-        st.last_series = report.series;
-        return report_value(report, outcome.saved.info, tables_text);
-    } catch (const RunSettingsError& e) {
-        return refused_value(refused_run_message(e.fault(), req.settings, st.session), e.what());
+        result = pipeline.run(req, std::string(), hooks);
     } catch (const ModuleError&) {
         throw;
     } catch (const std::exception& e) {
         throw_js_error(run_failed_text(e.what()));
     }
+    if (const auto* refused = std::get_if<RunRefused>(&result)) return refused_value(refused->text, refused->detail);
+    if (const auto* failed = std::get_if<RunFailed>(&result)) throw_js_error(failed->text);
+    const RunCompleted& done = std::get<RunCompleted>(result);
+    st.last_series = done.report.series;
+    return report_value(done.report, done.saved.info, tables_text);
 }
 
 // ---------------------------------------------------------------- series files
