@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "model/console.h"
+#include "model/integrator.h"
 #include "model/solver_memory.h"
 #include "model/steady_profile.h"
-#include "runs/integrator.h"
 #include "runs/run_report.h"
 #include "runs/run_settings.h"
 

@@ -1,8 +1,8 @@
 #include "session/run_pipeline.h"
 
 #include "runs/operating_limits.h"
-#include "runs/page_texts.h"
 #include "runs/result_tables.h"
+#include "texts/page_texts.h"
 
 namespace corvane {
 

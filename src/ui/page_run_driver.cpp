@@ -9,10 +9,10 @@
 
 #include "figures/result_figures.h"
 #include "results/run_files.h"
-#include "runs/diagram_texts.h"
-#include "runs/page_texts.h"
 #include "runs/results_paths.h"
 #include "runs/run_tables.h"
+#include "texts/diagram_texts.h"
+#include "texts/page_texts.h"
 #include "ui/application_window.h"
 #include "ui/figure_explorer.h"
 #include "ui/page_view.h"

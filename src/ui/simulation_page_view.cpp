@@ -17,10 +17,10 @@
 
 #include "properties/component_data.h"
 #include "runs/input_bounds.h"
-#include "runs/page_texts.h"
 #include "runs/results_paths.h"
 #include "runs/run_inputs.h"
 #include "runs/run_settings.h"
+#include "texts/page_texts.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
 #include "ui/diagram_texts.h"

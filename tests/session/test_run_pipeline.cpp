@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../support/scratch_folder.h"
-#include "runs/page_texts.h"
 #include "runs/result_tables.h"
 #include "session/run_pipeline.h"
+#include "texts/page_texts.h"
 
 namespace corvane {
 namespace {

@@ -27,19 +27,19 @@
 
 #include <gtest/gtest.h>
 
-#include "runs/diagram_texts.h"
+#include "page_fixture.h"
+#include "texts/diagram_texts.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
 #include "ui/display.h"
-#include "ui/run_replay.h"
 #include "ui/input_widgets.h"
 #include "ui/mode_choice.h"
-#include "ui/page_run_driver.h"
 #include "ui/page_controller.h"
+#include "ui/page_run_driver.h"
+#include "ui/run_replay.h"
 #include "ui/simulation_page.h"
 #include "ui/simulation_page_view.h"
 #include "ui/tolerance_menu.h"
-#include "page_fixture.h"
 #include "ui_test_support.h"
 
 using namespace corvane;

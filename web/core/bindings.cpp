@@ -21,11 +21,9 @@
 
 #include "properties/component_data.h"
 #include "properties/mixture.h"
-#include "runs/diagram_texts.h"
 #include "runs/input_bounds.h"
 #include "runs/input_number.h"
 #include "runs/operating_limits.h"
-#include "runs/page_texts.h"
 #include "runs/result_tables.h"
 #include "runs/results_paths.h"
 #include "runs/run_inputs.h"
@@ -36,6 +34,8 @@
 #include "runs/series_csv.h"
 #include "runs/series_fields.h"
 #include "session/run_pipeline.h"
+#include "texts/diagram_texts.h"
+#include "texts/page_texts.h"
 
 using emscripten::val;
 

@@ -6,12 +6,12 @@
 
 #include "batch/folder_refusal_line.h"
 #include "batch/text_file.h"
-#include "runs/page_texts.h"
 #include "runs/results_paths.h"
 #include "runs/run_start.h"
 #include "runs/run_stop.h"
 #include "runs/series_csv.h"
 #include "session/run_pipeline.h"
+#include "texts/page_texts.h"
 
 namespace corvane::batch {
 

@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "model/console.h"
-#include "runs/page_texts.h"
 #include "runs/result_tables.h"
 #include "runs/run_session.h"
 #include "session/run_pipeline.h"
+#include "texts/page_texts.h"
 
 namespace corvane::batch {
 

@@ -1,4 +1,4 @@
-#include "runs/integrator.h"
+#include "model/integrator.h"
 
 #include <algorithm>
 #include <boost/numeric/odeint/stepper/runge_kutta_dopri5.hpp>

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runs/integrator.h"
+#include "model/integrator.h"
 
 namespace corvane {
 namespace {
