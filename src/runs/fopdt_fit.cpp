@@ -162,6 +162,7 @@ std::variant<FopdtFit, std::string> fit_fopdt(const StepResponse& r) {
     fit.model = {best.p.change / r.step_size, tau, best.p.dead_time};
     fit.y0 = best.p.y0;
     fit.points = d.t.size();
+    fit.first_time = d.t.front();
     fit.residual_rms = std::sqrt(2.0 * best.cost / static_cast<double>(d.t.size()));
     fit.residual_relative = fit.residual_rms / std::abs(best.p.change);
     return fit;

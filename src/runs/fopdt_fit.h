@@ -38,6 +38,7 @@ struct FopdtFit {
     double residual_rms = 0.0;       // root mean square of fitted minus response over the points fitted
     double residual_relative = 0.0;  // residual_rms over the size of the fitted change |K du|
     std::size_t points = 0;          // points fitted
+    double first_time = 0.0;         // s, of the first point fitted (a little before the step)
 };
 
 // The model's value at t after a step of `size` at `step_time` from y0.

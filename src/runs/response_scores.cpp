@@ -76,9 +76,11 @@ ResponseScores score_response(const LoopResponse& r) {
         return s;
     }
     const double peak_from_reference = r.measured[peak] - r.reference;
-    if (s.peak_deviation == 0.0 || peak_from_reference == 0.0) return s;
+    if (s.peak_deviation == 0.0) return s;
+    // A proportional loop may settle at its largest deviation (its offset):
+    // nothing then lies past the reference.
     double past = 0.0;
-    for (std::size_t i = peak; i < r.t.size(); ++i)
+    for (std::size_t i = peak; i < r.t.size() && peak_from_reference != 0.0; ++i)
         past = std::max(past, -(r.measured[i] - r.reference) / peak_from_reference);
     s.overshoot_percent = 100.0 * past;
     s.settling_time = settling_time(r, kSettlingBand * s.peak_deviation);

@@ -229,20 +229,38 @@ std::variant<TemperatureLoopTuning, std::string> temperature_loop_tuning(const R
     return t;
 }
 
-std::variant<StepTestResult, std::string> analyse_step_test(const RunReport& report, const StepPlan& step,
+std::optional<StepPlan> applied_step(const RunReport& report, const StepPlan& planned) {
+    StepPlan applied = planned;
+    const RunSettings& s = report.settings;
+    if (report.intervention) {
+        const auto member = named(planned.input).operating;
+        const InterventionReport& iv = *report.intervention;
+        if (!member || iv.t2 < iv.settings.t_I) return std::nullopt;
+        applied.time = iv.t2;
+        applied.size = iv.settings.after.*member - s.*member;
+    } else {
+        const auto target = event_target(planned.input);
+        const RunEvent* step = nullptr;
+        for (const RunEvent& e : s.closed_loop.events)
+            if (e.t == planned.time && e.target == target && e.value) step = &e;
+        if (!report.closed_loop || !step) return std::nullopt;
+        applied.size = *step->value - value_before_step(s, planned.input, planned.time);
+    }
+    if (report.last_time() <= applied.time) return std::nullopt;
+    return applied;
+}
+
+std::variant<StepTestResult, std::string> analyse_step_test(const RunReport& report, const StepPlan& planned,
                                                             const ResponseOutput& output,
                                                             std::optional<double> tauc) {
-    double step_time = step.time;
-    if (report.intervention) {
-        if (report.intervention->t2 < report.intervention->settings.t_I)
-            return std::string("the run ended before the step");
-        step_time = report.intervention->t2;
-    }
-    if (report.last_time() <= step_time) return std::string("the run ended before the step");
+    const auto step = applied_step(report, planned);
+    if (!step) return std::string("the run ended before the step");
     auto values = output_values(report, output);
     if (const auto* fault = std::get_if<std::string>(&values)) return *fault;
     StepTestResult r;
-    r.response = {report.series.t_val, std::move(std::get<std::vector<double>>(values)), step_time, step.size};
+    r.step = *step;
+    r.before = value_before_step(report.settings, step->input, step->time);
+    r.response = {report.series.t_val, std::move(std::get<std::vector<double>>(values)), step->time, step->size};
     auto fit = fit_fopdt(r.response);
     if (const auto* fault = std::get_if<std::string>(&fit)) return *fault;
     r.fit = std::get<FopdtFit>(fit);

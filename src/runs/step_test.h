@@ -101,13 +101,20 @@ std::variant<TemperatureLoopTuning, std::string> temperature_loop_tuning(const R
                                                                          const FopdtModel& model,
                                                                          std::optional<double> tauc);
 
+// The step as the run made it: the bounds of the inputs may have held the
+// intervention's value or time. None when the run has no such step, or
+// ended before it.
+std::optional<StepPlan> applied_step(const RunReport& report, const StepPlan& planned);
+
 struct StepTestResult {
+    StepPlan step;          // as applied
+    double before = 0.0;    // the input's value before the step
     StepResponse response;  // from the run's start to its end
     FopdtFit fit;
     SimcSettings simc;
 };
 
-// The response of the output to the step in the run's report, fitted, with
+// The response of the output to the step the run made, fitted, with
 // the SIMC settings for tauc (default by the rule); or why not (the run
 // ended before the step, no such output, a fit that failed).
 std::variant<StepTestResult, std::string> analyse_step_test(const RunReport& report, const StepPlan& step,

@@ -59,6 +59,12 @@ TEST(ResponseScores, WhatDoesNotApplyIsNone) {
     EXPECT_NEAR(offset.rise_time.value_or(-1), 1.8 - 0.2, 1e-12);  // 0.08 at 0.2 s, 0.72 at 1.8 s
     EXPECT_NEAR(offset.settling_time.value_or(-1), 1.96, 1e-12);  // 0.4 at 1 s, 0.8 at 2 s: 0.784 at 1.96 s
     EXPECT_NEAR(offset.iae, 0.8 + 0.4 + 0.2 + 0.2, 1e-12);  // the offset counts
+    // A proportional loop pushed to its offset by a disturbance: settled
+    // when within 2 % of the peak deviation of its last value.
+    const ResponseScores pushed =
+        score_response(response(ResponseKind::disturbance, {0, 0.5, 0.9, 1.0, 1.0}, 0.0, 1.0));
+    EXPECT_DOUBLE_EQ(pushed.overshoot_percent.value_or(-1), 0.0);
+    EXPECT_NEAR(pushed.settling_time.value_or(-1), 2.8, 1e-12);  // 0.9 at 2 s, 1.0 at 3 s: 0.98 at 2.8 s
     // No change at all.
     const ResponseScores still = score_response(response(ResponseKind::disturbance, {3, 3, 3}, 3.0, 3.0));
     EXPECT_DOUBLE_EQ(still.iae, 0.0);
