@@ -128,13 +128,21 @@ std::variant<ResponseOutput, std::string> parse_response_output(std::string_view
     return o;
 }
 
+std::string response_output_fault(const ResponseOutput& o, const RunSettings& run) {
+    using Kind = ResponseOutput::Kind;
+    const bool stage_output = o.kind == Kind::T || o.kind == Kind::x || o.kind == Kind::L || o.kind == Kind::V;
+    if (stage_output && (o.stage < 1 || o.stage > run.Ns))
+        return "the output \"" + o.text + "\" names stage " + std::to_string(o.stage) + ", outside the column's 1 to " +
+               std::to_string(run.Ns);
+    if (o.kind == Kind::closed_loop_column && run.model != ColumnModel::DrumSump)
+        return "the output \"" + o.text + "\" is none of xD, xB, D, B, T<stage>, x<stage>, L<stage>, V<stage>";
+    return {};
+}
+
 std::variant<std::vector<double>, std::string> output_values(const RunReport& r, const ResponseOutput& o) {
     using Kind = ResponseOutput::Kind;
     const ResultSeries& s = r.series;
-    const bool stage_output = o.kind == Kind::T || o.kind == Kind::x || o.kind == Kind::L || o.kind == Kind::V;
-    if (stage_output && (o.stage < 1 || o.stage > s.Ns))
-        return "the output \"" + o.text + "\" names stage " + std::to_string(o.stage) + ", outside the column's 1 to " +
-               std::to_string(s.Ns);
+    if (const std::string fault = response_output_fault(o, r.settings); !fault.empty()) return fault;
     std::vector<double> v;
     switch (o.kind) {
         case Kind::xD:

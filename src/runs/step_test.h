@@ -59,6 +59,10 @@ struct ResponseOutput {
 // are taken).
 std::variant<ResponseOutput, std::string> parse_response_output(std::string_view text);
 
+// Why the run cannot give the output, or empty: a stage outside its column,
+// a closed-loop column of a run of the built-in column.
+std::string response_output_fault(const ResponseOutput& output, const RunSettings& run);
+
 // The output's value at every row of the run's series, or why there is
 // none: a stage outside the column, a closed-loop column of a built-in run
 // or none of that name.

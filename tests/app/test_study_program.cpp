@@ -116,6 +116,13 @@ TEST(StudyTableRows, AreReadBackAsTheResultsTheyWereWrittenFrom) {
     };
     PointResult failed;
     failed.stop_detail = "the column has no finite flows at the start of the run";
+    // A closed-loop run's loop scored after an event; the rise time does not apply.
+    PointResult scored = computed(StopCause::none, false, "");
+    scored.score = LoopScores{LoopName::temperature, ResponseKind::set_point, 60.0, {}};
+    scored.score->scores.iae = 1.5;
+    scored.score->scores.ise = 0.25;
+    scored.score->scores.overshoot_percent = 12.5;
+    scored.score->scores.settling_time = 40.5;
     const struct {
         PointResult written;
         std::string mark;
@@ -126,6 +133,7 @@ TEST(StudyTableRows, AreReadBackAsTheResultsTheyWereWrittenFrom) {
          "reboiler dry"},
         {computed(StopCause::step_size, true, "Stopped at 245.5 s."), "step size"},
         {failed, "failed"},
+        {scored, ""},
     };
     Study study;
     study.sweep = {{"reflux", {}}};
@@ -149,6 +157,14 @@ TEST(StudyTableRows, AreReadBackAsTheResultsTheyWereWrittenFrom) {
         EXPECT_EQ(r.stop, w.stop) << k;
         EXPECT_EQ(r.stop_detail, w.stop_detail) << k;
         EXPECT_EQ(mark_reason(r), rows[k].mark) << k;
+        ASSERT_EQ(r.score.has_value(), w.score.has_value()) << k;
+        if (!w.score) continue;
+        EXPECT_EQ(r.score->loop, w.score->loop);
+        EXPECT_EQ(r.score->scores.iae, w.score->scores.iae);
+        EXPECT_EQ(r.score->scores.ise, w.score->scores.ise);
+        EXPECT_EQ(r.score->scores.overshoot_percent, w.score->scores.overshoot_percent);
+        EXPECT_FALSE(r.score->scores.rise_time);
+        EXPECT_EQ(r.score->scores.settling_time, w.score->scores.settling_time);
     }
 }
 

@@ -139,9 +139,15 @@ OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, s
     }
     if (o.step_test) {
         o.step_test->run_keys = runs_keys(line);
+        if (const double end = 60.0 * o.runs.back().settings.tt; o.step_test->step.time >= end)
+            return OptionError{"--step-at: the step at " + format_number(o.step_test->step.time) +
+                               " s comes at or after the end of the run at " + format_number(end) + " s"};
         if (const std::string fault = add_step(o.runs.back().settings, o.runs.back().intervention, o.step_test->step);
             !fault.empty())
             return OptionError{"--step-test: " + fault};
+        if (const std::string fault = response_output_fault(o.step_test->output, o.runs.back().settings);
+            !fault.empty())
+            return OptionError{"--response: " + fault};
     }
     if (OptionCheck err = check_outputs(o, line.scenario)) return *err;
     for (std::size_t i = 0; i < o.runs.size(); ++i) {
