@@ -318,8 +318,8 @@ bool NumberInput::eventFilter(QObject* watched, QEvent* event) {
 // ----------------------------------------------------------- FilenameInput
 
 FilenameInput::FilenameInput(QWidget* parent, const QString& caption, const QString& default_name,
-                             int character_limit, int width)
-    : QWidget(parent), default_(default_name), character_limit_(character_limit) {
+                             int character_limit, int width, OnLeaving on_leaving)
+    : QWidget(parent), default_(default_name), character_limit_(character_limit), on_leaving_(on_leaving) {
     const CaptionedEntry parts = make_captioned_entry(this, caption, default_name, width);
     caption_ = parts.caption;
     entry_ = parts.entry;
@@ -363,7 +363,8 @@ bool FilenameInput::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusOut:
             if (!leaves_entry(entry_, event)) break;
             has_focus_ = false;
-            if (!check()) entry_->setText(default_);
+            if (check() || on_leaving_ == OnLeaving::keep_marked) break;
+            entry_->setText(default_);
             set_error({});
             break;
         default:

@@ -140,8 +140,17 @@ private:
 class FilenameInput : public QWidget {
     Q_OBJECT
 public:
+    // What leaving the entry does with a name that fails the check.
+    enum class OnLeaving {
+        // The default name replaces it and the message goes.
+        restore_default,
+        // It stays, marked, with its message: for a name that chooses a
+        // folder, where the default would choose another run's.
+        keep_marked,
+    };
+
     FilenameInput(QWidget* parent, const QString& caption, const QString& default_name,
-                  int character_limit = 25, int width = 30);
+                  int character_limit = 25, int width = 30, OnLeaving on_leaving = OnLeaving::restore_default);
 
     // Runs the name check (it only marks and reports) and returns the text
     // exactly as typed.
@@ -168,6 +177,7 @@ private:
     QLabel* error_ = nullptr;
     QString default_;
     int character_limit_ = 25;
+    OnLeaving on_leaving_ = OnLeaving::restore_default;
     bool has_focus_ = false;
 };
 

@@ -270,7 +270,8 @@ void SimulationPageView::build_simulation_inputs(QGroupBox* sim_box, int entry_w
     var_sim_name_ = new FilenameInput(sim_box, QStringLiteral("Enter Simulation File Name"),
                                       QString::fromLatin1(kDefaultSimulationName.data(),
                                                           kDefaultSimulationName.size()),
-                                      static_cast<int>(kSimulationNameLimit), entry_width);
+                                      static_cast<int>(kSimulationNameLimit), entry_width,
+                                      FilenameInput::OnLeaving::keep_marked);
     var_sim_name_->setContentsMargins(10, 0, 10, 0);
     sim_grid->addWidget(var_sim_name_, 2, 0);
     // Another name may choose a folder that does not exist yet: the refusal

@@ -456,9 +456,60 @@ TEST(PageRuns, DeclinedFolderQuestionTouchesNothing) {
     EXPECT_TRUE(fs::is_regular_file(f.folder("1") / "Varn_Distillation_Simulation_1_Results.xlsx"));
 }
 
-// The folder question as a student meets it: a name that is no file name
-// falls back to "Data", whose folder holds earlier results; the question
-// names that folder, and Return (or Escape) on it keeps the results.
+// A typed name that is no file name never becomes another one: with an
+// earlier session's "Data" folder there, "lab 2" typed and Run clicked (the
+// click takes the focus from the entry) refuses the run with the entry's own
+// message; nothing is asked, the "Data" folder keeps what it holds and no
+// folder is made. The entry keeps the typed name for the student to correct.
+TEST(PageRuns, AnInvalidNameRefusesTheRunAndTouchesNoFolder) {
+    PageFixture f;
+    fs::create_directories(f.folder());
+    std::ofstream(f.folder() / "keep.txt") << "earlier results";
+    const fs::path results = f.folder().parent_path();
+
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"lab 2", "Use only (A-Z), (0-9), (-), (_)"},
+        {"run.2", "Use only (A-Z), (0-9), (-), (_)"},
+        {"a_name_of_twenty_six_chars", "Exceeds 25 Character Limit"},
+    };
+    QLineEdit* name = f.page.view().var_sim_name()->entry();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        name->setFocus(Qt::TabFocusReason);
+        name->selectAll();
+        QTest::keyClicks(name, c.typed);
+        Host::settle();
+        QTest::mouseClick(f.page.view().start_button(), Qt::LeftButton);
+        Host::settle();
+        EXPECT_TRUE(f.questions.isEmpty());
+        EXPECT_FALSE(f.page.controller().run_in_progress());
+        EXPECT_EQ(f.page.view().var_sim_name()->text(), c.typed);
+        EXPECT_EQ(f.page.view().var_sim_name()->error_text(), c.message);
+        EXPECT_EQ(f.page.view().Info_Label()->text(),
+                  QString(c.message) + "\n Please Re-enter Simulation File Name!");
+        EXPECT_EQ(background(f.page.view().Info_Label()), "yellow");
+        EXPECT_TRUE(fs::is_regular_file(f.folder() / "keep.txt"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(f.folder()), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(results), fs::directory_iterator()), 1);
+        EXPECT_EQ(f.page.controller().session().app.runcounter, 0);
+    }
+
+    // Corrected by the student, the name runs into its own folder.
+    name->setFocus(Qt::TabFocusReason);
+    name->selectAll();
+    QTest::keyClicks(name, "lab_2");
+    ASSERT_TRUE(f.page.view().tt_slide()->set(1));
+    ASSERT_TRUE(f.click_run_and_wait());
+    EXPECT_TRUE(f.questions.isEmpty());
+    EXPECT_TRUE(fs::is_regular_file(f.folder("lab_2") / "Varn_Distillation_Simulation_lab_2_Results.xlsx"));
+    EXPECT_TRUE(fs::is_regular_file(f.folder() / "keep.txt"));
+}
+
+// The folder question as a student meets it: the question names the folder
+// that holds earlier results, and Return (or Escape) on it keeps them.
 TEST(PageRuns, FolderQuestionNamesTheFolderAndDefaultsToNo) {
     QTemporaryDir base;
     SimulationPage page(nullptr, nullptr);
@@ -468,7 +519,6 @@ TEST(PageRuns, FolderQuestionNamesTheFolderAndDefaultsToNo) {
     fs::create_directories(folder);
     std::ofstream(folder / "keep.txt") << "earlier results";
     page.show();
-    page.view().var_sim_name()->set("a/b:*?");
 
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         QString seen_text, seen_informative;
