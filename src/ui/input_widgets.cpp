@@ -239,8 +239,12 @@ void NumberInput::normalise() {
 
 void NumberInput::correct_on_leaving() {
     has_focus_ = false;
+    commit();
+}
+
+void NumberInput::commit() {
     normalise();
-    emit left(parse_number(entry_->text()).value_or(default_.value));
+    emit committed(parse_number(entry_->text()).value_or(default_.value));
 }
 
 double NumberInput::get() {
@@ -301,6 +305,8 @@ bool NumberInput::eventFilter(QObject* watched, QEvent* event) {
                 QTimer::singleShot(kNumberCheckDelayMs, this, &NumberInput::check_and_notify);
             }
             QTimer::singleShot(kNumberCheckDelayMs, this, &NumberInput::check);
+            if (const int key = static_cast<QKeyEvent*>(event)->key(); key == Qt::Key_Return || key == Qt::Key_Enter)
+                commit();
             break;
         case QEvent::FocusIn:
             has_focus_ = true;

@@ -105,10 +105,11 @@ public:
     QLineEdit* entry() const { return entry_; }
 
 signals:
-    // The user left the entry on its page; value is the number it shows once
-    // corrected. Whatever depends on the value while typing can follow the
-    // correction (a stage count typed as 4 becomes 5 on leaving).
-    void left(double value);
+    // The user put the typed value in force: left the entry on its page, or
+    // confirmed it with Return. value is the number the entry shows once
+    // corrected (a stage count typed as 4 becomes 5). What is bounded by this
+    // input follows it here, never a half-typed text ("50" passes "5").
+    void committed(double value);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -119,6 +120,7 @@ private:
     void replace_bad_text();  // minimum, maximum or default in place of bad text
     void normalise();
     void correct_on_leaving();
+    void commit();
     void set_error(const QString& message);
     void rebuild_caption();
     QString bounds_text() const;

@@ -195,10 +195,9 @@ void InterventionPanel::hide_panel() {
 
 void InterventionPanel::simulation_time_changed(double tt) {
     if (!is_shown()) return;
-    // The intervention time must lie within the run. Typing a new simulation
-    // time passes through shorter ones ("15" over "10" reads 1 first), so the
-    // time the user asked for is remembered and given back, as far as the
-    // new end of the run allows, instead of staying clamped.
+    // The intervention time must lie within the run. A shorter run pulls it
+    // in; the time the user asked for is remembered and given back, as far
+    // as a longer run allows, instead of staying clamped.
     const double now = Int_t_set_->get();
     if (now != shown_t_I_) {  // the user set another time since
         wanted_t_I_ = now;

@@ -16,7 +16,8 @@ public:
 
     // The check button changed (click, Return, or set by the program).
     virtual void intervene_option(bool /*ticked*/) {}
-    // A valid simulation time (minutes) was typed into the page's input.
+    // The page's simulation time (minutes) in force: its input was left or
+    // confirmed.
     virtual void simulation_time_changed(double /*tt*/) {}
     // The page re-bounded for a simulation mode and system: the panel's feed
     // flow, composition, temperature, reflux ratio and reboiler power take

@@ -224,20 +224,26 @@ void SimulationPageView::build_frame_inputs(InputFrame frame, QWidget* box, QGri
         const InputCaption c = page_input_caption(place.input, sys);
         const Range r = input_range(place.input, b, start.Ns, start.tt);
         auto* input = new NumberInput(box, bound_number(setting_value(start, place.input)), bound_number(r.min),
-                                      bound_number(r.max), qstr(c.caption), entry_width, c.show_bounds,
-                                      change_handler_of(place.input), qstr(c.unit_suffix));
+                                      bound_number(r.max), qstr(c.caption), entry_width, c.show_bounds, {},
+                                      qstr(c.unit_suffix));
+        report_when_committed(place.input, input);
         place_input(frame_grid, input, place.row, place.column);
         inputs_.put(place.input, input);
     }
 }
 
-// Typing in the stage count or the simulation time is reported as it
-// happens; the other inputs are read when a run starts.
-NumberInput::ChangeHandler SimulationPageView::change_handler_of(PageInput in) {
+// The stage count and the simulation time are reported once in force (left
+// or confirmed), since the feed tray and the intervention time are bounded
+// by them; the other inputs are read when a run starts.
+void SimulationPageView::report_when_committed(PageInput in, NumberInput* input) {
     switch (in) {
-        case PageInput::stages: return [this](double stages) { emit stage_count_changed(stages); };
-        case PageInput::simulation_time: return [this](double tt) { emit simulation_time_changed(tt); };
-        default: return {};
+        case PageInput::stages:
+            connect(input, &NumberInput::committed, this, &SimulationPageView::stage_count_changed);
+            return;
+        case PageInput::simulation_time:
+            connect(input, &NumberInput::committed, this, &SimulationPageView::simulation_time_changed);
+            return;
+        default: return;
     }
 }
 
@@ -250,8 +256,6 @@ void SimulationPageView::build_feed_inputs(QGroupBox* feed_box, int entry_width)
 void SimulationPageView::build_column_inputs(QGroupBox* column_box, int entry_width) {
     auto* column_grid = grid_of(column_box);
     build_frame_inputs(InputFrame::column, column_box, column_grid, entry_width);
-    // The count the entry is corrected to on leaving bounds the feed tray too.
-    connect(stages_slide(), &NumberInput::left, this, &SimulationPageView::stage_count_changed);
 
     mode_sel_ = new Dropdown(column_box, {kStartupChoice, kTransientChoice, kTransientFromDefaultChoice},
                              QStringLiteral("Operation Mode"), entry_width - 7,

@@ -173,38 +173,76 @@ TEST(PageBehaviours, SimulationModeClampsButNeverLoadsDefaults) {
     EXPECT_EQ(page.controller().chosen_Sim_Mode(), corvane::SimulationMode::Lab);
 }
 
-// The feed tray's bound follows every valid stage count while typing, and
-// the count the entry is corrected to when it is left.
-TEST(PageBehaviours, FeedTrayBoundFollowsTheTypedStageCount) {
+// The feed tray's bound follows the stage count in force: the count the
+// entry holds once it is left or confirmed with Return, never a half-typed
+// one (typing "50" passes through "5", which would bound the feed tray to
+// 2-4 and pull it there).
+TEST(PageBehaviours, FeedTrayBoundFollowsTheStageCountInForce) {
     corvane::ui::testing::Host host;
     SimulationPage& page = *host.add(new SimulationPage(nullptr, nullptr));
     ASSERT_TRUE(host.show());
     ASSERT_TRUE(page.view().feed_tray_slide()->set(6));
 
+    enum class Then { nothing, leave, confirm };
     const struct {
         const char* typed;
-        bool leave;
+        Then then;
         const char* stages;  // the stage entry's text afterwards
         const char* feed_tray_caption;
         const char* feed_tray;
     } cases[] = {
-        {"9", false, "9", "Feed Tray (2-8)", "6"},  // valid: the bound follows at once
-        {"4", false, "4", "Feed Tray (2-8)", "6"},  // below the stage minimum: unchanged
-        {"", false, "", "Feed Tray (2-8)", "6"},
-        {"5", false, "5", "Feed Tray (2-4)", "4"},
-        {"9", true, "9", "Feed Tray (2-8)", "4"},
-        {"4", true, "5", "Feed Tray (2-4)", "4"},    // corrected to the minimum on leaving
-        {"12", true, "10", "Feed Tray (2-9)", "4"},  // to the maximum
-        {"", true, "7", "Feed Tray (2-6)", "4"},     // to the default
+        {"5", Then::nothing, "5", "Feed Tray (2-6)", "6"},   // typed only: nothing follows
+        {"9", Then::confirm, "9", "Feed Tray (2-8)", "6"},   // Return confirms
+        {"5", Then::leave, "5", "Feed Tray (2-4)", "4"},
+        {"9", Then::leave, "9", "Feed Tray (2-8)", "4"},
+        {"4", Then::leave, "5", "Feed Tray (2-4)", "4"},     // corrected to the minimum on leaving
+        {"12", Then::confirm, "10", "Feed Tray (2-9)", "4"},  // to the maximum on Return
+        {"", Then::leave, "7", "Feed Tray (2-6)", "4"},      // to the default
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("typed \"") + c.typed + (c.leave ? "\" and left" : "\""));
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"" +
+                     (c.then == Then::leave ? " and left" : c.then == Then::confirm ? " and Return" : ""));
         host.type_over(page.view().stages_slide()->entry(), c.typed);
-        if (c.leave) host.leave();
+        if (c.then == Then::leave) host.leave();
+        if (c.then == Then::confirm) {
+            QTest::keyClick(page.view().stages_slide()->entry(), Qt::Key_Return);
+            host.settle();
+        }
         EXPECT_EQ(page.view().stages_slide()->text(), c.stages);
         EXPECT_EQ(page.view().feed_tray_slide()->caption_line(), c.feed_tray_caption);
         EXPECT_EQ(page.view().feed_tray_slide()->text(), c.feed_tray);
     }
+}
+
+// The design student's column: 48 stages with the feed on tray 25, retyped
+// as 50 stages key by key; the feed tray stays 25 throughout.
+TEST(PageBehaviours, RetypingTheStageCountKeepsTheFeedTray) {
+    corvane::ui::testing::Host host;
+    SimulationPage& page = *host.add(new SimulationPage(nullptr, nullptr));
+    ASSERT_TRUE(host.show());
+    pick(page.view().sim_mode_select(), "Design Simulation");
+    host.type_over(page.view().stages_slide()->entry(), "48");
+    host.leave();
+    host.type_over(page.view().feed_tray_slide()->entry(), "25");
+    host.leave();
+    ASSERT_EQ(page.view().feed_tray_slide()->caption_line(), "Feed Tray (2-47)");
+
+    QLineEdit* stages = page.view().stages_slide()->entry();
+    stages->setFocus(Qt::TabFocusReason);
+    stages->selectAll();
+    for (const char* key : {"5", "0"}) {
+        QTest::keyClicks(stages, key);
+        host.settle();
+        EXPECT_EQ(page.view().feed_tray_slide()->text(), "25") << "after " << key;
+        EXPECT_EQ(page.view().feed_tray_slide()->caption_line(), "Feed Tray (2-47)") << "after " << key;
+    }
+    host.leave();
+    EXPECT_EQ(page.view().stages_slide()->text(), "50");
+    EXPECT_EQ(page.view().feed_tray_slide()->caption_line(), "Feed Tray (2-49)");
+    EXPECT_EQ(page.view().feed_tray_slide()->text(), "25");
+    const RunSettings s = page.controller().read_settings();
+    EXPECT_EQ(s.Ns, 50);
+    EXPECT_EQ(s.feed_tray, 25);
 }
 
 TEST(PageBehaviours, TransientFromDefaultLocksSevenStages) {
