@@ -1,6 +1,7 @@
 #include "ui/status_line.h"
 
 #include <QLabel>
+#include <QSizePolicy>
 #include <QString>
 
 namespace corvane::ui {
@@ -9,6 +10,12 @@ QLabel* new_status_line(QWidget* parent, const QString& name, const QString& tex
     auto* line = new QLabel(parent);
     line->setObjectName(name);
     line->setAlignment(Qt::AlignCenter);
+    // A long text (a stop with its hint) wraps within the width the page has
+    // for the line and never widens the page.
+    line->setWordWrap(true);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    line->setSizePolicy(policy);
     show_line(line, text, false);
     return line;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The page's information and warning lines: a centred text on yellow or on
-// white.
+// white, wrapped within the width the page gives the line.
 
 class QLabel;
 class QString;

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "runs/diagram_texts.h"
+#include "runs/run_stop.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
 #include "ui/display.h"
@@ -829,6 +830,51 @@ TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
             for (std::size_t j = i + 1; j < parts.size(); ++j)
                 EXPECT_FALSE(on_page(parts[i].second).intersects(on_page(parts[j].second)))
                     << parts[i].first << " and " << parts[j].first;
+        }
+    }
+    QApplication::setFont(saved_font);
+}
+
+// The information and warning lines wrap within the page: the longest stop
+// text a run can end with (every cause, on the 48th tray of a long design
+// run) and a long warning leave the window and the page as wide as before,
+// and each line stays inside the page, above the settings block.
+TEST(PageLayout, LongLinesWrapWithinThePage) {
+    std::string longest;
+    for (int c = static_cast<int>(StopCause::cancelled); c <= static_cast<int>(StopCause::step_size); ++c) {
+        const std::string text = stop_detail({static_cast<StopCause>(c), 1499.9, 48, 0.123, 0.456});
+        if (text.size() > longest.size()) longest = text;
+    }
+    ASSERT_GT(longest.size(), 150u) << longest;
+
+    const QFont saved_font = QApplication::font();
+    for (const DisplayScaling& scaling : {DisplayScaling{1.35, 32, 1.0}, DisplayScaling{0.945, 30, 1.0}}) {
+        SCOPED_TRACE(::testing::Message() << "scaling " << scaling.scaling_factor);
+        apply_font_scaling(scaling);
+        AppDisplay display;
+        display.scaling = scaling;
+        ApplicationWindow window(make_simulation_page, PageFactory{}, display);
+        auto* page = static_cast<SimulationPage*>(window.page(PageKind::SimulationPage));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(20);
+        const QSize window_before = window.size();
+        const int page_width = page->sizeHint().width();
+
+        page->controller().show_information(QString::fromStdString(longest), true);
+        page->controller().show_warning(QString::fromStdString(longest), true);
+        page->controller().fit_window_to_page();
+        QTest::qWait(20);
+        EXPECT_EQ(window.size().width(), window_before.width());
+        EXPECT_EQ(page->sizeHint().width(), page_width);
+        const auto on_page = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
+        for (QLabel* line : {page->view().Info_Label(), page->view().Warn_Label_1()}) {
+            SCOPED_TRACE(line->objectName().toStdString());
+            EXPECT_TRUE(page->rect().contains(on_page(line)));
+            EXPECT_FALSE(on_page(line).intersects(on_page(page->view().settings_block())));
+            // Wrapped onto more than one line, every word shown.
+            EXPECT_GT(line->height(), 2 * line->fontMetrics().height());
+            EXPECT_GE(line->height(), line->heightForWidth(line->width()));
         }
     }
     QApplication::setFont(saved_font);
