@@ -236,11 +236,11 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
 void PageRunDriver::show_outcome(const RunReport& report, const SaveOutcome& saved) {
     if (flow_.show_warnings) flow_.show_warnings(report);
     else show_plain_warning(page_, report);
-    // A run that ended before its time shows why in place of its summary, on
-    // yellow, so that it never looks complete; a file not saved is still told first.
-    const bool stopped = report.stop.early() && report.stop.cause != StopCause::cancelled;
-    if (stopped && !saved.info_warns)
-        page_.show_information(QString::fromStdString(stop_detail(report.stop)), true);
+    // A run that ended before its time, by the user's Stop or at a limit of
+    // the column, shows why in place of its summary, on yellow, so that it
+    // never looks complete; a file not saved is still told first.
+    if (report.stop.early() && !saved.info_warns)
+        page_.show_information(QString::fromStdString(stop_text(report.stop, 60.0 * report.settings.tt)), true);
     else
         page_.show_information(QString::fromStdString(saved.info), saved.info_warns);
     if (flow_.after_info) flow_.after_info(report);

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/xlsx_reader.h"
 #include "runs/diagram_texts.h"
 #include "runs/run_stop.h"
 #include "ui/application_window.h"
@@ -664,11 +665,25 @@ TEST(PageRuns, StopEndsALongRunAtTheTimeReached) {
     QTest::mouseClick(page.view().stop_button(), Qt::LeftButton);
     ASSERT_TRUE(done.wait(120000) || done.count() > 0);
 
-    const auto m = QRegularExpression(R"(^Run #1  Simulation Time: (\d+)s  Runtime: \d+s$)")
+    // The stop is said on the page, on yellow in place of the summary, and
+    // in the Run Info of the run's workbook block.
+    const auto m = QRegularExpression(R"(^Stopped at (\d+) s of 1500 s by the user$)")
                        .match(page.view().Info_Label()->text());
     ASSERT_TRUE(m.hasMatch()) << page.view().Info_Label()->text().toStdString();
     EXPECT_GE(m.captured(1).toInt(), 1);
     EXPECT_LT(m.captured(1).toInt(), 1500);
+    EXPECT_EQ(background(page.view().Info_Label()), "yellow");
+    {
+        const testing_xlsx::SeenBook seen =
+            testing_xlsx::read_back(f.folder() / "Varn_Distillation_Simulation_Data_Results.xlsx");
+        ASSERT_TRUE(seen.cells.count("Result"));
+        const testing_xlsx::SheetCells& got = seen.cells.at("Result");
+        // 50 stages: the Run Info rows start at row 54, the warning in row 62.
+        ASSERT_TRUE(got.count("A63") && got.count("B63"));
+        EXPECT_EQ(got.at("A62").text, "Warning");
+        EXPECT_EQ(got.at("A63").text, "Stop");
+        EXPECT_EQ(got.at("B63").text, m.captured(0).toStdString());
+    }
     EXPECT_TRUE(fs::is_regular_file(f.folder() / "Varn_Distillation_Data_Run1_Startup_F3.PNG"));
     EXPECT_FALSE(fs::exists(f.folder() / "old.txt"));
     EXPECT_EQ(canvas_texts(page.view().canvas()).size(), 15u);

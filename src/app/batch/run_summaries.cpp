@@ -93,7 +93,7 @@ Json run_summary(const RunReport& r) {
     o["runtime_s"] = r.time_int;
     o["rhs_evaluations"] = r.rhs_evaluations;
     o["stop_reason"] = stop_key(r.stop.cause);
-    o["stop_detail"] = stop_detail(r.stop);
+    o["stop_detail"] = stop_text(r.stop, 60.0 * r.settings.tt);
     o["continuation_solves"] = r.continuation_runs;
     o["continuation_rescues"] = r.continuation_rescues;
     o["trays"] = profile(s, SeriesExtent::stages, "stage");
