@@ -154,6 +154,20 @@ void ApplicationWindow::showEvent(QShowEvent* event) {
 
 void ApplicationWindow::show_frame(PageKind kind) { stack_->setCurrentWidget(page(kind)); }
 
+QAction* ApplicationWindow::add_menu_action(const QString& menu_title, const QString& text,
+                                            std::function<void()> action) {
+    QMenu* menu = nullptr;
+    for (QAction* entry : menuBar()->actions())
+        if (entry->menu() && entry->text() == menu_title) menu = entry->menu();
+    if (!menu) {
+        menu = menuBar()->addMenu(menu_title);
+        menu->setTearOffEnabled(false);
+    }
+    QAction* added = menu->addAction(text);
+    connect(added, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    return added;
+}
+
 QWidget* ApplicationWindow::current_page() const { return stack_->currentWidget(); }
 
 QSize parse_window_size(const QString& size) {

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -36,6 +39,23 @@ PageController::PageController(SimulationPageView& view, const AppDisplay& displ
     hooks_ = panel_.get();
     connect_view();
     set_plain_start_action();
+    // Where the results go, when not beside the program: said once, until
+    // the first run writes the line.
+    if (!display_.base_note.isEmpty()) show_line(view_.Info_Label(), display_.base_note, false);
+}
+
+QString PageController::results_folder_to_open() const {
+    const QDir base(base_path());
+    return base.exists(QStringLiteral("Results")) ? base.filePath(QStringLiteral("Results")) : base.path();
+}
+
+void PageController::open_results_folder() {
+    const QString folder = results_folder_to_open();
+    const bool opened = folder_opener_ ? folder_opener_(folder)
+                                       : QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!opened)
+        show_information(QStringLiteral("The folder %1 could not be opened.").arg(QDir::toNativeSeparators(folder)),
+                         true);
 }
 
 PageController::~PageController() {

@@ -95,6 +95,17 @@ public:
     // The yes/no dialog (folder question, restore question); a message box
     // with "No" as its default button unless replaced.
     void set_question(Asker asker) { asker_ = std::move(asker); }
+    // Shows a folder to the user (the desktop's file manager unless
+    // replaced); false when it could not.
+    using FolderOpener = std::function<bool(const QString& folder)>;
+    void set_folder_opener(FolderOpener opener) { folder_opener_ = std::move(opener); }
+
+    // ---- the results folder
+    // "Open results folder": the base path's "Results" folder, or the base
+    // path before any run made it; a folder that cannot be shown is told on
+    // the information line.
+    QString results_folder_to_open() const;
+    void open_results_folder();
 
     // ---- state
     RunSession& session() { return *session_; }
@@ -142,6 +153,7 @@ private:
     InterventionPanelHooks* hooks_ = nullptr;
     QString base_path_;
     Asker asker_;
+    FolderOpener folder_opener_;
     std::optional<LineBeforeRefusal> line_before_refusal_;
     std::function<void()> start_action_;
     Locks locks_;

@@ -24,7 +24,11 @@ SimulationPage::SimulationPage(QWidget* parent, ApplicationWindow* window, RunSe
 SimulationPage::~SimulationPage() = default;
 
 QWidget* make_simulation_page(QWidget* container, ApplicationWindow* window) {
-    return new SimulationPage(container, window);
+    auto* page = new SimulationPage(container, window);
+    if (window)
+        window->add_menu_action(QStringLiteral("Simulator"), QStringLiteral("Open results folder"),
+                                [page] { page->controller().open_results_folder(); });
+    return page;
 }
 
 }  // namespace corvane::ui

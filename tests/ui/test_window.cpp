@@ -2,6 +2,12 @@
 #include <functional>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
@@ -18,6 +24,10 @@
 
 #include "ui/application_window.h"
 #include "ui/input_widgets.h"
+#include "ui/page_controller.h"
+#include "ui/page_run_driver.h"
+#include "ui/simulation_page.h"
+#include "ui/simulation_page_view.h"
 #include "ui/theme.h"
 #include "ui_test_support.h"
 
@@ -193,4 +203,66 @@ TEST(ApplicationWindow, StaysWithinTheScreenAndScrollsALargerPage) {
             EXPECT_GE(window.page(PageKind::SimulationPage)->width(), c.page.width());
         }
     }
+}
+
+// The results folder as the window offers it: where the results go when the
+// program's folder cannot be written is said once, on the information line
+// until the first run; "Open results folder" in the Simulator menu shows the
+// base's "Results" folder (the base itself before a run made it), and a
+// folder that cannot be shown is told.
+TEST(ApplicationWindow, ResultsFolderIsSaidAndOpenedFromTheMenu) {
+    QTemporaryDir base;
+    AppDisplay display;
+    display.main_path = base.path();
+    display.base_note = "Results are saved under " + base.path() + " (the program's folder cannot be written).";
+    ApplicationWindow window(make_simulation_page, PageFactory{}, display);
+    auto* page = static_cast<SimulationPage*>(window.page(PageKind::SimulationPage));
+    page->controller().run_driver().set_console(corvane::silent_console());
+    EXPECT_EQ(page->view().Info_Label()->text(), display.base_note);
+
+    QStringList opened;
+    bool can_open = true;
+    page->controller().set_folder_opener([&](const QString& folder) {
+        opened.append(folder);
+        return can_open;
+    });
+    QAction* open_results = nullptr;
+    for (QAction* menu : window.menuBar()->actions())
+        if (menu->text() == "Simulator")
+            for (QAction* entry : menu->menu()->actions())
+                if (entry->text() == "Open results folder") open_results = entry;
+    ASSERT_NE(open_results, nullptr);
+    open_results->trigger();
+    EXPECT_EQ(opened, QStringList{base.path()});
+
+    ASSERT_TRUE(page->view().tt_slide()->set(1));
+    QSignalSpy done(page, &SimulationPage::run_finished);
+    page->controller().runsim();
+    ASSERT_TRUE(done.wait(60000) || done.count() > 0);
+    EXPECT_TRUE(page->view().Info_Label()->text().startsWith("Run #1  Simulation Time: 60s"));
+    EXPECT_TRUE(QFileInfo::exists(base.filePath("Results/Selm_Distillation_Data")));
+    open_results->trigger();
+    EXPECT_EQ(opened.back(), base.filePath("Results"));
+
+    can_open = false;
+    open_results->trigger();
+    EXPECT_EQ(page->view().Info_Label()->text(),
+              "The folder " + QDir::toNativeSeparators(base.filePath("Results")) + " could not be opened.");
+    EXPECT_EQ(page->view().Info_Label()->property("background").toString(), "yellow");
+}
+
+// "corvane --base DIR" refuses a DIR in which no file can be made, before
+// any window opens.
+TEST(ApplicationWindow, TheBaseOptionRefusesAFolderThatCannotBeWritten) {
+    QTemporaryDir dir;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    const QString missing = dir.filePath("missing");
+    program.start(CORVANE_GUI_PROGRAM, {"--base", missing});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError())
+                    .contains("corvane: --base " + missing + ": not a folder in which files can be made"));
 }
