@@ -18,6 +18,7 @@
 
 #include "ui/d_canvas.h"
 #include "ui/display.h"
+#include "ui/help_windows.h"
 
 namespace corvane::ui {
 
@@ -115,6 +116,11 @@ ApplicationWindow::ApplicationWindow(PageFactory simulation_page,
         pages_[i] = page;
         stack_->addWidget(page);
     }
+
+    // Help for a student: what the figures show, and the user guide.
+    add_menu_action(QStringLiteral("Help"), QStringLiteral("What the figures show"),
+                    [this] { open_figures_help(this); });
+    add_menu_action(QStringLiteral("Help"), QStringLiteral("User guide"), [this] { open_user_guide(this); });
 
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowIcon(program_icon());

@@ -14,6 +14,7 @@
 
 #include "figures/legend_placement.h"
 #include "figures/stage_scale.h"
+#include "runs/help_texts.h"
 #include "ui/figure_export.h"
 
 namespace corvane::ui {
@@ -202,8 +203,13 @@ QString FigureExplorer::legend_entry_text(const QPointF& pos) const {
         const QString what = names.size() > 1 ? names.mid(0, names.size() - 1).join(QStringLiteral(", ")) +
                                                      QStringLiteral(" and ") + names.back()
                                                : names.join(QString());
-        return (entry->plottable()->visible() ? QStringLiteral("A click hides ") : QStringLiteral("A click shows ")) +
-               what;
+        const QString click =
+            (entry->plottable()->visible() ? QStringLiteral("A click hides ") : QStringLiteral("A click shows ")) + what;
+        // What the entry's abbreviation means, first.
+        const std::string meaning = label_help(entry->plottable()->name().toStdString());
+        return meaning.empty() ? click
+                               : entry->plottable()->name() + QStringLiteral(": ") + QString::fromStdString(meaning) +
+                                     QLatin1Char('\n') + click;
     }
     return {};
 }

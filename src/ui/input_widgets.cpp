@@ -118,6 +118,11 @@ void Dropdown::set(const QString& text) {
     combo_->setCurrentIndex(index);
 }
 
+void Dropdown::set_choice_help(const QStringList& help) {
+    for (int i = 0; i < help.size() && i < combo_->count(); ++i) combo_->setItemData(i, help[i], Qt::ToolTipRole);
+    combo_->setToolTip(help.join(QStringLiteral("\n\n")));
+}
+
 void Dropdown::enable() { combo_->setEnabled(true); }
 void Dropdown::disable() { combo_->setEnabled(false); }
 
@@ -192,6 +197,16 @@ void NumberInput::rebuild_caption() {
     } else {
         caption_->setText(caption_text_);
     }
+    if (help_) {
+        const QString tip = help_(number_text(minimum_), number_text(maximum_));
+        setToolTip(tip);
+        entry_->setToolTip(tip);
+    }
+}
+
+void NumberInput::set_help(HelpText help) {
+    help_ = std::move(help);
+    rebuild_caption();
 }
 
 void NumberInput::set_error(const QString& message) {

@@ -52,6 +52,9 @@ public:
     void set(const QString& text);
     void enable();
     void disable();
+    // Tooltips: `help` of each choice (in the order of the choices) on its
+    // entry of the list, and all of them on the button.
+    void set_choice_help(const QStringList& help);
 
     QComboBox* combo_box() const { return combo_; }
     QLabel* caption_label() const { return caption_; }  // null without caption
@@ -87,6 +90,10 @@ public:
     bool set(Number value);
     void update_bounds(Number minimum, Number maximum);
     void update_label(const QString& caption);
+    // The tooltip of the input, made from the bounds in force as the caption
+    // writes them; it follows every change of bounds or caption.
+    using HelpText = std::function<QString(const QString& min_text, const QString& max_text)>;
+    void set_help(HelpText help);
     // Stores value, as a real number, as the new default and shows it
     // ("45.0"). Refused like set when outside the bounds.
     bool update_default(double value);
@@ -136,6 +143,7 @@ private:
     bool show_bounds_ = false;
     bool has_focus_ = false;
     ChangeHandler change_handler_;
+    HelpText help_;
 };
 
 // A captioned entry for the simulation's file name.

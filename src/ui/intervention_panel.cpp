@@ -8,6 +8,7 @@
 #include "runs/input_bounds.h"
 #include "runs/page_texts.h"
 #include "runs/run_session.h"
+#include "ui/input_help.h"
 #include "ui/page_inputs.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
@@ -148,6 +149,8 @@ void InterventionPanel::build_inputs(const Opening& o) {
     Int_t_set_->setObjectName(QStringLiteral("Int_t_set"));
     place_input(column_grid, Int_t_set_, 1, 1);
     inputs_.put(PageInput::intervention_time, Int_t_set_);
+    for (const InputDefinition& def : kInputDefinitions)
+        if (NumberInput* w = inputs_[def.id]) add_input_help(w, def.id, [this] { return page_.system(); });
 }
 
 // Opening values: the system's defaults, not the page's current values.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "properties/component_data.h"
+#include "runs/help_texts.h"
 #include "runs/input_bounds.h"
 #include "runs/page_texts.h"
 #include "runs/results_paths.h"
@@ -24,6 +26,7 @@
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
 #include "ui/diagram_texts.h"
+#include "ui/input_help.h"
 #include "ui/input_widgets.h"
 #include "ui/mode_choice.h"
 #include "ui/page_choices.h"
@@ -86,6 +89,7 @@ void SimulationPageView::build() {
     build_simulation_inputs(frames.simulation, entry_width);
     build_run_frame(frames.run);
     let_return_click_buttons();
+    add_help();
 
     // Spare room goes below and right of everything (a stretch inside a
     // spanned row would take the spanning widgets' height as well).
@@ -300,6 +304,19 @@ void SimulationPageView::build_run_frame(QFrame* run_frame) {
     run_grid->setColumnStretch(0, 1);
     run_progress_->parentWidget()->hide();
     stop_button_->parentWidget()->hide();
+}
+
+// The student's help on every control: what it is, and for the inputs
+// their unit and the range in force.
+void SimulationPageView::add_help() {
+    for (const InputPlace& place : kInputPlaces)
+        add_input_help(inputs_[place.input], place.input, [this] { return sys_select_->get(); });
+    add_simulation_mode_help(sim_mode_select_);
+    add_operation_mode_help(mode_sel_);
+    sys_select_->combo_box()->setToolTip(qstr(kSystemHelp));
+    restore_button_->setToolTip(qstr(kRestoreHelp));
+    c_int_->setToolTip(qstr(kInterventionHelp));
+    var_sim_name_->entry()->setToolTip(qstr(kSimulationNameHelp));
 }
 
 // Return on a focused button does what a click does.

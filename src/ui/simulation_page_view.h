@@ -162,6 +162,7 @@ private:
     void build_simulation_inputs(QGroupBox* sim_box, int entry_width);
     void build_run_frame(QFrame* run_frame);
     void let_return_click_buttons();
+    void add_help();
 
     // The settings block's frames that hold numeric inputs, and where in
     // them each input sits (the table is in the source).

@@ -18,6 +18,7 @@
 
 #include "../support/made_up_series.h"
 #include "figures/mccabe_thiele_trays.h"
+#include "runs/help_texts.h"
 #include "figures/result_figures.h"
 #include "figures/stage_scale.h"
 #include "properties/mixture.h"
@@ -224,6 +225,7 @@ TEST(FigureExplorer, TheTooltipNamesTheSeriesNearTheMouseWithTimeValueAndUnit) {
 
     // A legend entry says what a click on it hides or shows: the stage's
     // series of both line styles, or the one series of a panel with one.
+    // The entry's abbreviation is explained first.
     const struct {
         const char* entry;
         const char* before;
@@ -236,9 +238,11 @@ TEST(FigureExplorer, TheTooltipNamesTheSeriesNearTheMouseWithTimeValueAndUnit) {
     for (const auto& e : entries) {
         SCOPED_TRACE(e.entry);
         const QPoint entry = flows.legend_entry(e.entry);
-        EXPECT_EQ(flows.explorer().tooltip_at(entry), e.before);
+        const QString meaning = QString(e.entry) + ": " + QString::fromStdString(label_help(e.entry)) + "\n";
+        ASSERT_GT(meaning.size(), 12);
+        EXPECT_EQ(flows.explorer().tooltip_at(entry), meaning + e.before);
         flows.click(entry);
-        EXPECT_EQ(flows.explorer().tooltip_at(entry), e.after_click);
+        EXPECT_EQ(flows.explorer().tooltip_at(entry), meaning + e.after_click);
     }
 
     ShownFigure diagram(3);

@@ -27,12 +27,15 @@
 
 #include "../support/xlsx_reader.h"
 #include "runs/diagram_texts.h"
+#include "runs/help_texts.h"
+#include "runs/run_inputs.h"
 #include "runs/run_stop.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
 #include "ui/display.h"
 #include "ui/run_replay.h"
 #include "ui/input_widgets.h"
+#include "ui/intervention_panel.h"
 #include "ui/mode_choice.h"
 #include "ui/page_run_driver.h"
 #include "ui/page_controller.h"
@@ -245,6 +248,50 @@ TEST(PageBehaviours, RetypingTheStageCountKeepsTheFeedTray) {
     const RunSettings s = page.controller().read_settings();
     EXPECT_EQ(s.Ns, 50);
     EXPECT_EQ(s.feed_tray, 25);
+}
+
+// Every control of the page says what it is; an input's tooltip gives its
+// unit and the range in force, following the simulation mode, the system and
+// the stage count.
+TEST(PageHelp, TooltipsSayWhatEachControlIsAndFollowTheBounds) {
+    corvane::ui::testing::Host host;
+    SimulationPage& page = *host.add(new SimulationPage(nullptr, nullptr));
+    ASSERT_TRUE(host.show());
+    const SimulationPageView& v = page.view();
+    for (const InputDefinition& def : kInputDefinitions) {
+        if (def.id == PageInput::intervention_time) continue;
+        SCOPED_TRACE(std::string(def.key));
+        EXPECT_TRUE(v.inputs()[def.id]->entry()->toolTip().contains("\n")) << "what it is, then its range";
+    }
+    EXPECT_TRUE(v.QF_slide()->entry()->toolTip().endsWith("\nUnit: L/h. Range now: 15-100."));
+    EXPECT_TRUE(v.FComp_slide()->toolTip().endsWith("Here: EtOH.\nRange now: 0.1-0.6."));
+
+    pick(v.sim_mode_select(), "Design Simulation");
+    pick(v.sys_select(), kMI);
+    host.type_over(v.stages_slide()->entry(), "50");
+    host.leave();
+    EXPECT_TRUE(v.QF_slide()->entry()->toolTip().endsWith("Range now: 40-1000."));
+    EXPECT_TRUE(v.FComp_slide()->entry()->toolTip().endsWith("Here: MeOH.\nRange now: 0.1-0.8."));
+    EXPECT_TRUE(v.feed_tray_slide()->entry()->toolTip().endsWith("Range now: 2-49."));
+
+    const QComboBox* modes = v.mode_sel()->combo_box();
+    ASSERT_EQ(modes->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(modes->itemData(i, Qt::ToolTipRole).toString(),
+                  QString::fromUtf8(operation_mode_help(operation_mode_named(modes->itemText(i)))));
+    EXPECT_TRUE(v.sim_mode_select()->combo_box()->itemData(1, Qt::ToolTipRole).toString().startsWith(
+        "Design Simulation: "));
+    EXPECT_EQ(v.restore_button()->toolTip(), QString::fromUtf8(kRestoreHelp));
+    for (QWidget* w : std::initializer_list<QWidget*>{v.sys_select()->combo_box(), v.c_int(),
+                                                      v.var_sim_name()->entry()})
+        EXPECT_FALSE(w->toolTip().isEmpty()) << w->metaObject()->className();
+
+    // The intervention panel's inputs too.
+    QTest::mouseClick(v.c_int(), Qt::LeftButton);
+    const InterventionPanel& panel = page.controller().intervention_panel();
+    ASSERT_TRUE(panel.is_shown());
+    EXPECT_TRUE(panel.Int_t_set()->entry()->toolTip().endsWith("\nUnit: s. Range now: 10-600.0."));
+    EXPECT_TRUE(panel.QF_slide_int()->entry()->toolTip().endsWith("Range now: 40-1000."));
 }
 
 TEST(PageBehaviours, TransientFromDefaultLocksSevenStages) {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runs/help_texts.h"
 #include "ui/application_window.h"
 #include "ui/input_widgets.h"
 #include "ui/page_controller.h"
@@ -59,7 +61,7 @@ TEST(ApplicationWindow, MenusAndKeysRaiseThePagesWhichKeepTheirValues) {
     EXPECT_EQ(window.windowTitle(), "Corvane");
     QStringList menus;
     for (QAction* a : window.menuBar()->actions()) menus.append(a->text());
-    EXPECT_EQ(menus, (QStringList{"Simulator", "Legal Information"}));
+    EXPECT_EQ(menus, (QStringList{"Simulator", "Legal Information", "Help"}));
 
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(window.current_page(), window.page(PageKind::SimulationPage));
@@ -265,4 +267,31 @@ TEST(ApplicationWindow, TheBaseOptionRefusesAFolderThatCannotBeWritten) {
     EXPECT_EQ(program.exitCode(), 2);
     EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardError())
                     .contains("corvane: --base " + missing + ": not a folder in which files can be made"));
+}
+
+// The Help menu opens "What the figures show" (the core's text) and the user
+// guide (the README built into the program, opened at its guide to the
+// window), each in a window of its own.
+TEST(ApplicationWindow, TheHelpMenuOpensTheFiguresPageAndTheUserGuide) {
+    ApplicationWindow window;
+    QMenu* help = nullptr;
+    for (QAction* menu : window.menuBar()->actions())
+        if (menu->text() == "Help") help = menu->menu();
+    ASSERT_NE(help, nullptr);
+    QStringList entries;
+    for (QAction* a : help->actions()) entries.append(a->text());
+    ASSERT_EQ(entries, (QStringList{"What the figures show", "User guide"}));
+
+    help->actions()[0]->trigger();
+    auto* figures = window.findChild<QWidget*>("figuresHelp");
+    ASSERT_NE(figures, nullptr);
+    EXPECT_TRUE(figures->isWindow() && figures->isVisible());
+    EXPECT_EQ(figures->findChild<QTextBrowser*>()->toPlainText(), QString::fromStdString(corvane::figures_help_text()));
+
+    help->actions()[1]->trigger();
+    auto* guide = window.findChild<QWidget*>("userGuide");
+    ASSERT_NE(guide, nullptr);
+    const QTextBrowser* text = guide->findChild<QTextBrowser*>();
+    EXPECT_TRUE(text->toPlainText().contains("Runs from the window"));
+    EXPECT_TRUE(text->toPlainText().contains("Run Simulation"));
 }
