@@ -19,12 +19,7 @@
 // JS (they stay valid after later calls).
 //
 // Changes to this contract are made in the same commit as the module's and
-// noted here.
-// History: v1, the first contract. v2 (with the first module): checkInput and
-// correctInput take the InputSpec; startSettings() added. v3 (the page's
-// web/core/NEEDS.md items 1-4): replayTexts and interventionLine in the
-// report, checkName, pageLines; lightComponent is the window's MVC ("EtOH").
-// v4: startFixes, the core's rule for what an operation mode fixes.
+// raise its version. Contract version 4.
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
