@@ -11,8 +11,8 @@ namespace corvane::ui {
 
 namespace {
 
-constexpr const char* kUserGuideResource = ":/corvane/README.md";
-constexpr const char* kUserGuideStart = "Runs from the window";
+constexpr const char* kUserGuideFolder = ":/corvane/docs";
+constexpr const char* kUserGuideResource = ":/corvane/docs/user-guide.md";
 
 QTextBrowser* open_text_window(QWidget* parent, const QString& name, const QString& title) {
     auto* window = new QWidget(parent, Qt::Window);
@@ -45,15 +45,9 @@ QWidget* open_user_guide(QWidget* parent) {
         text->setPlainText(QStringLiteral("The user guide is not built into this program."));
         return text->window();
     }
+    // Its pictures are found beside it, its links to other documents lead nowhere.
+    text->setSearchPaths({QString::fromLatin1(kUserGuideFolder)});
     text->setMarkdown(QString::fromUtf8(readme.readAll()));
-    // The guide to the window, at the top of the page.
-    text->scrollToAnchor(QString());
-    if (text->find(QString::fromLatin1(kUserGuideStart))) {
-        QTextCursor at = text->textCursor();
-        at.clearSelection();
-        text->setTextCursor(at);
-        text->ensureCursorVisible();
-    }
     return text->window();
 }
 

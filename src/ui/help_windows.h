@@ -1,8 +1,8 @@
 #pragma once
 // The pages of the window's Help menu, each in a window of its own beside
 // the main window: "What the figures show" (the core's text, shared with the
-// web page) and the user guide (the README's guide to the window, as built
-// into the program).
+// web page) and the user guide (docs/user-guide.md with its pictures, as
+// built into the program).
 
 class QWidget;
 

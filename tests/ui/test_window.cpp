@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
@@ -270,8 +272,8 @@ TEST(ApplicationWindow, TheBaseOptionRefusesAFolderThatCannotBeWritten) {
 }
 
 // The Help menu opens "What the figures show" (the core's text) and the user
-// guide (the README built into the program, opened at its guide to the
-// window), each in a window of its own.
+// guide (built into the program with its pictures), each in a window of its
+// own.
 TEST(ApplicationWindow, TheHelpMenuOpensTheFiguresPageAndTheUserGuide) {
     ApplicationWindow window;
     QMenu* help = nullptr;
@@ -291,7 +293,9 @@ TEST(ApplicationWindow, TheHelpMenuOpensTheFiguresPageAndTheUserGuide) {
     help->actions()[1]->trigger();
     auto* guide = window.findChild<QWidget*>("userGuide");
     ASSERT_NE(guide, nullptr);
-    const QTextBrowser* text = guide->findChild<QTextBrowser*>();
-    EXPECT_TRUE(text->toPlainText().contains("Runs from the window"));
-    EXPECT_TRUE(text->toPlainText().contains("Run Simulation"));
+    QTextBrowser* text = guide->findChild<QTextBrowser*>();
+    EXPECT_TRUE(text->toPlainText().startsWith("User guide"));
+    EXPECT_TRUE(text->toPlainText().contains("Figures and their abbreviations"));
+    // Its pictures are there to be drawn.
+    EXPECT_FALSE(text->loadResource(QTextDocument::ImageResource, QUrl("images/window.png")).isNull());
 }
