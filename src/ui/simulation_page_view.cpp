@@ -146,8 +146,9 @@ void SimulationPageView::build_status_lines() {
     sim_mode_select_ = new Dropdown(this, {kLabChoice, kDesignChoice}, QStringLiteral("Simulation Mode"), 15,
                                     [this](const QString& choice) { emit sim_mode_chosen(simulation_mode_named(choice)); });
     grid_->addWidget(sim_mode_select_, 0, 0);
-    Info_Label_ = new_status_line(this, QStringLiteral("Info_Label"),
-                                  qstr(first_information_text()));
+    // A refusal and its request take two lines, the longest stop and its
+    // hint three, at every scaling.
+    Info_Label_ = new_status_line(this, QStringLiteral("Info_Label"), qstr(first_information_text()), 3);
     grid_->addWidget(Info_Label_, 0, 1, 1, 2);
     Warn_Label_1_ = new_status_line(this, QStringLiteral("Warn_Label_1"), qstr(kNoWarningText));
     grid_->addWidget(Warn_Label_1_, 1, 1, 1, 2);

@@ -3,10 +3,11 @@
 #include <QLabel>
 #include <QSizePolicy>
 #include <QString>
+#include <QStringList>
 
 namespace corvane::ui {
 
-QLabel* new_status_line(QWidget* parent, const QString& name, const QString& text) {
+QLabel* new_status_line(QWidget* parent, const QString& name, const QString& text, int room_in_lines) {
     auto* line = new QLabel(parent);
     line->setObjectName(name);
     line->setAlignment(Qt::AlignCenter);
@@ -16,6 +17,12 @@ QLabel* new_status_line(QWidget* parent, const QString& name, const QString& tex
     QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     line->setSizePolicy(policy);
+    // The room its longest texts take, from the start, so that the page does
+    // not grow when they come.
+    const QString lines = QStringList(room_in_lines, QStringLiteral("X")).join(QLatin1Char('\n'));
+    const QMargins frame = line->contentsMargins();
+    line->setMinimumHeight(line->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), 0, lines).height() +
+                           frame.top() + frame.bottom() + 2 * line->margin() + 2);
     show_line(line, text, false);
     return line;
 }

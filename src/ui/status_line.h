@@ -8,8 +8,9 @@ class QWidget;
 
 namespace corvane::ui {
 
-// A new line on `parent`, named `name`, showing `text` on white.
-QLabel* new_status_line(QWidget* parent, const QString& name, const QString& text);
+// A new line on `parent`, named `name`, showing `text` on white, with room
+// for that many lines of text.
+QLabel* new_status_line(QWidget* parent, const QString& name, const QString& text, int room_in_lines = 1);
 
 // Writes `text` on `line`, on yellow or on white; the colour is also kept as
 // the line's "background" property.

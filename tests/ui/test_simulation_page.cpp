@@ -28,11 +28,13 @@
 #include "../support/xlsx_reader.h"
 #include "runs/diagram_texts.h"
 #include "runs/help_texts.h"
+#include "runs/page_texts.h"
 #include "runs/run_inputs.h"
 #include "runs/run_stop.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
 #include "ui/display.h"
+#include "ui/qt_text.h"
 #include "ui/run_replay.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
@@ -899,8 +901,9 @@ TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
 
 // The information and warning lines wrap within the page: the longest stop
 // text a run can end with (every cause, on the 48th tray of a long design
-// run) and a long warning leave the window and the page as wide as before,
-// and each line stays inside the page, above the settings block.
+// run) and the longest warning leave the window and the page as large as
+// before (the lines keep the room those texts take from the start), and
+// each line stays inside the page, above the settings block.
 TEST(PageLayout, LongLinesWrapWithinThePage) {
     std::string longest;
     for (int c = static_cast<int>(StopCause::cancelled); c <= static_cast<int>(StopCause::step_size); ++c) {
@@ -921,22 +924,26 @@ TEST(PageLayout, LongLinesWrapWithinThePage) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(20);
         const QSize window_before = window.size();
-        const int page_width = page->sizeHint().width();
+        const QSize page_size = page->sizeHint();
 
         page->controller().show_information(QString::fromStdString(longest), true);
-        page->controller().show_warning(QString::fromStdString(longest), true);
+        page->controller().show_warning(qstr(kWarning1Text), true);
         page->controller().fit_window_to_page();
         QTest::qWait(20);
-        EXPECT_EQ(window.size().width(), window_before.width());
-        EXPECT_EQ(page->sizeHint().width(), page_width);
+        // The page needs no more room than before: the window neither grows
+        // nor scrolls for the lines.
+        EXPECT_EQ(window.size(), window_before);
+        EXPECT_EQ(page->sizeHint(), page_size);
         const auto on_page = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
         for (QLabel* line : {page->view().Info_Label(), page->view().Warn_Label_1()}) {
             SCOPED_TRACE(line->objectName().toStdString());
             EXPECT_TRUE(page->rect().contains(on_page(line)));
             EXPECT_FALSE(on_page(line).intersects(on_page(page->view().settings_block())));
-            // Wrapped onto more than one line, every word shown.
-            EXPECT_GT(line->height(), 2 * line->fontMetrics().height());
+            // Every word shown, the stop wrapped onto more than one line.
             EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+            if (line == page->view().Info_Label()) {
+                EXPECT_GT(line->height(), 2 * line->fontMetrics().height());
+            }
         }
     }
     QApplication::setFont(saved_font);
