@@ -34,7 +34,10 @@ QLabel* make_error_line(QWidget* parent) {
     label->setObjectName(QStringLiteral("errorLine"));
     label->setStyleSheet(QStringLiteral("color: red;"));
     label->setAlignment(Qt::AlignHCenter);
-    label->setMinimumHeight(QFontMetrics(label->font()).height());
+    // As high as a message makes it (brackets reach lower than letters).
+    label->setText(QStringLiteral("Use only (A-Z), (0-9), (-), (_)"));
+    label->setMinimumHeight(label->sizeHint().height());
+    label->clear();
     return label;
 }
 

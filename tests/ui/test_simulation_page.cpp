@@ -928,6 +928,10 @@ TEST(PageLayout, LongLinesWrapWithinThePage) {
 
         page->controller().show_information(QString::fromStdString(longest), true);
         page->controller().show_warning(qstr(kWarning1Text), true);
+        // A name refused stays marked with its message under the entry.
+        page->view().var_sim_name()->set("lab 2");
+        ASSERT_FALSE(page->view().var_sim_name()->get().isEmpty());
+        ASSERT_FALSE(page->view().var_sim_name()->error_text().isEmpty());
         page->controller().fit_window_to_page();
         QTest::qWait(20);
         // The page needs no more room than before: the window neither grows
