@@ -122,8 +122,9 @@ void Dropdown::set(const QString& text) {
 }
 
 void Dropdown::set_choice_help(const QStringList& help) {
-    for (int i = 0; i < help.size() && i < combo_->count(); ++i) combo_->setItemData(i, help[i], Qt::ToolTipRole);
-    combo_->setToolTip(help.join(QStringLiteral("\n\n")));
+    for (int i = 0; i < help.size() && i < combo_->count(); ++i)
+        combo_->setItemData(i, wrapping_tooltip(help[i]), Qt::ToolTipRole);
+    combo_->setToolTip(wrapping_tooltip(help.join(QStringLiteral("\n\n"))));
 }
 
 void Dropdown::enable() { combo_->setEnabled(true); }
@@ -201,7 +202,7 @@ void NumberInput::rebuild_caption() {
         caption_->setText(caption_text_);
     }
     if (help_) {
-        const QString tip = help_(number_text(minimum_), number_text(maximum_));
+        const QString tip = wrapping_tooltip(help_(number_text(minimum_), number_text(maximum_)));
         setToolTip(tip);
         entry_->setToolTip(tip);
     }

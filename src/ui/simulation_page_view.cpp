@@ -314,10 +314,10 @@ void SimulationPageView::add_help() {
         add_input_help(inputs_[place.input], place.input, [this] { return sys_select_->get(); });
     add_simulation_mode_help(sim_mode_select_);
     add_operation_mode_help(mode_sel_);
-    sys_select_->combo_box()->setToolTip(qstr(kSystemHelp));
-    restore_button_->setToolTip(qstr(kRestoreHelp));
-    c_int_->setToolTip(qstr(kInterventionHelp));
-    var_sim_name_->entry()->setToolTip(qstr(kSimulationNameHelp));
+    sys_select_->combo_box()->setToolTip(wrapping_tooltip(qstr(kSystemHelp)));
+    restore_button_->setToolTip(wrapping_tooltip(qstr(kRestoreHelp)));
+    c_int_->setToolTip(wrapping_tooltip(qstr(kInterventionHelp)));
+    var_sim_name_->entry()->setToolTip(wrapping_tooltip(qstr(kSimulationNameHelp)));
 }
 
 // Return on a focused button does what a click does.

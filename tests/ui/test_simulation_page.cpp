@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -260,30 +261,33 @@ TEST(PageHelp, TooltipsSayWhatEachControlIsAndFollowTheBounds) {
     SimulationPage& page = *host.add(new SimulationPage(nullptr, nullptr));
     ASSERT_TRUE(host.show());
     const SimulationPageView& v = page.view();
+    // A tooltip's text as the user reads it.
+    const auto tip = [](const QWidget* w) { return QTextDocumentFragment::fromHtml(w->toolTip()).toPlainText(); };
     for (const InputDefinition& def : kInputDefinitions) {
         if (def.id == PageInput::intervention_time) continue;
         SCOPED_TRACE(std::string(def.key));
-        EXPECT_TRUE(v.inputs()[def.id]->entry()->toolTip().contains("\n")) << "what it is, then its range";
+        EXPECT_TRUE(tip(v.inputs()[def.id]->entry()).contains("\n")) << "what it is, then its range";
     }
-    EXPECT_TRUE(v.QF_slide()->entry()->toolTip().endsWith("\nUnit: L/h. Range now: 15-100."));
-    EXPECT_TRUE(v.FComp_slide()->toolTip().endsWith("Here: EtOH.\nRange now: 0.1-0.6."));
+    EXPECT_TRUE(tip(v.QF_slide()->entry()).endsWith("\nUnit: L/h. Range now: 15-100."));
+    EXPECT_TRUE(tip(v.FComp_slide()).endsWith("Here: EtOH.\nRange now: 0.1-0.6."));
 
     pick(v.sim_mode_select(), "Design Simulation");
     pick(v.sys_select(), kMI);
     host.type_over(v.stages_slide()->entry(), "50");
     host.leave();
-    EXPECT_TRUE(v.QF_slide()->entry()->toolTip().endsWith("Range now: 40-1000."));
-    EXPECT_TRUE(v.FComp_slide()->entry()->toolTip().endsWith("Here: MeOH.\nRange now: 0.1-0.8."));
-    EXPECT_TRUE(v.feed_tray_slide()->entry()->toolTip().endsWith("Range now: 2-49."));
+    EXPECT_TRUE(tip(v.QF_slide()->entry()).endsWith("Range now: 40-1000."));
+    EXPECT_TRUE(tip(v.FComp_slide()->entry()).endsWith("Here: MeOH.\nRange now: 0.1-0.8."));
+    EXPECT_TRUE(tip(v.feed_tray_slide()->entry()).endsWith("Range now: 2-49."));
 
     const QComboBox* modes = v.mode_sel()->combo_box();
     ASSERT_EQ(modes->count(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(modes->itemData(i, Qt::ToolTipRole).toString(),
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(modes->itemData(i, Qt::ToolTipRole).toString()).toPlainText(),
                   QString::fromUtf8(operation_mode_help(operation_mode_named(modes->itemText(i)))));
-    EXPECT_TRUE(v.sim_mode_select()->combo_box()->itemData(1, Qt::ToolTipRole).toString().startsWith(
-        "Design Simulation: "));
-    EXPECT_EQ(v.restore_button()->toolTip(), QString::fromUtf8(kRestoreHelp));
+    EXPECT_TRUE(QTextDocumentFragment::fromHtml(v.sim_mode_select()->combo_box()->itemData(1, Qt::ToolTipRole).toString())
+                    .toPlainText()
+                    .startsWith("Design Simulation: "));
+    EXPECT_EQ(tip(v.restore_button()), QString::fromUtf8(kRestoreHelp));
     for (QWidget* w : std::initializer_list<QWidget*>{v.sys_select()->combo_box(), v.c_int(),
                                                       v.var_sim_name()->entry()})
         EXPECT_FALSE(w->toolTip().isEmpty()) << w->metaObject()->className();
@@ -292,8 +296,8 @@ TEST(PageHelp, TooltipsSayWhatEachControlIsAndFollowTheBounds) {
     QTest::mouseClick(v.c_int(), Qt::LeftButton);
     const InterventionPanel& panel = page.controller().intervention_panel();
     ASSERT_TRUE(panel.is_shown());
-    EXPECT_TRUE(panel.Int_t_set()->entry()->toolTip().endsWith("\nUnit: s. Range now: 10-600.0."));
-    EXPECT_TRUE(panel.QF_slide_int()->entry()->toolTip().endsWith("Range now: 40-1000."));
+    EXPECT_TRUE(tip(panel.Int_t_set()->entry()).endsWith("\nUnit: s. Range now: 10-600.0."));
+    EXPECT_TRUE(tip(panel.QF_slide_int()->entry()).endsWith("Range now: 40-1000."));
 }
 
 TEST(PageBehaviours, TransientFromDefaultLocksSevenStages) {
