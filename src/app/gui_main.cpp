@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "settings_menu.h"
 #include "ui/application_window.h"
 #include "ui/display.h"
 #include "ui/legal_information_page.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     ApplicationWindow window(
         make_simulation_page, [](QWidget* c, ApplicationWindow* w) { return new LegalInformationPage(c, w); },
         std::move(display));
+    corvane::add_settings_menu(window, *static_cast<SimulationPage*>(window.page(PageKind::SimulationPage)));
     window.show();
     return app.exec();
 }

@@ -311,6 +311,12 @@ bool NumberInput::update_default(double value) {
     return set(default_);
 }
 
+void NumberInput::type_text(const QString& text, bool commit_it) {
+    entry_->setText(text);
+    check();
+    if (commit_it) commit();
+}
+
 void NumberInput::enable() { entry_->setEnabled(true); }
 void NumberInput::disable() { entry_->setEnabled(false); }
 

@@ -97,6 +97,10 @@ public:
     // Stores value, as a real number, as the new default and shows it
     // ("45.0"). Refused like set when outside the bounds.
     bool update_default(double value);
+    // The text as if the user had typed it: checked and marked as typing is
+    // (a value out of bounds shows its range), corrected only when the
+    // entry is left or read. commit: then put in force as Return does.
+    void type_text(const QString& text, bool commit = false);
     void enable();
     void disable();
 

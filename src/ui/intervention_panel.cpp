@@ -236,6 +236,21 @@ void InterventionPanel::set_inputs_enabled(bool enabled) {
         if (NumberInput* w = inputs_[def.id]) enabled ? w->enable() : w->disable();
 }
 
+std::optional<InterventionSettings> InterventionPanel::shown_settings() {
+    if (!is_shown()) return std::nullopt;
+    InterventionSettings iv;
+    iv.after = read_operating_point(inputs_);
+    iv.t_I = Int_t_set_->get();
+    return iv;
+}
+
+void InterventionPanel::type_settings(const InterventionSettings& iv) {
+    if (!is_shown()) return;
+    for (const InputDefinition& def : kInputDefinitions)
+        if (def.operating) inputs_[def.id]->type_text(qstr(input_number_text(iv.after.*def.operating, true)));
+    Int_t_set_->type_text(qstr(input_number_text(iv.t_I, true)));
+}
+
 // ------------------------------------------------------------ the run
 
 void InterventionPanel::runsim_int() { driver_.start(intervention_flow()); }

@@ -100,6 +100,23 @@ public:
     using FolderOpener = std::function<bool(const QString& folder)>;
     void set_folder_opener(FolderOpener opener) { folder_opener_ = std::move(opener); }
 
+    // ---- settings files
+    // The page's settings as a run would read them (each input corrected
+    // into its bounds), its simulation name and, while the panel is open,
+    // the intervention.
+    struct PageSettings {
+        RunSettings run;
+        std::optional<InterventionSettings> intervention;
+    };
+    PageSettings settings_to_save();
+    // Puts settings on the page as the user would: the system and the
+    // simulation mode picked (their bounds in force), the stage count typed
+    // and confirmed, every other value typed and checked as typing is (a
+    // value out of bounds shows its range), the name typed while it can be
+    // changed, the intervention panel opened or closed and typed into, and
+    // the operation mode picked last, so that what it fixes holds.
+    void type_settings(const PageSettings& settings);
+
     // ---- the results folder
     // "Open results folder": the base path's "Results" folder, or the base
     // path before any run made it; a folder that cannot be shown is told on

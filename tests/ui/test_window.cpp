@@ -25,9 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include "batch/settings_file.h"
 #include "runs/help_texts.h"
+#include "runs/run_inputs.h"
 #include "ui/application_window.h"
 #include "ui/input_widgets.h"
+#include "ui/intervention_panel.h"
 #include "ui/page_controller.h"
 #include "ui/page_run_driver.h"
 #include "ui/simulation_page.h"
@@ -298,4 +301,81 @@ TEST(ApplicationWindow, TheHelpMenuOpensTheFiguresPageAndTheUserGuide) {
     EXPECT_TRUE(text->toPlainText().contains("Figures and their abbreviations"));
     // Its pictures are there to be drawn.
     EXPECT_FALSE(text->loadResource(QTextDocument::ImageResource, QUrl("images/window.png")).isNull());
+}
+
+// A settings file round-trips every setting of the page and its
+// intervention: saved from one page as the batch program's scenario, read
+// as "corvane-batch --scenario" reads it, and typed into a fresh page.
+TEST(SettingsFiles, EverySettingOfThePageRoundTripsThroughTheBatchProgramsScenario) {
+    using corvane::ui::testing::pick;
+    QTemporaryDir dir;
+    SimulationPage from(nullptr, nullptr);
+    PageController& c = from.controller();
+    from.show();
+    pick(from.view().sys_select(), "Methanol-Isopropanol System");
+    pick(from.view().sim_mode_select(), "Design Simulation");
+    from.view().stages_slide()->type_text("50", true);
+    const std::pair<NumberInput*, const char*> values[] = {
+        {from.view().QF_slide(), "512.5"},  {from.view().FComp_slide(), "0.3"}, {from.view().TF_slide(), "61.5"},
+        {from.view().feed_tray_slide(), "25"}, {from.view().RP_slide(), "333.3"}, {from.view().R_slide(), "4.75"},
+        {from.view().Qreb_eff_slide(), "57.5"}, {from.view().tt_slide(), "12.5"},
+    };
+    for (const auto& [input, text] : values) input->type_text(text);
+    from.view().var_sim_name()->set("Lab_2-b");
+    QTest::mouseClick(from.view().c_int(), Qt::LeftButton);
+    InterventionPanel& panel = c.intervention_panel();
+    ASSERT_TRUE(panel.is_shown());
+    panel.Int_t_set()->type_text("301.5");
+    panel.R_slide_int()->type_text("2.25");
+    panel.QF_slide_int()->type_text("700");
+    const PageController::PageSettings saved = c.settings_to_save();
+    ASSERT_TRUE(saved.intervention.has_value());
+    ASSERT_EQ(saved.run.Ns, 50);
+    ASSERT_EQ(saved.run.feed_tray, 25);
+
+    const QString path = dir.filePath("column.json");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(
+            corvane::batch::settings_scenario_json({saved.run, saved.intervention})));
+    }
+    const auto read = corvane::batch::read_settings_file(path.toStdString());
+    ASSERT_EQ(corvane::batch::error_of(read), nullptr) << corvane::batch::error_of(read)->message;
+    const corvane::batch::BatchRun& run = std::get<corvane::batch::BatchRun>(read);
+
+    SimulationPage to(nullptr, nullptr);
+    to.show();
+    to.controller().type_settings({run.settings, run.intervention});
+    const PageController::PageSettings back = to.controller().settings_to_save();
+    EXPECT_EQ(back.run.system, saved.run.system);
+    EXPECT_EQ(back.run.sim_mode, saved.run.sim_mode);
+    EXPECT_EQ(back.run.mode, saved.run.mode);
+    EXPECT_EQ(back.run.Sim_Name, "Lab_2-b");
+    for (const corvane::InputDefinition& def : corvane::kInputDefinitions) {
+        if (!corvane::is_run_setting(def.id)) continue;
+        EXPECT_EQ(corvane::setting_value(back.run, def.id), corvane::setting_value(saved.run, def.id)) << def.key;
+    }
+    ASSERT_TRUE(back.intervention.has_value());
+    EXPECT_EQ(back.intervention->t_I, 301.5);
+    EXPECT_EQ(back.intervention->after.R, 2.25);
+    EXPECT_EQ(back.intervention->after.F_Lh, 700.0);
+    EXPECT_EQ(back.intervention->after.zF, saved.intervention->after.zF);
+}
+
+// A value of a settings file outside the bounds in force is shown as a typed
+// one is: marked, with the entry's range message, and corrected only when
+// the run reads it.
+TEST(SettingsFiles, AValueOutOfBoundsShowsItsRangeAsWhenTyped) {
+    SimulationPage page(nullptr, nullptr);
+    page.show();
+    corvane::RunSettings s;  // the Lab mode of the ethanol-water system
+    s.F_Lh = 500;
+    s.Sim_Name = "lab 2";
+    page.controller().type_settings({s, std::nullopt});
+    EXPECT_EQ(page.view().QF_slide()->text(), "500.0");
+    EXPECT_EQ(page.view().QF_slide()->error_text(), "Range: 15-100");
+    EXPECT_TRUE(page.view().QF_slide()->is_invalid());
+    EXPECT_EQ(page.view().var_sim_name()->error_text(), "Use only (A-Z), (0-9), (-), (_)");
+    EXPECT_EQ(page.controller().read_settings().F_Lh, 100.0);
 }
