@@ -61,6 +61,8 @@ ResultTable run_info(const RunReport& r) {
     add("Actual Simulation Time (s)", round3(r.last_time()));
     add("Runtime (s)", round3(r.time_int));
     if (!r.intervention) add("Warning", yes_or_none(r.warnings.first));
+    // Only a run that went on past an operating limit has this row.
+    if (r.limit_passed) add("Operating Limit", limit_warning_text(*r.limit_passed));
     // A run that ended before its time says why, so its block never reads
     // as a complete run.
     if (r.stop.early()) add("Stop", stop_text(r.stop, 60.0 * s.tt));
