@@ -29,6 +29,7 @@ void expect_same(const BatchRun& a, const BatchRun& b) {
     EXPECT_EQ(a.settings.sim_mode, b.settings.sim_mode);
     EXPECT_EQ(a.settings.mode, b.settings.mode);
     EXPECT_EQ(a.settings.Sim_Name, b.settings.Sim_Name);
+    EXPECT_EQ(a.settings.tolerance, b.settings.tolerance);
     for (const InputDefinition& in : kInputDefinitions) {
         if (is_run_setting(in.id)) {
             EXPECT_EQ(setting_value(a.settings, in.id), setting_value(b.settings, in.id)) << in.key;
@@ -51,6 +52,9 @@ TEST(SettingsFile, EverySettingRoundTripsThroughTheBatchProgramsReading) {
     column.settings.sim_mode = SimulationMode::Design;
     column.settings.mode = OperationMode::TransientFromDefault;
     column.settings.Sim_Name = "Lab_2-b";
+    column.settings.tolerance = plain.settings.tolerance == IntegrationTolerance::Precise
+                                    ? IntegrationTolerance::Specified
+                                    : IntegrationTolerance::Precise;
     column.settings.F_Lh = 512.25;
     column.settings.zF = 0.1 + 0.2;  // a value without a short decimal form
     column.settings.TF = 61.5;

@@ -27,6 +27,7 @@ std::string settings_scenario_json(const BatchRun& run) {
     o["sim-mode"] = std::string(to_string(s.sim_mode));
     o["mode"] = std::string(to_string(s.mode));
     o["name"] = s.Sim_Name;
+    o["tolerance"] = std::string(to_string(s.tolerance));
     for (const InputDefinition& in : kInputDefinitions)
         if (is_run_setting(in.id)) o[std::string(in.key)] = number_of(in, setting_value(s, in.id));
     if (run.intervention) {

@@ -11,8 +11,8 @@
 
 namespace corvane::batch {
 
-// The scenario text of the run: its system, modes and name as the page
-// writes them, every numeric input in the shortest text that reads back as
+// The scenario text of the run: its system, modes, name and integration
+// tolerance as the page writes them, every numeric input in the shortest text that reads back as
 // the same number, the intervention's time and after-values when it has one.
 std::string settings_scenario_json(const BatchRun& run);
 
