@@ -16,9 +16,11 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 
+#include "runs/run_settings.h"
 #include "ui/d_canvas.h"
 #include "ui/display.h"
 #include "ui/help_windows.h"
+#include "ui/tolerance_menu.h"
 
 namespace corvane::ui {
 
@@ -101,10 +103,16 @@ ApplicationWindow::ApplicationWindow(PageFactory simulation_page,
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, kind] { show_frame(kind); });
+        return menu;
     };
-    add_menu(QStringLiteral("Simulator"), QKeySequence(Qt::Key_F1), PageKind::SimulationPage);
+    QMenu* simulator = add_menu(QStringLiteral("Simulator"), QKeySequence(Qt::Key_F1), PageKind::SimulationPage);
     add_menu(QStringLiteral("Legal Information"), QKeySequence(Qt::Key_F2),
              PageKind::LegalInformationPage);
+    // The run setting a student need not touch, below the page's own entry;
+    // the simulation page takes it up.
+    simulator->addSeparator();
+    tolerance_menu_ = new ToleranceMenu(RunSettings{}.tolerance, simulator);
+    simulator->addMenu(tolerance_menu_);
 
     const std::array<std::pair<PageFactory*, PageKind>, 2> factories{{
         {&simulation_page, PageKind::SimulationPage},

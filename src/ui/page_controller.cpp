@@ -198,6 +198,13 @@ void PageController::Restore_Last_Settings() {
     view_.stages_slide()->set(last.Ns);
     Change_Feed_Tray_Slide(last.Ns);
     view_.feed_tray_slide()->set(last.feed_tray);
+    set_integration_tolerance(last.tolerance);
+}
+
+void PageController::set_integration_tolerance(IntegrationTolerance t) {
+    if (t == tolerance_) return;
+    tolerance_ = t;
+    emit integration_tolerance_changed(t);
 }
 
 // ------------------------------------------------------------ settings files
@@ -232,6 +239,7 @@ void PageController::type_settings(const PageSettings& settings) {
     }
     if (settings.intervention.has_value() != intervention_ticked()) view_.c_int()->setChecked(settings.intervention.has_value());
     if (hooks_ && settings.intervention) hooks_->type_settings(*settings.intervention);
+    set_integration_tolerance(s.tolerance);
     view_.show_operation_mode(s.mode);
     mode_sel_func(s.mode);
 }
@@ -258,6 +266,7 @@ RunSettings PageController::read_settings() {
     for (const InputDefinition& def : kInputDefinitions)
         if (is_run_setting(def.id)) set_setting_value(s, def.id, view_.inputs()[def.id]->get());
     s.mode = mode_;
+    s.tolerance = tolerance_;
     return s;
 }
 
@@ -272,6 +281,7 @@ void PageController::apply_input_locks() {
     enabled.name = idle && session_->app.runcounter == 0;
     enabled.restore = idle && session_->last_run.has_value();
     view_.enable(enabled);
+    emit outside_settings_enabled(idle);
     if (hooks_) hooks_->set_inputs_enabled(idle);
 }
 

@@ -51,6 +51,11 @@ public:
     void Change_System(const QString& system);
     void mode_sel_func(OperationMode mode);
     void Restore_Last_Settings();
+    // The integration tolerance every run from the page takes (the
+    // Simulator menu's choice); Restore brings back the last run's, an
+    // operation mode's continuation keeps the one in force.
+    void set_integration_tolerance(IntegrationTolerance t);
+    IntegrationTolerance integration_tolerance() const { return tolerance_; }
 
     // ---- runs
     // The plain run of the "Run Simulation" button.
@@ -113,8 +118,9 @@ public:
     // simulation mode picked (their bounds in force), the stage count typed
     // and confirmed, every other value typed and checked as typing is (a
     // value out of bounds shows its range), the name typed while it can be
-    // changed, the intervention panel opened or closed and typed into, and
-    // the operation mode picked last, so that what it fixes holds.
+    // changed, the intervention panel opened or closed and typed into, the
+    // integration tolerance chosen, and the operation mode picked last, so
+    // that what it fixes holds.
     void type_settings(const PageSettings& settings);
 
     // ---- the results folder
@@ -132,6 +138,13 @@ public:
     OperationMode mode() const { return mode_; }
     PageRunDriver& run_driver() const { return *driver_; }
     InterventionPanel& intervention_panel() const { return *panel_; }
+
+signals:
+    // The tolerance in force changed (chosen, or restored from the last run).
+    void integration_tolerance_changed(corvane::IntegrationTolerance t);
+    // The settings outside the page (the menu's) may be changed, or not
+    // while a run computes.
+    void outside_settings_enabled(bool enabled);
 
 private:
     void connect_view();
@@ -178,6 +191,7 @@ private:
     SimulationMode chosen_Sim_Mode_ = SimulationMode::Lab;
     QString chosen_system_old_;
     OperationMode mode_ = OperationMode::Startup;
+    IntegrationTolerance tolerance_ = RunSettings{}.tolerance;
 };
 
 }  // namespace corvane::ui

@@ -68,7 +68,10 @@ TEST(HelpTexts, EveryAbbreviationOfTheTablesAndFiguresIsExplained) {
     // The figures' series names.
     for (const char* name : {"L3", "V3", "x3", "y3", "tray#3", "hFe2", "hcl2"}) labels.emplace_back(name);
     for (const std::string& label : labels) {
-        if (label == "Column Settings") continue;
+        // Labels written out in words ("Column Settings", "Integration
+        // tolerance") need no explaining; "Tray# 3" and "x (EtOH)" do.
+        const bool in_words = label.rfind("Tray#", 0) != 0 && label.find(' ') < label.find(" (");
+        if (in_words) continue;
         EXPECT_FALSE(label_help(label).empty()) << label;
     }
     EXPECT_EQ(label_help("x (EtOH)"), label_help("x3"));

@@ -15,6 +15,8 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,6 +46,7 @@
 #include "ui/page_controller.h"
 #include "ui/simulation_page.h"
 #include "ui/simulation_page_view.h"
+#include "ui/tolerance_menu.h"
 #include "page_fixture.h"
 #include "ui_test_support.h"
 
@@ -496,6 +499,82 @@ TEST(PageRuns, RunsFromTheButtonThenTransientAndRestore) {
     EXPECT_TRUE(page.view().QF_slide()->entry()->isEnabled());
 }
 
+// The Simulator menu's integration tolerance: the choice checked there is the
+// setting every run from the page takes; it is locked while a run computes,
+// shown with the run under its replay, kept by a Transient continuation and
+// brought back by Restore. Each tolerance is chosen by the test, never left
+// at the default.
+TEST(PageRuns, TheMenusIntegrationToleranceReachesTheRunAndComesBackOnRestore) {
+    QTemporaryDir base;
+    ApplicationWindow window(make_simulation_page, PageFactory{});
+    auto* page = static_cast<SimulationPage*>(window.page(PageKind::SimulationPage));
+    PageController& c = page->controller();
+    c.set_base_path(base.path());
+    c.run_driver().set_console(silent_console());
+    c.set_question([](const Question&) { return true; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    ToleranceMenu* menu = window.tolerance_menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "Integration tolerance");
+    EXPECT_TRUE(window.menuBar()->actions()[0]->menu()->actions().contains(menu->menuAction()));
+    QStringList choices;
+    for (QAction* a : menu->actions()) {
+        EXPECT_TRUE(a->isCheckable());
+        choices.append(a->text());
+    }
+    EXPECT_EQ(choices, (QStringList{"Precise", "As specified"}));
+
+    const auto checked_count = [menu] {
+        const QList<QAction*> actions = menu->actions();
+        return std::count_if(actions.begin(), actions.end(), [](QAction* a) { return a->isChecked(); });
+    };
+    for (const IntegrationTolerance t : {IntegrationTolerance::Specified, IntegrationTolerance::Precise,
+                                         IntegrationTolerance::Specified}) {
+        menu->action(t)->trigger();
+        EXPECT_EQ(c.read_settings().tolerance, t) << to_string(t);
+        EXPECT_EQ(checked_count(), 1);
+        EXPECT_EQ(menu->checked(), t);
+    }
+
+    // A run As specified: the menu is locked while it computes.
+    ASSERT_TRUE(page->view().tt_slide()->set(1));
+    QSignalSpy done(page, &SimulationPage::run_finished);
+    c.runsim();
+    EXPECT_FALSE(menu->menuAction()->isEnabled());
+    ASSERT_TRUE(done.wait(60000) || done.count() > 0);
+    EXPECT_TRUE(menu->menuAction()->isEnabled());
+    ASSERT_TRUE(c.session().last_run.has_value());
+    EXPECT_EQ(c.session().last_run->tolerance, IntegrationTolerance::Specified);
+    EXPECT_EQ(page->view().replay()->tolerance_note()->text(), "Integration tolerance: As specified");
+
+    // Precise chosen, then the continuation: the tolerance in force stays.
+    menu->action(IntegrationTolerance::Precise)->trigger();
+    pick(page->view().mode_sel(), "Transient");
+    EXPECT_EQ(menu->checked(), IntegrationTolerance::Precise);
+    EXPECT_EQ(c.read_settings().tolerance, IntegrationTolerance::Precise);
+
+    // Restore brings back the last run's, in the menu and in the settings.
+    c.Restore_Last_Settings();
+    EXPECT_EQ(menu->checked(), IntegrationTolerance::Specified);
+    EXPECT_EQ(c.read_settings().tolerance, IntegrationTolerance::Specified);
+
+    // The Transient run continuing the first, Precise: its own tolerance is
+    // the one recorded and shown.
+    menu->action(IntegrationTolerance::Precise)->trigger();
+    pick(page->view().mode_sel(), "Transient");
+    c.runsim();
+    ASSERT_TRUE(done.wait(60000) || done.count() > 1);
+    EXPECT_EQ(c.session().app.runcounter, 2);
+    EXPECT_EQ(c.session().last_run->mode, OperationMode::Transient);
+    EXPECT_EQ(c.session().last_run->tolerance, IntegrationTolerance::Precise);
+    EXPECT_EQ(page->view().replay()->tolerance_note()->text(), "Integration tolerance: Precise");
+    menu->action(IntegrationTolerance::Specified)->trigger();
+    c.Restore_Last_Settings();
+    EXPECT_EQ(menu->checked(), IntegrationTolerance::Precise);
+}
+
 // A link in the results folder's place is refused before the question; its
 // target keeps what it holds, even though "Yes" would be answered.
 TEST(PageRuns, ALinkInTheFoldersPlaceIsRefusedUnasked) {
@@ -876,6 +955,7 @@ TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QTest::qWait(50);
         const QSize before = window->size();
+        const QSize page_wanted = page->sizeHint();
 
         QSignalSpy done(page, &SimulationPage::run_finished);
         page->controller().runsim();
@@ -883,6 +963,8 @@ TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
         QTest::qWait(50);
         ASSERT_TRUE(page->view().replay()->isVisible());
         EXPECT_EQ(window->size(), before);
+        // Nor does the page want more room than before: the window would scroll it.
+        EXPECT_EQ(page->sizeHint(), page_wanted);
 
         const auto on_page = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
         const std::vector<std::pair<const char*, QWidget*>> parts{

@@ -328,6 +328,10 @@ TEST(SettingsFiles, EverySettingOfThePageRoundTripsThroughTheBatchProgramsScenar
     panel.Int_t_set()->type_text("301.5");
     panel.R_slide_int()->type_text("2.25");
     panel.QF_slide_int()->type_text("700");
+    const corvane::IntegrationTolerance other_tolerance = c.integration_tolerance() == corvane::IntegrationTolerance::Precise
+                                                              ? corvane::IntegrationTolerance::Specified
+                                                              : corvane::IntegrationTolerance::Precise;
+    c.set_integration_tolerance(other_tolerance);
     const PageController::PageSettings saved = c.settings_to_save();
     ASSERT_TRUE(saved.intervention.has_value());
     ASSERT_EQ(saved.run.Ns, 50);
@@ -352,6 +356,7 @@ TEST(SettingsFiles, EverySettingOfThePageRoundTripsThroughTheBatchProgramsScenar
     EXPECT_EQ(back.run.sim_mode, saved.run.sim_mode);
     EXPECT_EQ(back.run.mode, saved.run.mode);
     EXPECT_EQ(back.run.Sim_Name, "Lab_2-b");
+    EXPECT_EQ(back.run.tolerance, other_tolerance);
     for (const corvane::InputDefinition& def : corvane::kInputDefinitions) {
         if (!corvane::is_run_setting(def.id)) continue;
         EXPECT_EQ(corvane::setting_value(back.run, def.id), corvane::setting_value(saved.run, def.id)) << def.key;
