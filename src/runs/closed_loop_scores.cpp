@@ -10,21 +10,16 @@ namespace {
 bool is_disturbing(const RunEvent& e) { return e.target != EventTarget::manual && e.target != EventTarget::automatic; }
 
 // The loop's measured value and set point in a row.
-double measured(LoopName l, const DrumSumpValues& v) {
+struct LoopValues {
+    double measured, set_point;
+};
+LoopValues loop_values(LoopName l, const DrumSumpValues& v) {
     switch (l) {
-        case LoopName::drum: return v.MD;
-        case LoopName::sump: return v.MB;
+        case LoopName::drum: return {v.MD, v.drum_set_point};
+        case LoopName::sump: return {v.MB, v.sump_set_point};
         case LoopName::temperature: break;
     }
-    return v.T_measured;
-}
-double set_point(LoopName l, const DrumSumpValues& v) {
-    switch (l) {
-        case LoopName::drum: return v.drum_set_point;
-        case LoopName::sump: return v.sump_set_point;
-        case LoopName::temperature: break;
-    }
-    return v.temperature_set_point;
+    return {v.T_measured, v.temperature_set_point};
 }
 
 const FeedbackLoop& loop_of(const ColumnControl& k, LoopName l) {
@@ -79,9 +74,10 @@ std::vector<LoopScores> closed_loop_scores(const RunReport& report) {
         r.kind = l == stepped ? ResponseKind::set_point : ResponseKind::disturbance;
         for (std::size_t i = 0; i < t.size() && i < c.vessels.size(); ++i)
             if (t[i] >= t_event && t[i] <= t_end) {
+                const LoopValues v = loop_values(l, c.vessels[i]);
                 r.t.push_back(t[i]);
-                r.measured.push_back(measured(l, c.vessels[i]));
-                r.set_point.push_back(set_point(l, c.vessels[i]));
+                r.measured.push_back(v.measured);
+                r.set_point.push_back(v.set_point);
             }
         if (r.t.size() < 2) continue;
         r.reference = loop.has_integral() ? r.set_point.back() : r.measured.back();
