@@ -73,6 +73,9 @@ ResultTable run_info(const RunReport& r) {
     if (!r.intervention) add("Warning", yes_or_none(r.warnings.first));
     // Only a run that went on past an operating limit has this row.
     if (r.limit_passed) add("Operating Limit", limit_warning_text(*r.limit_passed));
+    // A run that ended before its time says why, so its block never reads
+    // as a complete run.
+    if (r.stop.early()) add("Stop", stop_text(r.stop, 60.0 * s.tt));
     return t;
 }
 

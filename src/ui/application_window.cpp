@@ -19,6 +19,7 @@
 #include "runs/run_settings.h"
 #include "ui/d_canvas.h"
 #include "ui/display.h"
+#include "ui/help_windows.h"
 #include "ui/tolerance_menu.h"
 
 namespace corvane::ui {
@@ -124,6 +125,11 @@ ApplicationWindow::ApplicationWindow(PageFactory simulation_page,
         stack_->addWidget(page);
     }
 
+    // Help for a student: what the figures show, and the user guide.
+    add_menu_action(QStringLiteral("Help"), QStringLiteral("What the figures show"),
+                    [this] { open_figures_help(this); });
+    add_menu_action(QStringLiteral("Help"), QStringLiteral("User guide"), [this] { open_user_guide(this); });
+
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowIcon(program_icon());
     setStyleSheet(QStringLiteral("QMainWindow { background: white; }"));
@@ -161,6 +167,20 @@ void ApplicationWindow::showEvent(QShowEvent* event) {
 }
 
 void ApplicationWindow::show_frame(PageKind kind) { stack_->setCurrentWidget(page(kind)); }
+
+QAction* ApplicationWindow::add_menu_action(const QString& menu_title, const QString& text,
+                                            std::function<void()> action) {
+    QMenu* menu = nullptr;
+    for (QAction* entry : menuBar()->actions())
+        if (entry->menu() && entry->text() == menu_title) menu = entry->menu();
+    if (!menu) {
+        menu = menuBar()->addMenu(menu_title);
+        menu->setTearOffEnabled(false);
+    }
+    QAction* added = menu->addAction(text);
+    connect(added, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    return added;
+}
 
 QWidget* ApplicationWindow::current_page() const { return stack_->currentWidget(); }
 

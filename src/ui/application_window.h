@@ -14,6 +14,7 @@
 
 #include "ui/display.h"
 
+class QAction;
 class QScrollArea;
 class QStackedWidget;
 
@@ -49,6 +50,10 @@ public:
 
     // Raises the page of that kind; both pages live as long as the window.
     void show_frame(PageKind kind);
+
+    // Adds an entry to the menu with that title (a new menu at the end when
+    // there is none); returns its action.
+    QAction* add_menu_action(const QString& menu_title, const QString& text, std::function<void()> action);
 
     QWidget* page(PageKind kind) const { return pages_[static_cast<int>(kind)]; }
     // The Simulator menu's integration tolerance choice (made before the pages).

@@ -100,6 +100,35 @@ public:
     // The yes/no dialog (folder question, restore question); a message box
     // with "No" as its default button unless replaced.
     void set_question(Asker asker) { asker_ = std::move(asker); }
+    // Shows a folder to the user (the desktop's file manager unless
+    // replaced); false when it could not.
+    using FolderOpener = std::function<bool(const QString& folder)>;
+    void set_folder_opener(FolderOpener opener) { folder_opener_ = std::move(opener); }
+
+    // ---- settings files
+    // The page's settings as a run would read them (each input corrected
+    // into its bounds), its simulation name and, while the panel is open,
+    // the intervention.
+    struct PageSettings {
+        RunSettings run;
+        std::optional<InterventionSettings> intervention;
+    };
+    PageSettings settings_to_save();
+    // Puts settings on the page as the user would: the system and the
+    // simulation mode picked (their bounds in force), the stage count typed
+    // and confirmed, every other value typed and checked as typing is (a
+    // value out of bounds shows its range), the name typed while it can be
+    // changed, the intervention panel opened or closed and typed into, the
+    // integration tolerance chosen, and the operation mode picked last, so
+    // that what it fixes holds.
+    void type_settings(const PageSettings& settings);
+
+    // ---- the results folder
+    // "Open results folder": the base path's "Results" folder, or the base
+    // path before any run made it; a folder that cannot be shown is told on
+    // the information line.
+    QString results_folder_to_open() const;
+    void open_results_folder();
 
     // ---- state
     RunSession& session() { return *session_; }
@@ -154,6 +183,7 @@ private:
     InterventionPanelHooks* hooks_ = nullptr;
     QString base_path_;
     Asker asker_;
+    FolderOpener folder_opener_;
     std::optional<LineBeforeRefusal> line_before_refusal_;
     std::function<void()> start_action_;
     Locks locks_;

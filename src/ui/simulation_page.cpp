@@ -35,7 +35,11 @@ void SimulationPage::take_tolerance_menu(ToleranceMenu& menu) {
 SimulationPage::~SimulationPage() = default;
 
 QWidget* make_simulation_page(QWidget* container, ApplicationWindow* window) {
-    return new SimulationPage(container, window);
+    auto* page = new SimulationPage(container, window);
+    if (window)
+        window->add_menu_action(QStringLiteral("Simulator"), QStringLiteral("Open results folder"),
+                                [page] { page->controller().open_results_folder(); });
+    return page;
 }
 
 }  // namespace corvane::ui

@@ -45,7 +45,8 @@ private:
     std::unique_ptr<PageController> controller_;
 };
 
-// The page factory for ApplicationWindow.
+// The page factory for ApplicationWindow; it also puts "Open results
+// folder" into the window's "Simulator" menu.
 QWidget* make_simulation_page(QWidget* container, ApplicationWindow* window);
 
 }  // namespace corvane::ui

@@ -231,6 +231,36 @@ TEST(RunTables, PlainRunLabelsHeadingsAndRounding) {
     EXPECT_NE(text.find("Run Info"), std::string::npos);
 }
 
+// A run that ended before its time says why in its Run Info, after the
+// warning; the user's stop by the time reached and the time asked for.
+TEST(RunTables, AnEarlyStopIsSaidInTheRunInfo) {
+    const struct {
+        RunStop stop;
+        double tt;  // min
+        const char* said;
+    } cases[] = {
+        {{StopCause::cancelled, 212.7}, 25, "Stopped at 212 s of 1500 s by the user"},
+        {{StopCause::cancelled, 59.99}, 1.5, "Stopped at 59 s of 90 s by the user"},
+        {{StopCause::tray_dry, 8.04, 3}, 10,
+         "Stopped at 8.0 s: tray 3 runs dry. Try: raise the reflux ratio or the feed flow, or lower the reboiler "
+         "power."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        RunReport r;
+        r.series = synthetic_series(7, 2);
+        r.settings.tt = c.tt;
+        r.stop = c.stop;
+        EXPECT_EQ(stop_text(r.stop, 60.0 * c.tt), c.said);
+        const std::vector<RunTable> tables = build_run_tables(r);
+        const ResultTable& info = tables[3].table;
+        ASSERT_EQ(info.row_labels.size(), 10u);
+        EXPECT_EQ(info.row_labels[8], "Warning");
+        EXPECT_EQ(info.row_labels[9], "Stop");
+        EXPECT_EQ(std::get<std::string>(info.cells[9][0]), c.said);
+    }
+}
+
 TEST(RunTables, InterventionRunHasEightTables) {
     RunReport r;
     r.series = synthetic_series(7, 4);
