@@ -17,11 +17,11 @@
 #include <QVBoxLayout>
 
 #include "properties/component_data.h"
-#include "runs/help_texts.h"
 #include "runs/input_bounds.h"
 #include "runs/results_paths.h"
 #include "runs/run_inputs.h"
 #include "runs/run_settings.h"
+#include "texts/help_texts.h"
 #include "texts/page_texts.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"

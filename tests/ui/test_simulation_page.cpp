@@ -30,7 +30,7 @@
 
 #include "../support/xlsx_reader.h"
 #include "texts/diagram_texts.h"
-#include "runs/help_texts.h"
+#include "texts/help_texts.h"
 #include "texts/page_texts.h"
 #include "runs/run_inputs.h"
 #include "runs/run_stop.h"
