@@ -260,7 +260,7 @@ public:
 
         Report out;
         batch::align_with_session(run, session_, out.notes);
-        ProgressRelay relay(progress, 60.0 * run.settings.tt);
+        ProgressRelay relay(progress, run.settings.end_time());
         RunHooks hooks;
         hooks.console = silent_console();
         hooks.progress = [&relay](double t) { return relay(t); };

@@ -113,7 +113,7 @@ bool PageRunDriver::start(Flow flow) {
     busy_ = true;
     stop_.store(false);
     reached_.store(0.0);
-    total_time_ = 60.0 * request.settings.tt;
+    total_time_ = request.settings.end_time();
     show_running(true);
     page_.apply_input_locks();
 
@@ -223,7 +223,7 @@ void PageRunDriver::show_outcome(const RunReport& report, const SaveOutcome& sav
     // the column, shows why in place of its summary, on yellow, so that it
     // never looks complete; a file not saved is still told first.
     if (report.stop.early() && !saved.info_warns)
-        page_.show_information(QString::fromStdString(stop_text(report.stop, 60.0 * report.settings.tt)), true);
+        page_.show_information(QString::fromStdString(stop_text(report.stop, report.settings.end_time())), true);
     else
         page_.show_information(QString::fromStdString(saved.info), saved.info_warns);
     if (flow_.after_info) flow_.after_info(report);

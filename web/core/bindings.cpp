@@ -509,6 +509,9 @@ val check_name(const std::string& text) {
     return r;
 }
 
+// The end of a run of `minutes` in seconds, as the core simulates it.
+double run_end_seconds(double minutes) { return run_end_time(minutes); }
+
 // The information and warning lines before a run.
 val page_lines(bool intervention) {
     val o = val::object();
@@ -908,6 +911,7 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("correctInputRaw", &correct_input_raw);
     emscripten::function("checkName", &check_name);
     emscripten::function("pageLines", &page_lines);
+    emscripten::function("runEndTime", &run_end_seconds);
     emscripten::function("checkSettingsRaw", &check_settings_raw);
     emscripten::function("runRaw", &run_raw);
     emscripten::function("lastSeriesCsv", &last_series_csv);

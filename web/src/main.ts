@@ -359,7 +359,7 @@ class Page {
     const intervention = this.readIntervention();
     this.computing = true;
     const clicked = performance.now();
-    this.runTime = (settings.time ?? 10) * 60;
+    this.runTime = this.core.runEndTime(settings.time ?? 10);
     this.lock(true);
     this.runButton.disabled = true;
     this.stopButton.disabled = false;

@@ -109,7 +109,7 @@ std::vector<std::string> early_end_notes(const RunReport& report) {
                         stop_cause(iv->phase1_end));
     if (ended_early(report.stop))
         notes.push_back(run + " ended early at " + seconds(report.last_time()) + " of " +
-                        seconds(60.0 * report.settings.tt) + ": " + stop_cause(report.stop));
+                        seconds(report.settings.end_time()) + ": " + stop_cause(report.stop));
     return notes;
 }
 
