@@ -509,6 +509,13 @@ val check_name(const std::string& text) {
     return r;
 }
 
+// What a run's downloads are named from: the saved files' own stem.
+std::string run_file_stem_of(const std::string& name, int run_number, const std::string& mode) {
+    const std::optional<OperationMode> m = parse_operation_mode(mode);
+    if (!m) throw_js_error("\"" + mode + "\" is not an operation mode");
+    return run_file_stem("", name, run_number, *m);
+}
+
 // The end of a run of `minutes` in seconds, as the core simulates it.
 double run_end_seconds(double minutes) { return run_end_time(minutes); }
 
@@ -876,6 +883,9 @@ val start_fixes_raw(const std::string& mode, const val& js_session) {
     return guarded([&] { return start_fixes_value(mode, js_session); });
 }
 val check_input_raw(const std::string& text, const val& spec) { return guarded([&] { return check_input(text, spec); }); }
+val run_file_stem_raw(const std::string& name, int run_number, const std::string& mode) {
+    return guarded([&] { return val(run_file_stem_of(name, run_number, mode)); });
+}
 val correct_input_raw(const std::string& text, const val& spec) {
     return guarded([&] { return val(correct_input(text, spec)); });
 }
@@ -912,6 +922,7 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("checkName", &check_name);
     emscripten::function("pageLines", &page_lines);
     emscripten::function("runEndTime", &run_end_seconds);
+    emscripten::function("runFileStemRaw", &run_file_stem_raw);
     emscripten::function("checkSettingsRaw", &check_settings_raw);
     emscripten::function("runRaw", &run_raw);
     emscripten::function("lastSeriesCsv", &last_series_csv);
