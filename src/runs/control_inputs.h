@@ -32,7 +32,7 @@ enum class ControlInput {
 struct ControlInputDefinition {
     ControlInput id;
     std::string_view key;      // "drum-gain": the run key
-    std::string_view caption;  // "Drum Level Gain"
+    std::string_view caption;  // "Gain", under its loop's title (kControlGroupTitles)
     std::string_view unit;     // written after the bounds: " mol/s", " s", "°C" or none
     Range range;
     bool whole;                // a count, read without a fraction
@@ -44,16 +44,16 @@ inline constexpr ControlInputDefinition kControlInputs[] = {
     {ControlInput::reflux_flow, "reflux-flow", "Reflux Flow", " mol/s", {0, kLargestManipulatedFlow}, false},
     {ControlInput::distillate_flow, "distillate-flow", "Distillate Flow", " mol/s", {0, kLargestManipulatedFlow}, false},
     {ControlInput::bottoms_flow, "bottoms-flow", "Bottoms Flow", " mol/s", {0, kLargestManipulatedFlow}, false},
-    {ControlInput::drum_set_point, "drum-set-point", "Drum Level Set Point", " mol", {0.1, 500}, false},
-    {ControlInput::drum_gain, "drum-gain", "Drum Level Gain", "", {0, 100}, false},
-    {ControlInput::drum_reset, "drum-reset", "Drum Level Reset Time", " s", {0, 3600}, false},
-    {ControlInput::sump_set_point, "sump-set-point", "Sump Level Set Point", " mol", {0.1, 500}, false},
-    {ControlInput::sump_gain, "sump-gain", "Sump Level Gain", "", {0, 100}, false},
-    {ControlInput::sump_reset, "sump-reset", "Sump Level Reset Time", " s", {0, 3600}, false},
-    {ControlInput::temperature_stage, "temperature-stage", "Controlled Stage (0: default)", "", {0, 50}, true},
-    {ControlInput::temperature_set_point, "temperature-set-point", "Temperature Set Point", "°C", {0, 300}, false},
-    {ControlInput::temperature_gain, "temperature-gain", "Temperature Gain", "", {0, 100}, false},
-    {ControlInput::temperature_reset, "temperature-reset", "Temperature Reset Time", " s", {0, 3600}, false},
+    {ControlInput::drum_set_point, "drum-set-point", "Set Point", " mol", {0.1, 500}, false},
+    {ControlInput::drum_gain, "drum-gain", "Gain", "", {0, 100}, false},
+    {ControlInput::drum_reset, "drum-reset", "Reset Time", " s", {0, 3600}, false},
+    {ControlInput::sump_set_point, "sump-set-point", "Set Point", " mol", {0.1, 500}, false},
+    {ControlInput::sump_gain, "sump-gain", "Gain", "", {0, 100}, false},
+    {ControlInput::sump_reset, "sump-reset", "Reset Time", " s", {0, 3600}, false},
+    {ControlInput::temperature_stage, "temperature-stage", "Stage (0: default)", "", {0, 50}, true},
+    {ControlInput::temperature_set_point, "temperature-set-point", "Set Point", "°C", {0, 300}, false},
+    {ControlInput::temperature_gain, "temperature-gain", "Gain", "", {0, 100}, false},
+    {ControlInput::temperature_reset, "temperature-reset", "Reset Time", " s", {0, 3600}, false},
     {ControlInput::temperature_lag, "temperature-lag", "Measurement Lag", " s", {0, 600}, false},
 };
 
@@ -76,13 +76,18 @@ double default_drum_gain(const ClosedLoopSettings& c);
 double default_sump_gain(const ClosedLoopSettings& c);
 double default_temperature_gain(const ClosedLoopSettings& c);
 
+// The titles of the panel's groups: the configuration, the drum's and the
+// sump's level loop, the temperature loop and the events.
+inline constexpr std::string_view kControlGroupTitles[] = {"Configuration", "Drum Level Loop", "Sump Level Loop",
+                                                            "Temperature Loop", "Events"};
+
 // The panel's captions of the choices and of the events entry.
 inline constexpr std::string_view kColumnModelCaption = "Column Model";
 inline constexpr std::string_view kTopConfigurationCaption = "Top Sets";
 inline constexpr std::string_view kBottomConfigurationCaption = "Bottom Sets";
-inline constexpr std::string_view kTemperatureLoopCaption = "Temperature Loop";
-inline constexpr std::string_view kTemperatureHandleCaption = "Temperature Loop Moves";
-inline constexpr std::string_view kTemperatureAtStartCaption = "Set Point: Stage Temperature at the Start";
+inline constexpr std::string_view kTemperatureLoopOnCaption = "On";
+inline constexpr std::string_view kTemperatureHandleCaption = "Moves";
+inline constexpr std::string_view kTemperatureAtStartCaption = "Set Point at the\nStart Temperature";
 inline constexpr std::string_view kEventsCaption = "Events (\"<t> <input> <value>; ...\")";
 
 }  // namespace corvane

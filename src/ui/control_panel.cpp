@@ -1,5 +1,7 @@
 #include "ui/control_panel.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,8 +20,7 @@ namespace corvane::ui {
 
 namespace {
 
-// Where each input sits: its group (0 configuration, 1 level loops, 2
-// temperature loop) and the cell of the group's grid, in the order the
+// Where each input sits: its group (kControlGroupTitles) and the cell of the group's grid, in the order the
 // panel builds them.
 struct ControlPlace {
     ControlInput input;
@@ -31,11 +32,14 @@ constexpr ControlPlace kControlPlaces[] = {
     {ControlInput::reflux_flow, 0, 1, 0},           {ControlInput::distillate_flow, 0, 1, 1},
     {ControlInput::bottoms_flow, 0, 1, 2},          {ControlInput::drum_set_point, 1, 0, 0},
     {ControlInput::drum_gain, 1, 0, 1},             {ControlInput::drum_reset, 1, 0, 2},
-    {ControlInput::sump_set_point, 1, 1, 0},        {ControlInput::sump_gain, 1, 1, 1},
-    {ControlInput::sump_reset, 1, 1, 2},            {ControlInput::temperature_stage, 2, 1, 0},
-    {ControlInput::temperature_gain, 2, 1, 1},      {ControlInput::temperature_reset, 2, 1, 2},
-    {ControlInput::temperature_set_point, 2, 2, 0}, {ControlInput::temperature_lag, 2, 2, 2},
+    {ControlInput::sump_set_point, 2, 0, 0},        {ControlInput::sump_gain, 2, 0, 1},
+    {ControlInput::sump_reset, 2, 0, 2},            {ControlInput::temperature_stage, 3, 0, 2},
+    {ControlInput::temperature_gain, 3, 1, 0},      {ControlInput::temperature_reset, 3, 1, 1},
+    {ControlInput::temperature_lag, 3, 1, 2},       {ControlInput::temperature_set_point, 3, 2, 0},
 };
+
+// The panel's entries are narrower than the page's: three stand in a row.
+constexpr int kControlEntryChars = 13;
 
 QStringList choice_texts(std::initializer_list<std::string_view> texts) {
     QStringList out;
@@ -77,43 +81,49 @@ void ControlPanel::build_input(QGroupBox* box, ControlInput id, int row, int col
 
 void ControlPanel::build(int entry_width) {
     grid_ = grid_of(this);
-    QGroupBox* groups[] = {new_group(QStringLiteral("Configuration"), 0), new_group(QStringLiteral("Level Loops"), 1),
-                           new_group(QStringLiteral("Temperature Loop"), 2), new_group(QStringLiteral("Events"), 3)};
-    for (QGroupBox* g : groups) grid_of(g);
-    grid_->setRowStretch(4, 1);
+    QGroupBox* groups[std::size(kControlGroupTitles)];
+    for (std::size_t g = 0; g < std::size(groups); ++g) {
+        groups[g] = new_group(qstr(kControlGroupTitles[g]), static_cast<int>(g));
+        grid_of(groups[g]);
+    }
+    grid_->setRowStretch(static_cast<int>(std::size(groups)), 1);
+    entry_width = std::min(entry_width, kControlEntryChars);
 
     auto* config = static_cast<QGridLayout*>(groups[0]->layout());
     top_select_ = new Dropdown(groups[0], choice_texts({to_string(TopConfiguration::RefluxRatio),
                                                         to_string(TopConfiguration::RefluxFlow),
                                                         to_string(TopConfiguration::DistillateFlow)}),
-                               qstr(kTopConfigurationCaption), 15, [this](const QString&) { configuration_changed(); });
+                               qstr(kTopConfigurationCaption), kControlEntryChars, [this](const QString&) { configuration_changed(); });
     place(config, top_select_, 0, 0);
     bottom_select_ = new Dropdown(
         groups[0], choice_texts({to_string(BottomConfiguration::ReboilerPower), to_string(BottomConfiguration::BottomsFlow)}),
-        qstr(kBottomConfigurationCaption), 15, [this](const QString&) { configuration_changed(); });
+        qstr(kBottomConfigurationCaption), kControlEntryChars, [this](const QString&) { configuration_changed(); });
     place(config, bottom_select_, 0, 1);
 
-    auto* temperature = static_cast<QGridLayout*>(groups[2]->layout());
-    temperature_on_ = new QCheckBox(qstr(kTemperatureLoopCaption), groups[2]);
+    QGroupBox* loop = groups[3];
+    auto* temperature = static_cast<QGridLayout*>(loop->layout());
+    temperature_on_ = new QCheckBox(qstr(kTemperatureLoopOnCaption), loop);
+    temperature_on_->setObjectName(QStringLiteral("temperature-loop"));
     temperature->addWidget(temperature_on_, 0, 0, Qt::AlignCenter);
-    handle_select_ = new Dropdown(groups[2],
-                                  choice_texts({to_string(TemperatureHandle::Duty), to_string(TemperatureHandle::Reflux)}),
-                                  qstr(kTemperatureHandleCaption), 15, [this](const QString&) { configuration_changed(); });
+    handle_select_ = new Dropdown(loop, choice_texts({to_string(TemperatureHandle::Duty), to_string(TemperatureHandle::Reflux)}),
+                                  qstr(kTemperatureHandleCaption), kControlEntryChars,
+                                  [this](const QString&) { configuration_changed(); });
     place(temperature, handle_select_, 0, 1);
-    set_point_at_start_ = new QCheckBox(qstr(kTemperatureAtStartCaption), groups[2]);
+    set_point_at_start_ = new QCheckBox(qstr(kTemperatureAtStartCaption), loop);
     set_point_at_start_->setChecked(true);
-    temperature->addWidget(set_point_at_start_, 2, 1, Qt::AlignCenter);
+    temperature->addWidget(set_point_at_start_, 2, 1, 1, 2, Qt::AlignCenter);
 
     for (const ControlPlace& p : kControlPlaces) build_input(groups[p.group], p.input, p.row, p.column, entry_width);
 
-    auto* events = static_cast<QGridLayout*>(groups[3]->layout());
-    auto* caption = new QLabel(qstr(kEventsCaption), groups[3]);
+    QGroupBox* events_box = groups[4];
+    auto* events = static_cast<QGridLayout*>(events_box->layout());
+    auto* caption = new QLabel(qstr(kEventsCaption), events_box);
     events->addWidget(caption, 0, 0);
-    events_entry_ = new QLineEdit(groups[3]);
+    events_entry_ = new QLineEdit(events_box);
     events_entry_->setObjectName(QStringLiteral("events"));
     events_entry_->setPlaceholderText(QStringLiteral("600 feed-composition 0.2; 900 temperature set-point 86"));
     events->addWidget(events_entry_, 1, 0);
-    events_error_ = new QLabel(QStringLiteral(" "), groups[3]);
+    events_error_ = new QLabel(QStringLiteral(" "), events_box);
     events_error_->setStyleSheet(QStringLiteral("color: red;"));
     events_error_->setWordWrap(true);
     events->addWidget(events_error_, 2, 0);

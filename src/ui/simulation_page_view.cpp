@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "properties/component_data.h"
+#include "runs/control_inputs.h"
 #include "runs/help_texts.h"
 #include "runs/input_bounds.h"
 #include "runs/page_texts.h"
@@ -156,7 +157,7 @@ void SimulationPageView::build_status_lines() {
     row->addWidget(sim_mode_select_);
     QStringList models;
     for (ColumnModel m : kColumnModels) models << qstr(to_string(m));
-    model_select_ = new Dropdown(selectors, models, qstr(kColumnModelCaption), 20, [this](const QString& choice) {
+    model_select_ = new Dropdown(selectors, models, qstr(kColumnModelCaption), 26, [this](const QString& choice) {
         emit column_model_chosen(parse_column_model(choice.toStdString()).value_or(ColumnModel::AsBuilt));
     });
     model_select_->setObjectName(QStringLiteral("model_select"));
