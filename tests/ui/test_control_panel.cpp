@@ -17,6 +17,7 @@
 #include "ui/application_window.h"
 #include "ui/control_panel.h"
 #include "ui/input_widgets.h"
+#include "../support/xlsx_reader.h"
 #include "page_fixture.h"
 #include "ui_test_support.h"
 
@@ -158,6 +159,34 @@ TEST(ControlPanel, ARunFromThePageEndsAsTheBatchProgramsAndDrawsItsControlFigure
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QPointer<NewWindow>& after = f.page.controller().run_driver().control_window();
     EXPECT_TRUE(after.isNull() || !after->isVisible());
+
+    // The workbook: the closed-loop run's block (run 1) adds its control
+    // settings and end values under its run info (row Ns + 17); the
+    // built-in run's block (run 2, from column O) has nothing there.
+    const testing_xlsx::SeenBook seen =
+        testing_xlsx::read_back(f.folder() / "Varn_Distillation_Simulation_Data_Results.xlsx");
+    const testing_xlsx::SheetCells& got = seen.cells.at("Result");
+    const auto text = [&got](const char* ref) { return got.count(ref) ? got.at(ref).text : std::string("(none)"); };
+    for (const char* ref : {"B1", "P1"}) EXPECT_EQ(text(ref), "x (EtOH)") << ref;  // both tray tables in place
+    EXPECT_EQ(text("B24"), "Control Settings");
+    EXPECT_EQ(text("A25"), "Column Model");
+    EXPECT_EQ(text("B25"), to_string(ColumnModel::DrumSump));
+    EXPECT_EQ(text("F24"), "Control at the End");
+    EXPECT_EQ(text("E25"), "xDrum");
+    ASSERT_EQ(got.count("F26"), 1u);
+    EXPECT_EQ(text("E26"), "MDrum (mol)");
+    EXPECT_NEAR(got.at("F26").number, b.MD, 5e-4);
+    bool events_row = false;
+    for (const auto& [ref, cell] : got)
+        events_row |= cell.text == events_text(s.closed_loop.events);
+    EXPECT_TRUE(events_row);
+    for (const auto& [ref, cell] : got) {
+        const std::size_t digits = ref.find_first_of("0123456789");
+        const std::string column = ref.substr(0, digits);
+        const int row = std::stoi(ref.substr(digits));
+        const bool in_run_2 = column.size() == 2 || column >= "O";
+        EXPECT_FALSE(in_run_2 && row >= 24) << ref << ": " << cell;
+    }
 }
 
 TEST(ControlPanel, ARefusedSettingIsToldAndRunsNothing) {
