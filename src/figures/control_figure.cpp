@@ -33,13 +33,28 @@ QCPAxisRect* add_panel(QCustomPlot& plot, int column, const QString& title, cons
     return rect;
 }
 
+// The right axis (the duty's) styled as the left one, with its own margin.
+void show_right_axis(QCPAxisRect* rect) {
+    QCPAxis* left = rect->axis(QCPAxis::atLeft);
+    QCPAxis* right = rect->axis(QCPAxis::atRight);
+    right->setVisible(true);
+    right->setTickLabelFont(left->tickLabelFont());
+    right->setTickLabelColor(left->tickLabelColor());
+    right->setLabelFont(left->labelFont());
+    right->setLabelColor(left->labelColor());
+    right->setBasePen(left->basePen());
+    right->setTickPen(left->tickPen());
+    right->setSubTickPen(left->subTickPen());
+    rect->setAutoMargins(QCP::msLeft | QCP::msBottom | QCP::msRight);
+}
+
 void draw(QCustomPlot& plot, QCPAxisRect* rect, const RunReport& r, const std::vector<Curve>& curves) {
     const std::vector<DrumSumpValues>& rows = r.closed_loop->vessels;
     const std::size_t n = std::min(rows.size(), r.series.t_val.size());
     QCPLegend* legend = fs::add_panel_legend(rect);
     for (const Curve& c : curves) {
         QCPAxis* value_axis = rect->axis(c.right_axis ? QCPAxis::atRight : QCPAxis::atLeft);
-        if (c.right_axis) value_axis->setVisible(true);
+        if (c.right_axis) show_right_axis(rect);
         QCPGraph* g = plot.addGraph(rect->axis(QCPAxis::atBottom), value_axis);
         QVector<double> t(static_cast<int>(n)), v(static_cast<int>(n));
         for (std::size_t i = 0; i < n; ++i) {
@@ -77,7 +92,8 @@ std::unique_ptr<QCustomPlot> build_control_figure(const RunReport& r) {
     const ColumnControl& k = r.closed_loop->control;
     auto plot = std::make_unique<QCustomPlot>();
     plot->resize(kFigureWidthPx, kFigureHeightPx);
-    plot->plotLayout()->clear();
+    plot->setAutoAddPlottableToLegend(false);
+    plot->plotLayout()->clear();  // also removes the default legend
     const char* const* c = fs::kSeriesColours.data();
 
     QCPAxisRect* levels = add_panel(*plot, 0, QStringLiteral("Drum and Sump Levels vs. Time"),
