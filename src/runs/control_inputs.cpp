@@ -8,17 +8,6 @@ const ControlInputDefinition& control_input_definition(ControlInput id) {
     return kControlInputs[0];
 }
 
-double default_drum_gain(const ClosedLoopSettings&) { return kLevelGainOnFlow; }
-
-double default_sump_gain(const ClosedLoopSettings& c) {
-    return c.bottom == BottomConfiguration::BottomsFlow ? kLevelGainOnDuty : kLevelGainOnFlow;
-}
-
-double default_temperature_gain(const ClosedLoopSettings& c) {
-    if (c.temperature.handle == TemperatureHandle::Duty) return kTemperatureGainOnDuty;
-    return c.top == TopConfiguration::RefluxRatio ? kTemperatureGainOnRefluxRatio : kTemperatureGainOnRefluxFlow;
-}
-
 std::string_view control_input_unit(ControlInput id, const ClosedLoopSettings& c) {
     switch (id) {
         case ControlInput::drum_gain: return " (mol/s)/mol";  // on the distillate or the reflux alike

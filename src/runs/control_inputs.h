@@ -71,11 +71,6 @@ std::string_view control_input_unit(ControlInput id, const ClosedLoopSettings& c
 std::optional<double> control_setting_value(const ClosedLoopSettings& c, ControlInput id);
 void set_control_setting_value(ClosedLoopSettings& c, ControlInput id, double value);
 
-// A loop's default gain in the configuration (closed_loop_settings.h).
-double default_drum_gain(const ClosedLoopSettings& c);
-double default_sump_gain(const ClosedLoopSettings& c);
-double default_temperature_gain(const ClosedLoopSettings& c);
-
 // The titles of the panel's groups: the configuration, the drum's and the
 // sump's level loop, the temperature loop and the events.
 inline constexpr std::string_view kControlGroupTitles[] = {"Configuration", "Drum Level Loop", "Sump Level Loop",
