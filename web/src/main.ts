@@ -3,7 +3,7 @@
 // the result figures, the column picture with its replay, and the session's
 // runs kept in IndexedDB.
 import './style.css';
-import createCorvaneCore, { type CorvaneCore, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunSettings, type SimMode, type SystemInfo } from './core/generated/corvane-core.mjs';
+import createCorvaneCore, { type CorvaneCore, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
 import { ColumnPicture } from './page/column_picture';
 import { Choice, NameInput, NumberInput } from './page/inputs';
 import { McCabeThieleFigure } from './page/mccabe_thiele';
@@ -65,6 +65,9 @@ class Page {
   private readonly system: Choice<string>;
   private readonly opMode: Choice<OperationMode>;
   private readonly name: NameInput;
+  private readonly tolerances: ToleranceChoice[];
+  private readonly tolerance: Choice<string>;
+  private readonly toleranceSummary: HTMLElement;
   private readonly intervene: HTMLInputElement;
   private readonly panel: HTMLElement;
   private readonly runButton: HTMLButtonElement;
@@ -104,6 +107,17 @@ class Page {
     }
     this.opMode = new Choice('Operation Mode', core.operationModes(), (v) => this.changeOpMode(v));
     this.name = new NameInput(core, 'Enter Simulation File Name');
+    // The integration tolerance, a setting a student need not touch: folded
+    // away under the simulation settings, its summary naming the one in force.
+    const tolerances = core.integrationTolerances();
+    this.tolerances = tolerances.choices;
+    this.tolerance = new Choice(tolerances.caption, this.tolerances.map((c) => c.text), () => this.showTolerance());
+    this.tolerance.select.dataset.key = 'tolerance';
+    this.tolerance.set(this.toleranceOf(start.tolerance)?.text ?? this.tolerances[0].text);
+    const advanced = el('details', 'advanced');
+    this.toleranceSummary = el('summary');
+    advanced.append(this.toleranceSummary, this.tolerance.element);
+    this.showTolerance();
     const intervene = el('label', 'check');
     this.intervene = el('input');
     this.intervene.type = 'checkbox';
@@ -124,6 +138,7 @@ class Page {
       if (frame.title === 'Column Settings') grid.append(this.opMode.element);
       if (frame.title === 'Simulation Settings') grid.append(intervene, this.name.element);
       fs.append(grid);
+      if (frame.title === 'Simulation Settings') fs.append(advanced);
       settings.append(fs);
     }
     this.panel = el('div', 'intervention');
@@ -292,9 +307,23 @@ class Page {
     this.runButton.textContent = 'Run Simulation with Intervention';
   }
 
+  // A tolerance by its key (as a run's settings keep it) or none.
+  private toleranceOf(key: string | undefined): ToleranceChoice | undefined {
+    return this.tolerances.find((c) => c.key === key);
+  }
+
+  private chosenTolerance(): ToleranceChoice {
+    return this.tolerances.find((c) => c.text === this.tolerance.value) ?? this.tolerances[0];
+  }
+
+  private showTolerance(): void {
+    this.toleranceSummary.textContent = this.chosenTolerance().line;
+  }
+
   private readSettings(): RunSettings {
     const s: RunSettings = {
       name: this.name.get(), system: this.system.value, simMode: this.simMode.value, mode: this.opMode.value,
+      tolerance: this.chosenTolerance().key,
     };
     // Stages first: the feed tray's bound follows them.
     const stages = this.inputs.get('stages')!.get();
@@ -414,6 +443,10 @@ class Page {
       const f = (v: number) => v.toFixed(4);
       const head = el('div', 'run-title', `Run #${r.runNumber} · ${r.settings.mode}${r.intervention ? ' with intervention' : ''} · ${r.settings.system} · ${r.settings.simMode} · ${r.Ns} stages · ${Math.round(r.lastTime)} s${r.stopReason === 'end' ? '' : ` (${r.stopReason})`}`);
       const values = el('div', 'run-values', `xD ${f(r.xD)} · D ${f(r.D)} mol/s · xB ${f(r.xB)} · B ${f(r.B)} mol/s`);
+      // Runs kept before the setting existed have none to show.
+      const tolerance = this.toleranceOf(r.settings.tolerance);
+      const setting = el('div', 'run-setting', tolerance?.line ?? '');
+      setting.hidden = !tolerance;
       const actions = el('div', 'run-actions');
       actions.append(
         button('Show', () => void this.showRun(run)),
@@ -421,7 +454,7 @@ class Page {
         button('Series CSV', () => download(`${this.fileStem(run)}_Series.csv`, this.core.seriesCsv(run.report), 'text/csv')),
         button('Figures PNG', () => void this.saveFigures(run)),
       );
-      li.append(head, values, actions);
+      li.append(head, values, setting, actions);
       return li;
     });
     this.runsList.replaceChildren(...items);
