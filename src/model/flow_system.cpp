@@ -27,6 +27,14 @@ constexpr double kLargestPathStep = 0.5;
 constexpr double kSmallestPathStep = 1.0 / 64.0;
 constexpr int kMostPathSolves = 24;
 constexpr double kRoundingBelowZero = 1e-6;  // mol/s or mole fraction
+// The lab column's hybrid solves form Q explicitly, as hybrd does: its
+// results then stay where they were to the last bit, and the browser
+// edition, whose exp and pow differ from the desktop's in the last bit,
+// keeps within 1e-4 of the desktop's series (the everyday run's series
+// moves by 3e-3 when the reflux ratio moves by one unit in the last place,
+// so a change of rounding can take it anywhere within that). Taller columns
+// carry Q implicitly, where it saves most.
+constexpr int kMostStagesWithExplicitQ = 7;
 }  // namespace
 
 double round2(double t) { return std::round(t * 100.0) / 100.0; }
@@ -314,9 +322,7 @@ BandedHybridSolver::Summary FlowSolver::hybrid_solve(BandedHybridSolver::Residua
     options.mu = band_.upper;
     options.factor = 100.0;
     options.pattern = &band_.pattern;
-    // Q carried as the band's reflectors and the updates' rotations at every
-    // column height: the iterates are hybrd's up to rounding.
-    options.implicit_q = true;
+    options.implicit_q = sys_.Ns() > kMostStagesWithExplicitQ;
     return hybrid_.solve(f, x_band_.data(), fvec_.data(), options);
 }
 

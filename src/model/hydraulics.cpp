@@ -91,10 +91,7 @@ WeirOutflow TrayHydraulics::weir_outflow(const TrayFroth& f) const {
     if (w.how < 0.0) {
         w.Lcal = 0.0;
     } else {
-        // The weir formula's 1.5 power as h * sqrt(h): the same value to
-        // rounding at a fraction of pow's cost.
-        const double h = w.how / C_;
-        const double QL = h * std::sqrt(h) * (g_.Lw / 1000.0 * f.phiE);  // m3/s
+        const double QL = std::pow(w.how / C_, 1.5) * (g_.Lw / 1000.0 * f.phiE);  // m3/s
         w.Lcal = QL * f.rouL / f.MWL;
     }
     return w;
