@@ -26,6 +26,16 @@ struct TempFile {
     ~TempFile() { fs::remove(path); }
 };
 
+// The run written as a settings file and read back as the batch program reads it.
+BatchRun written_and_read(const BatchRun& run) {
+    const std::string text = settings_scenario_json(run);
+    SCOPED_TRACE(text);
+    const TempFile file(text);
+    const auto read = read_settings_file(file.path.string());
+    EXPECT_EQ(error_of(read), nullptr) << error_of(read)->message;
+    return error_of(read) ? BatchRun{} : std::get<BatchRun>(read);
+}
+
 void expect_same(const BatchRun& a, const BatchRun& b) {
     EXPECT_EQ(a.settings.system, b.settings.system);
     EXPECT_EQ(a.settings.sim_mode, b.settings.sim_mode);
@@ -70,14 +80,7 @@ TEST(SettingsFile, EverySettingRoundTripsThroughTheBatchProgramsReading) {
     iv.t_I = 301.5;
     iv.after = {700.0, 0.45, 20.5, 2.25, 250.0, 52.0};
     column.intervention = iv;
-    for (const BatchRun* run : {&plain, &column}) {
-        const std::string text = settings_scenario_json(*run);
-        SCOPED_TRACE(text);
-        const TempFile file(text);
-        const auto read = read_settings_file(file.path.string());
-        ASSERT_EQ(error_of(read), nullptr) << error_of(read)->message;
-        expect_same(std::get<BatchRun>(read), *run);
-    }
+    for (const BatchRun* run : {&plain, &column}) expect_same(written_and_read(*run), *run);
     // The file names the choices as the page shows them.
     const std::string text = settings_scenario_json(column);
     for (const char* shown : {"\"Methanol-Isopropanol System\"", "\"Design Simulation\"", "\"Transient from Default\""})
@@ -103,12 +106,8 @@ TEST(SettingsFile, ClosedLoopSettingsRoundTrip) {
     c.events = std::get<std::vector<RunEvent>>(parse_events("60 feed-composition 0.2; 120 temperature set-point 87; "
                                                             "180 drum manual 0.06; 240 drum automatic"));
     for (const BatchRun* run : {&defaults, &tuned}) {
-        const std::string text = settings_scenario_json(*run);
-        SCOPED_TRACE(text);
-        const TempFile file(text);
-        const auto read = read_settings_file(file.path.string());
-        ASSERT_EQ(error_of(read), nullptr) << error_of(read)->message;
-        const RunSettings& back = std::get<BatchRun>(read).settings;
+        const BatchRun read = written_and_read(*run);
+        const RunSettings& back = read.settings;
         const ClosedLoopSettings& want = run->settings.closed_loop;
         EXPECT_EQ(back.model, ColumnModel::DrumSump);
         EXPECT_EQ(back.closed_loop.top, want.top);
