@@ -142,6 +142,51 @@ async function assertFigureDrawn(page, what) {
   for (const n of counts) assert.ok(n > 500, `${what}: a panel shows ${n} coloured pixels`);
 }
 
+// The stage colours the page shows (its stage buttons), as [r, g, b].
+async function stageColours(page) {
+  return page.locator('.figure:not([hidden]) .chip').evaluateAll((chips) =>
+    chips.map((c) => {
+      const probe = document.createElement('span');
+      probe.style.color = c.style.getPropertyValue('--c');
+      document.body.append(probe);
+      const rgb = getComputedStyle(probe).color.match(/\d+/g).slice(0, 3).map(Number);
+      probe.remove();
+      return rgb;
+    }),
+  );
+}
+
+const hex = ([r, g, b]) => '#' + [r, g, b].map((v) => v.toString(16).padStart(2, '0')).join('');
+
+// Every curve of a saved SVG has a colour, the stages' colours all appear.
+function assertSvgCurves(text, colours, count, what) {
+  const strokes = [...text.matchAll(/<polyline [^>]*stroke="([^"]*)"/g)].map((m) => m[1].toLowerCase());
+  assert.equal(strokes.length, count, what);
+  const wanted = colours.map(hex);
+  for (const s of strokes) assert.ok(wanted.includes(s), `a curve's stroke ${s.slice(0, 40)} is one of the stage colours`);
+  for (const c of wanted) assert.ok(strokes.includes(c), `stage colour ${c} drawn`);
+}
+
+// The curves of a saved PNG drawn: pixels of every stage's colour.
+async function assertPngCurves(page, bytes, colours, what) {
+  assert.deepEqual([...bytes.subarray(0, 4)], [0x89, 0x50, 0x4e, 0x47], `${what} is a PNG`);
+  const counts = await page.evaluate(async ({ b64, colours }) => {
+    const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
+    const img = await createImageBitmap(blob);
+    const c = new OffscreenCanvas(img.width, img.height);
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    const d = ctx.getImageData(0, 0, img.width, img.height).data;
+    const n = colours.map(() => 0);
+    for (let i = 0; i < d.length; i += 4)
+      colours.forEach(([r, g, b], k) => {
+        if (Math.abs(d[i] - r) + Math.abs(d[i + 1] - g) + Math.abs(d[i + 2] - b) < 24) n[k]++;
+      });
+    return n;
+  }, { b64: bytes.toString('base64'), colours });
+  counts.forEach((n, k) => assert.ok(n > 100, `${what}: ${n} pixels of stage ${k + 1}'s colour ${hex(colours[k])}`));
+}
+
 function compareProducts(run, nat, what, rel = REL) {
   for (const k of ['xD', 'D', 'xB', 'B']) close(run[k], nat[k], `${what} ${k}`, rel);
   assert.equal(run.lastTime, nat.t_last, `${what} last time`);
@@ -192,15 +237,24 @@ test('the everyday run equals the native program, and its series CSV the desktop
     row.forEach((v, j) => close(v, want.rows[i][j], `row ${i} column ${j}`));
   });
 
-  // The shown figure saved as SVG (its curves as polylines) and as PNG.
+  // The shown figure saved as SVG and as PNG: its curves in the stages' colours.
+  const colours = await stageColours(page);
+  assert.equal(colours.length, 7);
   const tools = page.locator('.figure:not([hidden]) .stage-legend');
   const [svg] = await Promise.all([page.waitForEvent('download'), tools.getByRole('button', { name: 'Save SVG' }).click()]);
   const svgText = fs.readFileSync(await svg.path(), 'utf8');
   assert.match(svgText, /^<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/);
-  assert.equal((svgText.match(/<polyline /g) ?? []).length, 2 * 7 + 2 * 7 + 6, 'L, V, x, y of 7 stages and 6 holdups');
+  assertSvgCurves(svgText, colours, 2 * 7 + 2 * 7 + 6, 'L, V, x, y of 7 stages and 6 holdups');
   assert.match(svgText, /EtOH Molar Composition vs\. Time/);
   const [png] = await Promise.all([page.waitForEvent('download'), tools.getByRole('button', { name: 'Save PNG' }).click()]);
-  assert.deepEqual([...fs.readFileSync(await png.path()).subarray(0, 4)], [0x89, 0x50, 0x4e, 0x47]);
+  await assertPngCurves(page, fs.readFileSync(await png.path()), colours, 'Save PNG');
+  // The runs list's "Figures PNG": both time figures and the diagram.
+  const saved = [];
+  page.on('download', (d) => saved.push(d));
+  await page.locator('ol.runs li').last().getByRole('button', { name: 'Figures PNG' }).click();
+  for (let i = 0; i < 50 && saved.length < 3; i++) await page.waitForTimeout(100);
+  assert.equal(saved.length, 3, 'three figures saved');
+  for (const d of saved.slice(0, 2)) await assertPngCurves(page, fs.readFileSync(await d.path()), colours, d.suggestedFilename());
   assert.deepEqual(page.errors, []);
   await page.close();
 });
