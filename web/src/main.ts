@@ -9,6 +9,7 @@ import { Choice, NameInput, NumberInput } from './page/inputs';
 import { McCabeThieleFigure } from './page/mccabe_thiele';
 import { RunStore } from './page/run_store';
 import { RunWorker } from './page/run_worker_client';
+import { SharedSession, type SessionNews } from './page/shared_session';
 import { replayTexts, type StoredRun } from './page/stored_run';
 import { download } from './page/svg_plot';
 import { FIGURES, TimeFigure } from './page/time_figures';
@@ -81,6 +82,7 @@ class Page {
   private shown: StoredRun | null = null;
   private computing = false;
   private runTime = 0;
+  private readonly shared = new SharedSession((news) => void this.heard(news));
 
   constructor(root: HTMLElement, private readonly core: CorvaneCore, private readonly store: RunStore<StoredRun>, private readonly worker: RunWorker, private readonly loadStart: number) {
     this.systems = core.systems();
@@ -338,9 +340,14 @@ class Page {
     this.showProgress(0);
     document.body.dataset.running = 'true';
     try {
-      const outcome = await this.worker.run(settings, intervention);
+      // The run continues the session the last kept run left, in this tab or another.
+      const outcome = await this.shared.exclusive(
+        async () => this.worker.run(settings, intervention, await this.sessionInForce()),
+        () => (this.progressText.textContent = 'Waiting for the run in another tab…'),
+      );
       if (outcome.kind === 'result') {
         const run = outcome.run;
+        if (!outcome.notKept) this.shared.tell({ type: 'run', id: run.id });
         this.showProgress(run.report.lastTime);
         this.runs.push(run);
         this.renderRuns();
@@ -434,13 +441,50 @@ class Page {
     await this.mccabe.save('png');
   }
 
+  // The session's state the next run continues: the last kept run's, in
+  // whichever tab it was made (the page's own when the browser keeps nothing).
+  private async sessionInForce() {
+    if (!this.store.persistent) return this.worker.sessionState ?? null;
+    return (await this.store.last())?.session ?? null;
+  }
+
+  // Another tab made a run (listed here too, and its session is the one in
+  // force) or cleared the runs.
+  private async heard(news: SessionNews): Promise<void> {
+    if (news.type === 'cleared') {
+      await this.emptied();
+      return;
+    }
+    if (this.runs.some((r) => r.id === news.id)) return;
+    const run = await this.store.get(news.id);
+    if (!run) return;
+    this.runs.push(run);
+    this.runs.sort((a, b) => a.id - b.id);
+    if (!this.computing) {
+      this.worker.adopt(run.session);
+      this.changeOpMode(this.opMode.value);
+    }
+    this.renderRuns();
+    document.body.dataset.runs = String(this.runs.length);
+  }
+
   private async clearRuns(): Promise<void> {
     if (this.computing) return;
     document.body.dataset.ready = 'false';
-    await this.store.clear();
+    await this.shared.exclusive(async () => {
+      await this.store.clear();
+      this.shared.tell({ type: 'cleared' });
+    });
+    await this.emptied();
+  }
+
+  // The list, figures and session emptied: a new session.
+  private async emptied(): Promise<void> {
+    document.body.dataset.ready = 'false';
     this.runs = [];
     this.shown = null;
-    await this.worker.reset();
+    this.worker.adopt(undefined);
+    if (!this.computing) this.changeOpMode(this.opMode.value);
     this.picture.clear();
     this.figures.forEach((f) => f.clear());
     this.mccabe.clear();

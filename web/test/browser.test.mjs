@@ -497,3 +497,51 @@ test('a reload keeps the runs and shows the last one', async () => {
   assert.equal(third.runNumber, 3);
   await page.close();
 });
+
+test('two tabs of one profile share one session: one run counter, each other\'s runs listed, one Clear', async () => {
+  const a = await openPage({ clear: true });
+  const b = await openPage();
+  const listed = (page) => page.locator('ol.runs li[data-id] .run-title').allTextContents();
+  const numbers = async (page) => (await listed(page)).map((t) => Number(t.match(/^Run #(\d+)/)[1]));
+  const waitListed = (page, n) => page.waitForFunction((n) => document.querySelectorAll('ol.runs li[data-id]').length === n, n, { timeout: 30_000 });
+  for (const page of [a, b]) await settle(page, { ...EVERYDAY, time: 2 });
+
+  await runOnPage(a);
+  await waitListed(b, 1);
+  assert.deepEqual(await numbers(b), [1], 'the other tab lists the run');
+  const second = await runOnPage(b);
+  assert.equal(second.runNumber, 2, 'the counter goes on across tabs');
+  await waitListed(a, 2);
+
+  // Both tabs start a run at once: the runs are made one after the other.
+  await Promise.all([a.locator('button.run').click(), b.locator('button.run').click()]);
+  await Promise.all([waitListed(a, 4), waitListed(b, 4)]);
+  await Promise.all([a, b].map((p) => p.waitForFunction(() => !document.body.dataset.running)));
+  assert.deepEqual(await numbers(a), [1, 2, 3, 4]);
+  assert.deepEqual(await numbers(b), [1, 2, 3, 4]);
+
+  // A Transient run in one tab continues the other tab's last run.
+  await setInput(a, 'reflux', 3.5);
+  await runOnPage(a);
+  await waitListed(b, 5);
+  await choose(b, 'Operation Mode', 'Transient');
+  const transient = await runOnPage(b);
+  assert.equal(transient.runNumber, 6);
+  assert.equal(transient.mode, 'Transient');
+  const nat = native([{ ...EVERYDAY, time: 2, reflux: 3.5 }, { ...EVERYDAY, time: 2, mode: 'transient' }]);
+  compareProducts(transient, nat.runs[1], 'transient after the other tab\'s run');
+
+  await b.reload();
+  await b.waitForSelector('body[data-ready="true"]');
+  assert.deepEqual(await numbers(b), [1, 2, 3, 4, 5, 6], 'each run once after a reload');
+
+  // "Clear runs" in one tab empties every tab's list; the next run is #1.
+  await a.getByRole('button', { name: 'Clear runs' }).click();
+  await waitListed(b, 0);
+  await choose(b, 'Operation Mode', 'Startup');
+  assert.equal((await runOnPage(b)).runNumber, 1);
+  await waitListed(a, 1);
+  assert.deepEqual([...a.errors, ...b.errors], []);
+  await a.close();
+  await b.close();
+});

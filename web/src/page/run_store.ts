@@ -50,6 +50,20 @@ export class RunStore<T extends { id: number }> {
     return runs.sort((a, b) => a.id - b.id);
   }
 
+  async get(id: number): Promise<T | undefined> {
+    if (!this.db) return undefined;
+    const tx = this.db.transaction(STORE, 'readonly');
+    return request(tx.objectStore(STORE).get(id) as IDBRequest<T | undefined>);
+  }
+
+  // The last kept run (the highest id), whichever tab kept it.
+  async last(): Promise<T | undefined> {
+    if (!this.db) return undefined;
+    const tx = this.db.transaction(STORE, 'readonly');
+    const cursor = await request(tx.objectStore(STORE).openCursor(null, 'prev'));
+    return (cursor?.value as T | undefined) ?? undefined;
+  }
+
   async put(run: T): Promise<void> {
     if (!this.db) return;
     const tx = this.db.transaction(STORE, 'readwrite');
