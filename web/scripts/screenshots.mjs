@@ -50,6 +50,12 @@ try {
     await page.waitForTimeout(300);
     await page.screenshot({ path: path.join(out, `page-${w}x${h}.png`), fullPage: w < 500 });
   }
+  // The intervention panel open on a laptop screen: Run still in sight.
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.getByLabel('Intervention Options').check();
+  await page.waitForTimeout(200);
+  await page.screenshot({ path: path.join(out, 'intervention-1366x768.png') });
+  await page.getByLabel('Intervention Options').uncheck();
 } finally {
   await context.close();
   server.close();

@@ -6,6 +6,9 @@ import './style.css';
 import createCorvaneCore, { type CorvaneCore, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunSettings, type SimMode, type SystemInfo } from './core/generated/corvane-core.mjs';
 import { ColumnPicture } from './page/column_picture';
 import { Choice, NameInput, NumberInput } from './page/inputs';
+import { FigureTabs } from './page/figure_tabs';
+import { InterventionTime } from './page/intervention_time';
+import { keepSettings, keptSettings, type PageSettings } from './page/kept_settings';
 import { McCabeThieleFigure } from './page/mccabe_thiele';
 import { RunStore } from './page/run_store';
 import { RunWorker } from './page/run_worker_client';
@@ -78,6 +81,8 @@ class Page {
   private readonly figures = FIGURES.map((d) => new TimeFigure(d));
   private readonly mccabe = new McCabeThieleFigure();
   private readonly runsList: HTMLElement;
+  private readonly tabs: FigureTabs;
+  private readonly interventionTime: InterventionTime;
   private runs: StoredRun[] = [];
   private shown: StoredRun | null = null;
   private computing = false;
@@ -86,6 +91,7 @@ class Page {
 
   constructor(root: HTMLElement, private readonly core: CorvaneCore, private readonly store: RunStore<StoredRun>, private readonly worker: RunWorker, private readonly loadStart: number) {
     this.systems = core.systems();
+    this.interventionTime = new InterventionTime(core);
     const first = core.startSettings();
     this.table = core.inputTable(first.simMode, first.system, first.stages, first.time);
 
@@ -101,7 +107,8 @@ class Page {
     const start = core.startSettings();
     for (const spec of this.table.inputs) {
       const value = start[SETTING_OF[spec.key as InputKey]];
-      const input = new NumberInput(core, spec, String(value), spec.key === 'stages' ? (v) => this.stagesTyped(v) : undefined);
+      const follows = spec.key === 'stages' ? (v: number) => this.stagesTyped(v) : spec.key === 'time' ? (v: number) => this.timeChanged(v) : undefined;
+      const input = new NumberInput(core, spec, String(value), follows);
       this.inputs.set(spec.key as InputKey, input);
     }
     this.opMode = new Choice('Operation Mode', core.operationModes(), (v) => this.changeOpMode(v));
@@ -139,6 +146,7 @@ class Page {
     this.progress = el('progress');
     this.progress.max = 1;
     this.progress.value = 0;
+    this.progress.setAttribute('aria-label', 'Simulated time');
     this.progressText = el('span', 'progress-text', '');
     const progressRow = el('div', 'progress-row');
     progressRow.append(this.progress, this.progressText);
@@ -147,7 +155,10 @@ class Page {
     this.info.setAttribute('role', 'status');
     this.warning = el('div', 'line warning', lines.warnings.join('\n'));
     this.warning.setAttribute('aria-live', 'polite');
-    settings.append(runRow, progressRow, this.info, this.warning);
+    // Run and its progress stay in sight at the foot of the settings however long they grow.
+    const runBar = el('div', 'run-bar');
+    runBar.append(runRow, progressRow);
+    settings.append(runBar, this.info, this.warning);
 
     // The column picture and the runs.
     const middle = el('section', 'middle');
@@ -160,24 +171,24 @@ class Page {
     // The figures, one tab each.
     const results = el('section', 'results');
     results.setAttribute('aria-label', 'Figures');
-    const tabs = el('div', 'tabs');
-    tabs.setAttribute('role', 'tablist');
     const pages = [...this.figures.map((f) => f.element), this.mccabe.element];
     const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele'];
-    pages.forEach((p, i) => {
-      p.setAttribute('role', 'tabpanel');
-      p.hidden = i !== 0;
-      const t = button(names[i], () => {
-        pages.forEach((q, j) => (q.hidden = j !== i));
-        void this.figures[i]?.reveal();
-        tabs.querySelectorAll('button').forEach((b, j) => b.setAttribute('aria-selected', String(j === i)));
-      });
-      t.setAttribute('role', 'tab');
-      t.setAttribute('aria-selected', String(i === 0));
-      tabs.append(t);
+    this.tabs = new FigureTabs(names, pages, (i) => {
+      void this.figures[i]?.reveal();
+      this.keep();
     });
     const empty = el('p', 'empty', 'Run a simulation to see its figures.');
-    results.append(tabs, empty, ...pages);
+    results.append(this.tabs.element, empty, ...pages);
+
+    // Return in any entry or list of the settings runs, as the Run button does.
+    settings.addEventListener('keydown', (e) => {
+      const t = e.target as HTMLElement;
+      if (e.key !== 'Enter' || e.defaultPrevented || !(t instanceof HTMLSelectElement || (t instanceof HTMLInputElement && t.type === 'text'))) return;
+      e.preventDefault();
+      void this.run();
+    });
+    // Every change of the settings is kept (an entry's once it is left and corrected).
+    for (const type of ['change', 'focusout']) settings.addEventListener(type, () => this.keep());
 
     root.replaceChildren(settings, middle, results);
     this.rebound();
@@ -190,6 +201,8 @@ class Page {
     performance.mark('corvane-runs-read');
     await this.worker.start(last?.session);
     performance.mark('corvane-worker-ready');
+    const kept = keptSettings();
+    if (kept) this.apply(kept);
     this.runButton.disabled = false;
     this.renderRuns();
     if (last) await this.showRun(last);
@@ -200,9 +213,10 @@ class Page {
 
   // ---- inputs and their behaviours ----
 
+  // The bounds of the system, mode, stage count and simulated time in force.
   private readTable(): InputTable {
-    const stages = this.inputs.get('stages')?.get() ?? this.systems[0].defaults.stages;
-    const time = this.inputs.get('time')?.get() ?? 10;
+    const stages = this.inputs.get('stages')?.peek() ?? this.systems[0].defaults.stages;
+    const time = this.inputs.get('time')?.peek() ?? 10;
     return this.core.inputTable(this.simMode.value, this.system.value, stages, time);
   }
 
@@ -216,6 +230,15 @@ class Page {
       for (const spec of this.table.intervention)
         if (spec.key !== 'after-reboiler-eff' && spec.key !== 'intervene-at') this.after.get(spec.key as InterventionKey)?.rebound(spec);
     }
+  }
+
+  // The intervention time's bounds follow the simulated time in force.
+  private timeChanged(time: number): void {
+    const input = this.after.get('intervene-at');
+    if (!input) return;
+    const stages = this.inputs.get('stages')!.peek();
+    const spec = this.core.inputTable(this.simMode.value, this.system.value, stages, time).intervention.find((s) => s.key === 'intervene-at')!;
+    this.interventionTime.follow(input, spec);
   }
 
   private stagesTyped(stages: number): void {
@@ -276,6 +299,7 @@ class Page {
   private openPanel(): void {
     this.table = this.readTable();
     this.after.clear();
+    this.interventionTime.forget();
     const feed = el('fieldset', 'frame');
     feed.append(el('legend', '', 'Feed Settings after Intervention'));
     const col = el('fieldset', 'frame');
@@ -324,6 +348,43 @@ class Page {
     });
   }
 
+  // ---- the settings kept across a reload ----
+
+  private capture(): PageSettings {
+    const texts = (m: Map<string, NumberInput>) => Object.fromEntries([...m].map(([k, i]) => [k, i.entry.value]));
+    return {
+      system: this.system.value, simMode: this.simMode.value, mode: this.opMode.value, name: this.name.entry.value,
+      inputs: texts(this.inputs), intervention: this.intervene.checked ? texts(this.after) : null, tab: this.tabs.selected,
+    };
+  }
+
+  private keep(): void {
+    if (document.body.dataset.ready === 'true') keepSettings(this.capture());
+  }
+
+  // Settings put back in the order their bounds depend on: system and mode,
+  // the stage count before the feed tray, the simulated time before the
+  // intervention time; each text corrected as on leaving its entry.
+  private apply(s: PageSettings): void {
+    if (this.system.has(s.system)) this.system.set(s.system);
+    if (this.simMode.has(s.simMode as SimMode)) this.simMode.set(s.simMode as SimMode);
+    this.rebound();
+    const put = (input: NumberInput | undefined, text: string | undefined) => { if (input && text !== undefined) input.set(text); };
+    put(this.inputs.get('stages'), s.inputs.stages);
+    for (const [key, input] of this.inputs) if (key !== 'stages') put(input, s.inputs[key]);
+    this.name.set(s.name);
+    if (s.intervention && !this.intervene.checked) {
+      this.intervene.checked = true;
+      this.openPanel();
+    }
+    if (s.intervention) for (const [key, input] of this.after) put(input, s.intervention[key]);
+    if (this.opMode.has(s.mode as OperationMode)) {
+      this.opMode.set(s.mode as OperationMode);
+      this.changeOpMode(this.opMode.value);
+    }
+    this.tabs.select(Math.min(Math.max(0, s.tab), 2));
+  }
+
   // ---- runs ----
 
   private async run(): Promise<void> {
@@ -367,6 +428,9 @@ class Page {
       this.picture.setComputing(false);
       delete document.body.dataset.running;
       document.body.dataset.runs = String(this.runs.length);
+      // The keyboard stays where it was: Space or Return runs again.
+      this.runButton.focus();
+      this.keep();
     }
   }
 

@@ -74,6 +74,10 @@ async function openPage({ clear = false, isolated = true } = {}) {
   await page.goto(isolated ? base : plainBase);
   await page.waitForSelector('body[data-ready="true"]', { timeout: 30_000 });
   if (clear) {
+    // A clean start: no settings kept from an earlier test, no runs.
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 30_000 });
     await page.getByRole('button', { name: 'Clear runs' }).click();
     await page.waitForSelector('body[data-ready="true"][data-runs="0"]');
   }
@@ -323,7 +327,7 @@ test('a 20-stage design run equals the native program', async () => {
   await page.close();
 });
 
-test('bad input is named with its range and corrected; a run the core refuses shows its message', async () => {
+test('bad input is named with its range and corrected', async () => {
   const page = await openPage({ clear: true });
   const flow = page.locator('input[data-key="feed-flow"]');
   const error = page.locator('.field[data-key="feed-flow"] .error');
@@ -386,18 +390,58 @@ test('bad input is named with its range and corrected; a run the core refuses sh
   assert.equal(await caption('feed-tray'), 'Feed Tray (2-8)');
   await page.locator('input[data-key="stages"]').blur();
 
-  // An intervention time beyond a shortened run: the core refuses it. The
-  // panel opens from the keyboard: Return on the focused check button.
+  // The panel opens from the keyboard: Return on the focused check button.
   await page.getByLabel('Intervention Options').focus();
   await page.keyboard.press('Enter');
   assert.ok(await page.getByLabel('Intervention Options').isChecked());
-  await setInput(page, 'intervene-at', 500);
-  await setInput(page, 'time', 5);
-  await page.locator('button.run').click();
-  const info = page.locator('.line.info');
-  await page.waitForSelector('.line.info.refused');
-  assert.match(await info.textContent(), /Intervention Time Outside the Run!\n Please Change /);
-  assert.equal((await storedRuns(page)).length, 0);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('bounds that follow another input follow the value in force, also after a correction', async () => {
+  const page = await openPage({ clear: true });
+  const caption = (key) => page.locator(`.field[data-key="${key}"] label`).textContent();
+  const value = (key) => page.locator(`input[data-key="${key}"]`).inputValue();
+  const error = (key) => page.locator(`.field[data-key="${key}"] .error`).textContent();
+  // The feed tray on the stage count: each step [entry, text, stage count, feed tray caption, feed tray].
+  for (const [key, text, stages, trayCaption, tray] of [
+    ['stages', '10', '10', 'Feed Tray (2-9)', '3'],
+    ['feed-tray', '9', '10', 'Feed Tray (2-9)', '9'],
+    ['stages', 'abc', '7', 'Feed Tray (2-6)', '6'],
+    ['stages', '10', '10', 'Feed Tray (2-9)', '6'],
+    ['stages', '3', '5', 'Feed Tray (2-4)', '4'],
+  ]) {
+    await setInput(page, key, text);
+    assert.equal(await value('stages'), stages, `${key} ${text}: stages`);
+    assert.equal(await caption('feed-tray'), trayCaption, `${key} ${text}: the feed tray's caption`);
+    assert.equal(await value('feed-tray'), tray, `${key} ${text}: the feed tray`);
+  }
+  await page.locator('input[data-key="feed-tray"]').fill('6');
+  assert.equal(await error('feed-tray'), 'Range: 2-4');
+  await page.locator('input[data-key="feed-tray"]').blur();
+
+  // The intervention time on the simulated time: clamped into a shorter run,
+  // the time asked for given back by a longer one.
+  await page.getByLabel('Intervention Options').check();
+  for (const [key, text, captionLine, at] of [
+    ['intervene-at', '550', 'Intervene at Time (s) (10-600.0)', '550'],
+    ['time', '5', 'Intervene at Time (s) (10-300.0)', '300.0'],
+    ['time', '10', 'Intervene at Time (s) (10-600.0)', '550'],
+    ['time', '0.5', 'Intervene at Time (s) (10-60.0)', '60.0'],
+    ['time', 'abc', 'Intervene at Time (s) (10-600.0)', '550'],
+  ]) {
+    await setInput(page, key, text);
+    assert.equal(await caption('intervene-at'), captionLine, `${key} ${text}: the intervention time's caption`);
+    assert.equal(await value('intervene-at'), at, `${key} ${text}: the intervention time`);
+  }
+  await setInput(page, 'time', '5');
+  await page.locator('input[data-key="intervene-at"]').fill('550');
+  assert.equal(await error('intervene-at'), 'Range: 10-300.0');
+  await page.locator('input[data-key="intervene-at"]').blur();
+  // The run uses what the page shows.
+  const run = await runOnPage(page);
+  assert.equal(run.Ns, 5);
+  assert.equal(run.intervention, 300);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -544,4 +588,84 @@ test('two tabs of one profile share one session: one run counter, each other\'s 
   assert.deepEqual([...a.errors, ...b.errors], []);
   await a.close();
   await b.close();
+});
+
+test('a reload keeps the inputs, the open intervention panel and the figure shown', async () => {
+  const page = await openPage({ clear: true });
+  await choose(page, 'Simulation Mode', 'Design Simulation');
+  const settings = { stages: 30, 'feed-tray': 20, reflux: 3.3, time: 2 };
+  await settle(page, settings);
+  await setInput(page, 'name', 'Class_A');
+  await page.getByLabel('Intervention Options').check();
+  await setInput(page, 'intervene-at', 100);
+  await setInput(page, 'after-reflux', 2);
+  await runOnPage(page);
+  await page.getByRole('tab', { name: 'Heights, pressures, temperatures' }).click();
+  await choose(page, 'Operation Mode', 'Transient');
+  const entries = () => page.locator('.settings input[type=text]').evaluateAll((es) => Object.fromEntries(es.map((e) => [e.dataset.key, e.value])));
+  const before = await entries();
+  assert.equal(before['after-reflux'], '2');
+
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.deepEqual(await entries(), before);
+  assert.equal(await page.getByLabel('Simulation Mode', { exact: true }).inputValue(), 'Design Simulation');
+  assert.equal(await page.getByLabel('Operation Mode', { exact: true }).inputValue(), 'Transient');
+  assert.ok(await page.locator('input[data-key="stages"]').isDisabled(), 'the Transient run\'s stage count is locked');
+  assert.ok(await page.getByLabel('Intervention Options').isChecked());
+  assert.equal(await page.locator('.field[data-key="feed-tray"] label').textContent(), 'Feed Tray (2-29)');
+  assert.equal(await page.getByRole('tab', { selected: true }).textContent(), 'Heights, pressures, temperatures');
+  // The next run is made with what the page shows.
+  const next = await runOnPage(page);
+  assert.equal(next.mode, 'Transient');
+  assert.equal(next.Ns, 30);
+  assert.equal(next.intervention, 100);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the keyboard: Return runs from an entry, the focus comes back to Run, arrow keys move between the figures', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, { ...EVERYDAY, time: 1 });
+  // With the intervention panel open, Run is on the screen without scrolling.
+  await page.getByLabel('Intervention Options').check();
+  const seen = await page.locator('button.run').evaluate((b) => {
+    const r = b.getBoundingClientRect();
+    return r.bottom <= innerHeight && document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === b;
+  });
+  assert.ok(seen, 'Run is on the screen at 1366x768 with the panel open');
+  await page.getByLabel('Intervention Options').uncheck();
+
+  const runs = () => page.evaluate(() => Number(document.body.dataset.runs));
+  const ran = (n) => page.waitForFunction((n) => Number(document.body.dataset.runs) === n && !document.body.dataset.running, n, { timeout: 60_000 });
+  await page.locator('input[data-key="reflux"]').fill('3.1');
+  await page.keyboard.press('Enter');
+  await ran(1);
+  assert.equal((await storedRuns(page))[0].runNumber, 1);
+  assert.equal(await page.evaluate(() => document.activeElement?.className), 'run', 'the focus is back on Run');
+  await page.keyboard.press('Space');
+  await ran(2);
+  await page.getByLabel('Operation Mode', { exact: true }).focus();
+  await page.keyboard.press('Enter');
+  await ran(3);
+  assert.equal(await runs(), 3);
+
+  const selected = () => page.getByRole('tab', { selected: true }).textContent();
+  const focused = () => page.evaluate(() => document.activeElement?.textContent);
+  await page.getByRole('tab', { name: 'Flows, compositions, holdups' }).focus();
+  for (const [key, tab] of [
+    ['ArrowRight', 'Heights, pressures, temperatures'],
+    ['ArrowRight', 'McCabe-Thiele'],
+    ['ArrowRight', 'Flows, compositions, holdups'],
+    ['ArrowLeft', 'McCabe-Thiele'],
+    ['Home', 'Flows, compositions, holdups'],
+    ['End', 'McCabe-Thiele'],
+  ]) {
+    await page.keyboard.press(key);
+    assert.equal(await selected(), tab, key);
+    assert.equal(await focused(), tab, `${key}: the focus follows`);
+  }
+  assert.ok(await page.locator('.mccabe').isVisible());
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
