@@ -1,5 +1,5 @@
-// The page in Debian's Chromium (driven by playwright-core, no browser
-// download), served from web/dist by the project's own static server, its
+// The page in Debian's Chromium or Firefox ESR (driven by playwright-core,
+// Firefox through WebDriver BiDi; no browser download), served from web/dist by the project's own static server, its
 // runs compared with the native corvane-batch's computed here and now.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -8,33 +8,44 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { chromium, firefox } from 'playwright-core';
 import { startServer } from '../scripts/serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const web = path.join(here, '..');
 const dist = path.join(web, 'dist');
 const batch = process.env.CORVANE_BATCH ?? path.join(web, '..', 'build', 'src', 'app', 'corvane-batch');
-const browserPath = process.env.CORVANE_CHROMIUM ?? '/usr/bin/chromium';
+// CORVANE_BROWSER=firefox runs the same tests in Debian's Firefox ESR,
+// driven through WebDriver BiDi.
+const engine = process.env.CORVANE_BROWSER ?? 'chromium';
+const inFirefox = engine === 'firefox';
 const REL = 1e-4;
 
 let server, plainServer, context, base, plainBase, tmp;
+const firefoxPath = process.env.CORVANE_FIREFOX ?? '/usr/bin/firefox-esr';
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no built page in ${dist}: run npm run build`);
   assert.ok(fs.existsSync(batch), `no native program at ${batch} (set CORVANE_BATCH)`);
+  if (inFirefox) assert.ok(fs.existsSync(firefoxPath), `no Firefox at ${firefoxPath} (scripts/install-deps.sh installs firefox-esr; or set CORVANE_FIREFOX)`);
   tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-web-test-'));
   server = await startServer(dist, 0);
   base = `http://127.0.0.1:${server.address().port}/`;
   plainServer = await startServer(dist, 0, { isolated: false });
   plainBase = `http://127.0.0.1:${plainServer.address().port}/`;
-  context = await chromium.launchPersistentContext(path.join(tmp, 'profile'), {
-    executablePath: browserPath,
-    headless: true,
-    acceptDownloads: true,
-    viewport: { width: 1366, height: 768 },
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  const common = { headless: true, acceptDownloads: true, viewport: { width: 1366, height: 768 } };
+  context = inFirefox
+    ? await firefox.launchPersistentContext(path.join(tmp, 'profile'), {
+        ...common,
+        channel: 'moz-firefox',
+        executablePath: firefoxPath,
+      })
+    : await chromium.launchPersistentContext(path.join(tmp, 'profile'), {
+        ...common,
+        executablePath: process.env.CORVANE_CHROMIUM ?? '/usr/bin/chromium',
+        args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+      });
+  if (inFirefox) await context.addInitScript(keepLinksInPage);
 });
 
 after(async () => {
@@ -146,6 +157,43 @@ async function assertFigureDrawn(page, what) {
   for (const n of counts) assert.ok(n > 500, `${what}: a panel shows ${n} coloured pixels`);
 }
 
+// The files a click saves, [{ name, bytes }]. In Chromium the browser's
+// downloads; in Firefox, whose WebDriver BiDi here reports no downloads, the
+// file the page's download link hands over, read in the page.
+async function savedFiles(page, click, count = 1) {
+  if (!inFirefox) {
+    const files = [];
+    const heard = new Promise((resolve) => {
+      const on = async (d) => {
+        files.push({ name: d.suggestedFilename(), bytes: fs.readFileSync(await d.path()) });
+        if (files.length === count) { page.off('download', on); resolve(); }
+      };
+      page.on('download', on);
+    });
+    await click();
+    await heard;
+    return files;
+  }
+  await page.evaluate(() => (window.__saved = []));
+  await click();
+  await page.waitForFunction((n) => window.__saved.length >= n, count, { timeout: 30_000 });
+  const files = await page.evaluate(() => Promise.all(window.__saved));
+  return files.map(({ name, b64 }) => ({ name, bytes: Buffer.from(b64, 'base64') }));
+}
+
+// Firefox: each download link's file kept in the page (as base64) instead of downloaded.
+function keepLinksInPage() {
+  const click = HTMLAnchorElement.prototype.click;
+  HTMLAnchorElement.prototype.click = function () {
+    if (!this.download || !window.__saved) return click.call(this);
+    window.__saved.push(
+      fetch(this.href)
+        .then((r) => r.arrayBuffer())
+        .then((b) => ({ name: this.download, b64: btoa(Array.from(new Uint8Array(b), (c) => String.fromCharCode(c)).join('')) })),
+    );
+  };
+}
+
 // The stage colours the page shows (its stage buttons), as [r, g, b].
 async function stageColours(page) {
   return page.locator('.figure:not([hidden]) .chip').evaluateAll((chips) =>
@@ -231,8 +279,8 @@ test('the everyday run equals the native program, and its series CSV the desktop
   await assertFigureDrawn(page, 'a zoomed panel');
   await page.locator('.figure:not([hidden]) .chip').first().click();
 
-  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('ol.runs li').last().getByRole('button', { name: 'Series CSV' }).click()]);
-  const csv = parseCsv(fs.readFileSync(await download.path(), 'utf8'));
+  const [download] = await savedFiles(page, () => page.locator('ol.runs li').last().getByRole('button', { name: 'Series CSV' }).click());
+  const csv = parseCsv(download.bytes.toString('utf8'));
   const want = parseCsv(nat.csv);
   assert.equal(csv.header, want.header);
   assert.equal(csv.rows.length, want.rows.length);
@@ -245,20 +293,18 @@ test('the everyday run equals the native program, and its series CSV the desktop
   const colours = await stageColours(page);
   assert.equal(colours.length, 7);
   const tools = page.locator('.figure:not([hidden]) .stage-legend');
-  const [svg] = await Promise.all([page.waitForEvent('download'), tools.getByRole('button', { name: 'Save SVG' }).click()]);
-  const svgText = fs.readFileSync(await svg.path(), 'utf8');
+  const [svg] = await savedFiles(page, () => tools.getByRole('button', { name: 'Save SVG' }).click());
+  assert.match(svg.name, /^Corvane_Data_Run1_Startup_Flows_Compositions_Holdups\.svg$/);
+  const svgText = svg.bytes.toString('utf8');
   assert.match(svgText, /^<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/);
   assertSvgCurves(svgText, colours, 2 * 7 + 2 * 7 + 6, 'L, V, x, y of 7 stages and 6 holdups');
   assert.match(svgText, /EtOH Molar Composition vs\. Time/);
-  const [png] = await Promise.all([page.waitForEvent('download'), tools.getByRole('button', { name: 'Save PNG' }).click()]);
-  await assertPngCurves(page, fs.readFileSync(await png.path()), colours, 'Save PNG');
+  const [png] = await savedFiles(page, () => tools.getByRole('button', { name: 'Save PNG' }).click());
+  await assertPngCurves(page, png.bytes, colours, 'Save PNG');
   // The runs list's "Figures PNG": both time figures and the diagram.
-  const saved = [];
-  page.on('download', (d) => saved.push(d));
-  await page.locator('ol.runs li').last().getByRole('button', { name: 'Figures PNG' }).click();
-  for (let i = 0; i < 50 && saved.length < 3; i++) await page.waitForTimeout(100);
-  assert.equal(saved.length, 3, 'three figures saved');
-  for (const d of saved.slice(0, 2)) await assertPngCurves(page, fs.readFileSync(await d.path()), colours, d.suggestedFilename());
+  const saved = await savedFiles(page, () => page.locator('ol.runs li').last().getByRole('button', { name: 'Figures PNG' }).click(), 3);
+  assert.deepEqual(saved.map((f) => f.name.replace(/^Corvane_Data_Run1_Startup_/, '')), ['Flows_Compositions_Holdups.png', 'Heights_Pressures_Temperatures.png', 'McCabe_Thiele.png']);
+  for (const f of saved.slice(0, 2)) await assertPngCurves(page, f.bytes, colours, f.name);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
