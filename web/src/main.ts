@@ -10,6 +10,7 @@ import { FigureTabs } from './page/figure_tabs';
 import { InterventionTime } from './page/intervention_time';
 import { keepSettings, keptSettings, type PageSettings } from './page/kept_settings';
 import { McCabeThieleFigure } from './page/mccabe_thiele';
+import { settingsFromLink, settingsLink } from './page/settings_link';
 import { RunStore } from './page/run_store';
 import { RunWorker } from './page/run_worker_client';
 import { SharedSession, type SessionNews } from './page/shared_session';
@@ -83,6 +84,9 @@ class Page {
   private readonly runsList: HTMLElement;
   private readonly tabs: FigureTabs;
   private readonly interventionTime: InterventionTime;
+  private readonly runOnOpen: HTMLInputElement;
+  private readonly linkField: HTMLInputElement;
+  private readonly linkStatus: HTMLElement;
   private runs: StoredRun[] = [];
   private shown: StoredRun | null = null;
   private computing = false;
@@ -158,7 +162,20 @@ class Page {
     // Run and its progress stay in sight at the foot of the settings however long they grow.
     const runBar = el('div', 'run-bar');
     runBar.append(runRow, progressRow);
-    settings.append(runBar, this.info, this.warning);
+    // The settings as a link to hand out.
+    const share = el('div', 'share');
+    const runOnOpen = el('label', 'check');
+    this.runOnOpen = el('input');
+    this.runOnOpen.type = 'checkbox';
+    runOnOpen.append(this.runOnOpen, ' Run on open');
+    this.linkStatus = el('span', 'link-status');
+    this.linkStatus.setAttribute('role', 'status');
+    this.linkField = el('input', 'share-link');
+    this.linkField.readOnly = true;
+    this.linkField.hidden = true;
+    this.linkField.setAttribute('aria-label', 'Link to these settings');
+    share.append(button('Copy link', () => void this.copyLink()), runOnOpen, this.linkStatus, this.linkField);
+    settings.append(runBar, this.info, this.warning, share);
 
     // The column picture and the runs.
     const middle = el('section', 'middle');
@@ -208,6 +225,9 @@ class Page {
     if (last) await this.showRun(last);
     document.body.dataset.runs = String(this.runs.length);
     document.body.dataset.ready = 'true';
+    // A settings link opened, now or later in this tab.
+    this.openLink();
+    window.addEventListener('hashchange', () => { if (!this.computing) this.openLink(); });
     document.body.dataset.loadMs = String(Math.round(performance.now() - this.loadStart));
   }
 
@@ -364,25 +384,68 @@ class Page {
 
   // Settings put back in the order their bounds depend on: system and mode,
   // the stage count before the feed tray, the simulated time before the
-  // intervention time; each text corrected as on leaving its entry.
-  private apply(s: PageSettings): void {
-    if (this.system.has(s.system)) this.system.set(s.system);
-    if (this.simMode.has(s.simMode as SimMode)) this.simMode.set(s.simMode as SimMode);
+  // intervention time; each text corrected as on leaving its entry. With
+  // `check`, each text is first checked as a typed one and the messages are
+  // returned ("Feed Flow Rate (15-100 L/h): Range: 15-100").
+  private apply(s: Partial<PageSettings>, check = false): string[] {
+    const messages: string[] = [];
+    const system = s.system === undefined ? undefined : this.systems.find((x) => x.name === s.system || x.id === s.system);
+    if (s.system !== undefined && !system) messages.push(`Binary Distillation System: no system "${s.system}"`);
+    if (system) this.system.set(system.name);
+    if (s.simMode !== undefined && this.simMode.has(s.simMode)) this.simMode.set(s.simMode);
+    else if (s.simMode !== undefined) messages.push(`Simulation Mode: no mode "${s.simMode}"`);
     this.rebound();
-    const put = (input: NumberInput | undefined, text: string | undefined) => { if (input && text !== undefined) input.set(text); };
-    put(this.inputs.get('stages'), s.inputs.stages);
-    for (const [key, input] of this.inputs) if (key !== 'stages') put(input, s.inputs[key]);
-    this.name.set(s.name);
-    if (s.intervention && !this.intervene.checked) {
-      this.intervene.checked = true;
-      this.openPanel();
+    const put = (input: NumberInput | undefined, text: string | undefined) => {
+      if (!input || text === undefined) return;
+      const c = check ? this.core.checkInput(text, input.spec) : null;
+      if (c && !c.ok) messages.push(`${input.spec.captionLine}: ${c.message}`);
+      input.set(text);
+    };
+    put(this.inputs.get('stages'), s.inputs?.stages);
+    for (const [key, input] of this.inputs) if (key !== 'stages') put(input, s.inputs?.[key]);
+    if (s.name !== undefined) {
+      const c = check ? this.core.checkName(s.name) : null;
+      if (c && !c.ok) messages.push(`${this.name.caption}: ${c.message}`);
+      this.name.set(s.name);
+    }
+    if (s.intervention !== undefined && Boolean(s.intervention) !== this.intervene.checked) {
+      this.intervene.checked = Boolean(s.intervention);
+      this.togglePanel();
     }
     if (s.intervention) for (const [key, input] of this.after) put(input, s.intervention[key]);
-    if (this.opMode.has(s.mode as OperationMode)) {
-      this.opMode.set(s.mode as OperationMode);
+    if (s.mode !== undefined && this.opMode.has(s.mode)) {
+      this.opMode.set(s.mode);
       this.changeOpMode(this.opMode.value);
+    } else if (s.mode !== undefined) messages.push(`Operation Mode: no mode "${s.mode}"`);
+    if (s.tab !== undefined) this.tabs.select(Math.min(Math.max(0, s.tab), 2));
+    return messages;
+  }
+
+  // A link's settings filled in, checked as typed; it runs when asked to and
+  // nothing had to be corrected. The fragment is then taken off the
+  // address, so a reload does not run it again.
+  private openLink(): void {
+    const link = settingsFromLink(location.hash, [...this.inputs.keys()]);
+    if (!link) return;
+    history.replaceState(null, '', location.href.split('#')[0]);
+    const messages = this.apply(link.settings, true);
+    this.keep();
+    if (messages.length) this.alert(`The link's settings were corrected:\n${messages.join('\n')}`);
+    else if (link.runOnOpen) void this.run();
+  }
+
+  private async copyLink(): Promise<void> {
+    const system = this.systems.find((x) => x.name === this.system.value)!;
+    const link = settingsLink(this.capture(), system.id, this.runOnOpen.checked);
+    this.linkField.value = link;
+    this.linkField.hidden = false;
+    try {
+      await navigator.clipboard.writeText(link);
+      this.linkStatus.textContent = 'Link copied';
+    } catch {
+      this.linkField.select();
+      this.linkStatus.textContent = 'Copy the link from the field';
     }
-    this.tabs.select(Math.min(Math.max(0, s.tab), 2));
   }
 
   // ---- runs ----

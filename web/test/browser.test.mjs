@@ -715,3 +715,72 @@ test('the keyboard: Return runs from an entry, the focus comes back to Run, arro
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('a settings link carries every setting to a fresh page, checked as typed values, and runs on open', async () => {
+  const page = await openPage({ clear: true });
+  await choose(page, 'Binary Distillation System', 'Methanol-Isopropanol System');
+  await choose(page, 'Simulation Mode', 'Design Simulation');
+  await settle(page, { stages: 12, 'feed-tray': 8, 'feed-flow': 120, zf: 0.5, 'feed-temp': 30, reflux: 2.2, 'reboiler-power': 30, 'reboiler-eff': 58, time: 3 });
+  await setInput(page, 'name', 'Lab_3');
+  await page.getByLabel('Intervention Options').check();
+  for (const [key, v] of Object.entries({ 'after-feed-flow': 150, 'after-zf': 0.4, 'after-feed-temp': 35, 'after-reboiler-power': 28, 'after-reflux': 3, 'after-reboiler-eff': 52, 'intervene-at': 90 })) await setInput(page, key, v);
+  const state = (p) =>
+    p.evaluate(() => ({
+      entries: Object.fromEntries([...document.querySelectorAll('.settings .field input')].map((e) => [e.dataset.key, e.value])),
+      lists: [...document.querySelectorAll('.settings select')].map((e) => e.value),
+      intervention: document.querySelector('.check input').checked,
+    }));
+  const want = await state(page);
+  assert.equal(want.entries['after-reflux'], '3');
+  await page.getByRole('button', { name: 'Copy link' }).click();
+  const link = await page.locator('input.share-link').inputValue();
+  assert.match(link, /#system=methanol-isopropanol&/);
+  await page.close();
+
+  // Opened where nothing is kept: the same settings.
+  const fresh = async (address) => {
+    const p = await context.newPage();
+    await p.goto(base);
+    await p.evaluate(() => localStorage.clear());
+    await p.goto('about:blank');
+    await p.goto(address);
+    await p.waitForSelector('body[data-ready="true"]');
+    p.errors = [];
+    p.on('pageerror', (e) => p.errors.push(String(e)));
+    return p;
+  };
+  const opened = await fresh(link);
+  assert.deepEqual(await state(opened), want);
+  assert.equal(new URL(opened.url()).hash, '', 'the settings leave the address once filled');
+  await opened.close();
+
+  // Values beyond the bounds are corrected with the messages of typed values, and such a link does not run.
+  const bad = new URL(link);
+  const p = new URLSearchParams(bad.hash.slice(1));
+  p.set('feed-flow', '5000');
+  p.set('stages', 'abc');
+  p.set('name', 'a b');
+  p.set('run', '1');
+  bad.hash = p.toString();
+  const corrected = await fresh(bad.href);
+  const got = await state(corrected);
+  assert.equal(got.entries['feed-flow'], '1000');
+  assert.equal(got.entries.stages, '7');
+  assert.equal(got.entries.name, 'Data');
+  assert.equal(await corrected.locator('.line.info').textContent(),
+    "The link's settings were corrected:\nNumber of Stages (5-50): Invalid Number\nFeed Flow Rate (40-1000 L/h): Range: 40-1000\nFeed Tray (2-6): Range: 2-6\nEnter Simulation File Name: Use only (A-Z), (0-9), (-), (_)");
+  await corrected.waitForTimeout(300);
+  assert.equal(await corrected.evaluate(() => document.body.dataset.runs), '0');
+  await corrected.close();
+
+  // "Run on open": the run is made as the page opens.
+  const runs = new URL(link);
+  runs.hash = `${runs.hash.slice(1)}&run=1`;
+  const ran = await fresh(runs.href);
+  await ran.waitForFunction(() => Number(document.body.dataset.runs) === 1 && !document.body.dataset.running, null, { timeout: 60_000 });
+  const [run] = await storedRuns(ran);
+  assert.equal(run.Ns, 12);
+  assert.equal(run.intervention, 90);
+  assert.deepEqual(ran.errors, []);
+  await ran.close();
+});

@@ -140,7 +140,7 @@ export class NameInput {
   private readonly error: HTMLElement;
   private readonly defaultName: string;
 
-  constructor(private readonly core: CorvaneCore, caption: string) {
+  constructor(private readonly core: CorvaneCore, readonly caption: string) {
     const f = field(caption);
     this.defaultName = core.pageLines(false).defaultName;
     this.element = f.root;
