@@ -10,6 +10,7 @@ import { FigureTabs } from './page/figure_tabs';
 import { InterventionTime } from './page/intervention_time';
 import { keepSettings, keptSettings, type PageSettings } from './page/kept_settings';
 import { McCabeThieleFigure } from './page/mccabe_thiele';
+import { OfflineUpdates } from './page/offline_updates';
 import { settingsFromLink, settingsLink } from './page/settings_link';
 import { RunStore } from './page/run_store';
 import { RunWorker } from './page/run_worker_client';
@@ -85,6 +86,7 @@ class Page {
   private readonly tabs: FigureTabs;
   private readonly interventionTime: InterventionTime;
   private readonly runOnOpen: HTMLInputElement;
+  private readonly updates = new OfflineUpdates();
   private readonly linkField: HTMLInputElement;
   private readonly linkStatus: HTMLElement;
   private runs: StoredRun[] = [];
@@ -175,7 +177,7 @@ class Page {
     this.linkField.hidden = true;
     this.linkField.setAttribute('aria-label', 'Link to these settings');
     share.append(button('Copy link', () => void this.copyLink()), runOnOpen, this.linkStatus, this.linkField);
-    settings.append(runBar, this.info, this.warning, share);
+    settings.append(this.updates.element, runBar, this.info, this.warning, share);
 
     // The column picture and the runs.
     const middle = el('section', 'middle');
@@ -455,6 +457,7 @@ class Page {
     const settings = this.readSettings();
     const intervention = this.readIntervention();
     this.computing = true;
+    this.updates.setBusy(true);
     const clicked = performance.now();
     this.runTime = (settings.time ?? 10) * 60;
     this.lock(true);
@@ -485,6 +488,7 @@ class Page {
       }
     } finally {
       this.computing = false;
+      this.updates.setBusy(false);
       this.lock(false);
       this.runButton.disabled = false;
       this.stopButton.disabled = true;

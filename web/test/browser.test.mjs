@@ -784,3 +784,55 @@ test('a settings link carries every setting to a fresh page, checked as typed va
   assert.deepEqual(ran.errors, []);
   await ran.close();
 });
+
+test('after a first visit the page opens and runs offline; a new version says so and waits for the run', async () => {
+  // The page on a server of its own, taken down and brought back at the same address.
+  const root = fs.mkdtempSync(path.join(tmp, 'site-'));
+  fs.cpSync(dist, root, { recursive: true });
+  let site = await startServer(root, 0);
+  const port = site.address().port;
+  const down = () => new Promise((resolve) => { site.close(resolve); site.closeAllConnections(); });
+  const page = await context.newPage();
+  try {
+    page.errors = [];
+    page.on('pageerror', (e) => page.errors.push(String(e)));
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await page.waitForSelector('body[data-ready="true"][data-offline-ready="true"]', { timeout: 30_000 });
+
+    await down();
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 30_000 });
+    assert.equal(await page.evaluate(() => crossOriginIsolated), true, 'isolated from the kept responses too');
+    await settle(page, { ...EVERYDAY, time: 1 });
+    const offline = await runOnPage(page);
+    assert.equal(offline.stopReason, 'end');
+    assert.equal(offline.lastTime, 60);
+
+    // Another version on the server: the page says so, and the new version
+    // is taken only by Reload, which waits while a run computes.
+    fs.appendFileSync(path.join(root, 'sw.js'), '\n// another version\n');
+    site = await startServer(root, port);
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await page.waitForSelector('body[data-update-ready="true"]', { timeout: 30_000 });
+    const banner = page.locator('.update');
+    assert.equal(await banner.locator('span').textContent(), 'A new version of the page is ready.');
+    const reload = banner.getByRole('button', { name: 'Reload' });
+    await choose(page, 'Simulation Mode', 'Design Simulation');
+    await settle(page, { stages: 50, 'feed-tray': 25, time: 25 });
+    await page.locator('button.run').click();
+    assert.ok(await reload.isDisabled(), 'no reload during a run');
+    await reload.click({ force: true });
+    await page.waitForFunction(() => Number(document.body.dataset.runs) === 2 && !document.body.dataset.running, null, { timeout: 120_000 });
+    assert.equal((await storedRuns(page)).at(-1).lastTime, 1500, 'the run went to its end');
+    assert.equal(await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => Boolean(r.waiting))), true, 'the new version still waits');
+    assert.ok(await reload.isEnabled());
+    await reload.click();
+    await page.waitForFunction(() => document.body.dataset.ready === 'true' && !document.body.dataset.updateReady, null, { timeout: 30_000 });
+    assert.equal(await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => Boolean(r.waiting))), false, 'the new version in use');
+    assert.equal(await page.locator('ol.runs li[data-id]').count(), 2);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+    await down();
+  }
+});
