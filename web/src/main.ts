@@ -12,10 +12,11 @@ import { keepSettings, keptSettings, type PageSettings } from './page/kept_setti
 import { McCabeThieleFigure } from './page/mccabe_thiele';
 import { OfflineUpdates } from './page/offline_updates';
 import { settingsFromLink, settingsLink } from './page/settings_link';
-import { RunStore } from './page/run_store';
+import { RunStore, storageUsed } from './page/run_store';
+import { renderRunsList } from './page/runs_list';
 import { RunWorker } from './page/run_worker_client';
 import { SharedSession, type SessionNews } from './page/shared_session';
-import { replayTexts, type StoredRun } from './page/stored_run';
+import { replayTexts, summaryOf, type StoredRun } from './page/stored_run';
 import { download } from './page/svg_plot';
 import { FIGURES, TimeFigure } from './page/time_figures';
 
@@ -55,7 +56,7 @@ async function main() {
   const wasmUrl = new URL('./core/generated/corvane-core.wasm', import.meta.url).href;
   const [core, store] = await Promise.all([
     createCorvaneCore({ locateFile: (p) => (p.endsWith('.wasm') ? wasmUrl : p) }),
-    RunStore.open<StoredRun>(),
+    RunStore.open(),
   ]);
   performance.mark('corvane-core-loaded');
   page = new Page(app, core, store, worker, loadStart);
@@ -83,6 +84,7 @@ class Page {
   private readonly figures = FIGURES.map((d) => new TimeFigure(d));
   private readonly mccabe = new McCabeThieleFigure();
   private readonly runsList: HTMLElement;
+  private readonly storage: HTMLElement;
   private readonly tabs: FigureTabs;
   private readonly interventionTime: InterventionTime;
   private readonly runOnOpen: HTMLInputElement;
@@ -95,7 +97,7 @@ class Page {
   private runTime = 0;
   private readonly shared = new SharedSession((news) => void this.heard(news));
 
-  constructor(root: HTMLElement, private readonly core: CorvaneCore, private readonly store: RunStore<StoredRun>, private readonly worker: RunWorker, private readonly loadStart: number) {
+  constructor(root: HTMLElement, private readonly core: CorvaneCore, private readonly store: RunStore, private readonly worker: RunWorker, private readonly loadStart: number) {
     this.systems = core.systems();
     this.interventionTime = new InterventionTime(core);
     const first = core.startSettings();
@@ -183,7 +185,10 @@ class Page {
     const middle = el('section', 'middle');
     middle.setAttribute('aria-label', 'Column and runs');
     const runsHead = el('div', 'runs-head');
-    runsHead.append(el('h2', '', 'Runs of this session'), button('Clear runs', () => void this.clearRuns(), 'clear'));
+    this.storage = el('span', 'storage');
+    const clear = el('span', 'clear-group');
+    clear.append(this.storage, button('Clear runs', () => void this.clearRuns(), 'clear'));
+    runsHead.append(el('h2', '', 'Runs of this session'), clear);
     this.runsList = el('ol', 'runs');
     middle.append(this.picture.element, runsHead, this.runsList);
 
@@ -218,7 +223,7 @@ class Page {
     const last = this.runs.at(-1);
     this.runButton.disabled = true;
     performance.mark('corvane-runs-read');
-    await this.worker.start(last?.session);
+    await this.worker.start((await this.store.session()) ?? last?.session);
     performance.mark('corvane-worker-ready');
     const kept = keptSettings();
     if (kept) this.apply(kept);
@@ -476,9 +481,11 @@ class Page {
         const run = outcome.run;
         if (!outcome.notKept) this.shared.tell({ type: 'run', id: run.id });
         this.showProgress(run.report.lastTime);
-        this.runs.push(run);
+        // Listed by its summary when it is kept: its series are read again when shown.
+        const listed = this.store.persistent && !outcome.notKept ? summaryOf(run) : run;
+        this.runs.push(listed);
         this.renderRuns();
-        await this.showRun(run);
+        await this.showRun(listed, run);
         // For timing by hand: from the click to the figures shown, and since the page's start.
         document.body.dataset.lastRunMs = String(Math.round(performance.now() - clicked));
         document.body.dataset.shownAtMs = String(Math.round(performance.now()));
@@ -519,8 +526,12 @@ class Page {
     this.info.setAttribute('role', 'alert');
   }
 
-  private async showRun(run: StoredRun): Promise<void> {
-    this.shown = run;
+  // A run of the list shown: its series read first when they are kept apart
+  // (`full`: the run as just computed, series and all).
+  private async showRun(listed: StoredRun, full?: StoredRun): Promise<void> {
+    this.shown = listed;
+    const run = full ?? (await this.withSeries(listed));
+    if (this.shown !== listed) return;
     const r = run.report;
     // A run the column stopped shows why on yellow in place of its summary,
     // so it never looks complete; one the user stopped shows its summary.
@@ -545,25 +556,49 @@ class Page {
   }
 
   private renderRuns(): void {
-    const items = this.runs.map((run) => {
-      const r = run.report;
-      const li = el('li', run === this.shown ? 'shown' : '');
-      li.dataset.id = String(run.id);
-      const f = (v: number) => v.toFixed(4);
-      const head = el('div', 'run-title', `Run #${r.runNumber} · ${r.settings.mode}${r.intervention ? ' with intervention' : ''} · ${r.settings.system} · ${r.settings.simMode} · ${r.Ns} stages · ${Math.round(r.lastTime)} s${r.stopReason === 'end' ? '' : ` (${r.stopReason})`}`);
-      const values = el('div', 'run-values', `xD ${f(r.xD)} · D ${f(r.D)} mol/s · xB ${f(r.xB)} · B ${f(r.B)} mol/s`);
-      const actions = el('div', 'run-actions');
-      actions.append(
-        button('Show', () => void this.showRun(run)),
-        // The desktop's series file, written by the core from the kept series.
-        button('Series CSV', () => download(`${this.fileStem(run)}_Series.csv`, this.core.seriesCsv(run.report), 'text/csv')),
-        button('Figures PNG', () => void this.saveFigures(run)),
-      );
-      li.append(head, values, actions);
-      return li;
+    renderRunsList(this.runsList, this.runs, this.shown, {
+      show: (run) => void this.showRun(run),
+      // The desktop's series file, written by the core from the kept series.
+      seriesCsv: (run) => void this.withSeries(run).then((r) => download(`${this.fileStem(run)}_Series.csv`, this.core.seriesCsv(r.report), 'text/csv')),
+      figures: (run) => void this.saveFigures(run),
+      remove: (run) => void this.deleteRun(run),
     });
-    this.runsList.replaceChildren(...items);
-    if (!items.length) this.runsList.append(el('li', 'none', 'No runs yet.'));
+    void this.showStorage();
+  }
+
+  // The run with its series: read from the store when they are kept apart.
+  private async withSeries(run: StoredRun): Promise<StoredRun> {
+    if (!run.seriesKept || run.report.t.length) return run;
+    const kept = await this.store.series(run.id);
+    if (!kept) return run;
+    return { ...run, report: { ...run.report, t: kept.t, series: kept.series }, replayRows: kept.replayRows };
+  }
+
+  private async showStorage(): Promise<void> {
+    const used = await storageUsed();
+    this.storage.textContent = used === null ? '' : `Stored: ${(used / 1e6).toFixed(1)} MB`;
+  }
+
+  // One run taken out of the store and every tab's list; the session goes on.
+  private async deleteRun(run: StoredRun): Promise<void> {
+    await this.shared.exclusive(async () => {
+      await this.store.delete(run.id);
+      this.shared.tell({ type: 'deleted', id: run.id });
+    });
+    await this.dropped(run.id);
+  }
+
+  private async dropped(id: number): Promise<void> {
+    const run = this.runs.find((r) => r.id === id);
+    if (!run) return;
+    this.runs = this.runs.filter((r) => r !== run);
+    if (this.shown === run) {
+      const last = this.runs.at(-1);
+      if (last) await this.showRun(last);
+      else this.clearShown();
+    }
+    this.renderRuns();
+    document.body.dataset.runs = String(this.runs.length);
   }
 
   private async saveFigures(run: StoredRun): Promise<void> {
@@ -576,7 +611,7 @@ class Page {
   // whichever tab it was made (the page's own when the browser keeps nothing).
   private async sessionInForce() {
     if (!this.store.persistent) return this.worker.sessionState ?? null;
-    return (await this.store.last())?.session ?? null;
+    return (await this.store.session()) ?? null;
   }
 
   // Another tab made a run (listed here too, and its session is the one in
@@ -584,6 +619,10 @@ class Page {
   private async heard(news: SessionNews): Promise<void> {
     if (news.type === 'cleared') {
       await this.emptied();
+      return;
+    }
+    if (news.type === 'deleted') {
+      await this.dropped(news.id);
       return;
     }
     if (this.runs.some((r) => r.id === news.id)) return;
@@ -609,13 +648,8 @@ class Page {
     await this.emptied();
   }
 
-  // The list, figures and session emptied: a new session.
-  private async emptied(): Promise<void> {
-    document.body.dataset.ready = 'false';
-    this.runs = [];
+  private clearShown(): void {
     this.shown = null;
-    this.worker.adopt(undefined);
-    if (!this.computing) this.changeOpMode(this.opMode.value);
     this.picture.clear();
     this.figures.forEach((f) => f.clear());
     this.mccabe.clear();
@@ -623,6 +657,15 @@ class Page {
     const lines = this.core.pageLines(this.intervene.checked);
     this.info.textContent = lines.info;
     this.warning.textContent = lines.warnings.join('\n');
+  }
+
+  // The list, figures and session emptied: a new session.
+  private async emptied(): Promise<void> {
+    document.body.dataset.ready = 'false';
+    this.runs = [];
+    this.worker.adopt(undefined);
+    if (!this.computing) this.changeOpMode(this.opMode.value);
+    this.clearShown();
     this.renderRuns();
     document.body.dataset.runs = '0';
     document.body.dataset.ready = 'true';

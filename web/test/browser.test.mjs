@@ -836,3 +836,70 @@ test('after a first visit the page opens and runs offline; a new version says so
     await down();
   }
 });
+
+test('one run deleted from every tab; the storage used shown; a kept run\'s series read when it is shown', async () => {
+  const a = await openPage({ clear: true });
+  await settle(a, { ...EVERYDAY, time: 1 });
+  for (let i = 0; i < 3; i++) await runOnPage(a);
+  const b = await openPage();
+  const numbers = async (page) => (await page.locator('ol.runs li[data-id] .run-title').allTextContents()).map((t) => Number(t.match(/^Run #(\d+)/)[1]));
+  assert.deepEqual(await numbers(b), [1, 2, 3]);
+  assert.match(await b.locator('.storage').textContent(), /^Stored: \d+\.\d MB$/);
+
+  // The list is read without the series: they are kept apart and read for the run shown.
+  const kept = await b.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('corvane');
+    open.onsuccess = () => {
+      const tx = open.result.transaction(['runs', 'series']);
+      const runs = tx.objectStore('runs').getAll();
+      const series = tx.objectStore('series').getAll();
+      tx.oncomplete = () => resolve({ listed: runs.result.map((r) => r.report.series.length), apart: series.result.map((s) => s.series.length) });
+    };
+  }));
+  assert.deepEqual(kept.listed, [0, 0, 0]);
+  assert.equal(kept.apart.length, 3);
+  await b.getByRole('button', { name: 'Show run #1' }).click();
+  await b.waitForFunction(() => document.querySelector('ol.runs li.shown .run-title')?.textContent.startsWith('Run #1 '));
+  await b.waitForTimeout(200);
+  await assertFigureDrawn(b, 'a kept run shown after a reload');
+  const [csv] = await savedFiles(b, () => b.getByRole('button', { name: 'Series CSV of run #2' }).click());
+  assert.equal(parseCsv(csv.bytes.toString('utf8')).rows.length, 61, 'the series file of a run not shown');
+
+  // Deleting run #2 in one tab takes it out of both lists; the session goes on.
+  await a.getByRole('button', { name: 'Delete run #2' }).click();
+  await b.waitForFunction(() => document.querySelectorAll('ol.runs li[data-id]').length === 2);
+  assert.deepEqual(await numbers(a), [1, 3]);
+  assert.deepEqual(await numbers(b), [1, 3]);
+  assert.deepEqual((await storedRuns(b)).map((r) => r.runNumber), [1, 3]);
+  await b.getByRole('button', { name: 'Delete run #3' }).click();
+  await a.waitForFunction(() => document.querySelectorAll('ol.runs li[data-id]').length === 1);
+  assert.equal((await runOnPage(a)).runNumber, 4, 'the counter goes on past deleted runs');
+  assert.deepEqual([...a.errors, ...b.errors], []);
+  await a.close();
+  await b.close();
+});
+
+test('stage buttons readable on their colours; on a phone touch-sized buttons and 16 px entries', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, { ...EVERYDAY, time: 1 });
+  await runOnPage(page);
+  const contrasts = await page.locator('.figure:not([hidden]) .chip').evaluateAll((chips) => {
+    const lum = (c) => {
+      const [r, g, b] = c.match(/\d+/g).slice(0, 3).map((v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    return chips.map((c) => {
+      const s = getComputedStyle(c);
+      const [l1, l2] = [lum(s.color), lum(s.backgroundColor)].sort((x, y) => y - x);
+      return (l1 + 0.05) / (l2 + 0.05);
+    });
+  });
+  assert.equal(contrasts.length, 7);
+  contrasts.forEach((c, i) => assert.ok(c >= 4.5, `stage ${i + 1}: contrast ${c.toFixed(2)}:1`));
+  await page.setViewportSize({ width: 390, height: 844 });
+  const chip = await page.locator('.figure:not([hidden]) .chip').first().boundingBox();
+  assert.ok(chip.width >= 32 && chip.height >= 32, `a stage button of ${chip.width}x${chip.height} px`);
+  assert.equal(await page.locator('input[data-key="reflux"]').evaluate((e) => getComputedStyle(e).fontSize), '16px');
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.close();
+});

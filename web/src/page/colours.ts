@@ -36,3 +36,13 @@ export function scaleGradient(kind: 'composition' | 'stages'): string {
   const stops = Array.from({ length: 11 }, (_, i) => (kind === 'composition' ? compositionColour(i / 10) : scale(PLASMA, (i / 10) * 0.9)));
   return `linear-gradient(to right, ${stops.join(', ')})`;
 }
+
+// The text colour, black or white, that reads best on `colour` ("#rrggbb" or
+// "rgb(r,g,b)"): the one of higher contrast by relative luminance.
+export function textOn(colour: string): string {
+  const hex = colour.match(/^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i);
+  const rgb = hex ? hex.slice(1).map((h) => parseInt(h, 16)) : (colour.match(/\d+/g) ?? ['0', '0', '0']).slice(0, 3).map(Number);
+  const lin = (c: number) => { const v = c / 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+  const L = 0.2126 * lin(rgb[0]) + 0.7152 * lin(rgb[1]) + 0.0722 * lin(rgb[2]);
+  return (L + 0.05) / 0.05 >= 1.05 / (L + 0.05) ? '#000000' : '#ffffff';
+}

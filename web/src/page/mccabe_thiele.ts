@@ -10,6 +10,7 @@ const W = 560, H = 520;
 export class McCabeThieleFigure {
   readonly element: HTMLElement;
   private readonly picture: HTMLElement;
+  private readonly legend: HTMLElement;
   private text = '';
   private fileStem = '';
 
@@ -18,6 +19,9 @@ export class McCabeThieleFigure {
     this.element.className = 'figure mccabe';
     this.picture = document.createElement('div');
     this.picture.className = 'mccabe-picture';
+    this.legend = document.createElement('ul');
+    this.legend.className = 'mccabe-legend';
+    this.legend.setAttribute('aria-label', 'Lines');
     const tools = document.createElement('div');
     tools.className = 'figure-tools';
     for (const kind of ['png', 'svg'] as const) {
@@ -27,7 +31,7 @@ export class McCabeThieleFigure {
       b.addEventListener('click', () => void this.save(kind));
       tools.append(b);
     }
-    this.element.append(this.picture, tools);
+    this.element.append(this.picture, this.legend, tools);
   }
 
   show(r: RunReport, mvc: string, fileStem: string): void {
@@ -38,6 +42,15 @@ export class McCabeThieleFigure {
     this.text = svgDocument(W, H, svgPanel({ title, xLabel: `x (${mvc})`, yLabel: `y (${mvc})`, x: [0, 1], y: [0, 1], lines }, 0, 0, W, H));
     this.fileStem = fileStem;
     this.picture.innerHTML = this.text;
+    // The legend: each of the core's lines by its name, in its colour.
+    this.legend.replaceChildren(...lines.map((l) => {
+      const item = document.createElement('li');
+      const swatch = document.createElement('span');
+      swatch.className = 'swatch';
+      swatch.style.setProperty('--c', l.colour);
+      item.append(swatch, l.label);
+      return item;
+    }));
     const svg = this.picture.querySelector('svg');
     svg?.setAttribute('role', 'img');
     svg?.setAttribute('aria-label', title);
@@ -47,6 +60,7 @@ export class McCabeThieleFigure {
 
   clear(): void {
     this.picture.replaceChildren();
+    this.legend.replaceChildren();
     this.text = '';
   }
 

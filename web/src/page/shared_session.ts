@@ -3,9 +3,10 @@
 // the session the last kept run left (whichever tab made it), so two tabs
 // never give two runs one number nor continue two different columns; a tab
 // that made a run or cleared the runs tells the others on a
-// BroadcastChannel, and they list the run or empty their lists.
+// BroadcastChannel, and they list the run, drop a deleted one or empty
+// their lists.
 
-export type SessionNews = { type: 'run'; id: number } | { type: 'cleared' };
+export type SessionNews = { type: 'run'; id: number } | { type: 'deleted'; id: number } | { type: 'cleared' };
 
 const LOCK = 'corvane-session';
 const CHANNEL = 'corvane-session';

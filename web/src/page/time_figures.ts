@@ -8,7 +8,7 @@
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
 import type { RunReport, SeriesInfo } from '../core/corvane-core';
-import { scaleGradient, stageColour, stagesOnScale } from './colours';
+import { scaleGradient, stageColour, stagesOnScale, textOn } from './colours';
 import { download, svgDocument, svgPanel, svgToPng, type SvgLine } from './svg_plot';
 
 interface Family {
@@ -410,6 +410,7 @@ export class TimeFigure {
       b.textContent = String(n);
       b.title = n === Ns ? `Stage ${n} (reboiler)` : `Stage ${n}`;
       b.style.setProperty('--c', stageColour(n, Ns));
+      b.style.setProperty('--t', textOn(stageColour(n, Ns)));
       b.setAttribute('aria-pressed', 'true');
       b.addEventListener('click', () => this.toggleStage(n, b));
       chips.append(b);

@@ -25,7 +25,7 @@ async function init(m: ToWorker & { type: 'init' }) {
   post({ type: 'ready' });
 }
 
-const store = RunStore.open<StoredRun>();
+const store = RunStore.open();
 
 // The replay's texts of every second are the end texts with other values:
 // each second is kept as one line of its texts (in the end texts' order),
