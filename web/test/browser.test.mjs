@@ -808,6 +808,7 @@ test('after a first visit the page opens and runs offline; a new version says so
     assert.equal(offline.stopReason, 'end');
     assert.equal(offline.lastTime, 60);
 
+    assert.ok(await page.locator('.update').isHidden(), 'no new version announced yet');
     // Another version on the server: the page says so, and the new version
     // is taken only by Reload, which waits while a run computes.
     fs.appendFileSync(path.join(root, 'sw.js'), '\n// another version\n');
@@ -815,6 +816,7 @@ test('after a first visit the page opens and runs offline; a new version says so
     await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
     await page.waitForSelector('body[data-update-ready="true"]', { timeout: 30_000 });
     const banner = page.locator('.update');
+    assert.ok(await banner.isVisible());
     assert.equal(await banner.locator('span').textContent(), 'A new version of the page is ready.');
     const reload = banner.getByRole('button', { name: 'Reload' });
     await choose(page, 'Simulation Mode', 'Design Simulation');
@@ -901,5 +903,42 @@ test('stage buttons readable on their colours; on a phone touch-sized buttons an
   assert.ok(chip.width >= 32 && chip.height >= 32, `a stage button of ${chip.width}x${chip.height} px`);
   assert.equal(await page.locator('input[data-key="reflux"]').evaluate((e) => getComputedStyle(e).fontSize), '16px');
   await page.setViewportSize({ width: 1366, height: 768 });
+  await page.close();
+});
+
+test('runs kept whole by an earlier page are split on opening, listed, shown and continued', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, { ...EVERYDAY, time: 1 });
+  await runOnPage(page);
+  // On a file of the page's origin without the page: the store rewritten as
+  // the earlier page kept it (one store, each run whole with its session).
+  await page.goto(`${base}corvane_icon.svg`);
+  const whole = await page.evaluate(async () => {
+    const req = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
+    const db = await req(indexedDB.open('corvane'));
+    const tx = db.transaction(['runs', 'series']);
+    const [runs, series] = await Promise.all([req(tx.objectStore('runs').getAll()), req(tx.objectStore('series').getAll())]);
+    db.close();
+    await req(indexedDB.deleteDatabase('corvane'));
+    const open = indexedDB.open('corvane', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('runs', { keyPath: 'id' });
+    const old = await req(open);
+    const w = old.transaction('runs', 'readwrite');
+    for (const run of runs) {
+      const s = series.find((x) => x.id === run.id);
+      delete run.seriesKept;
+      w.objectStore('runs').put({ ...run, report: { ...run.report, t: s.t, series: s.series }, replayRows: s.replayRows });
+    }
+    await new Promise((resolve) => (w.oncomplete = resolve));
+    old.close();
+    return runs.length;
+  });
+  assert.equal(whole, 1);
+  await page.goto(base);
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.equal(await page.locator('ol.runs li[data-id]').count(), 1);
+  await assertFigureDrawn(page, 'a run kept whole, shown');
+  assert.equal((await runOnPage(page)).runNumber, 2, 'the session it left goes on');
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
