@@ -8,6 +8,7 @@ corvane-batch and tabulates the runs that ended before their time: when and
 why (the JSON summary's stop_reason and stop_detail when it has them).
 
     scripts/random-run-stops.py build/src/app/corvane-batch [--seed 19] [--csv runs.csv]
+        [--tolerance precise|specified]
 """
 import argparse
 import csv
@@ -45,8 +46,9 @@ def draw_run(rng, mode):
     return run
 
 
-def arguments(run):
-    a = ["--no-files", "--quiet", "--mode", run["mode"], "--system", run["system"], "--sim-mode", run["sim_mode"],
+def arguments(run, tolerance=None):
+    a = ["--tolerance", tolerance] if tolerance else []
+    a += ["--no-files", "--quiet", "--mode", run["mode"], "--system", run["system"], "--sim-mode", run["sim_mode"],
          "--reflux", str(run["reflux"]), "--reboiler-power", str(run["power"]), "--zf", str(run["zf"]),
          "--feed-flow", str(run["feed"]), "--time", str(run["time"])]
     if "stages" in run:
@@ -54,10 +56,10 @@ def arguments(run):
     return a
 
 
-def make(batch, run):
+def make(batch, run, tolerance=None):
     with tempfile.TemporaryDirectory() as d:
         summary = os.path.join(d, "s.json")
-        p = subprocess.run([batch] + arguments(run) + ["--json", summary], capture_output=True, text=True)
+        p = subprocess.run([batch] + arguments(run, tolerance) + ["--json", summary], capture_output=True, text=True)
         if p.returncode != 0 and not os.path.exists(summary):
             return dict(run, status="refused", t_last="", stop_reason="", stop_detail=p.stderr.strip()[:120])
         s = json.load(open(summary))["runs"][0]
@@ -72,12 +74,13 @@ def main():
     ap.add_argument("batch")
     ap.add_argument("--seed", type=int, default=19)
     ap.add_argument("--csv")
+    ap.add_argument("--tolerance", help="precise or specified; the program's default when not given")
     o = ap.parse_args()
     rng = random.Random(o.seed)
     runs = [draw_run(rng, "transient-from-default") for _ in range(40)] + [draw_run(rng, "startup") for _ in range(40)]
     rows = []
     for k, run in enumerate(runs):
-        rows.append(make(o.batch, run))
+        rows.append(make(o.batch, run, o.tolerance))
         print(f"\r{k + 1}/{len(runs)}", end="", file=sys.stderr)
     print(file=sys.stderr)
     if o.csv:

@@ -49,7 +49,8 @@ std::shared_ptr<QApplication> offscreen_toolkit() {
 
 std::optional<std::string> save_study_plot(const corvane::StudyPlot& plot, const std::string& path) {
     const auto figure = corvane::build_study_figure(plot);
-    if (!corvane::save_figure_png(*figure, path)) return "cannot write \"" + path + "\"";
+    if (const corvane::WriteOutcome e = corvane::write_figure_png(*figure, path))
+        return "cannot write \"" + path + "\": " + e->why;
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 // corvane-batch: runs the distillation column simulator without a window.
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -81,6 +82,11 @@ int batch_program(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe or a file-size limit fails the write that meets it
+    // (EPIPE, EFBIG), which is told in a line and an exit status, rather
+    // than ending the program by a signal without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return batch_program(argc, argv);
     } catch (const std::exception& e) {

@@ -5,7 +5,10 @@
 #include "properties/mixture.h"
 #include "runs/whole_file.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -359,18 +362,31 @@ std::array<QCustomPlot*, 3> figure_pointers(const RunFigures& figures) {
     return {figures[0].get(), figures[1].get(), figures[2].get()};
 }
 
-bool save_figure_png(QCustomPlot& plot, const std::string& path) {
-    if (path.empty()) return false;
-    // Drawn into a file beside the target and renamed over it once whole.
-    const WriteOutcome error = write_file_whole(path, [&plot](const std::string& temp) -> WriteOutcome {
-        try {
-            if (plot.savePng(QString::fromStdString(temp), kFigureWidthPx, kFigureHeightPx, kPngScale, -1, kPngDpi))
-                return std::nullopt;
-        } catch (...) {
-        }
-        return WriteError{"the PNG writer failed"};
-    });
-    return !error;
+std::optional<QByteArray> figure_png_bytes(QCustomPlot& plot) {
+    // As the plot's own PNG export draws it, but into memory: the file is
+    // then written by the whole-file writer, which checks every byte.
+    try {
+        QImage image = plot.toPixmap(kFigureWidthPx, kFigureHeightPx, kPngScale).toImage();
+        if (image.isNull()) return std::nullopt;
+        const int dots_per_meter = int(kPngDpi / 0.0254);
+        image.setDotsPerMeterX(dots_per_meter);
+        image.setDotsPerMeterY(dots_per_meter);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG", -1)) return std::nullopt;
+        return bytes;
+    } catch (...) {
+        return std::nullopt;
+    }
 }
+
+WriteOutcome write_figure_png(QCustomPlot& plot, const std::string& path) {
+    if (path.empty()) return WriteError{"no file name", ENOENT};
+    const std::optional<QByteArray> bytes = figure_png_bytes(plot);
+    if (!bytes) return WriteError{"the figure could not be drawn", ENOMEM};
+    return write_file_whole(path, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+}
+
+bool save_figure_png(QCustomPlot& plot, const std::string& path) { return !write_figure_png(plot, path); }
 
 }  // namespace corvane

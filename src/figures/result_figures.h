@@ -13,11 +13,13 @@
 #include "properties/component_data.h"
 #include "runs/result_series.h"
 #include "runs/run_report.h"
+#include "runs/write_error.h"
 
 #include <qcustomplot.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -52,9 +54,16 @@ using RunFigures = std::array<std::unique_ptr<QCustomPlot>, 3>;
 RunFigures build_run_figures(const RunReport& report);
 std::array<QCustomPlot*, 3> figure_pointers(const RunFigures& figures);
 
-// Saves a figure as PNG at 300 dpi: the 1200 x 600 layout drawn at three times
-// its scale, 3600 x 1800 pixels. Returns false when the file cannot be written
-// (missing or unwritable folder, ...); never throws.
+// A figure as PNG at 300 dpi: the 1200 x 600 layout drawn at three times
+// its scale, 3600 x 1800 pixels, in memory; none when it cannot be drawn.
+std::optional<QByteArray> figure_png_bytes(QCustomPlot& plot);
+
+// Saves a figure's PNG whole (runs/whole_file.h). Returns why it was not
+// saved, with the system's error number (a full disk, a missing or
+// unwritable folder, ...), or none; never throws.
+WriteOutcome write_figure_png(QCustomPlot& plot, const std::string& path);
+
+// The same, true when saved.
 bool save_figure_png(QCustomPlot& plot, const std::string& path);
 
 }  // namespace corvane

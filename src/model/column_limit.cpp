@@ -57,7 +57,6 @@ ColumnLimit quenched_by_feed(const FlowSystem& S, const std::vector<double>& A) 
     const int feed = S.parameters().nF - 1;  // 0-based tray
     const double off = A[fs.V() + feed];
     const double into = A[fs.V() + feed + 1];
-    constexpr double kNoVapour = 1e-6;  // mol/s
     if (off <= kNoVapour && into > kNoVapour) return {ColumnLimitKind::vapour_quenched, feed + 1, off, into};
     return {};
 }

@@ -23,6 +23,9 @@ enum class ColumnLimitKind {
 // the froth correlation's range.
 inline constexpr double kLeastFrothDensity = 0.1;
 
+// Vapour flows at or below this count as none, mol/s.
+inline constexpr double kNoVapour = 1e-6;
+
 struct ColumnLimit {
     ColumnLimitKind kind = ColumnLimitKind::none;
     int tray = 0;        // 1-based tray of tray_dry and vapour_beyond_trays

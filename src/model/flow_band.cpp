@@ -37,36 +37,51 @@ std::vector<int> FlowBand::unknowns_of_residual(int Ns, int r) {
     return u;
 }
 
+std::vector<double> FlowBand::in_band_order(const std::vector<double>& v) const {
+    std::vector<double> out(v.size());
+    for (std::size_t k = 0; k < v.size(); ++k) out[k] = v[static_cast<std::size_t>(unknown[k])];
+    return out;
+}
+
 FlowBand flow_band(int Ns) {
     const int N = Ns;
     const FlowSolution fs{N};
-    FlowBand b;
-    b.Ns = N;
-    const auto n = fs.size();
-    b.unknown.reserve(n);
-    b.residual.reserve(n);
+    std::vector<int> unknown, residual;
+    unknown.reserve(fs.size());
+    residual.reserve(fs.size());
 
-    b.unknown.push_back(static_cast<int>(fs.D()));
+    unknown.push_back(static_cast<int>(fs.D()));
     for (int s = 0; s < N; ++s) {
-        b.unknown.push_back(static_cast<int>(fs.L()) + s);
-        b.unknown.push_back(static_cast<int>(fs.V()) + s);
-        b.unknown.push_back(static_cast<int>(fs.y()) + s);
+        unknown.push_back(static_cast<int>(fs.L()) + s);
+        unknown.push_back(static_cast<int>(fs.V()) + s);
+        unknown.push_back(static_cast<int>(fs.y()) + s);
     }
-    b.unknown.push_back(static_cast<int>(fs.xB()));
+    unknown.push_back(static_cast<int>(fs.xB()));
 
-    b.residual.push_back(3 * N - 3);  // condenser
+    residual.push_back(3 * N - 3);  // condenser
     for (int i = 0; i < N - 1; ++i) {
-        b.residual.push_back(N - 1 + i);      // energy
-        b.residual.push_back(i);              // weir outflow
-        b.residual.push_back(2 * N - 2 + i);  // Murphree relation
+        residual.push_back(N - 1 + i);      // energy
+        residual.push_back(i);              // weir outflow
+        residual.push_back(2 * N - 2 + i);  // Murphree relation
     }
-    for (int r = 3 * N - 2; r <= 3 * N + 1; ++r) b.residual.push_back(r);
+    for (int r = 3 * N - 2; r <= 3 * N + 1; ++r) residual.push_back(r);
 
+    return band_of(N, std::move(unknown), std::move(residual),
+                   [N](int r) { return FlowBand::unknowns_of_residual(N, r); });
+}
+
+FlowBand band_of(int Ns, std::vector<int> unknown, std::vector<int> residual,
+                 const std::function<std::vector<int>(int residual)>& unknowns_of_residual) {
+    FlowBand b;
+    b.Ns = Ns;
+    b.unknown = std::move(unknown);
+    b.residual = std::move(residual);
+    const std::size_t n = b.unknown.size();
     std::vector<int> position(n);
     for (std::size_t k = 0; k < n; ++k) position[static_cast<std::size_t>(b.unknown[k])] = static_cast<int>(k);
     std::vector<std::vector<int>> column_rows(n);
     for (std::size_t row = 0; row < n; ++row) {
-        for (int u : FlowBand::unknowns_of_residual(N, b.residual[row])) {
+        for (int u : unknowns_of_residual(b.residual[row])) {
             const int col = position[static_cast<std::size_t>(u)];
             b.lower = std::max(b.lower, static_cast<int>(row) - col);
             b.upper = std::max(b.upper, col - static_cast<int>(row));

@@ -9,6 +9,7 @@
 // forward-difference Jacobian needs a fixed number of residual evaluations
 // and its factorisation grows linearly with the column.
 
+#include <functional>
 #include <vector>
 
 #include "model/banded_hybrid_solver.h"
@@ -26,11 +27,21 @@ struct FlowBand {
     // evaluations give the whole Jacobian.
     JacobianPattern pattern;
 
+    // The values v (one per unknown, in the system's own order) in band order.
+    std::vector<double> in_band_order(const std::vector<double>& v) const;
+
     // FlowSolution indices of the unknowns that residual `r` (in the order
     // of FlowSystem::residuals) depends on.
     static std::vector<int> unknowns_of_residual(int Ns, int r);
 };
 
 FlowBand flow_band(int Ns);
+
+// The band of any square column system of Ns stages: its unknowns and
+// residuals in band order (by their indices in the system's own order) and
+// the unknowns each residual depends on give the sub- and super-diagonals
+// and the nonzero pattern with its column groups.
+FlowBand band_of(int Ns, std::vector<int> unknown, std::vector<int> residual,
+                 const std::function<std::vector<int>(int residual)>& unknowns_of_residual);
 
 }  // namespace corvane

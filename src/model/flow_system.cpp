@@ -239,12 +239,6 @@ std::vector<double> upper_bounds(int Ns) {
     return upper;
 }
 
-std::vector<double> in_band_order(const FlowBand& band, const std::vector<double>& v) {
-    std::vector<double> out(v.size());
-    for (std::size_t k = 0; k < v.size(); ++k) out[k] = v[static_cast<std::size_t>(band.unknown[k])];
-    return out;
-}
-
 }  // namespace
 
 FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
@@ -255,7 +249,7 @@ FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
       hybrid_(n_),
       lower_(lower_bounds(p.Ns)),
       upper_(upper_bounds(p.Ns)),
-      lsq_(band_.pattern, in_band_order(band_, lower_), in_band_order(band_, upper_),
+      lsq_(band_.pattern, band_.in_band_order(lower_), band_.in_band_order(upper_),
            BoundedLeastSquares::Residuals::to_member<&FlowSolver::banded_residuals>(*this)) {
     const auto n = static_cast<std::size_t>(n_);
     A_natural_.resize(n);
@@ -299,19 +293,19 @@ void FlowSolver::clamp_to_bounds(double* A) const {
     }
 }
 
-void FlowSolver::print(Line kind, std::string_view name, double t) {
-    if (!console_) return;
+void print_flow_solve_line(const ConsoleSink& console, FlowSolveLine kind, std::string_view name, double t) {
+    if (!console) return;
     char buf[160];
     const int nl = static_cast<int>(name.size());
     const double tr = round2(t);
     int len = 0;
     switch (kind) {
-        case Line::Activated: len = std::snprintf(buf, sizeof buf, "at t=%f %.*s activated", tr, nl, name.data()); break;
-        case Line::Failed: len = std::snprintf(buf, sizeof buf, "at t=%f %.*s failed", tr, nl, name.data()); break;
-        case Line::Success: len = std::snprintf(buf, sizeof buf, "%.*s t=%f success", nl, name.data(), tr); break;
+        case FlowSolveLine::Activated: len = std::snprintf(buf, sizeof buf, "at t=%f %.*s activated", tr, nl, name.data()); break;
+        case FlowSolveLine::Failed: len = std::snprintf(buf, sizeof buf, "at t=%f %.*s failed", tr, nl, name.data()); break;
+        case FlowSolveLine::Success: len = std::snprintf(buf, sizeof buf, "%.*s t=%f success", nl, name.data(), tr); break;
     }
     if (len <= 0) return;
-    console_(std::string_view(buf, std::min(static_cast<std::size_t>(len), sizeof buf - 1)));
+    console(std::string_view(buf, std::min(static_cast<std::size_t>(len), sizeof buf - 1)));
 }
 
 void FlowSolver::shifted_banded_residuals(const double* xb, double* rb) {

@@ -96,6 +96,28 @@ public:
     // Weir outflows of trays 1..Ns-1 at the last evaluation.
     std::span<const double> Lcal() const { return Lcal_; }
 
+    // The pieces of the residuals, for a column whose other stages are laid
+    // out otherwise (a reflux drum and a reboiler sump with holdups of their
+    // own), at the instant prepare_instant() prepared:
+    //  - the reboiler's liquid xB: sets x, T, yeq and the liquid enthalpy of
+    //    stage Ns (its bubble point at P_Ns);
+    //  - stage s's liquid enthalpy and its vapour's at composition y;
+    //  - tray n's weir outflow at its vapour flow and composition;
+    //  - tray n's energy balance with the liquid Lin (enthalpy hLin) coming in
+    //    from above, written relative to its own liquid's enthalpy;
+    //  - tray n's Murphree relation.
+    void set_reboiler_liquid(double xB) { update_reboiler(xB); }
+    double liquid_enthalpy(int s) const { return hL_[s]; }
+    double stage_vapour_enthalpy(int s, double y) const { return vapour_enthalpy(s, y); }
+    double tray_weir_outflow(int n, double V, double y) const { return weir_flow(n, V, y); }
+    double tray_energy_balance(int n, double Lin, double hLin, double V, double HV, double V_below,
+                               double HV_below) const {
+        return energy_balance(n, Lin, hLin, V, HV, V_below, HV_below);
+    }
+    double tray_murphree_residual(int n, double y, double y_below, double EmV) const {
+        return murphree_residual(n, y, y_below, EmV);
+    }
+
 private:
     // The reboiler's bubble point and properties at xB, and the reflux's at
     // the distillate composition: recomputed only when their inputs change
@@ -152,6 +174,12 @@ private:
     ReboilerStage reboiler_{};
     RefluxState reflux_{};
 };
+
+// One console line of a flow solve at time t: "at t=<t> <routine> activated",
+// "at t=<t> <routine> failed" or "<routine> t=<t> success", t rounded to two
+// decimals and printed with six. Nothing when there is no console.
+enum class FlowSolveLine { Activated, Failed, Success };
+void print_flow_solve_line(const ConsoleSink& console, FlowSolveLine kind, std::string_view routine, double t);
 
 // Outcome of one flow solve.
 struct FlowSolveResult {
@@ -245,8 +273,8 @@ private:
     // Residuals at A into r_ at the instant prepared by solve(); returns
     // max |r|, or NaN when any residual is not finite.
     double prepared_max_residual(const double* A);
-    enum class Line { Activated, Failed, Success };
-    void print(Line kind, std::string_view name, double t);
+    using Line = FlowSolveLine;
+    void print(Line kind, std::string_view name, double t) { print_flow_solve_line(console_, kind, name, t); }
 
     FlowSystem sys_;
     ConsoleSink console_;
@@ -267,5 +295,6 @@ private:
 
 // t rounded to two decimals (to the nearest, halves away from zero).
 double round2(double t);
+
 
 }  // namespace corvane

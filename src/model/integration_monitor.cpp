@@ -53,6 +53,17 @@ void monitor_step_time(SolverMemory& mem, double t) {
     }
 }
 
+void monitor_accepted_step(SolverMemory& mem, double step, const StallRule& rule) {
+    const bool growing = mem.previous_step != 0.0 && step > mem.previous_step;
+    mem.previous_step = step;
+    if (step < rule.min_step && !growing) {
+        ++mem.stalled_steps;
+        if (mem.stalled_steps >= kMaxStalledEvaluations) mem.stop_requested = true;
+    } else {
+        mem.stalled_steps = 0;
+    }
+}
+
 void remember_evaluation(SolverMemory& mem, double t, std::span<const double> M) {
     mem.previous_holdups.assign(M.begin(), M.end());
     mem.previous_time = t;

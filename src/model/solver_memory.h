@@ -21,6 +21,8 @@ struct SolverMemory {
     int passes_since_armed = 0;            // passed solves since the watch was armed
     bool stop_requested = false;           // the monitor has stopped the integration
     int stalled_evaluations = 0;           // consecutive evaluations at most 0.02 s apart
+    int stalled_steps = 0;                 // consecutive accepted steps short and not growing
+    double previous_step = 0.0;            // length of the integrator's previous accepted step, s (0: none)
 
     // Before each integration (each phase of an intervention run).
     void reset_monitor() {

@@ -5,8 +5,9 @@
 namespace corvane {
 
 StateEquations::StateEquations(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady,
-                               SolverMemory& mem, InterventionWindow window, ConsoleSink console)
-    : p_(p), mem_(mem), window_(window), instant_(p, mode, steady, std::move(console)) {
+                               SolverMemory& mem, InterventionWindow window, ConsoleSink console,
+                               StallRule stall)
+    : p_(p), mem_(mem), window_(window), stall_(stall), instant_(p, mode, steady, std::move(console)) {
     const auto N = static_cast<std::size_t>(p.Ns);
     p_.zFm.resize(N - 1, 0.0);
     p_.Fm.resize(N - 1, 0.0);
@@ -34,7 +35,7 @@ void StateEquations::operator()(double t, const double* Var, double* dVar) {
         const bool was_running = !mem_.stop_requested;
         monitor_flow_solve(mem_, t, last_solve_.passed, S.M, window_.is_open(t));
         const bool stopped_by_solve = was_running && mem_.stop_requested;
-        monitor_step_time(mem_, t);
+        if (stall_.judged == StallRule::Judged::by_evaluation_times) monitor_step_time(mem_, t);
         if (was_running && mem_.stop_requested) remember_stop(t, stopped_by_solve);
     }
     remember_evaluation(mem_, t, S.M);
@@ -62,6 +63,12 @@ void StateEquations::operator()(double t, const double* Var, double* dVar) {
         dx[n] = M[n] > 0.0 ? component / M[n] : 0.0;
         dM[n] = Lin + V[n + 1] - L[n] - V[n] + Fm[n];
     }
+}
+
+void StateEquations::accepted_step(double t, double step) {
+    if (stall_.judged != StallRule::Judged::by_accepted_steps || mem_.stop_requested) return;
+    monitor_accepted_step(mem_, step, stall_);
+    if (mem_.stop_requested) remember_stop(t, false);
 }
 
 void StateEquations::note_failure_limit() {

@@ -12,6 +12,7 @@
 #include "model/column_parameters.h"
 #include "model/console.h"
 #include "model/flow_system.h"
+#include "model/integration_monitor.h"
 #include "model/intervention_window.h"
 #include "model/operation_mode.h"
 #include "model/solver_memory.h"
@@ -36,8 +37,9 @@ public:
     // warm start (its pressure profile must hold Ns values), the holdups
     // and time of the previous evaluation and the monitor fields are read
     // and written here.
+    // `stall` tells how the monitor judges a stalled integration.
     StateEquations(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady,
-                   SolverMemory& mem, InterventionWindow window, ConsoleSink console);
+                   SolverMemory& mem, InterventionWindow window, ConsoleSink console, StallRule stall = {});
 
     // sys_ODEs: derivatives dVar/dt at time t (s). Never throws.
     //
@@ -48,6 +50,9 @@ public:
 
     // The integration monitor has stopped the integration.
     bool stop_requested() const { return mem_.stop_requested; }
+    // The integrator accepted a step of length `step` from t. Under a stall
+    // rule by accepted steps, the step counts towards a stall.
+    void accepted_step(double t, double step);
     long evaluations() const { return evaluations_; }
 
     // The flow solution of the last evaluation (3Ns+2 values).
@@ -80,6 +85,7 @@ private:
     ColumnParameters p_;
     SolverMemory& mem_;
     InterventionWindow window_;
+    StallRule stall_;
     ColumnInstant instant_;
     long evaluations_ = 0;
     FlowSolveResult last_solve_;

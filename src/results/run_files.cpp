@@ -1,7 +1,5 @@
 #include "results/run_files.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,21 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The writers tell only that they failed; the file system tells why.
-std::string why_not_saved(const std::string& path, const char* writer) {
-    std::error_code ec;
-    if (fs::is_directory(fs::path(path), ec)) return "a folder has that name";
-    const fs::path folder = fs::path(path).parent_path();
-    if (::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
-    return std::string("the ") + writer + " writer failed";
-}
+std::string cannot_save(const std::string& path, const WriteError& e) { return "cannot save \"" + path + "\": " + e.why; }
 
 // The run's series beside its figures, in a folder that exists; why not, or
 // none when saved.
-WriteOutcome save_series_file(const RunReport& report, const std::string& folder) {
+std::optional<FileNotSaved> save_series_file(const RunReport& report, const std::string& folder) {
     const std::string path = series_file(folder, report.settings.Sim_Name, report.run_number, report.settings.mode);
-    if (!write_text_whole(path, series_csv(report.series))) return std::nullopt;
-    return WriteError{"cannot save \"" + path + "\": " + why_not_saved(path, "CSV")};
+    if (WriteOutcome e = write_text_whole(path, series_csv(report.series, report.closed_loop ? &*report.closed_loop : nullptr)))
+        return FileNotSaved{path, *e};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -50,21 +42,28 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
     const bool folder_ok = fs::is_directory(fs::path(folder));
     const std::string folder_error =
         folder_ok ? std::string() : "cannot create the results folder \"" + folder + "\": " + ec.message();
+    const FileNotSaved no_folder{folder, WriteError{ec.message(), ec ? ec.value() : ENOTDIR}};
+    if (!folder_ok) out.unsaved.figures = out.unsaved.series = out.unsaved.workbook = no_folder;
 
     // Figures, in order; the first failure skips the rest.
     out.images_saved = folder_ok;
     out.images_error = folder_error;
     for (int f = 0; f < 3 && out.images_saved; ++f) {
         const std::string path = figure_file(folder, name, k, report.settings.mode, f + 1);
-        if (!figures[f] || !save_figure_png(*figures[f], path)) {
+        const WriteOutcome e =
+            figures[f] ? write_figure_png(*figures[f], path) : WriteOutcome{WriteError{"the figure was not drawn"}};
+        if (e) {
             out.images_saved = false;
-            out.images_error = "cannot save \"" + path + "\": " + why_not_saved(path, "PNG");
+            out.images_error = cannot_save(path, *e);
+            out.unsaved.figures = FileNotSaved{path, *e};
         }
     }
-    if (!folder_ok)
+    if (!folder_ok) {
         out.series_error = folder_error;
-    else if (const WriteOutcome series = save_series_file(report, folder))
-        out.series_error = series->why;
+    } else if (std::optional<FileNotSaved> series = save_series_file(report, folder)) {
+        out.series_error = cannot_save(series->file, series->error);
+        out.unsaved.series = std::move(series);
+    }
 
     // Workbook: created by the first run, extended by later ones. A workbook
     // that has gone missing since (its folder was deleted) is created anew,
@@ -81,8 +80,11 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
         written = extend_workbook(book, kResultSheet, cells);
     }
     out.workbook_saved = written.ok;
-    if (!written.ok) out.workbook_error = written.error.empty() ? "cannot save \"" + book + "\"" : written.error;
-    const SavedFilesLine line = saved_files_line(report, out.series_saved(), out.workbook_saved);
+    if (!written.ok) {
+        out.workbook_error = written.error.empty() ? "cannot save \"" + book + "\"" : written.error;
+        if (folder_ok) out.unsaved.workbook = FileNotSaved{book, WriteError{out.workbook_error, written.code}};
+    }
+    const SavedFilesLine line = saved_files_line(report, out.unsaved);
     out.info = line.text;
     out.info_warns = line.warns;
     if (!out.images_saved) out.detail = out.images_error;

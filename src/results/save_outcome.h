@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "runs/page_texts.h"
+
 namespace corvane {
 
 struct SaveOutcome {
@@ -17,6 +19,7 @@ struct SaveOutcome {
     std::string series_error;    // why the series file was not saved; empty when it was
     std::string folder_error;    // why the run's new results folder is not at its place; empty when it is
     std::string detail;          // every reason, one line each, for the console
+    UnsavedFiles unsaved;        // each kind not saved: its file and the system's reason
 
     bool series_saved() const { return series_error.empty(); }
 };

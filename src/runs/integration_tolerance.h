@@ -6,10 +6,24 @@
 // Front ends show and read the setting by its text or its short key; below
 // the widgets it travels as the enum.
 
+#include <cmath>
 #include <optional>
 #include <string_view>
 
+#include "model/integration_monitor.h"
 #include "runs/integrator.h"
+
+// Precise's relative and absolute tolerances, the loosest pair measured that
+// keeps every flow smooth and one rounding of an input from moving the end
+// compositions by 1e-7 (docs/tolerance.md). A build may set another pair
+// (-DCORVANE_PRECISE_RTOL=... -DCORVANE_PRECISE_ATOL=...) to measure it
+// against the jitter and rounding-noise goals; see scripts/tolerance-pair.py.
+#ifndef CORVANE_PRECISE_RTOL
+#define CORVANE_PRECISE_RTOL 1e-8
+#endif
+#ifndef CORVANE_PRECISE_ATOL
+#define CORVANE_PRECISE_ATOL 1e-11
+#endif
 
 namespace corvane {
 
@@ -51,10 +65,27 @@ constexpr std::optional<IntegrationTolerance> parse_integration_tolerance(std::s
 // The integrator's relative and absolute tolerances for the setting.
 constexpr IntegratorOptions integrator_options(IntegrationTolerance t) {
     switch (t) {
-        case IntegrationTolerance::Precise: return {.rtol = 1e-6, .atol = 1e-9};
+        case IntegrationTolerance::Precise: return {.rtol = CORVANE_PRECISE_RTOL, .atol = CORVANE_PRECISE_ATOL};
         case IntegrationTolerance::Specified: return {};
     }
     return {};
 }
+
+// How the integration monitor tells a stall. As specified: by evaluation
+// times, the rule made for the integrator's defaults. Precise: by the
+// integrator's accepted steps, ten in a row that do not grow and are
+// shorter than the stall step scaled as a fifth-order method's steps scale
+// with the tolerance, 0.02 s x (rtol / 1e-3)^(1/5) (2 ms for Precise).
+inline StallRule stall_rule(IntegrationTolerance t) {
+    if (t == IntegrationTolerance::Specified) return {};
+    return {.judged = StallRule::Judged::by_accepted_steps,
+            .min_step = kStallStep * std::pow(integrator_options(t).rtol / IntegratorOptions{}.rtol, 1.0 / 5.0)};
+}
+
+// Whether the evaluation of the kept output times carries its pressure
+// profile from one second to the next (Precise), so that the reported
+// temperatures and flows belong to the column's own pressures, or starts
+// every second from the run's initial profile (As specified).
+constexpr bool evaluation_carries_pressure(IntegrationTolerance t) { return t == IntegrationTolerance::Precise; }
 
 }  // namespace corvane

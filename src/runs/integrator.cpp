@@ -44,17 +44,17 @@ double rms(const State& v) {
 
 // Starting step of Hairer, Norsett and Wanner (one extra right-hand-side call).
 double initial_step(const OdeRhs& rhs, double t0, const State& y0, const State& f0, double direction,
-                    const IntegratorOptions& o) {
+                    const IntegratorOptions& o, const State& atol) {
     const std::size_t n = y0.size();
     State scaled(n), y1(n), f1(n);
-    for (std::size_t i = 0; i < n; ++i) scaled[i] = y0[i] / (o.atol + std::abs(y0[i]) * o.rtol);
+    for (std::size_t i = 0; i < n; ++i) scaled[i] = y0[i] / (atol[i] + std::abs(y0[i]) * o.rtol);
     const double d0 = rms(scaled);
-    for (std::size_t i = 0; i < n; ++i) scaled[i] = f0[i] / (o.atol + std::abs(y0[i]) * o.rtol);
+    for (std::size_t i = 0; i < n; ++i) scaled[i] = f0[i] / (atol[i] + std::abs(y0[i]) * o.rtol);
     const double d1 = rms(scaled);
     const double h0 = (d0 < 1e-5 || d1 < 1e-5) ? 1e-6 : 0.01 * d0 / d1;
     for (std::size_t i = 0; i < n; ++i) y1[i] = y0[i] + h0 * direction * f0[i];
     rhs(t0 + h0 * direction, y1.data(), f1.data());
-    for (std::size_t i = 0; i < n; ++i) scaled[i] = (f1[i] - f0[i]) / (o.atol + std::abs(y0[i]) * o.rtol);
+    for (std::size_t i = 0; i < n; ++i) scaled[i] = (f1[i] - f0[i]) / (atol[i] + std::abs(y0[i]) * o.rtol);
     const double d2 = rms(scaled) / h0;
     const double h1 = (d1 <= 1e-15 && d2 <= 1e-15) ? std::max(1e-6, h0 * 1e-3)
                                                      : std::pow(0.01 / std::max(d1, d2), 1.0 / 5.0);
@@ -69,7 +69,8 @@ bool all_finite(const State& v) {
 
 IntegrationResult integrate_dopri5(const OdeRhs& rhs, const OdeStopFlag& stop_flag, std::vector<double> y0,
                                    double t0, double t_end, const std::vector<double>& t_eval,
-                                   const IntegratorOptions& options, const OdeProgress& progress) {
+                                   const IntegratorOptions& options, const OdeProgress& progress,
+                                   const std::vector<double>& last_atol) {
     namespace odeint = boost::numeric::odeint;
     IntegrationResult result;
     const std::size_t n = y0.size();
@@ -91,7 +92,11 @@ IntegrationResult integrate_dopri5(const OdeRhs& rhs, const OdeStopFlag& stop_fl
     State y = std::move(y0), f(n), y_new(n), f_new(n), err(n), dense(n);
     double t = t0;
     rhs(t, y.data(), f.data());
-    double h = initial_step(rhs, t, y, f, 1.0, options);
+    State atol(n, options.atol);
+    const std::size_t own = std::min(last_atol.size(), n);
+    std::copy(last_atol.begin(), last_atol.begin() + static_cast<std::ptrdiff_t>(own),
+              atol.end() - static_cast<std::ptrdiff_t>(own));
+    double h = initial_step(rhs, t, y, f, 1.0, options, atol);
     bool last_rejected = false;
 
     while (t < t_end) {
@@ -106,7 +111,7 @@ IntegrationResult integrate_dopri5(const OdeRhs& rhs, const OdeStopFlag& stop_fl
 
         double norm_sum = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
-            const double scale = options.atol + options.rtol * std::max(std::abs(y[i]), std::abs(y_new[i]));
+            const double scale = atol[i] + options.rtol * std::max(std::abs(y[i]), std::abs(y_new[i]));
             const double e = err[i] / scale;
             norm_sum += e * e;
         }
@@ -133,7 +138,7 @@ IntegrationResult integrate_dopri5(const OdeRhs& rhs, const OdeStopFlag& stop_fl
 
         // The stop flag does not depend on the time within the step: when it
         // falls during this step, the integration ends at the step's start.
-        if (stop_flag && stop_flag() == 0) {
+        if (stop_flag && stop_flag(t, step) == 0) {
             result.reason = StopReason::StopFlag;
             return result;
         }

@@ -30,8 +30,9 @@ struct IntegratorOptions {
 
 // Right-hand side: dydt = f(t, y), both arrays of the state's size.
 using OdeRhs = std::function<void(double t, const double* y, double* dydt)>;
-// Stop flag read after each accepted step: 1 continue, 0 stop.
-using OdeStopFlag = std::function<int()>;
+// Stop flag read after each accepted step, given the step's start time and
+// length (so that it may judge the step itself): 1 continue, 0 stop.
+using OdeStopFlag = std::function<int(double t, double step)>;
 // Called after each accepted step with the time reached; returning false
 // stops the integration there (outputs up to that time are kept).
 using OdeProgress = std::function<bool(double t)>;
@@ -46,9 +47,13 @@ struct IntegrationResult {
 
 // Integrates from (t0, y0) towards t_end, producing the state at each of
 // `t_eval` (ascending, within [t0, t_end]) that the integration reaches.
+// The last states may take absolute tolerances of their own (a controller's
+// integral or lagged measurement next to the column's holdups and
+// compositions): of n states, state n - k + i takes last_atol[i] of k.
 IntegrationResult integrate_dopri5(const OdeRhs& rhs, const OdeStopFlag& stop_flag, std::vector<double> y0,
                                    double t0, double t_end, const std::vector<double>& t_eval,
-                                   const IntegratorOptions& options = {}, const OdeProgress& progress = {});
+                                   const IntegratorOptions& options = {}, const OdeProgress& progress = {},
+                                   const std::vector<double>& last_atol = {});
 
 // Whole seconds from t0 while below t_end: t0, t0 + 1, t0 + 2, ...
 std::vector<double> output_times(double t0, double t_end);

@@ -1,5 +1,8 @@
 #include "runs/page_texts.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "portable/number_bits.h"
 #include "runs/builtin_profiles.h"
 #include "runs/input_bounds.h"
@@ -55,6 +58,13 @@ std::string range_text(std::string_view min_text, std::string_view max_text) {
     return "Range: " + std::string(min_text) + "-" + std::string(max_text);
 }
 
+std::string value_outside_bounds_text(const InputCaption& caption, const Range& bounds, double value, bool after) {
+    const std::string name = (after ? "After Intervention: " : "") + caption.caption;
+    const auto bound = [](double v) { return input_number_text(v, std::trunc(v) != v); };
+    if (std::isnan(value)) return two_lines(name + ": " + std::string(kInvalidNumberText), caption.caption);
+    return two_lines(name + " Outside " + range_text(bound(bounds.min), bound(bounds.max)), caption.caption);
+}
+
 std::string simulation_name_message(std::string_view lowered, std::size_t limit) {
     std::size_t code_points = 0;
     for (const char ch : lowered) {
@@ -99,19 +109,51 @@ std::string refused_run_message(RunSettingsFault fault, const RunSettings& s, co
                              stages_or_mode);
         case RunSettingsFault::intervention_time_outside_run:
             return two_lines("Intervention Time Outside the Run", "Intervene at Time (s) or Simulation Time (min)");
+        case RunSettingsFault::closed_loop_settings: return two_lines("Control Settings Do Not Fit", "the Control Panel");
+        case RunSettingsFault::closed_loop_intervention:
+            return two_lines("No Intervention on the Column with Drum and Sump", "Column Model or Intervention");
     }
     return two_lines("Settings Do Not Fit", "the Settings");
 }
 
-SavedFilesLine saved_files_line(const RunReport& report, bool series_saved, bool workbook_saved) {
+namespace {
+
+// "Permission Denied, Numerical Result for Run 1 Not Saved!" and the
+// page's hint, or the result, the cause and the file for another cause.
+std::string not_saved_text(const char* result, int k, const FileNotSaved& f, const char* permission_hint) {
+    if (f.error.permission_denied())
+        return format_line("Permission Denied, %s for Run %d Not Saved!", result, k) + permission_hint;
+    const std::string cause =
+        f.error.code != 0 ? std::string(std::strerror(f.error.code)) + ": \"" + f.file + "\"" : f.error.why;
+    return format_line("%s for Run %d Not Saved!\n", result, k) + cause;
+}
+
+SavedFilesLine files_line(const RunReport& report, const UnsavedFiles& unsaved) {
     const int k = report.run_number;
-    if (!workbook_saved)
-        return {format_line("Permission Denied, Numerical Result for Run %d Not Saved!\nPlease Close the Excel File "
-                            "Before Running!",
-                            k),
+    if (unsaved.workbook)
+        return {not_saved_text("Numerical Result", k, *unsaved.workbook, "\nPlease Close the Excel File Before Running!"),
                 true};
-    if (!series_saved) return {format_line("Permission Denied, Time Series for Run %d Not Saved!", k), true};
+    if (unsaved.figures) return {not_saved_text("Graphical Result", k, *unsaved.figures, ""), true};
+    if (unsaved.series) return {not_saved_text("Time Series", k, *unsaved.series, ""), true};
     return {run_summary_text(report), false};
+}
+
+}  // namespace
+
+std::string limit_warning_line(const LimitPassed& passed) {
+    std::string line = "Warning: ";
+    line += limit_warning_text(passed);
+    return line;
+}
+
+SavedFilesLine saved_files_line(const RunReport& report, const UnsavedFiles& unsaved) {
+    SavedFilesLine line = files_line(report, unsaved);
+    if (report.limit_passed) {
+        line.text += '\n';
+        line.text += limit_warning_line(*report.limit_passed);
+        line.warns = true;
+    }
+    return line;
 }
 
 std::string run_failed_text(std::string_view why) { return "The run failed: " + std::string(why); }

@@ -4,6 +4,7 @@
 // an input's check, the warning lines and what the information line says
 // when a run cannot be made with the page's settings.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "runs/run_inputs.h"
 #include "runs/run_session.h"
 #include "runs/run_settings.h"
+#include "runs/write_error.h"
 
 namespace corvane {
 
@@ -44,6 +46,14 @@ std::string input_number_text(double v, bool real);
 inline constexpr std::string_view kInvalidNumberText = "Invalid Number";
 std::string range_text(std::string_view min_text, std::string_view max_text);  // "Range: 15-100"
 
+// The refusal of a run whose value is not a number or lies outside the
+// bounds the page holds its input to, as the page's other refusals read:
+// "Feed Flow Rate Outside Range: 15-100!\n Please Change Feed Flow Rate!",
+// "Reflux Ratio: Invalid Number!\n Please Change Reflux Ratio!". `caption`
+// is the page's or the intervention panel's (`after`: an after-intervention
+// value, told as such).
+std::string value_outside_bounds_text(const InputCaption& caption, const Range& bounds, double value, bool after);
+
 // The red line under "Enter Simulation File Name": empty when the name may
 // be used, else what is wrong with it. `lowered` is the typed name in UTF-8,
 // lower-cased (the window lower-cases by Qt's rules); the letters a-z, the
@@ -65,16 +75,34 @@ inline constexpr std::string_view kWarning2Text = "Warning 2: Possible Error at 
 // "Intervention Time: 60s", whole seconds.
 std::string intervention_time_text(int seconds);
 
+// A file of a run not saved, and why.
+struct FileNotSaved {
+    std::string file;
+    WriteError error;
+};
+// The kinds of a run's files not saved; none set when all were.
+struct UnsavedFiles {
+    std::optional<FileNotSaved> figures, series, workbook;
+};
+
 // The information line after a run's files were saved: the workbook's
-// message when the workbook was not saved, else the series file's when that
-// file was not saved, else the run summary (which also stands for the
-// figures' message). `warns` when the line tells of a file not saved (the
-// page shows it on yellow).
+// message when the workbook was not saved, else the figures', else the
+// series file's, else the run summary. A file the permissions kept from
+// being written has the page's "Permission Denied, ..." message; any other
+// cause (a full disk, a missing folder, ...) is named with the file:
+// "Graphical Result for Run 1 Not Saved!\nNo space left on device: \"...\"".
+// `warns` when the line tells of a file not saved (the page shows it on
+// yellow).
 struct SavedFilesLine {
     std::string text;
     bool warns = false;
 };
-SavedFilesLine saved_files_line(const RunReport& report, bool series_saved, bool workbook_saved);
+// An operating limit the run went on past adds its warning line after it
+// ("Warning: trays flooded from 42 s: ..."), and the line warns.
+SavedFilesLine saved_files_line(const RunReport& report, const UnsavedFiles& unsaved);
+
+// "Warning: " and the words of an operating limit passed.
+std::string limit_warning_line(const LimitPassed& passed);
 
 // The information line of a run that failed while computing: "The run
 // failed: " and why.

@@ -58,6 +58,14 @@ inline constexpr InputDefinition kInputDefinitions[] = {
 
 const InputDefinition& input_definition(PageInput id);
 
+// The order a run's values are checked against their bounds in: the stage
+// count before the feed tray that it bounds, then the operating values, then
+// the simulated time that bounds the intervention time.
+inline constexpr PageInput kBoundsCheckOrder[] = {
+    PageInput::stages,           PageInput::feed_tray,        PageInput::reflux,
+    PageInput::reboiler_power,   PageInput::feed_composition, PageInput::feed_flow,
+    PageInput::feed_temperature, PageInput::reboiler_efficiency, PageInput::simulation_time};
+
 // The inputs a run's settings hold: all but the intervention time.
 constexpr bool is_run_setting(PageInput id) { return id != PageInput::intervention_time; }
 

@@ -65,6 +65,12 @@ RunStop integration_stop(const IntegrationResult& integ, const StateEquations& e
 
 }  // namespace
 
+void clamp_rounding_negatives(std::vector<std::vector<double>>& states) {
+    for (std::vector<double>& state : states)
+        for (double& v : state)
+            if (v < 0.0 && v >= -kRoundingNegative) v = 0.0;
+}
+
 long first_negative_position(const std::vector<std::vector<double>>& states) {
     for (std::size_t i = 0; i < states.size(); ++i)
         for (double v : states[i])
@@ -83,17 +89,21 @@ PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSin
     PhaseOutput out;
     out.series.Ns = p.Ns;
 
-    StateEquations equations(p, in.mode, in.steady, mem, in.window, console);
+    StateEquations equations(p, in.mode, in.steady, mem, in.window, console, in.stall);
     const OdeRhs rhs = [&equations](double t, const double* y, double* dy) { equations(t, y, dy); };
-    const OdeStopFlag stop = [&equations] { return equations.stop_requested() ? 0 : 1; };
+    const OdeStopFlag stop = [&equations](double t, double step) {
+        equations.accepted_step(t, step);
+        return equations.stop_requested() ? 0 : 1;
+    };
     IntegrationResult integ =
-        integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, output_times(in.t0, in.t_end), in.integration,
-                         progress);
+        integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, in.times.empty() ? output_times(in.t0, in.t_end) : in.times,
+                         in.integration, progress);
     out.reason = integ.reason;
     out.rhs_evaluations = equations.evaluations();
     out.continuation_runs = equations.continuation_runs();
     out.continuation_rescues = equations.continuation_rescues();
 
+    clamp_rounding_negatives(integ.y);
     const long negative_at = first_negative_position(integ.y);
     out.stop = negative_at >= 0 ? negative_value_stop(integ.t, integ.y, negative_at, p.Ns)
                                 : integration_stop(integ, equations, mem.previous_time);
@@ -121,7 +131,7 @@ bool evaluate_output_times(const PhaseInputs& in, SolverMemory& mem, const Conso
     std::vector<double> record;
     long nonfinite_at = -1;
     for (std::size_t i = 0; i < outputs.t.size(); ++i) {
-        mem.evaluation.P = in.P_eval;
+        if (i == 0 || !in.carry_evaluation_pressure) mem.evaluation.P = in.P_eval;
         evaluator.eval_values(outputs.t[i], outputs.y[i].data(), record);
         if (!all_finite(record)) {
             nonfinite_at = static_cast<long>(i);

@@ -7,11 +7,13 @@
 
 #include "model/column_parameters.h"
 #include "model/console.h"
+#include "model/integration_monitor.h"
 #include "model/intervention_window.h"
 #include "model/operation_mode.h"
 #include "model/solver_memory.h"
 #include "model/steady_profile.h"
 #include "properties/component_data.h"
+#include "runs/integration_tolerance.h"
 #include "runs/integrator.h"
 #include "runs/result_series.h"
 #include "runs/run_stop.h"
@@ -26,8 +28,14 @@ struct PhaseInputs {
     std::vector<double> y0;        // initial column state
     double t0 = 0.0;               // start time, s
     double t_end = 0.0;            // end of the time span, s
-    std::vector<double> P_eval;    // pressure profile every evaluation starts from
+    std::vector<double> times;     // output times, s; none given: every whole second from t0 before t_end
+    std::vector<double> P_eval;    // pressure profile the evaluations start from
     IntegratorOptions integration; // the integrator's tolerances
+    // Each evaluation after the first starts from the pressure profile the
+    // previous one computed, as the state equations carry theirs; otherwise
+    // every evaluation starts from P_eval.
+    bool carry_evaluation_pressure = false;
+    StallRule stall;               // how the integration monitor tells a stall
 };
 
 struct PhaseOutput {
@@ -52,11 +60,20 @@ RunStop negative_value_stop(const std::vector<double>& t, const std::vector<std:
 // value (k = -1): everything.
 std::size_t kept_output_count(std::size_t outputs, long first_negative);
 
+// A state value between -kRoundingNegative and 0 is rounding, not a result:
+// a nearly pure tray's composition reaches about -1e-11 by rounding alone.
+inline constexpr double kRoundingNegative = 1e-9;
+
+// Sets every state value between -kRoundingNegative and 0 to 0, so that it
+// cuts nothing; values further below zero stay as they are.
+void clamp_rounding_negatives(std::vector<std::vector<double>>& states);
+
 // The first output position whose state holds a negative value, or -1.
 long first_negative_position(const std::vector<std::vector<double>>& states);
 
 // Evaluates the output times in order into `series`, each from the pressure
-// profile in.P_eval. A record holding a value that is not finite (the flow
+// profile in.P_eval or, when in.carry_evaluation_pressure, the first from
+// in.P_eval and every later one from the profile its predecessor computed. A record holding a value that is not finite (the flow
 // solve found no finite flows) is cut off like a negative state value: the
 // output times kept are those kept_output_count keeps before it, none when
 // it is the first record. `outputs` is cut to the rows kept. Returns

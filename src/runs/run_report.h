@@ -6,7 +6,9 @@
 #include <string>
 
 #include "properties/component_data.h"
+#include "runs/closed_loop_report.h"
 #include "runs/integrator.h"
+#include "runs/operating_limits.h"
 #include "runs/result_series.h"
 #include "runs/run_settings.h"
 #include "runs/run_stop.h"
@@ -52,6 +54,10 @@ struct RunReport {
     long continuation_runs = 0;     // flow solves of the integration that needed the continuation path
     long continuation_rescues = 0;  // ... and passed through it
     std::optional<InterventionReport> intervention;
+    // The first kept second beyond an operating limit, when the run went on
+    // past it (a run stopped by that limit names it in its stop instead).
+    std::optional<LimitPassed> limit_passed;
+    std::optional<ClosedLoopReport> closed_loop;  // a run of the column with drum, sump and controllers
 
     std::string_view MVC() const { return system->Sys_para.MVC; }
     double last_time() const { return series.t_val.empty() ? 0.0 : series.t_val.back(); }

@@ -1,9 +1,11 @@
 #include "runs/run_session.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "runs/builtin_profiles.h"
+#include "runs/drum_sump_run.h"
 #include "runs/input_bounds.h"
 #include "runs/run_phase.h"
 #include "runs/run_setup.h"
@@ -48,6 +50,41 @@ void check_intervention_time(double t_I, double tt) {
     std::snprintf(msg, sizeof msg, "the intervention time must lie between %g s and %g s (the end of the run)",
                   allowed.min, allowed.max);
     throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, msg);
+}
+
+// The kept seconds of a phase from t0 to its end: t0, every whole second
+// after it up to `end`, and `end` itself when it falls between two. The
+// time span ends a second past a whole end, as it always has (which keeps
+// every result of a run with whole times as it was), and at a fractional
+// end itself: no row lies past the run's end or past its intervention.
+struct PhaseTimes {
+    std::vector<double> times;
+    double t_end = 0.0;
+};
+PhaseTimes phase_times(double t0, double end) {
+    PhaseTimes p;
+    const bool whole_start = t0 == std::floor(t0), whole_end = end == std::floor(end);
+    p.t_end = whole_end ? end + 1.0 : end;
+    if (whole_start) {
+        p.times = output_times(t0, whole_end ? p.t_end : end);
+    } else {
+        p.times.push_back(t0);
+        for (double t = std::ceil(t0); t < end; t += 1.0) p.times.push_back(t);
+    }
+    if (!whole_end || !whole_start) {
+        if (p.times.back() < end) p.times.push_back(end);
+    }
+    return p;
+}
+
+// A phase that stopped only after its last kept second has reached its end:
+// what the column did past the end of the run (or past the intervention) is
+// no part of it.
+void end_after_last_second(PhaseOutput& phase, double end) {
+    if (phase.series.empty() || phase.reason == StopReason::Cancelled) return;
+    if (phase.series.t_val.back() < end) return;
+    phase.reason = StopReason::End;
+    phase.stop = RunStop{};
 }
 
 // The second phase starts where the first one ended: at the intervention
@@ -113,29 +150,41 @@ void RunSession::check_settings(const RunSettings& s) const {
                                            std::to_string(BuiltinProfile::Ns) + " stages");
             break;
     }
+    if (s.model == ColumnModel::DrumSump) {
+        if (const std::string fault = closed_loop_fault(s.closed_loop, s.Ns, s.tt); !fault.empty())
+            throw RunSettingsError(RunSettingsFault::closed_loop_settings, fault);
+    }
 }
 
 RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     check_settings(s);
+    if (s.model == ColumnModel::DrumSump) return compute_closed_loop_run(s, hooks);
     const Clock::time_point start = Clock::now();
     memory.stalled_evaluations = 0;
+    memory.stalled_steps = 0;
+    memory.previous_step = 0.0;
 
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
     const InitialState init = initial_state(sys, s.mode, app.runcounter, s.Ns, s.zF, params.geometry, steady_profile);
     reset_solver_memory(memory, init.Po);
 
+    PhaseTimes span = phase_times(0.0, 60.0 * s.tt);
     const PhaseInputs in{.params = &params,
                          .mode = s.mode,
                          .steady = steady_profile ? &*steady_profile : nullptr,
                          .window = {},
                          .y0 = init.state,
                          .t0 = 0.0,
-                         .t_end = 60.0 * s.tt + 1.0,
+                         .t_end = span.t_end,
+                         .times = std::move(span.times),
                          .P_eval = init.Po,
-                         .integration = integrator_options(s.tolerance)};
+                         .integration = integrator_options(s.tolerance),
+                         .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
+                         .stall = stall_rule(s.tolerance)};
     PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
     if (phase.series.empty()) fail_without_result();
+    end_after_last_second(phase, 60.0 * s.tt);
 
     RunReport r = new_report(s, sys, app.runcounter, params.F);
     r.stop_reason = phase.reason;
@@ -152,12 +201,47 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     return r;
 }
 
+// The column with a reflux drum, a reboiler sump and their controllers.
+RunReport RunSession::compute_closed_loop_run(const RunSettings& s, const RunHooks& hooks) {
+    const Clock::time_point start = Clock::now();
+    const BinarySystem& sys = system_by_name(s.system);
+    const ClosedLoopReport* last = last_closed_loop ? &*last_closed_loop : nullptr;
+    const DrumSumpRun run =
+        prepare_drum_sump_run(s, s.closed_loop, app.runcounter, steady_profile, memory, last, last_closed_loop_pressures);
+    DrumSumpPhaseOutput phase = run_drum_sump_events(run, s, s.closed_loop.events, memory, hooks.console, hooks.progress);
+    if (phase.series.empty()) fail_without_result();
+
+    RunReport r = new_report(s, sys, app.runcounter, run.params.F);
+    r.stop_reason = phase.reason;
+    r.stop = phase.stop;
+    r.rhs_evaluations = phase.rhs_evaluations;
+    r.warnings.first = phase.cut_off;
+    app.warnings = r.warnings;
+    r.series = std::move(phase.series);
+    ClosedLoopReport cl;
+    cl.control = run.setup.control;
+    cl.vessels = std::move(phase.vessels);
+    cl.end_state = phase.states.back();
+    // The products are the drum's and the sump's liquid; the rectifying
+    // line takes the reflux ratio the loops ended at.
+    const DrumSumpValues& end = cl.vessels.back();
+    r.mt = mccabe_thiele(sys, end.xD, end.xB, s.zF, s.TF, end.inputs.R, &r.TFs);
+    r.closed_loop = std::move(cl);
+    r.time_int = seconds_since(start);
+    return r;
+}
+
 RunReport RunSession::compute_intervention_run(const RunSettings& s, const InterventionSettings& iv,
                                                const RunHooks& hooks) {
     check_settings(s);
+    if (s.model == ColumnModel::DrumSump)
+        throw RunSettingsError(RunSettingsFault::closed_loop_intervention,
+                               "the column with drum, sump and controllers takes no intervention");
     check_intervention_time(iv.t_I, s.tt);
     const Clock::time_point start = Clock::now();
     memory.stalled_evaluations = 0;
+    memory.stalled_steps = 0;
+    memory.previous_step = 0.0;
 
     const BinarySystem& sys = system_by_name(s.system);
     const ColumnParameters params1 = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
@@ -193,16 +277,22 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
 // First phase: the page's settings up to the intervention time.
 PhaseOutput RunSession::run_before_intervention(const RunSettings& s, const ColumnParameters& params,
                                                 const InitialState& init, double t_I, const RunHooks& hooks) {
+    PhaseTimes span = phase_times(0.0, t_I);
     const PhaseInputs in{.params = &params,
                          .mode = s.mode,
                          .steady = steady_profile ? &*steady_profile : nullptr,
                          .window = {true, t_I},
                          .y0 = init.state,
                          .t0 = 0.0,
-                         .t_end = t_I + 1.0,
+                         .t_end = span.t_end,
+                         .times = std::move(span.times),
                          .P_eval = init.Po,
-                         .integration = integrator_options(s.tolerance)};
-    return run_phase(in, memory, hooks.console, hooks.progress);
+                         .integration = integrator_options(s.tolerance),
+                         .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
+                         .stall = stall_rule(s.tolerance)};
+    PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
+    end_after_last_second(phase, t_I);
+    return phase;
 }
 
 // Carry-over: warm starts, pressures and the state of the first phase's last
@@ -241,16 +331,22 @@ PhaseOutput RunSession::run_after_intervention(const RunSettings& s, const Colum
     p2.series.Ns = s.Ns;
     if (cancelled) return p2;
     memory.reset_monitor();
+    PhaseTimes span = phase_times(t2, 60.0 * s.tt);
     const PhaseInputs in{.params = &params2,
                          .mode = s.mode,
                          .steady = steady_profile ? &*steady_profile : nullptr,
                          .window = {true, t2},
                          .y0 = std::move(y2),
                          .t0 = t2,
-                         .t_end = 60.0 * s.tt + 1.0,
+                         .t_end = span.t_end,
+                         .times = std::move(span.times),
                          .P_eval = P_eval,
-                         .integration = integrator_options(s.tolerance)};
-    return run_phase(in, memory, hooks.console, hooks.progress);
+                         .integration = integrator_options(s.tolerance),
+                         .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
+                         .stall = stall_rule(s.tolerance)};
+    PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
+    end_after_last_second(phase, 60.0 * s.tt);
+    return phase;
 }
 
 SteadyProfile stored_steady_profile(const ResultSeries& s, double R) {
@@ -276,9 +372,13 @@ SteadyProfile stored_steady_profile(const ResultSeries& s, double R) {
 
 void RunSession::complete_run(const RunReport& r) {
     if (!r.series.empty()) {
-        const double R = r.intervention ? r.intervention->settings.after.R : r.settings.R;
+        const double R = r.intervention  ? r.intervention->settings.after.R
+                         : r.closed_loop ? r.closed_loop->vessels.back().inputs.R
+                                         : r.settings.R;
         steady_profile = stored_steady_profile(r.series, R);
     }
+    last_closed_loop = r.closed_loop;
+    last_closed_loop_pressures = r.closed_loop && !r.series.empty() ? r.series.P_val.back() : std::vector<double>{};
     last_run = r.settings;
     ++app.runcounter;
 }

@@ -39,6 +39,8 @@ enum class RunSettingsFault {
     transient_stage_count,         // Transient after a run with another stage count
     builtin_profile_stage_count,   // a start from a built-in profile needs its BuiltinProfile::Ns stages
     intervention_time_outside_run,
+    closed_loop_settings,          // a loop's or the drum's and sump's settings (closed_loop_fault)
+    closed_loop_intervention,      // the column with drum and sump takes no intervention
 };
 
 // Settings a run cannot be made with (bad system name, a feed tray outside
@@ -73,6 +75,11 @@ public:
     std::optional<SteadyProfile> steady_profile;
     std::optional<RunSettings> last_run;  // the settings of the last completed run
     SolverMemory memory;
+    // The state the last run ended in when it was a run of the column with
+    // drum, sump and controllers (DrumSumpState with its loops' states),
+    // with its pressures and the loops' outputs there.
+    std::optional<ClosedLoopReport> last_closed_loop;
+    std::vector<double> last_closed_loop_pressures;
 
     // The computation of a plain run: settings to result series, products,
     // McCabe-Thiele quantities and runtime. Sets the warnings. Throws
@@ -93,6 +100,9 @@ public:
     void check_settings(const RunSettings& settings) const;
 
 private:
+    // compute_run of the column with drum, sump and controllers.
+    RunReport compute_closed_loop_run(const RunSettings& settings, const RunHooks& hooks);
+
     // Throws RunFailedError for a run with no finite row, saying what a
     // following Transient run starts from.
     [[noreturn]] void fail_without_result() const;

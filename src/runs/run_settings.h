@@ -6,6 +6,7 @@
 
 #include "model/operation_mode.h"
 #include "properties/component_data.h"
+#include "runs/closed_loop_settings.h"
 #include "runs/integration_tolerance.h"
 #include "runs/simulation_mode.h"
 
@@ -32,7 +33,9 @@ struct RunSettings : OperatingPoint {
     int feed_tray = 3;
     int Ns = 7;
     double tt = 10;  // simulated time, min
-    IntegrationTolerance tolerance = IntegrationTolerance::Specified;
+    IntegrationTolerance tolerance = IntegrationTolerance::Precise;
+    ColumnModel model = ColumnModel::AsBuilt;
+    ClosedLoopSettings closed_loop;  // read when model is DrumSump
 
     const OperatingPoint& operating_point() const { return *this; }
 };

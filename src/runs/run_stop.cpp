@@ -45,6 +45,8 @@ const char* stop_key(StopCause cause) {
         case StopCause::holdup_jump: return "holdup jump";
         case StopCause::stalled_step: return "stalled step";
         case StopCause::step_size: return "step size";
+        case StopCause::drum_empty: return "reflux drum empty";
+        case StopCause::sump_dry: return "sump dry";
     }
     return "end";
 }
@@ -53,7 +55,7 @@ std::optional<StopCause> stop_cause_of_key(std::string_view key) {
     for (StopCause cause : {StopCause::none, StopCause::cancelled, StopCause::reboiler_dry, StopCause::tray_dry,
                             StopCause::vapour_beyond_trays, StopCause::vapour_quenched, StopCause::composition_bound,
                             StopCause::no_flow_solution, StopCause::holdup_jump, StopCause::stalled_step,
-                            StopCause::step_size})
+                            StopCause::step_size, StopCause::drum_empty, StopCause::sump_dry})
         if (key == stop_key(cause)) return cause;
     return std::nullopt;
 }
@@ -79,6 +81,8 @@ std::string stop_reason_text(const RunStop& s) {
         case StopCause::holdup_jump: return "the tray holdups jumped after the flows could not be found";
         case StopCause::stalled_step: return "the integration stalled: its steps shrank below 0.02 s";
         case StopCause::step_size: return "the integration's step fell below the time resolution";
+        case StopCause::drum_empty: return "the reflux drum runs empty: more reflux is drawn than vapour reaches it";
+        case StopCause::sump_dry: return "the reboiler sump runs dry: more is boiled off than liquid reaches it";
     }
     return {};
 }
@@ -96,6 +100,8 @@ std::string stop_hint(const RunStop& s) {
         case StopCause::holdup_jump:
         case StopCause::stalled_step:
         case StopCause::step_size: return "change the reboiler power or the reflux ratio a little";
+        case StopCause::drum_empty: return "lower the reflux flow or raise the reboiler power";
+        case StopCause::sump_dry: return "lower the reboiler power or raise the feed flow";
     }
     return {};
 }

@@ -23,14 +23,16 @@ enum class StopCause {
     holdup_jump,          // the holdups jumped after a failed flow solve
     stalled_step,         // the integration's time stopped moving
     step_size,            // the integrator's step fell below the time resolution
+    drum_empty,           // the reflux drum's holdup is gone
+    sump_dry,             // the reboiler sump's holdup is gone
 };
 
 struct RunStop {
     StopCause cause = StopCause::none;
     double t = 0.0;      // s, where the run stopped
     int tray = 0;        // 1-based, for the causes of one tray
-    double value = 0.0;  // tray_dry: holdup, mol; vapour_beyond_trays: froth density;
-                         // reboiler_dry: vapour boiled, mol/s
+    double value = 0.0;  // tray_dry, drum_empty, sump_dry: holdup, mol; vapour_beyond_trays: froth
+                         // density; reboiler_dry: vapour boiled, mol/s
     double limit = 0.0;  // vapour_beyond_trays: least froth density; reboiler_dry: liquid arriving, mol/s
 
     bool early() const { return cause != StopCause::none; }
@@ -42,7 +44,7 @@ RunStop stop_at_limit(const ColumnLimit& limit, double t, StopCause otherwise);
 
 // Short key of the cause for tables: "end", "cancelled", "reboiler dry",
 // "tray dry", "vapour beyond trays", "vapour quenched", "composition bound", "no flow solution",
-// "holdup jump", "stalled step", "step size".
+// "holdup jump", "stalled step", "step size", "reflux drum empty", "sump dry".
 const char* stop_key(StopCause cause);
 
 // The cause a short key names (as stop_key writes it), or nullopt for any

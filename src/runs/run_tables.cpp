@@ -61,6 +61,8 @@ ResultTable run_info(const RunReport& r) {
     add("Actual Simulation Time (s)", round3(r.last_time()));
     add("Runtime (s)", round3(r.time_int));
     if (!r.intervention) add("Warning", yes_or_none(r.warnings.first));
+    // Only a run that went on past an operating limit has this row.
+    if (r.limit_passed) add("Operating Limit", limit_warning_text(*r.limit_passed));
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "portable/number_bits.h"
+#include "runs/closed_loop_series.h"
 #include "runs/series_fields.h"
 
 namespace corvane {
@@ -36,9 +37,16 @@ void put_number(std::string& out, double v) {
 
 }  // namespace
 
-std::string series_csv(const ResultSeries& s) {
+std::string series_csv(const ResultSeries& s, const ClosedLoopReport* closed_loop) {
     std::string out;
     put_header(out, s.Ns);
+    const std::vector<ClosedLoopColumn> extra =
+        closed_loop ? closed_loop_columns(closed_loop->control) : std::vector<ClosedLoopColumn>{};
+    if (!extra.empty()) {
+        out.pop_back();  // the header's line end
+        for (const ClosedLoopColumn& c : extra) out += ',' + c.name;
+        out += '\n';
+    }
     for (std::size_t i = 0; i < s.size(); ++i) {
         put_number(out, s.t_val[i]);
         for (const SeriesField& f : kSeriesFields) {
@@ -46,6 +54,10 @@ std::string series_csv(const ResultSeries& s) {
                 out += ',';
                 put_number(out, v);
             }
+        }
+        for (const ClosedLoopColumn& c : extra) {
+            out += ',';
+            put_number(out, c.value(closed_loop->control, closed_loop->vessels[i]));
         }
         out += '\n';
     }

@@ -9,10 +9,13 @@
 
 #include <string>
 
+#include "runs/closed_loop_report.h"
 #include "runs/result_series.h"
 
 namespace corvane {
 
-std::string series_csv(const ResultSeries& s);
+// A run of the column with drum, sump and controllers (`closed_loop`) adds
+// the columns of runs/closed_loop_series.h after the series' own.
+std::string series_csv(const ResultSeries& s, const ClosedLoopReport* closed_loop = nullptr);
 
 }  // namespace corvane

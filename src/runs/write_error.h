@@ -3,6 +3,7 @@
 // a WriteOutcome: the error, or none when the file is in its place. An empty
 // text never stands for success.
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,11 @@ namespace corvane {
 
 struct WriteError {
     std::string why;
+    int code = 0;  // the system's error number (ENOSPC, EACCES, ...) when the system gave one
+
+    // The file's own permissions, or its folder's, stopped the write: the
+    // user can free it (close a program holding it, change the permissions).
+    bool permission_denied() const { return code == EACCES || code == EPERM; }
 };
 
 // The error a write met, or none.

@@ -36,12 +36,28 @@ StagingFolder make_staging_folder(const std::filesystem::path& folder);
 
 // Puts the complete `staging` folder at `folder`'s place: exchanged with
 // the folder there in one step, which is removed afterwards, or renamed into
-// a free place. A link or a file that has come into the place meanwhile is
-// left alone. Returns why it was not put in place (`staging` is then left
-// as it was), or none.
-[[nodiscard]] WriteOutcome put_in_place(const std::filesystem::path& staging, const std::filesystem::path& folder);
+// a free place. A folder there is replaced only when `may_replace` (the
+// folder that was there when the replacement was begun, and consented to);
+// one that has come into a free place meanwhile is another's and stays, as
+// does a link or a file. Returns why it was not put in place (`staging` is
+// then left as it was), or none.
+[[nodiscard]] WriteOutcome put_in_place(const std::filesystem::path& staging, const std::filesystem::path& folder,
+                                        bool may_replace);
 
 // Removes a staging folder that will not be put in place, with what it holds.
 void discard_staging_folder(const std::filesystem::path& staging);
+
+// Why `folder` cannot be removed with all it holds (a folder inside it that
+// cannot be written), or none: looked at before an existing results folder
+// is replaced, so that its replacement never leaves it behind, hidden.
+[[nodiscard]] WriteOutcome check_removable(const std::filesystem::path& folder);
+
+// Clears what killed sessions and studies left in `results` (a base's
+// "Results" folder): the folders their replacements were built in
+// (".NAME.new-PID-N", and ".NAME.new-PID-N.old" set aside) and the files
+// they were writing whole (".FILE.PID.N.tmp"), in it and in the folders it
+// holds, of processes that have ended. Only these names, only folders and
+// files themselves: a link is neither followed nor removed.
+void clear_leftovers(const std::filesystem::path& results);
 
 }  // namespace corvane

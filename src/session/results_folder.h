@@ -21,6 +21,7 @@ enum class FolderRefusal {
     not_removed,   // it may, but its replacement cannot be made beside it
     link,          // a link stands in its place; neither it nor its target is replaced
     not_a_folder,  // a file stands in its place
+    in_use,        // another session or study writes into it now (folder_lock.h)
 };
 
 // How a results folder whose place is free is written.
@@ -37,9 +38,11 @@ class SettledFolder {
 public:
     // Written in place at `folder`.
     explicit SettledFolder(std::string folder = {}) : folder_(std::move(folder)) {}
-    // Built in `beside`, to take the place of `folder`.
-    SettledFolder(std::string folder, std::filesystem::path beside)
-        : folder_(std::move(folder)), beside_(std::move(beside)) {}
+    // Built in `beside`, to take the place of `folder`: of the folder there
+    // when `replaces`, of a free place otherwise (a folder that comes into
+    // it meanwhile is not replaced).
+    SettledFolder(std::string folder, std::filesystem::path beside, bool replaces)
+        : folder_(std::move(folder)), beside_(std::move(beside)), replaces_(replaces) {}
     SettledFolder(SettledFolder&& other) noexcept;
     SettledFolder& operator=(SettledFolder&& other) noexcept;
     SettledFolder(const SettledFolder&) = delete;
@@ -66,6 +69,7 @@ public:
 private:
     std::string folder_;
     std::filesystem::path beside_;
+    bool replaces_ = false;
 };
 
 // A refusal, with the reason the folder beside could not be made (for

@@ -1,5 +1,7 @@
 #include "session/run_pipeline.h"
 
+#include "runs/operating_limits.h"
+#include "runs/page_texts.h"
 #include "runs/result_tables.h"
 
 namespace corvane {
@@ -10,6 +12,7 @@ std::string_view folder_refusal_text(FolderRefusal refusal) {
         case FolderRefusal::not_removed: return "Permission Denied!\n Please Close Relevant Files!";
         case FolderRefusal::link: return "The Folder Is a Link!\n Please Re-enter Simulation File Name!";
         case FolderRefusal::not_a_folder: return "A File Has the Folder's Name!\n Please Re-enter Simulation File Name!";
+        case FolderRefusal::in_use: return "Folder In Use by Another Session!\n Please Re-enter Simulation File Name!";
     }
     return {};
 }
@@ -29,10 +32,27 @@ std::variant<SettledFolder, FolderRefusal> RunPipeline::prepare(const RunSetting
 // beside it. A link or a file in its place is never replaced.
 std::variant<SettledFolder, FolderRefusal> RunPipeline::settle_folder(const std::string& folder) {
     if (session_.app.runcounter != 0) return SettledFolder(folder);
+    // The session holds its folder from here to its end: no other session
+    // or study writes into it meanwhile.
+    in_use_.reset();
+    refusal_cause_.clear();
+    if (!lock_.holds(folder)) {
+        lock_ = FolderLock();
+        auto taken = FolderLock::take(folder);
+        if (auto* in_use = std::get_if<FolderInUse>(&taken)) {
+            in_use_ = std::move(*in_use);
+            return FolderRefusal::in_use;
+        }
+        lock_ = std::move(std::get<FolderLock>(taken));
+    }
     auto settled = settle_results_folder(folder, FreePlace::written_in_place, [&] {
         return front_.replace_folder && front_.replace_folder(folder);
     });
-    if (auto* refused = std::get_if<RefusedFolder>(&settled)) return refused->refusal;
+    if (auto* refused = std::get_if<RefusedFolder>(&settled)) {
+        refusal_cause_ = refused->cause;
+        lock_ = FolderLock();  // a folder the session will not write is not held
+        return refused->refusal;
+    }
     return std::move(std::get<SettledFolder>(settled));
 }
 
@@ -55,6 +75,8 @@ RunReport RunPipeline::compute(const RunRequest& request, const RunHooks& hooks)
     RunReport r = request.intervention
                       ? session_.compute_intervention_run(request.settings, *request.intervention, hooks)
                       : session_.compute_run(request.settings, hooks);
+    r.limit_passed = first_limit_passed(r.series, r.settings.feed_tray);
+    if (r.limit_passed && r.stop.early() && r.stop.cause == r.limit_passed->at.cause) r.limit_passed.reset();
     report(format_line("Time: %.3fs", r.time_int));
     return r;
 }
@@ -72,7 +94,9 @@ RunOutcome RunPipeline::finish(const RunReport& r, SettledFolder& folder) {
         outcome.saved = front_.save_files(r, outcome.tables, folder.files_folder());
         put_replacement_in_place(folder, outcome.saved);
     } else {
-        outcome.saved.info = run_summary_text(r);
+        const SavedFilesLine line = saved_files_line(r, {});
+        outcome.saved.info = line.text;
+        outcome.saved.info_warns = line.warns;
     }
     if (front_.show_outcome) front_.show_outcome(r, outcome.saved);
 

@@ -21,6 +21,7 @@
 #include "runs/run_report.h"
 #include "runs/run_session.h"
 #include "runs/run_tables.h"
+#include "session/folder_lock.h"
 #include "session/results_folder.h"
 
 namespace corvane {
@@ -62,8 +63,9 @@ struct RunOutcome {
     SaveOutcome saved;
 };
 
-// The steps of a run keep nothing between them: what prepare settles is
-// handed to finish by the caller.
+// The steps of a run keep nothing between them but the lock on the
+// session's results folder: what prepare settles is handed to finish by the
+// caller.
 class RunPipeline {
 public:
     RunPipeline(RunSession& session, RunFront front) : session_(session), front_(std::move(front)) {}
@@ -89,6 +91,11 @@ public:
     // bookkeeping of a computed run.
     RunOutcome finish(const RunReport& report, SettledFolder& folder);
 
+    // After a refusal for a folder in use: which folder, and its holder.
+    const std::optional<FolderInUse>& in_use() const { return in_use_; }
+    // After a refusal for a folder that could not be replaced: why.
+    const std::string& refusal_cause() const { return refusal_cause_; }
+
     // All of it on the calling thread: the outcome, or the folder's refusal.
     std::variant<RunOutcome, FolderRefusal> run(const RunRequest& request, const std::string& folder,
                                                 const RunHooks& hooks);
@@ -99,6 +106,9 @@ private:
 
     RunSession& session_;
     RunFront front_;
+    FolderLock lock_;  // the session's results folder, from its first run's settling on
+    std::optional<FolderInUse> in_use_;
+    std::string refusal_cause_;
 };
 
 }  // namespace corvane

@@ -88,10 +88,14 @@ bool parse_int(const char* text, int& value) {
 
 // ---- package access -------------------------------------------------------
 
+// An archive opened from a package held in memory; closing it writes the
+// new package into the same memory (`source`, kept past the close).
 struct ZipArchive {
+  zip_source_t* source = nullptr;
   zip_t* za = nullptr;
   ~ZipArchive() {
     if (za) zip_discard(za);
+    if (source) zip_source_free(source);
   }
 };
 
@@ -476,15 +480,41 @@ std::string zip_message(zip_t* za) { return zip_error_strerror(zip_get_error(za)
 // ---- the steps of patching a package ------------------------------------
 // Each returns an empty text on success, otherwise what went wrong.
 
-std::string open_package(const std::string& path, ZipArchive& archive) {
-  int code = 0;
-  archive.za = zip_open(path.c_str(), 0, &code);
-  if (archive.za) return {};
-  zip_error_t e;
-  zip_error_init_with_code(&e, code);
-  std::string msg = "cannot open " + path + ": " + zip_error_strerror(&e);
-  zip_error_fini(&e);
-  return msg;
+std::string zip_error_text(zip_error_t& error) {
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+std::string open_package(const std::string& package, const std::string& path, ZipArchive& archive) {
+  zip_error_t error;
+  zip_error_init(&error);
+  archive.source = zip_source_buffer_create(package.data(), package.size(), 0, &error);
+  if (!archive.source) return "cannot open " + path + ": " + zip_error_text(error);
+  zip_source_keep(archive.source);  // one reference for the archive, one for reading the result
+  archive.za = zip_open_from_source(archive.source, 0, &error);
+  if (archive.za) {
+    zip_error_fini(&error);
+    return {};
+  }
+  zip_source_free(archive.source);  // the reference the archive did not take
+  return "cannot open " + path + ": " + zip_error_text(error);
+}
+
+// The package the closed archive left in its memory.
+std::string read_closed_package(zip_source_t* source, std::string& package) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_open(source) < 0) return zip_error_strerror(zip_source_error(source));
+  std::string bytes;
+  if (zip_source_stat(source, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+    bytes.resize(static_cast<std::size_t>(st.size));
+    if (zip_source_read(source, bytes.data(), st.size) != static_cast<zip_int64_t>(st.size)) bytes.clear();
+  }
+  zip_source_close(source);
+  if (bytes.empty()) return "the rewritten package cannot be read back";
+  package = std::move(bytes);
+  return {};
 }
 
 // The parts of a package that adding cells to one of its sheets reads or replaces.
@@ -674,12 +704,12 @@ std::string format_number(double value) {
   return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
-WorkbookResult patch_package(const std::string& path, const std::string& sheet,
+WorkbookResult patch_package(std::string& package, const std::string& path, const std::string& sheet,
                              const std::vector<Cell>& cells) {
   // Replacement data must outlive the archive, which reads it when closing.
   std::deque<std::string> buffers;
   ZipArchive archive;
-  if (auto e = open_package(path, archive); !e.empty()) return {false, e};
+  if (auto e = open_package(package, path, archive); !e.empty()) return {false, e};
   zip_t* za = archive.za;
   const auto fail = [](std::string msg) { return WorkbookResult{false, std::move(msg)}; };
 
@@ -705,6 +735,7 @@ WorkbookResult patch_package(const std::string& path, const std::string& sheet,
 
   if (zip_close(za) != 0) return fail("cannot write " + path + ": " + zip_message(za));
   archive.za = nullptr;
+  if (auto e = read_closed_package(archive.source, package); !e.empty()) return fail("cannot write " + path + ": " + e);
   return {true, {}};
 }
 

@@ -24,10 +24,10 @@ std::string encode_control_characters(const std::string& text);
 // Shortest text that reads back as exactly `value` (locale independent).
 std::string format_number(double value);
 
-// Writes `cells` into the worksheet `sheet` of the package at `path`. The
-// package is rewritten by libzip, which builds it in a temporary file next to
-// `path` and renames it over `path` only when writing succeeded.
-WorkbookResult patch_package(const std::string& path, const std::string& sheet,
+// Writes `cells` into the worksheet `sheet` of the package `package` (the
+// bytes of an .xlsx file, read from `path`, which names it in messages). The
+// package is rewritten in memory; it is left as it was on failure.
+WorkbookResult patch_package(std::string& package, const std::string& path, const std::string& sheet,
                              const std::vector<Cell>& cells);
 
 }  // namespace corvane::xlsx_detail

@@ -1,17 +1,18 @@
 #include "workbook/xlsx_workbook.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <locale.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "runs/whole_file.h"
 #include "workbook/xlsx_package.h"
 
 namespace corvane {
@@ -64,47 +65,78 @@ std::string file_behind_links(const std::string& path) {
   return ec ? path : target.string();  // a dangling link is replaced like a file
 }
 
-// Reserves an unused file name next to `path` for building its replacement.
-std::string reserve_temp(const std::string& path, std::string& temp) {
-  static std::atomic<unsigned> counter{0};
-  const fs::path target(path);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(getpid()), counter++);
-    std::string name = target.filename().string();
-    name.insert(name.begin(), '.');
-    name += suffix;
-    temp = (target.parent_path() / name).string();
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return {};
-    }
-    if (errno != EEXIST) {
-      const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
-      return "cannot write in " + folder + ": " + system_error(errno);
+// A file in memory that the workbook library can write by name, so that the
+// workbook is made whole in memory and then written by the whole-file
+// writer, which checks every byte.
+class MemoryFile {
+ public:
+  MemoryFile() : fd_(::memfd_create("workbook", MFD_CLOEXEC)) {}
+  ~MemoryFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  bool made() const { return fd_ >= 0; }
+  std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+  // What was written into it; false when it cannot be read back.
+  bool bytes(std::string& out) const {
+    out.clear();
+    char block[1 << 16];
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(fd_, block, sizeof block, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      out.append(block, static_cast<std::size_t>(n));
+      at += n;
     }
   }
-  return "cannot find a free temporary name next to " + path;
+
+ private:
+  int fd_;
+};
+
+// The bytes of the file at `path`, or why not (with the system's error number).
+WorkbookResult read_whole(const std::string& path, std::string& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {false, "cannot open " + path + ": " + system_error(errno), errno};
+  out.clear();
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int code = errno;
+      ::close(fd);
+      return {false, "cannot read " + path + ": " + system_error(code), code};
+    }
+    if (n == 0) break;
+    out.append(block, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return {true, {}};
+}
+
+// The finished package written at `path` whole, or why not.
+WorkbookResult write_package(const std::string& path, const std::string& package) {
+  if (WriteOutcome e = write_file_whole(path, package)) return {false, "cannot write " + path + ": " + e->why, e->code};
+  return {true, {}};
 }
 
 WorkbookResult write_new(const std::string& path, const std::string& sheet, const std::vector<Cell>& cells) {
   if (auto e = check_cells(cells); !e.empty()) return {false, e};
   if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
-    return {false, "cannot replace " + path + ": " + system_error(errno)};
+    return {false, "cannot replace " + path + ": " + system_error(errno), errno};
   }
-  std::string temp;
-  if (auto e = reserve_temp(path, temp); !e.empty()) return {false, e};
-  const auto fail = [&temp](std::string msg) {
-    std::remove(temp.c_str());
-    return WorkbookResult{false, std::move(msg)};
-  };
+  MemoryFile memory;
+  if (!memory.made()) return {false, "cannot start a workbook: " + system_error(errno), errno};
 
   std::vector<Cell> beyond_16_digits;
   {
     CNumericLocale c_locale;
-    lxw_workbook* book = workbook_new(temp.c_str());
-    if (!book) return fail("cannot start a workbook");
+    lxw_workbook* book = workbook_new(memory.path().c_str());
+    if (!book) return {false, "cannot start a workbook"};
     const lxw_error name_error = workbook_validate_sheet_name(book, sheet.c_str());
     lxw_worksheet* ws = name_error == LXW_NO_ERROR ? workbook_add_worksheet(book, sheet.c_str()) : nullptr;
     lxw_format* heading = workbook_add_format(book);
@@ -126,33 +158,35 @@ WorkbookResult write_new(const std::string& path, const std::string& sheet, cons
       }
     }
     const lxw_error closed = workbook_close(book);
-    if (name_error != LXW_NO_ERROR) return fail("bad sheet name \"" + sheet + "\": " + lxw_strerror(name_error));
-    if (!ws) return fail("cannot add a sheet named \"" + sheet + "\"");
-    if (err != LXW_NO_ERROR) return fail(std::string("cannot write a cell: ") + lxw_strerror(err));
-    if (closed != LXW_NO_ERROR) return fail("cannot write " + path + ": " + lxw_strerror(closed));
+    if (name_error != LXW_NO_ERROR) return {false, "bad sheet name \"" + sheet + "\": " + lxw_strerror(name_error)};
+    if (!ws) return {false, "cannot add a sheet named \"" + sheet + "\""};
+    if (err != LXW_NO_ERROR) return {false, std::string("cannot write a cell: ") + lxw_strerror(err)};
+    if (closed != LXW_NO_ERROR) return {false, "cannot write " + path + ": " + lxw_strerror(closed)};
   }
+  std::string package;
+  if (!memory.bytes(package)) return {false, "cannot write " + path + ": " + system_error(errno), errno};
 
   // Numbers that need all 17 digits are written again at full precision.
   if (!beyond_16_digits.empty()) {
-    WorkbookResult r = xlsx_detail::patch_package(temp, sheet, beyond_16_digits);
-    if (!r.ok) return fail(r.error);
+    WorkbookResult r = xlsx_detail::patch_package(package, path, sheet, beyond_16_digits);
+    if (!r.ok) return r;
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    return fail("cannot replace " + path + ": " + system_error(errno));
-  }
-  return {true, {}};
+  return write_package(path, package);
 }
 
 WorkbookResult add_to_existing(const std::string& path, const std::string& sheet,
                                const std::vector<Cell>& cells) {
   if (auto e = check_cells(cells); !e.empty()) return {false, e};
-  if (::access(path.c_str(), F_OK) != 0) return {false, "cannot open " + path + ": " + system_error(errno)};
+  if (::access(path.c_str(), F_OK) != 0) return {false, "cannot open " + path + ": " + system_error(errno), errno};
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return {false, "cannot open " + path + ": it is a folder, not a workbook"};
+  if (fs::is_directory(path, ec)) return {false, "cannot open " + path + ": it is a folder, not a workbook", EISDIR};
   // The package is rebuilt beside the file and renamed over it, which the
   // file's own permissions would not stop; a read-only workbook stays as is.
-  if (::access(path.c_str(), W_OK) != 0) return {false, "cannot write " + path + ": " + system_error(errno)};
-  return xlsx_detail::patch_package(path, sheet, cells);
+  if (::access(path.c_str(), W_OK) != 0) return {false, "cannot write " + path + ": " + system_error(errno), errno};
+  std::string package;
+  if (WorkbookResult read = read_whole(path, package); !read.ok) return read;
+  if (WorkbookResult patched = xlsx_detail::patch_package(package, path, sheet, cells); !patched.ok) return patched;
+  return write_package(path, package);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 // create_workbook() makes a fresh workbook with one sheet; extend_workbook()
 // adds cells to a sheet of an existing workbook and leaves every other part of
 // the package (other sheets, their cells, styles, shared strings, ...) as it
-// was. Both write to a temporary file next to the target and move it over the
-// target only when everything succeeded, so a failure leaves the old file as
-// it was. A path that is a link to a workbook writes that workbook and keeps
+// was. Both make the whole package in memory and write it with the
+// whole-file writer (runs/whole_file.h), so a failure, a full disk among
+// them, leaves the old file as it was. A path that is a link to a workbook writes that workbook and keeps
 // the link. Neither throws: the outcome is reported in WorkbookResult.
 
 #include <string>

@@ -28,6 +28,7 @@ TEST(BatchOptionsParsing, BadArgumentsGiveOneLineErrorsNamingTheOption) {
         {{"--system", "benzene-toluene"}, "--system"},
         {{"--mode", "steady"}, "--mode"},
         {{"--sim-mode", "pilot"}, "--sim-mode"},
+        {{"--tolerance", "loose"}, "--tolerance: \"loose\" is not one of precise, specified"},
         {{"stray"}, "stray"},
         {{"--scenario", "/nonexistent/file.json"}, "--scenario"},
         // A name that cannot name a results folder is refused, not replaced.
@@ -67,7 +68,29 @@ TEST(BatchOptionsParsing, DefaultsAreThePageStartValues) {
     EXPECT_EQ(s.RP, 25);
     EXPECT_EQ(s.tt, 10);
     EXPECT_EQ(s.Sim_Name, "Data");
+    EXPECT_EQ(s.tolerance, IntegrationTolerance::Precise);
     EXPECT_FALSE(o.runs[0].intervention.has_value());
+}
+
+// The tolerance by its key or its text; a Transient run continues with the
+// tolerance of the run before it unless it names its own, a Startup run
+// starts from the default.
+TEST(BatchOptionsParsing, TheToleranceIsNamedOrKeptByAContinuation) {
+    const testing_files::ScratchFolder folder("corvane_scenario_tolerance");
+    const auto path = (folder.path() / "runs.json").string();
+    std::ofstream(path) << R"([{"tolerance": "specified", "time": 1}, {"mode": "transient", "time": 1},
+                              {"mode": "transient", "tolerance": "Precise", "time": 1},
+                              {"tolerance": "As specified", "time": 1}, {"time": 1}])";
+    const auto r = parse({"--scenario", path});
+    const BatchOptions& o = std::get<BatchOptions>(r);
+    ASSERT_EQ(o.runs.size(), 5u);
+    const IntegrationTolerance want[] = {IntegrationTolerance::Specified, IntegrationTolerance::Specified,
+                                         IntegrationTolerance::Precise, IntegrationTolerance::Specified,
+                                         IntegrationTolerance::Precise};
+    for (std::size_t i = 0; i < o.runs.size(); ++i) EXPECT_EQ(o.runs[i].settings.tolerance, want[i]) << "run " << i + 1;
+
+    const auto line = parse({"--tolerance", "specified"});
+    EXPECT_EQ(std::get<BatchOptions>(line).runs[0].settings.tolerance, IntegrationTolerance::Specified);
 }
 
 TEST(BatchOptionsParsing, ValuesAreHeldToTheBoundsOfModeAndSystem) {
@@ -165,7 +188,15 @@ TEST(BatchOptionsParsing, ScenarioFiles) {
     const std::string scenario = write("runs.json", scenario_text.c_str());
     std::filesystem::create_symlink(scenario, dir / "link.json");
     const std::string link = (dir / "link.json").string();
+    // Links are checked as the paths they lead to: into a missing folder, in a loop, to a folder.
+    std::filesystem::create_symlink(dir / "missing" / "s.json", dir / "dangling.json");
+    std::filesystem::create_symlink(dir / "loop_b.json", dir / "loop_a.json");
+    std::filesystem::create_symlink(dir / "loop_a.json", dir / "loop_b.json");
+    std::filesystem::create_directory_symlink(dir, dir / "folder_link");
     const struct { std::vector<std::string> args; const char* fragment; } outputs[] = {
+        {{"--json", (dir / "dangling.json").string()}, "missing\" does not exist"},
+        {{"--series", (dir / "loop_a.json").string()}, "loop_a.json\": Too many levels of symbolic links"},
+        {{"--json", (dir / "folder_link").string()}, "folder_link\" is a folder"},
         {{"--scenario", scenario, "--json", scenario}, "--json \"" },
         {{"--scenario", scenario, "--series", link}, "is the input \""},
         {{"--json", (dir / "same.csv").string(), "--series", (dir / "same.csv").string()},

@@ -105,7 +105,10 @@ TEST_F(BatchProgram, FailuresEndWithTheirStatusAndALinePerCause) {
         {"--name 'bad name' --overwrite", 2, "--name: the name \"bad name\" must be", 1},
         {"--quiet --time 1 --base blocker", 4, "run 1: workbook not saved: cannot create the results folder", 2},
         // A link in the results folder's place is neither followed nor removed.
-        {"--quiet --time 1 --name Linked --overwrite", 3, "The Folder Is a Link!", 2},
+        {"--quiet --time 1 --name Linked --overwrite", 3,
+         "the results folder \"./Results/Selm_Distillation_Linked/\" is a link; neither it nor what it points to is "
+         "replaced",
+         1},
         // A full or closed standard output.
         {"--quiet --time 1 --no-files", 1, "cannot write to standard output", 1, "> /dev/full"},
         {"--quiet --time 1 --no-files", 1, "cannot write to standard output", 1, ">&-"},
@@ -121,6 +124,96 @@ TEST_F(BatchProgram, FailuresEndWithTheirStatusAndALinePerCause) {
     }
     EXPECT_EQ(file_text(dir_ / "elsewhere" / "keep"), "kept");
     EXPECT_TRUE(fs::is_symlink(dir_ / "Results" / "Selm_Distillation_Linked"));
+}
+
+// A closed pipe and a file-size limit end the program with a line and its
+// exit status, not by a signal (SIGPIPE, SIGXFSZ).
+TEST_F(BatchProgram, AClosedPipeOrAFileSizeLimitEndsWithALineNotASignal) {
+    const struct {
+        const char* shell;  // the program's run, as "P ARGS", and its status written to rc.txt
+        int exit_code;
+        const char* cause;
+    } cases[] = {
+        {"(P --time 1 --no-files; echo \\$? > rc.txt) | true", 1, "cannot write to standard output"},
+        {"ulimit -f 64; P --quiet --time 1 --name Limited > /dev/null; echo \\$? > rc.txt", 4, "File too large"},
+    };
+    for (const auto& c : cases) {
+        std::string shell = c.shell;
+        shell.replace(shell.find('P'), 1, "env -u XDG_RUNTIME_DIR '" CORVANE_BATCH_PROGRAM "'");
+        const std::string command = "cd '" + dir_.string() + "' && sh -c \"" + shell + "\" 2> err.txt";
+        std::system(command.c_str());
+        EXPECT_EQ(file_text(dir_ / "rc.txt"), std::to_string(c.exit_code) + "\n") << c.shell;
+        const std::string err = file_text(dir_ / "err.txt");
+        EXPECT_NE(err.find(c.cause), std::string::npos) << c.shell << "\n" << err;
+    }
+    // No part of a figure under its name.
+    for (const auto& entry : fs::directory_iterator(dir_ / "Results" / "Selm_Distillation_Limited"))
+        EXPECT_LE(fs::file_size(entry.path()), 64u * 512u) << entry.path();
+}
+
+// Two sessions into one results folder, started together: one writes its
+// runs, the other is refused at once (no run made), naming the folder and
+// the process that holds it; with --overwrite too.
+TEST_F(BatchProgram, TwoSessionsStartedTogetherNeverShareAFolder) {
+    const fs::path folder = dir_ / "Results" / "Selm_Distillation_Same";
+    for (const std::string overwrite : {"", " --overwrite"}) {
+        SCOPED_TRACE(overwrite);
+        fs::remove_all(dir_ / "Results");
+        if (!overwrite.empty()) {
+            fs::create_directories(folder);
+            std::ofstream(folder / "old.txt") << "an earlier session";
+        }
+        std::string command = "cd '" + dir_.string() + "' || exit 1;";
+        for (const char* who : {"a", "b"})
+            command += std::string(" (env -u XDG_RUNTIME_DIR '" CORVANE_BATCH_PROGRAM "' --quiet --time 2 --name Same") +
+                       overwrite + " > " + who + ".out 2> " + who + ".err; echo $? > " + who + ".rc) &";
+        command += " wait";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string a = file_text(dir_ / "a.rc"), b = file_text(dir_ / "b.rc");
+        ASSERT_TRUE((a == "0\n" && b == "3\n") || (a == "3\n" && b == "0\n")) << "exit statuses " << a << " and " << b;
+        const std::string loser = a == "3\n" ? "a" : "b";
+        const std::string err = file_text(dir_ / (loser + ".err"));
+        EXPECT_EQ(err.rfind("corvane-batch: the results folder \"./Results/Selm_Distillation_Same/\" is in use by another "
+                            "session (process ", 0),
+                  0u)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(file_text(dir_ / (loser + ".out")).find("Time:"), std::string::npos) << "the refused session ran";
+        EXPECT_TRUE(fs::exists(folder / "Varn_Distillation_Same_Run1_Startup_F3.PNG"));
+        EXPECT_FALSE(fs::exists(folder / "old.txt"));
+        EXPECT_FALSE(fs::exists(dir_ / "Results" / ".Selm_Distillation_Same.lock")) << "the lock is let go at the end";
+    }
+}
+
+// --overwrite over an old results folder that cannot be emptied (a folder
+// in it is read-only) is refused before any run, the old folder as it was
+// and nothing hidden left beside it. Root may empty any folder: the program
+// then runs as another user.
+TEST_F(BatchProgram, OverwritingAFolderThatCannotBeEmptiedIsRefused) {
+    const fs::path base = dir_ / "user";
+    const fs::path old = base / "Results" / "Selm_Distillation_Kept" / "figures";
+    fs::create_directories(old);
+    std::ofstream(old / "F1.PNG") << "an earlier figure";
+    std::string as_user;
+    if (::geteuid() == 0) {
+        as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        for (const fs::path& p : {base, base / "Results", old.parent_path(), old, old / "F1.PNG"})
+            ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0) << p;
+    }
+    fs::permissions(old, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::string command = "cd '" + base.string() + "' && env -u XDG_RUNTIME_DIR " + as_user +
+                                "'" CORVANE_BATCH_PROGRAM "' --quiet --time 1 --name Kept --overwrite > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    fs::permissions(old, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    const std::string err = file_text(base / "err.txt");
+    EXPECT_EQ(err, "corvane-batch: the results folder \"./Results/Selm_Distillation_Kept/\" cannot be written: \"" +
+                       (fs::path("./Results/Selm_Distillation_Kept") / "figures").string() +
+                       "\" cannot be emptied: Permission denied\n");
+    EXPECT_EQ(file_text(old / "F1.PNG"), "an earlier figure");
+    EXPECT_EQ(corvane::testing_files::names_in(base / "Results"), std::vector<std::string>{"Selm_Distillation_Kept"});
 }
 
 // A study replacing an earlier one and killed part way leaves the earlier

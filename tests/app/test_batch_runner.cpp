@@ -148,11 +148,35 @@ TEST(BatchRunner, AnExistingResultsFolderStopsTheFirstRunUnlessOverwriteIsGiven)
     o.runs = {short_run(OperationMode::Startup)};
     std::ostringstream out, err;
     EXPECT_EQ(run_batch(o, out, err, save).exit_code, 3);
-    EXPECT_NE(err.str().find("Folder Already Exists!\n Please Re-enter Simulation File Name!"), std::string::npos);
+    EXPECT_EQ(err.str(), "corvane-batch: the results folder \"" + folder + "\" exists (--overwrite replaces it)\n");
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(fs::exists(folder + "old.txt"));
 
     o.overwrite = true;
+    // An output inside the folder --overwrite replaces would go with it:
+    // refused before any run, also named through a link.
+    fs::create_directory_symlink(folder, scratch / "into_results");
+    const struct {
+        std::string* field;
+        const char* option;
+        std::string path;
+    } inside[] = {
+        {&o.json_path, "--json", folder + "summary.json"},
+        {&o.series_path, "--series", (scratch / "into_results" / "s.csv").string()},
+        {&o.scenario_path, "--scenario", folder + "runs.json"},  // read already, but lost with the folder
+    };
+    for (const auto& in : inside) {
+        o.json_path = o.series_path = o.scenario_path = "";
+        *in.field = in.path;
+        std::ostringstream out1, err1;
+        EXPECT_EQ(run_batch(o, out1, err1, save).exit_code, 2);
+        const std::string option = std::string(in.option) + " \"" + in.path;
+        EXPECT_EQ(err1.str(), "corvane-batch: " + option + "\" is inside the results folder \"" + folder +
+                                  "\" that --overwrite replaces; it would be lost\n");
+        EXPECT_EQ(saves, 0);
+        EXPECT_TRUE(fs::exists(folder + "old.txt"));
+    }
+    o.json_path = o.series_path = o.scenario_path = "";
     std::ostringstream out2, err2;
     EXPECT_EQ(run_batch(o, out2, err2, save).exit_code, 0) << err2.str();
     EXPECT_EQ(saves, 1);

@@ -23,6 +23,8 @@ RunReport small_report() {
     RunReport r;
     r.run_number = 2;
     r.settings.Ns = 3;
+    r.settings.tolerance = IntegrationTolerance::Specified;
+    r.F = 0.5;
     r.series.Ns = 3;
     r.series.t_val = {360.0};
     for (const SeriesField& f : kSeriesFields) {
@@ -56,7 +58,7 @@ RunReport small_report() {
 TEST(RunSummaries, ARunsEntryKeepsItsLayoutAndNumberFormat) {
     EXPECT_EQ(run_summary_json(small_report()),
               R"({"run": 2, "system": "Ethanol-Water System", "mode": "Startup", "sim_mode": "Lab Simulation", )"
-              R"("stages": 3, "t_last": 360, "xD": 0.8123456789, "D": 0, "xB": 1e-05, "B": 760, "TFs": 84.36067105, )"
+              R"("stages": 3, "tolerance": "specified", "t_last": 360, "F": 0.5, "xD": 0.8123456789, "D": 0, "xB": 1e-05, "B": 760, "TFs": 84.36067105, )"
               R"("q": 1, "xint": [0.25, -0], "warning": "Yes", "warning_2": "None", "t_intervention": 200, )"
               R"("t_intervention_actual": 200, "runtime_s": 0.035960476, "rhs_evaluations": 1124, )"
               R"("stop_reason": "tray dry", "stop_detail": "Stopped at 360.0 s: tray 2 runs dry. Try: raise the )"

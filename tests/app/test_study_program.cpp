@@ -3,6 +3,7 @@
 // table and the figure, and bad inputs end with one line and status 2.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "batch/files_module.h"
 #include "batch/study_runner.h"
 #include "batch/study_table.h"
+#include "session/folder_lock.h"
 #include "study_fixture.h"
 
 namespace corvane::batch {
@@ -228,7 +230,7 @@ TEST_F(StudyFiles, AreNotWrittenThroughALinkNorOverAFileNorUnderABaseThatCannotB
         {"a link to nothing", [&] { fs::create_directory_symlink(dir_ / "none", place); }, path("b"), 3, "is a link"},
         {"a file", [&] { std::ofstream(place) << "a file"; }, path("b"), 3, "is not a folder"},
         {"a base that is a file", [&] { std::ofstream(dir_ / "f") << "a file"; }, path("f"), 4,
-         "the study folder cannot be written"},
+         "\" cannot be written: cannot create"},
     };
     for (const auto& c : cases) {
         fs::remove_all(dir_ / "b");
@@ -278,6 +280,72 @@ TEST_F(StudyFiles, AreReplacedOnlyOnceTheNewStudyIsComplete) {
     EXPECT_EQ(file_text(folder / "Study_Data.csv"), file_text(path("t.csv")));
     EXPECT_EQ(file_text(folder / "Study_Data.png"), "a figure");
     EXPECT_EQ(names_in(dir_ / "Results"), std::vector<std::string>{"Study_Data"});
+}
+
+// One writer at a time: a study whose folder another study or session holds
+// is refused before any point runs, naming the holder; a folder that comes
+// into a free place while the study runs is not replaced, and the study's
+// complete files are kept beside it and named.
+TEST_F(StudyFiles, NeverMixWithAnotherWriterNorReplaceAFolderTheyDidNotSettle) {
+    const std::string study = write("s.json", R"({"base": {"time": 1}, "sweep": {"reflux": [1, 2]}})");
+    const fs::path folder = dir_ / "Results" / "Study_Data";
+    const std::vector<std::string> args{"--study", study, "--base", dir_.string(), "--overwrite", "--quiet",
+                                        "--table", path("t.csv")};
+    const auto saves_figure = [](const StudyPlot&, const std::string& png) {
+        std::ofstream(png) << "a figure";
+        return std::nullopt;
+    };
+    {
+        auto held = FolderLock::take(folder);
+        ASSERT_TRUE(std::holds_alternative<FolderLock>(held));
+        const testing::StudyOutcome refused = run(args, saves_figure);
+        EXPECT_EQ(refused.status, 3) << refused.err;
+        EXPECT_EQ(refused.err, "corvane-batch: the study folder \"" + folder.string() +
+                                   "/\" is in use by another session (process " + std::to_string(::getpid()) +
+                                   "); only one writes into a folder at a time\n");
+        EXPECT_FALSE(fs::exists(folder));
+    }
+    std::string built_in;
+    const testing::StudyOutcome beaten = run(args, [&](const StudyPlot&, const std::string& png) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "Study_Data.csv") << "another study's table";
+        built_in = fs::path(png).parent_path().string();
+        std::ofstream(png) << "a figure";
+        return std::nullopt;
+    });
+    EXPECT_EQ(beaten.status, 4) << beaten.err;
+    EXPECT_NE(beaten.err.find("a folder has come into"), std::string::npos) << beaten.err;
+    EXPECT_NE(beaten.err.find("the study's files are in \"" + built_in + "/\""), std::string::npos) << beaten.err;
+    EXPECT_EQ(file_text(folder / "Study_Data.csv"), "another study's table");
+    EXPECT_EQ(file_text(fs::path(built_in) / "Study_Data.csv"), file_text(path("t.csv")));
+}
+
+// A file the study reads or writes inside the study folder that --overwrite
+// replaces would be lost with it: refused before any point runs, and the
+// folder stays.
+TEST_F(StudyFiles, FilesInsideTheFolderOverwriteReplacesAreRefused) {
+    const fs::path folder = dir_ / "Results" / "Study_Data";
+    fs::create_directories(folder);
+    const std::string kept_study = (folder / "s.json").string();
+    std::ofstream(kept_study) << R"({"base": {"time": 1}, "sweep": {"reflux": [1, 2]}})";
+    const std::string study = write("s.json", file_text(kept_study));
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--study", study, "--table", (folder / "t.csv").string()},
+         "--table \"" + (folder / "t.csv").string() + "\" is inside the study folder"},
+        {{"--study", kept_study, "--table", path("t.csv")}, "--study \"" + kept_study + "\" is inside the study folder"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--base", dir_.string(), "--overwrite", "--quiet"});
+        const testing::StudyOutcome o = run(args, [](const StudyPlot&, const std::string&) { return std::nullopt; });
+        EXPECT_EQ(o.status, 2) << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("that --overwrite replaces; it would be lost"), std::string::npos) << o.err;
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{"s.json"});
+    }
 }
 
 using StudyInputs = StudyFolder;

@@ -103,6 +103,36 @@ TEST(IntegrationMonitor, FailurePassAndTimeSequences) {
     }
 }
 
+// By accepted steps: ten in a row shorter than the rule's length and not
+// growing stall; a longer one or one that grows starts the count again.
+TEST(IntegrationMonitor, StallByAcceptedSteps) {
+    const StallRule rule{.judged = StallRule::Judged::by_accepted_steps, .min_step = 0.002};
+    const struct {
+        const char* name;
+        std::vector<double> steps;  // s
+        int stop_at;                // index of the step that requests the stop, -1 for none
+    } cases[] = {
+        {"ten short steps stop", std::vector<double>(10, 0.001), 9},
+        {"nine short steps continue", std::vector<double>(9, 0.001), -1},
+        {"a step of the rule's length is no stall",
+         {0.001, 0.001, 0.001, 0.001, 0.001, 0.002, 0.001, 0.001, 0.001, 0.001, 0.001}, -1},
+        {"short steps held at one length stall", std::vector<double>(12, 0.0009), 9},
+        {"short steps that grow are no stall",
+         {1e-6, 2e-6, 5e-5, 2e-4, 4e-4, 7e-4, 9e-4, 1.1e-3, 1.3e-3, 1.4e-3, 1.5e-3, 1.6e-3, 1.7e-3}, -1},
+        {"a step that grows starts the count again",
+         {1e-3, 1e-3, 1e-3, 1e-3, 1e-3, 1e-3, 1e-3, 1e-3, 1e-3, 1.01e-3, 1e-3, 1e-3, 1e-3}, -1},
+    };
+    for (const auto& c : cases) {
+        SolverMemory mem;
+        int stopped = -1;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            monitor_accepted_step(mem, c.steps[i], rule);
+            if (mem.stop_requested && stopped < 0) stopped = static_cast<int>(i);
+        }
+        EXPECT_EQ(stopped, c.stop_at) << c.name;
+    }
+}
+
 TEST(IntegrationMonitor, DryTrayHoldupChange) {
     SolverMemory mem;
     mem.previous_holdups = {0.0, 4.0};

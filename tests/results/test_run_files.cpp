@@ -8,16 +8,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 
 #include "../support/scratch_folder.h"
+#include "../support/small_disk.h"
 #include "../support/xlsx_reader.h"
 #include "figures/result_figures.h"
 #include "results/run_files.h"
 #include "results/workbook_block.h"
 #include "runs/results_paths.h"
 #include "runs/run_session.h"
+#include "runs/series_csv.h"
 
 namespace corvane {
 namespace {
@@ -125,7 +129,8 @@ TEST_F(RunFiles, AnUnwritableFolderGivesBothYellowMessagesAndTheRunStillCounts) 
     EXPECT_FALSE(out.images_saved);
     EXPECT_FALSE(out.workbook_saved);
     EXPECT_TRUE(out.info_warns);
-    EXPECT_EQ(out.info, "Permission Denied, Numerical Result for Run 1 Not Saved!\nPlease Close the Excel File Before Running!");
+    // Not a matter of permissions: the cause is named with the folder.
+    EXPECT_EQ(out.info, "Numerical Result for Run 1 Not Saved!\nNot a directory: \"" + folder + "\"");
     EXPECT_EQ(session_.app.runcounter, 1);
     // The page's text stays; the cause is told besides.
     for (const std::string& cause : {out.images_error, out.workbook_error})
@@ -159,7 +164,7 @@ TEST_F(RunFiles, EachFileNotSavedTellsItsCause) {
         EXPECT_EQ(out.workbook_saved, *c.workbook_cause == '\0') << c.what;
         EXPECT_NE(out.images_error.find(c.images_cause), std::string::npos) << c.what << ": " << out.images_error;
         EXPECT_NE(out.workbook_error.find(c.workbook_cause), std::string::npos) << c.what << ": " << out.workbook_error;
-        EXPECT_EQ(out.info_warns, !out.workbook_saved) << c.what;  // the run summary replaces the image message
+        EXPECT_EQ(out.info_warns, !out.workbook_saved || !out.images_saved) << c.what;
     }
 }
 
@@ -238,7 +243,8 @@ TEST_F(RunFiles, ASeriesFileNotSavedHasItsMessageAndTheWorkbookIsStillWritten) {
     EXPECT_FALSE(out.series_saved());
     EXPECT_NE(out.series_error.find("a folder has that name"), std::string::npos) << out.series_error;
     EXPECT_TRUE(out.images_saved && out.workbook_saved) << out.detail;
-    EXPECT_EQ(out.info, "Permission Denied, Time Series for Run 2 Not Saved!");
+    EXPECT_EQ(out.info, "Time Series for Run 2 Not Saved!\nIs a directory: \"" +
+                            series_file(folder_, "Demo", 2, OperationMode::Transient) + "\"");
     EXPECT_TRUE(out.info_warns);
     EXPECT_EQ(out.detail, out.series_error);
     EXPECT_EQ(session_.app.runcounter, 2);
@@ -282,6 +288,114 @@ TEST_F(RunFiles, AFullDiskLeavesNoPartOfAFile) {
         EXPECT_EQ(name.find("_F"), std::string::npos) << name << ": a part of a figure is left";
         EXPECT_EQ(name.find("_Series"), std::string::npos) << name << ": a part of the series is left";
     }
+}
+
+// A disk that fills up at any point while a run's files are written: every
+// file under its final name is whole (a figure or the series byte for byte
+// as on a roomy disk, the workbook readable with every cell), no temporary
+// file is left, and every file not saved is reported with the real cause,
+// in the page's line too.
+TEST_F(RunFiles, AFullDiskAtAnyLevelLeavesEachFileWholeOrMissingAndReported) {
+    testing_files::SmallDisk disk("corvane_run_files_disk", 4 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "no small disk to fill: " << disk.why_not_mounted();
+    RunHooks hooks;
+    hooks.console = silent_console();
+    const RunReport r = session_.compute_run(settings(OperationMode::Startup), hooks);
+    const std::vector<RunTable> tables = build_run_tables(r);
+    const RunFigures figures = build_run_figures(r);
+    const auto save = [&](const std::string& folder) { return save_run_files(r, tables, folder, figure_pointers(figures)); };
+    ASSERT_TRUE(save(folder_).workbook_saved);
+    std::map<std::string, std::string> whole;  // each file's bytes, saved on a roomy disk
+    std::size_t total = 0;
+    for (const std::string& name : testing_files::names_in(folder_)) {
+        whole[name] = testing_files::file_text(fs::path(folder_) / name);
+        total += whole[name].size();
+    }
+    ASSERT_EQ(whole.size(), 5u);
+    const std::string book_name = fs::path(workbook_file(folder_, "Demo")).filename().string();
+
+    const std::string folder = results_folder(disk.path(), "Demo");
+    std::set<std::string> missing_seen;
+    for (std::size_t free = 8192; free < total + 64 * 1024; free += total / 7) {
+        SCOPED_TRACE(testing::Message() << free << " bytes free");
+        disk.leave_free(free);
+        const SaveOutcome out = save(folder);
+        const std::vector<std::string> names =
+            fs::is_directory(folder) ? testing_files::names_in(folder) : std::vector<std::string>{};
+        for (const std::string& name : names) {
+            ASSERT_TRUE(whole.count(name)) << name << ": not a file of the run (a temporary file left?)";
+            if (name == book_name)
+                EXPECT_TRUE(read_back(fs::path(folder) / name).problems.empty()) << name;
+            else
+                EXPECT_TRUE(testing_files::file_text(fs::path(folder) / name) == whole[name]) << name << " is cut";
+        }
+        const auto has = [&](const std::string& part) {
+            return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.find(part) != n.npos; });
+        };
+        EXPECT_EQ(out.images_saved, has("_F1") && has("_F2") && has("_F3")) << out.images_error;
+        EXPECT_EQ(out.series_saved(), has("_Series")) << out.series_error;
+        EXPECT_EQ(out.workbook_saved, has(book_name)) << out.workbook_error;
+        const bool all_saved = names.size() == whole.size();
+        EXPECT_EQ(out.info_warns, !all_saved) << out.info;
+        if (!all_saved) {
+            EXPECT_NE(out.info.find("Not Saved!\nNo space left on device: \""), std::string::npos) << out.info;
+            EXPECT_EQ(out.info.find("Permission Denied"), std::string::npos) << out.info;
+        }
+        for (const std::string& error : {out.images_error, out.series_error, out.workbook_error})
+            EXPECT_TRUE(error.empty() || error.find("No space left on device") != std::string::npos) << error;
+        for (const auto& [name, bytes] : whole)
+            if (std::find(names.begin(), names.end(), name) == names.end()) missing_seen.insert(name);
+    }
+    EXPECT_EQ(missing_seen.size(), whole.size()) << "each file met the full disk at some level";
+}
+
+// A workbook that cannot be extended on a full disk stays as it was.
+TEST_F(RunFiles, AFullDiskKeepsTheWorkbookOfTheEarlierRuns) {
+    testing_files::SmallDisk disk("corvane_run_files_disk", 4 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "no small disk to fill: " << disk.why_not_mounted();
+    const std::string folder = results_folder(disk.path(), "Demo");
+    ASSERT_TRUE(run(settings(OperationMode::Startup), {}, folder).workbook_saved);
+    const std::string book = workbook_file(folder, "Demo");
+    const std::string before = testing_files::file_text(book);
+    RunHooks hooks;
+    hooks.console = silent_console();
+    const RunReport r = session_.compute_run(settings(OperationMode::Transient), hooks);
+    const std::size_t series_pages = (series_csv(r.series).size() + 4095) / 4096 * 4096;
+    // Room for the next series file, not for a second copy of the workbook;
+    // the figures are not drawn.
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().string() != book) fs::remove(entry.path());
+    {
+        std::ofstream filler(disk.path() / "filler", std::ios::binary);
+        const std::string block(disk.free_bytes() - series_pages - before.size() / 2, 'f');
+        filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    const SaveOutcome out = save_run_files(r, build_run_tables(r), folder, {nullptr, nullptr, nullptr});
+    EXPECT_TRUE(out.series_saved()) << out.series_error;
+    EXPECT_FALSE(out.workbook_saved);
+    EXPECT_NE(out.workbook_error.find("No space left on device"), std::string::npos) << out.workbook_error;
+    EXPECT_EQ(out.info.rfind("Numerical Result for Run 2 Not Saved!\nNo space left on device: \"" + book + "\"", 0), 0u)
+        << out.info;
+    EXPECT_TRUE(testing_files::file_text(book) == before);
+    for (const std::string& name : testing_files::names_in(folder)) EXPECT_NE(name.front(), '.') << name;
+}
+
+// The Run Info row of an operating limit passed fits the block: no cell of
+// the block lands on another, with an intervention's longer Run Info too.
+TEST_F(RunFiles, AnOperatingLimitsRowFitsTheRunsBlock) {
+    RunHooks hooks;
+    hooks.console = silent_console();
+    RunReport r = session_.compute_intervention_run(settings(OperationMode::Startup),
+                                                    InterventionSettings{{45, 0.15, 25, 4.0, 21.1, 55}, 30}, hooks);
+    r.limit_passed = LimitPassed{{StopCause::vapour_beyond_trays, 42, 3, 8e-5, 0.1}, 66800};
+    const std::vector<Cell> cells = workbook_block(build_run_tables(r), r.settings.Ns, 2, true);
+    std::set<std::pair<int, int>> places;
+    bool named = false;
+    for (const Cell& c : cells) {
+        EXPECT_TRUE(places.insert({c.row, c.col}).second) << "two cells at row " << c.row << ", column " << c.col;
+        named = named || (!c.value.is_number() && c.value.text() == "Operating Limit");
+    }
+    EXPECT_TRUE(named);
 }
 
 TEST_F(RunFiles, AWorkbookDeletedBetweenRunsIsMadeAnewWithTheBlockInItsPlace) {

@@ -59,7 +59,7 @@ TEST(Dopri5, StopFlagEndsTheIntegrationAtTheStartOfTheStep) {
         t_prev_accepted = t;
         return true;
     };
-    const IntegrationResult r = integrate_dopri5(rhs, [&] { return flag; }, {1.0}, 0, 20, output_times(0, 20), {}, progress);
+    const IntegrationResult r = integrate_dopri5(rhs, [&](double, double) { return flag; }, {1.0}, 0, 20, output_times(0, 20), {}, progress);
     EXPECT_EQ(r.reason, StopReason::StopFlag);
     ASSERT_FALSE(r.t.empty());
     // Every kept output lies at or before the start of the step in which the flag fell.

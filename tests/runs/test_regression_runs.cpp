@@ -54,7 +54,7 @@ void expect_same_outcome(const RegressionCase& c, const RunOutcome& got) {
 }
 
 // The fixture's cases, read once. A file that cannot be read gives no cases
-// and keeps its error for FixtureHoldsEverydayAndLongRuns to report.
+// and keeps its error for RegressionFixture.HoldsEverydayAndLongRunsInBothTolerances to report.
 struct Fixture {
     std::vector<RegressionCase> cases;
     std::string error;
@@ -120,14 +120,21 @@ INSTANTIATE_TEST_SUITE_P(, RegressionRuns, ::testing::ValuesIn(fixture().cases),
 
 // Both kinds of run are there to compare: the everyday ones and the long
 // Design runs at 50 stages (the second of which uses the fallback solver
-// heavily near its end and is cut by the negative-value rule).
-TEST(RegressionFixture, HoldsEverydayAndLongRuns) {
+// heavily near its end), each integrated as specified and precisely.
+TEST(RegressionFixture, HoldsEverydayAndLongRunsInBothTolerances) {
     ASSERT_TRUE(fixture().error.empty()) << fixture().error;
     const auto& cases = fixture().cases;
     EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [](const RegressionCase& c) { return !c.slow; }))
         << "the fixture holds no everyday run";
     EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [](const RegressionCase& c) { return c.slow; }))
         << "the fixture holds no long run";
+    for (const RegressionCase& c : cases) {
+        if (c.settings.tolerance != IntegrationTolerance::Specified) continue;
+        const auto twin = std::find_if(cases.begin(), cases.end(), [&c](const RegressionCase& p) {
+            return p.settings.tolerance == IntegrationTolerance::Precise && p.id == c.id + "-precise";
+        });
+        EXPECT_NE(twin, cases.end()) << c.id << " has no precise run";
+    }
 }
 
 }  // namespace

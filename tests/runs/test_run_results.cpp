@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "properties/mixture.h"
 #include "runs/run_phase.h"
 #include "runs/run_session.h"
@@ -26,6 +28,17 @@ TEST(NegativeCut, KeptOutputPositions) {
     EXPECT_EQ(first_negative_position({{0.0, 0.0}}), -1);
 }
 
+// A value between -1e-9 and 0 is rounding: it becomes 0 and cuts nothing;
+// one further below zero stays and cuts.
+TEST(NegativeCut, RoundingSizedNegativesAreKeptAsZero) {
+    std::vector<std::vector<double>> states{{0.2, -1e-9}, {-9e-12, 5.0}, {-1.0000001e-9, 4.0}, {-0.0, 0.3}};
+    clamp_rounding_negatives(states);
+    const std::vector<std::vector<double>> want{{0.2, 0.0}, {0.0, 5.0}, {-1.0000001e-9, 4.0}, {0.0, 0.3}};
+    EXPECT_EQ(states, want);
+    EXPECT_FALSE(std::signbit(states[0][1]));
+    EXPECT_EQ(first_negative_position(states), 2);
+}
+
 TEST(NonFiniteCut, ARecordThatIsNotFiniteIsCutOffAsANegativeValueIs) {
     // A 20 s start-up phase of the laboratory column at the page's start values.
     const RunSettings s;
@@ -42,8 +55,11 @@ TEST(NonFiniteCut, ARecordThatIsNotFiniteIsCutOffAsANegativeValueIs) {
                          .y0 = init.state,
                          .t0 = 0.0,
                          .t_end = 21.0,
+                         .times = {},  // every second
                          .P_eval = init.Po,
-                         .integration = integrator_options(s.tolerance)};
+                         .integration = integrator_options(s.tolerance),
+                         .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
+                         .stall = stall_rule(s.tolerance)};
     const PhaseOutput phase = run_phase(in, mem, silent_console());
     ASSERT_EQ(phase.series.size(), 21u);
     ASSERT_FALSE(phase.cut_off);
@@ -83,6 +99,23 @@ TEST(NonFiniteCut, ARecordThatIsNotFiniteIsCutOffAsANegativeValueIs) {
         expect_first_rows(series.EmV_val, phase.series.EmV_val);
         expect_first_rows(series.D_val, phase.series.D_val);
     }
+}
+
+// Precisely integrated, the everyday run's reported products balance the
+// feed at steady state: the evaluation at each second carries the column's
+// own pressures, so its flows are those of the column integrated.
+TEST(ReportedBalance, DistillateAndBottomsMakeTheFeedAtSteadyState) {
+    RunSettings s;
+    s.R = 2.87;
+    s.RP = 21.1;
+    RunSession session;
+    RunHooks hooks;
+    hooks.console = silent_console();
+    const RunReport r = session.compute_run(s, hooks);
+    ASSERT_EQ(r.series.size(), 601u);
+    double products = 0.0;
+    for (std::size_t i = 540; i <= 600; ++i) products += r.series.D_val[i] + r.series.B_val[i];
+    EXPECT_NEAR(products / 61.0 / r.F - 1.0, 0.0, 1e-4);
 }
 
 TEST(McCabeThieleQuantities, FeedConditionAndIntersection) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,19 +99,49 @@ TEST(InterventionRun, FractionalInterventionTimeJoinsBothPhases) {
     EXPECT_FALSE(r.warnings.first);
     EXPECT_FALSE(r.warnings.second);
     const auto& t = r.series.t_val;
-    // ..., 30, 31 (phase 1), 31.5, 32.5, ... (phase 2 without its start point).
+    // ..., 30, 30.5 (phase 1, up to the intervention), 31, 32, ..., 60
+    // (phase 2 on the run's whole seconds, without its start point): no row
+    // after the intervention from before it, none past the run's end.
     ASSERT_EQ(t.size(), 32u + 30u);
     EXPECT_DOUBLE_EQ(t[30], 30.0);
-    EXPECT_DOUBLE_EQ(t[31], 31.0);
-    EXPECT_DOUBLE_EQ(t[32], 31.5);
-    EXPECT_DOUBLE_EQ(t[33], 32.5);
-    EXPECT_DOUBLE_EQ(t.back(), 60.5);
+    EXPECT_DOUBLE_EQ(t[31], 30.5);
+    EXPECT_DOUBLE_EQ(t[32], 31.0);
+    EXPECT_DOUBLE_EQ(t[33], 32.0);
+    EXPECT_DOUBLE_EQ(t.back(), 60.0);
     EXPECT_EQ(r.intervention->phase1.size(), 32u);
+    EXPECT_DOUBLE_EQ(r.intervention->phase1.t_val.back(), 30.5);
     expect_finite(r.series);
     // The McCabe-Thiele quantities use the after-intervention reflux.
     EXPECT_NEAR(r.mt.xint[1], 3.5 / 4.5 * r.mt.xint[0] + r.mt.xD / 4.5, 1e-12);
     session.complete_run(r);
     EXPECT_DOUBLE_EQ(session.steady_profile->Lo(), 3.5 * r.series.D_val.back());
+}
+
+// A run whose end falls between two whole seconds ends at its end, with a
+// row there and none past it; what the column would do after its end (here
+// the reboiler boiling dry a little later) is no part of the run.
+TEST(RunEnd, AFractionalEndIsTheLastRowAndNothingPastItStopsTheRun) {
+    RunSession session;
+    const RunSettings s = short_run(kEthanolWaterSystem, OperationMode::Startup, 2.09);
+    const double end = 60.0 * s.tt;
+    const struct {
+        const char* what;
+        std::optional<InterventionSettings> iv;
+    } cases[] = {
+        {"a plain run", std::nullopt},
+        {"an intervention at the end", InterventionSettings{{45, 0.15, 25, 1, 10, 55}, end}},
+        {"an intervention a moment before the end", InterventionSettings{{45, 0.15, 25, 1, 10, 55}, end - 0.3}},
+    };
+    for (const auto& c : cases) {
+        const RunReport r =
+            c.iv ? session.compute_intervention_run(s, *c.iv, quiet_hooks()) : session.compute_run(s, quiet_hooks());
+        const auto& t = r.series.t_val;
+        EXPECT_EQ(t.back(), end) << c.what;
+        EXPECT_NE(std::find(t.begin(), t.end(), 125.0), t.end()) << c.what;
+        EXPECT_FALSE(r.stop.early()) << c.what << ": " << stop_reason_text(r.stop);
+        EXPECT_EQ(r.stop_reason, StopReason::End) << c.what;
+        for (std::size_t i = 1; i < t.size(); ++i) ASSERT_LT(t[i - 1], t[i]) << c.what << " at row " << i;
+    }
 }
 
 TEST(InterventionRun, AtTheEndOfTheRunTheSecondPhaseIsItsStartPointAlone) {

@@ -31,13 +31,24 @@ RunSettings lab_run(std::string_view system, OperationMode mode, double R, doubl
     return s;
 }
 
+// The same run on a design column of Ns stages fed on `feed_tray`.
+RunSettings on_design_column(RunSettings s, int Ns, int feed_tray) {
+    s.sim_mode = SimulationMode::Design;
+    s.Ns = Ns;
+    s.feed_tray = feed_tray;
+    return s;
+}
+
 // Ethanol-water, 30.3 kW, 99.9 L/h: at about 180 s the hybrid method and
 // the bounded least-squares fallback both miss the flows ten times in a
 // row and the run used to stop there; the continuation path finds them.
+// With the integrator's default tolerances: a precise integration's smooth
+// states keep both solvers on the flows.
 TEST(RunStops, ARunWhoseSolversBothFailGoesOnThroughTheContinuation) {
     RunSession session;
-    const RunReport r = session.compute_run(
-        lab_run(kEthanolWaterSystem, OperationMode::Startup, 3.16, 30.3, 0.319, 99.9), silent());
+    RunSettings s = lab_run(kEthanolWaterSystem, OperationMode::Startup, 3.16, 30.3, 0.319, 99.9);
+    s.tolerance = IntegrationTolerance::Specified;
+    const RunReport r = session.compute_run(s, silent());
     EXPECT_EQ(r.stop_reason, StopReason::End);
     EXPECT_FALSE(r.stop.early());
     EXPECT_DOUBLE_EQ(r.last_time(), 300.0);
@@ -46,13 +57,27 @@ TEST(RunStops, ARunWhoseSolversBothFailGoesOnThroughTheContinuation) {
     EXPECT_GT(r.mt.xD, r.mt.xB);
 }
 
+// A precise integration's first steps of a few hundredths of a second are
+// no stall: the methanol-isopropanol design column runs its time.
+TEST(RunStops, APreciseRunIsNotStalledByItsShortFirstSteps) {
+    RunSettings s =
+        on_design_column(lab_run(kMethanolIsopropanolSystem, OperationMode::Startup, 2.5, 40.0, 0.4, 80.0), 25, 12);
+    s.TF = 30.0;
+    s.Qreb_eff_set = 60.0;
+    for (IntegrationTolerance t : kIntegrationTolerances) {
+        s.tolerance = t;
+        RunSession session;
+        const RunReport r = session.compute_run(s, silent());
+        EXPECT_EQ(r.stop.cause, StopCause::none) << to_string(t);
+        EXPECT_DOUBLE_EQ(r.last_time(), 300.0) << to_string(t);
+    }
+}
+
 // Columns that cannot operate stop with a reason checked against their
 // state, at the time they stop, with results up to there.
 TEST(RunStops, AColumnThatCannotOperateStopsWithItsReason) {
-    RunSettings flooded = lab_run(kMethanolIsopropanolSystem, OperationMode::Startup, 3.38, 536.7, 0.384, 502.2);
-    flooded.sim_mode = SimulationMode::Design;
-    flooded.Ns = 9;
-    flooded.feed_tray = 2;
+    RunSettings flooded = on_design_column(
+        lab_run(kMethanolIsopropanolSystem, OperationMode::Startup, 3.38, 536.7, 0.384, 502.2), 9, 2);
     flooded.tt = 3;
     const struct {
         const char* name;

@@ -158,12 +158,14 @@ TEST_F(RunPipelineTest, TheOldFolderIsRemovedOnlyOnceTheFirstRunsFilesAreSaved) 
         return SaveOutcome{};
     };
     RunPipeline pipeline(session, front);
+    // Beside the folder, only the lock the session holds on it.
+    const std::vector<std::string> held{".Selm_Distillation_Data.lock", "Selm_Distillation_Data"};
     {
         const auto never_finished = pipeline.prepare(one_minute(OperationMode::Startup), folder_);
         ASSERT_EQ(refusal_of(never_finished), std::nullopt);
         EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
     }
-    EXPECT_EQ(names_in(base_ / "Results"), std::vector<std::string>{"Selm_Distillation_Data"});
+    EXPECT_EQ(names_in(base_ / "Results"), held);
 
     {
         const auto failed = pipeline.prepare(one_minute(OperationMode::Startup), folder_);
@@ -186,7 +188,7 @@ TEST_F(RunPipelineTest, TheOldFolderIsRemovedOnlyOnceTheFirstRunsFilesAreSaved) 
     EXPECT_EQ(outcome.saved.folder_error, "");
     EXPECT_FALSE(fs::exists(folder_ + "earlier.txt"));
     EXPECT_TRUE(fs::exists(folder_ + "new.txt"));
-    EXPECT_EQ(names_in(base_ / "Results"), std::vector<std::string>{"Selm_Distillation_Data"});
+    EXPECT_EQ(names_in(base_ / "Results"), held);
 
     // Later runs write into the folder itself.
     pipeline.run({one_minute(OperationMode::Transient), std::nullopt}, folder_, {silent_console(), {}});

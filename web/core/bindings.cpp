@@ -9,10 +9,12 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "runs/diagram_texts.h"
 #include "runs/input_bounds.h"
 #include "runs/input_number.h"
+#include "runs/operating_limits.h"
 #include "runs/page_texts.h"
 #include "runs/result_tables.h"
 #include "runs/results_paths.h"
@@ -47,6 +50,7 @@ namespace {
 struct ModuleState {
     RunSession session;
     std::optional<ResultSeries> last_series;
+    bool running = false;  // a run is being computed: its progress callback may be calling
 };
 
 ModuleState& state() {
@@ -56,10 +60,51 @@ ModuleState& state() {
 
 // ---------------------------------------------------------------- helpers
 
-[[noreturn]] void throw_js_error(const std::string& message) {
-    val::global("Error").new_(message).throw_();
-    std::abort();  // not reached
+// A mistake in what the page hands over, or a run that failed. Thrown as a
+// C++ exception, so that every JavaScript handle on the way is let go; the
+// exported functions return it as an error value, which post.js throws as
+// an Error with this message. No JavaScript exception is ever thrown
+// through the module's code (it would leave the handles held).
+struct ModuleError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void throw_js_error(const std::string& message) { throw ModuleError(message); }
+
+val error_value(const std::string& message) {
+    val o = val::object();
+    o.set("corvaneError", message);
+    return o;
 }
+
+// The exported function's result, or its error as an error value.
+template <typename F>
+val guarded(F&& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        return error_value(e.what());
+    }
+}
+
+std::string type_of(const val& v) { return v.typeOf().as<std::string>(); }
+
+// One run at a time: a call from inside a run's progress callback that would
+// start another run or change the session under it is refused.
+void refuse_while_running(const char* call) {
+    if (state().running)
+        throw_js_error(std::string(call) + " cannot be called while a run is being computed (from its progress callback)");
+}
+
+struct RunningGuard {
+    RunningGuard() {
+        refuse_while_running("run()");
+        state().running = true;
+    }
+    ~RunningGuard() { state().running = false; }
+    RunningGuard(const RunningGuard&) = delete;
+    RunningGuard& operator=(const RunningGuard&) = delete;
+};
 
 val float64_array(const std::vector<double>& v) {
     // A copy owned by JavaScript: valid after the module's memory grows.
@@ -72,21 +117,52 @@ val number_array(const std::vector<double>& v) {
     return a;
 }
 
-std::vector<double> doubles_of(const val& array_like) {
-    // One copy through a Float64Array, not an element at a time.
-    return emscripten::convertJSArrayToNumberVector<double>(array_like);
-}
-
 bool has(const val& obj, const char* key) {
     return !obj.isUndefined() && !obj.isNull() && !obj[key].isUndefined() && !obj[key].isNull();
 }
 
+// An array of numbers, or a Float64Array, as numbers; anything else refused.
+std::vector<double> doubles_of(const val& array_like, const std::string& what) {
+    if (array_like.instanceof(val::global("Float64Array"))) return emscripten::convertJSArrayToNumberVector<double>(array_like);
+    if (!val::global("Array").call<bool>("isArray", array_like)) throw_js_error(what + " must be an array of numbers");
+    const auto n = array_like["length"].as<unsigned>();
+    std::vector<double> v(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const val x = array_like[i];
+        if (type_of(x) != "number") throw_js_error(what + " must be an array of numbers, not hold a " + type_of(x));
+        v[i] = x.as<double>();
+    }
+    return v;
+}
+
 double number_or(const val& obj, const char* key, double fallback) {
-    return has(obj, key) ? obj[key].as<double>() : fallback;
+    if (!has(obj, key)) return fallback;
+    const val v = obj[key];
+    if (type_of(v) != "number") throw_js_error("\"" + std::string(key) + "\" must be a number, not a " + type_of(v));
+    return v.as<double>();
 }
 
 std::string text_or(const val& obj, const char* key, const std::string& fallback) {
-    return has(obj, key) ? obj[key].as<std::string>() : fallback;
+    if (!has(obj, key)) return fallback;
+    const val v = obj[key];
+    if (type_of(v) != "string") throw_js_error("\"" + std::string(key) + "\" must be a text, not a " + type_of(v));
+    return v.as<std::string>();
+}
+
+bool flag_or(const val& obj, const char* key, bool fallback) {
+    if (!has(obj, key)) return fallback;
+    const val v = obj[key];
+    if (type_of(v) != "boolean") throw_js_error("\"" + std::string(key) + "\" must be true or false, not a " + type_of(v));
+    return v.as<bool>();
+}
+
+// A count the page hands over (a stage count, a run counter), whole and within `lowest`..`highest`.
+int count_of(const val& obj, const char* key, int lowest, int highest) {
+    const double v = number_or(obj, key, NAN);
+    if (!(v >= lowest && v <= highest) || std::trunc(v) != v)
+        throw_js_error("\"" + std::string(key) + "\" must be a whole number from " + std::to_string(lowest) + " to " +
+                       std::to_string(highest));
+    return static_cast<int>(v);
 }
 
 // A system by its window name or the batch program's short id.
@@ -102,42 +178,86 @@ std::string system_id(const BinarySystem& sys) {
 
 // ---------------------------------------------------------------- settings
 
-RunSettings settings_of(const val& js) {
-    RunSettings s;  // the page's start values
+// A run's settings as the page hands them over, with the refusal of the
+// first value that is not a number or lies outside the bounds the window
+// holds its input to (the core's bounds, in the core's order and words);
+// empty when every value is within them. A value refused is not taken.
+struct PageSettings {
+    RunSettings settings;
+    std::string outside;
+};
+
+PageSettings settings_of(const val& js) {
+    PageSettings page;
+    RunSettings& s = page.settings;  // the page's start values
     s.Sim_Name = text_or(js, "name", s.Sim_Name);
     if (has(js, "system")) {
-        const std::string given = js["system"].as<std::string>();
+        const std::string given = text_or(js, "system", "");
         const BinarySystem* sys = system_named(given);
         s.system = sys ? std::string(sys->name) : given;  // an unknown name is refused by the core
     }
     if (has(js, "simMode")) {
-        const std::string sim_mode = js["simMode"].as<std::string>();
+        const std::string sim_mode = text_or(js, "simMode", "");
         const auto parsed = parse_simulation_mode(sim_mode);
         if (!parsed) throw_js_error("unknown simulation mode \"" + sim_mode + "\"");
         s.sim_mode = *parsed;
     }
     if (has(js, "mode")) {
-        const std::string mode = js["mode"].as<std::string>();
+        const std::string mode = text_or(js, "mode", "");
         const auto parsed = parse_operation_mode(mode);
         if (!parsed) throw_js_error("unknown operation mode \"" + mode + "\"");
         s.mode = *parsed;
     }
-    // Whole-number inputs take the whole part, as the window reads them.
-    for (const InputDefinition& in : kInputDefinitions) {
-        if (!is_run_setting(in.id)) continue;
-        const std::string field(in.field);
-        set_setting_value(s, in.id, number_or(js, field.c_str(), setting_value(s, in.id)));
+    const BinarySystem* sys = find_system(s.system);
+    for (const PageInput id : kBoundsCheckOrder) {
+        const InputDefinition& in = input_definition(id);
+        const double v = number_or(js, std::string(in.field).c_str(), setting_value(s, id));
+        const Range range = sys ? input_range(id, input_bounds(s.sim_mode, *sys), s.Ns, s.tt) : Range{-INFINITY, INFINITY};
+        // A feed tray beyond the column is the core's own refusal ("Does Not Fit").
+        const bool core_refuses = id == PageInput::feed_tray && std::isfinite(v) && std::abs(v) < 1e6 &&
+                                  (std::trunc(v) < 1 || std::trunc(v) > s.Ns - 1);
+        const bool within = std::isfinite(v) && (core_refuses || range.contains(v));
+        if (!within) {
+            // Not taken: a whole value outside any count is never converted.
+            if (page.outside.empty() && sys)
+                page.outside = value_outside_bounds_text(page_input_caption(id, *sys), range, v, false);
+            continue;
+        }
+        set_setting_value(s, id, std::clamp(v, -1e6, 1e6));
     }
-    return s;
+    return page;
 }
 
-std::optional<InterventionSettings> intervention_of(const val& js) {
-    if (js.isUndefined() || js.isNull()) return std::nullopt;
+// An intervention as the page hands it over (none without one), with the
+// refusal of its first value outside its bounds, as for the settings.
+struct PageIntervention {
+    std::optional<InterventionSettings> intervention;
+    std::string outside;
+};
+
+PageIntervention intervention_of(const val& js, const RunSettings& s) {
+    PageIntervention page;
+    if (js.isUndefined() || js.isNull()) return page;
     InterventionSettings iv;
-    iv.t_I = number_or(js, std::string(input_definition(PageInput::intervention_time).field).c_str(), iv.t_I);
-    for (const InputDefinition& in : kInputDefinitions)
-        if (in.operating) iv.after.*in.operating = number_or(js, std::string(in.field).c_str(), 0.0);
-    return iv;
+    const BinarySystem* sys = find_system(s.system);
+    for (const PageInput id : kBoundsCheckOrder) {
+        const InputDefinition& in = input_definition(id);
+        if (!in.operating) continue;
+        const double v = number_or(js, std::string(in.field).c_str(), 0.0);
+        iv.after.*in.operating = v;
+        if (!sys || !page.outside.empty()) continue;
+        const Range range = input_range(id, input_bounds(s.sim_mode, *sys), s.Ns, s.tt);
+        if (!range.contains(v))
+            page.outside = value_outside_bounds_text(intervention_input_caption(id, *sys, s.sim_mode), range, v, true);
+    }
+    const InputDefinition& time = input_definition(PageInput::intervention_time);
+    iv.t_I = number_or(js, std::string(time.field).c_str(), iv.t_I);
+    // A time outside the run is the core's own refusal; one that is no number is refused here.
+    if (page.outside.empty() && std::isnan(iv.t_I) && sys)
+        page.outside = value_outside_bounds_text(intervention_input_caption(time.id, *sys, s.sim_mode),
+                                                 InputBounds::intervention_time(s.tt), iv.t_I, false);
+    page.intervention = iv;
+    return page;
 }
 
 val settings_value(const RunSettings& s) {
@@ -251,6 +371,7 @@ val input_spec(std::string_view key, PageInput in, const InputCaption& caption, 
 }
 
 val input_table(const std::string& sim_mode_text, const std::string& system, double stages, double tt) {
+    if (!(std::abs(stages) < 1e6)) throw_js_error("the number of stages must be a number");
     const BinarySystem* sys = system_named(system);
     if (!sys) throw_js_error("unknown binary system \"" + system + "\"");
     const std::optional<SimulationMode> sim_mode = parse_simulation_mode(sim_mode_text);
@@ -307,8 +428,8 @@ val start_fixes_value(const std::string& mode_text, const val& js_session) {
     int completed_runs = 0;
     std::optional<RunSettings> last_run;
     if (!js_session.isUndefined() && !js_session.isNull()) {
-        completed_runs = js_session["runCounter"].as<int>();
-        if (has(js_session, "lastRun")) last_run = settings_of(js_session["lastRun"]);
+        completed_runs = count_of(js_session, "runCounter", 0, 1000000000);
+        if (has(js_session, "lastRun")) last_run = settings_of(js_session["lastRun"]).settings;
     }
     const StartFixes fixes = start_fixes(*mode, completed_runs, last_run);
     val o = val::object();
@@ -325,8 +446,7 @@ val start_fixes_value(const std::string& mode_text, const val& js_session) {
 // The window's judgement of an entry's text, from the core.
 val check_input(const std::string& text, const val& spec) {
     val r = val::object();
-    const InputStanding standing =
-        typed_input_standing(text, spec["min"].as<double>(), spec["max"].as<double>());
+    const InputStanding standing = typed_input_standing(text, number_or(spec, "min", NAN), number_or(spec, "max", NAN));
     if (standing != InputStanding::unreadable) r.set("value", text.empty() ? 0.0 : *read_input_number(text));
     r.set("ok", standing == InputStanding::within);
     switch (standing) {
@@ -334,7 +454,7 @@ val check_input(const std::string& text, const val& spec) {
         case InputStanding::unreadable: r.set("message", std::string(kInvalidNumberText)); break;
         case InputStanding::below:
         case InputStanding::above:
-            r.set("message", range_text(spec["minText"].as<std::string>(), spec["maxText"].as<std::string>()));
+            r.set("message", range_text(text_or(spec, "minText", ""), text_or(spec, "maxText", "")));
             break;
     }
     return r;
@@ -342,10 +462,10 @@ val check_input(const std::string& text, const val& spec) {
 
 // The window's correction of an entry's text on leaving it.
 std::string correct_input(const std::string& text, const val& spec) {
-    switch (left_input_standing(text, spec["min"].as<double>(), spec["max"].as<double>())) {
-        case InputStanding::unreadable: return spec["defaultText"].as<std::string>();
-        case InputStanding::below: return spec["minText"].as<std::string>();
-        case InputStanding::above: return spec["maxText"].as<std::string>();
+    switch (left_input_standing(text, number_or(spec, "min", NAN), number_or(spec, "max", NAN))) {
+        case InputStanding::unreadable: return text_or(spec, "defaultText", "");
+        case InputStanding::below: return text_or(spec, "minText", "");
+        case InputStanding::above: return text_or(spec, "maxText", "");
         case InputStanding::within: break;
     }
     return text;
@@ -383,14 +503,18 @@ val page_lines(bool intervention) {
     return o;
 }
 
-// The window's message for settings the core refuses, or null.
+// The window's message for settings the core refuses (or a value outside
+// the bounds the window holds it to), or null.
 val check_settings(const val& js_settings, const val& js_intervention) {
-    const RunSettings s = settings_of(js_settings);
-    const std::optional<InterventionSettings> iv = intervention_of(js_intervention);
+    const PageSettings page = settings_of(js_settings);
+    const RunSettings& s = page.settings;
+    if (!page.outside.empty()) return val(page.outside);
+    const PageIntervention iv = intervention_of(js_intervention, s);
     RunSession& session = state().session;
     try {
         session.check_settings(s);
-        if (iv && !InputBounds::intervention_time(s.tt).contains(iv->t_I))
+        if (!iv.outside.empty()) return val(iv.outside);
+        if (iv.intervention && !InputBounds::intervention_time(s.tt).contains(iv.intervention->t_I))
             throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, "intervention time outside the run");
     } catch (const RunSettingsError& e) {
         return val(refused_run_message(e.fault(), s, session));
@@ -524,6 +648,17 @@ val report_value(const RunReport& r, const std::string& summary, const std::stri
     // front end names it.
     o.set("stopReason", std::string(stop_key(r.stop.cause)));
     o.set("stopDetail", stop_detail(r.stop));
+    // An operating limit passed while the run went on, or null.
+    if (r.limit_passed) {
+        val passed = val::object();
+        passed.set("limit", std::string(stop_key(r.limit_passed->at.cause)));
+        passed.set("t", r.limit_passed->at.t);
+        passed.set("tray", r.limit_passed->at.tray);
+        passed.set("warning", limit_warning_text(*r.limit_passed));
+        o.set("limitPassed", passed);
+    } else {
+        o.set("limitPassed", val::null());
+    }
     o.set("warnings", warnings_value(r));
     o.set("summary", summary);
     o.set("evaluations", static_cast<double>(r.rhs_evaluations));
@@ -558,9 +693,27 @@ struct Progress {
     }
 };
 
+val refused_value(const std::string& message, const std::string& detail) {
+    val o = val::object();
+    o.set("refused", true);
+    o.set("message", message);
+    o.set("detail", detail);
+    return o;
+}
+
 val run(const val& request) {
+    const RunningGuard running;
     ModuleState& st = state();
-    RunRequest req{settings_of(request["settings"]), intervention_of(request["intervention"])};
+    const PageSettings page = settings_of(request["settings"]);
+    if (!page.outside.empty()) return refused_value(page.outside, "a value outside its bounds");
+    const PageIntervention iv = intervention_of(request["intervention"], page.settings);
+    RunRequest req{page.settings, iv.intervention};
+    const double end_time = number_or(request, "endTime", INFINITY);
+    if (std::isnan(end_time)) throw_js_error("\"endTime\" must be a time in seconds, not NaN");
+    const val callback = request["progress"];
+    if (!callback.isUndefined() && !callback.isNull() && type_of(callback) != "function")
+        throw_js_error("\"progress\" must be a function, not a " + type_of(callback));
+
     RunFront front;
     std::string tables_text;
     front.report_line = [&](std::string_view line) {
@@ -572,11 +725,12 @@ val run(const val& request) {
 
     RunHooks hooks;
     hooks.console = [](std::string_view) {};
-    Progress progress{request["progress"], has(request, "endTime") ? request["endTime"].as<double>() : INFINITY};
+    Progress progress{callback, end_time};
     hooks.progress = [&progress](double t) { return progress(t); };
 
     try {
         auto prepared = pipeline.prepare(req.settings, std::string());
+        if (!iv.outside.empty()) return refused_value(iv.outside, "a value outside its bounds");
         if (req.intervention && !InputBounds::intervention_time(req.settings.tt).contains(req.intervention->t_I))
             throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, "intervention time outside the run");
         const RunReport report = pipeline.compute(req, hooks);
@@ -584,11 +738,9 @@ val run(const val& request) {
         st.last_series = report.series;
         return report_value(report, outcome.saved.info, tables_text);
     } catch (const RunSettingsError& e) {
-        val o = val::object();
-        o.set("refused", true);
-        o.set("message", refused_run_message(e.fault(), req.settings, st.session));
-        o.set("detail", std::string(e.what()));
-        return o;
+        return refused_value(refused_run_message(e.fault(), req.settings, st.session), e.what());
+    } catch (const ModuleError&) {
+        throw;
     } catch (const std::exception& e) {
         throw_js_error(run_failed_text(e.what()));
     }
@@ -604,23 +756,24 @@ std::string last_series_csv() {
 // A series handed back from JavaScript (a report's t, Ns and series).
 std::string series_csv_of(const val& js) {
     ResultSeries s;
-    s.Ns = js["Ns"].as<int>();
-    s.t_val = doubles_of(js["t"]);
+    s.Ns = count_of(js, "Ns", 3, 1000);
+    s.t_val = doubles_of(js["t"], "\"t\"");
     const std::size_t rows = s.t_val.size();
     const val given = js["series"];
+    if (!val::global("Array").call<bool>("isArray", given)) throw_js_error("\"series\" must be an array of fields");
     const auto n_given = given["length"].as<unsigned>();
     for (const SeriesField& f : kSeriesFields) {
         val entry = val::undefined();
         for (unsigned k = 0; k < n_given; ++k)
-            if (given[k]["name"].as<std::string>() == f.name) entry = given[k];
+            if (text_or(given[k], "name", "") == f.name) entry = given[k];
         if (entry.isUndefined()) throw_js_error(std::string("the series has no \"") + f.name + "\"");
         const std::size_t width = extent_width(f.extent, s.Ns);
         const val columns = entry["values"];
-        if (columns["length"].as<std::size_t>() != width)
+        if (!val::global("Array").call<bool>("isArray", columns) || columns["length"].as<std::size_t>() != width)
             throw_js_error(std::string("the series \"") + f.name + "\" has the wrong number of columns");
         std::vector<std::vector<double>> cols;
         for (std::size_t j = 0; j < width; ++j) {
-            cols.push_back(doubles_of(columns[j]));
+            cols.push_back(doubles_of(columns[j], std::string("the series \"") + f.name + "\""));
             if (cols.back().size() != rows) throw_js_error(std::string("the series \"") + f.name + "\" is not as long as t");
         }
         if (f.rows) {
@@ -663,51 +816,84 @@ val session_state() {
 }
 
 void reset_session() {
+    refuse_while_running("resetSession()");
     state().session = RunSession{};
     state().last_series.reset();
 }
 
 void restore_session(const val& js) {
+    refuse_while_running("restoreSession()");
     RunSession session;
-    session.app.runcounter = js["runCounter"].as<int>();
+    session.app.runcounter = count_of(js, "runCounter", 0, 1000000000);
     if (has(js, "warnings")) {
-        session.app.warnings.first = js["warnings"]["first"].as<bool>();
-        session.app.warnings.second = js["warnings"]["second"].as<bool>();
+        session.app.warnings.first = flag_or(js["warnings"], "first", false);
+        session.app.warnings.second = flag_or(js["warnings"], "second", false);
     }
     if (has(js, "steadyProfile")) {
         SteadyProfile p;
-        p.Ns = js["steadyProfile"]["Ns"].as<int>();
-        p.values = doubles_of(js["steadyProfile"]["values"]);
+        p.Ns = count_of(js["steadyProfile"], "Ns", 3, 1000);
+        p.values = doubles_of(js["steadyProfile"]["values"], "the steady profile's values");
         if (p.values.size() != SteadyProfile::stored_size(p.Ns) && p.values.size() != SteadyProfile::builtin_size(p.Ns))
             throw_js_error("the steady profile has " + std::to_string(p.values.size()) + " values, not those of " +
                            std::to_string(p.Ns) + " stages");
         session.steady_profile = std::move(p);
     }
-    if (has(js, "lastRun")) session.last_run = settings_of(js["lastRun"]);
+    if (has(js, "lastRun")) session.last_run = settings_of(js["lastRun"]).settings;
     state().session = std::move(session);
     state().last_series.reset();
+}
+
+// Every function the page calls returns its result or an error value,
+// never a JavaScript exception (post.js throws the error as an Error).
+val systems_raw() { return guarded([] { return systems(); }); }
+val input_table_raw(const std::string& sim_mode, const std::string& system, double stages, double tt) {
+    return guarded([&] { return input_table(sim_mode, system, stages, tt); });
+}
+val start_fixes_raw(const std::string& mode, const val& js_session) {
+    return guarded([&] { return start_fixes_value(mode, js_session); });
+}
+val check_input_raw(const std::string& text, const val& spec) { return guarded([&] { return check_input(text, spec); }); }
+val correct_input_raw(const std::string& text, const val& spec) {
+    return guarded([&] { return val(correct_input(text, spec)); });
+}
+val check_settings_raw(const val& settings, const val& intervention) {
+    return guarded([&] { return check_settings(settings, intervention); });
+}
+val run_raw(const val& request) { return guarded([&] { return run(request); }); }
+val series_csv_raw(const val& js) { return guarded([&] { return val(series_csv_of(js)); }); }
+val restore_session_raw(const val& js) {
+    return guarded([&] {
+        restore_session(js);
+        return val::undefined();
+    });
+}
+val reset_session_raw() {
+    return guarded([] {
+        reset_session();
+        return val::undefined();
+    });
 }
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(corvane_core) {
-    emscripten::function("systems", &systems);
+    emscripten::function("systemsRaw", &systems_raw);
     emscripten::function("simModes", &sim_modes);
     emscripten::function("operationModes", &operation_modes);
-    emscripten::function("inputTable", &input_table);
+    emscripten::function("inputTableRaw", &input_table_raw);
     emscripten::function("startSettings", &start_settings);
-    emscripten::function("startFixes", &start_fixes_value);
-    emscripten::function("checkInput", &check_input);
-    emscripten::function("correctInput", &correct_input);
+    emscripten::function("startFixesRaw", &start_fixes_raw);
+    emscripten::function("checkInputRaw", &check_input_raw);
+    emscripten::function("correctInputRaw", &correct_input_raw);
     emscripten::function("checkName", &check_name);
     emscripten::function("pageLines", &page_lines);
-    emscripten::function("checkSettingsRaw", &check_settings);  // checkSettings: post.js
-    emscripten::function("runRaw", &run);  // run: post.js
+    emscripten::function("checkSettingsRaw", &check_settings_raw);
+    emscripten::function("runRaw", &run_raw);
     emscripten::function("lastSeriesCsv", &last_series_csv);
-    emscripten::function("seriesCsv", &series_csv_of);
+    emscripten::function("seriesCsvRaw", &series_csv_raw);
     emscripten::function("sessionState", &session_state);
-    emscripten::function("restoreSession", &restore_session);
-    emscripten::function("resetSession", &reset_session);
+    emscripten::function("restoreSessionRaw", &restore_session_raw);
+    emscripten::function("resetSessionRaw", &reset_session_raw);
 }
 
 }  // namespace corvane::web

@@ -235,3 +235,94 @@ test('a mistake becomes a readable error', async () => {
   // The module still runs after them.
   assert.equal(core.run({ settings: { ...everyday, time: 1 } }).refused, false);
 });
+
+test('every value of a run and its intervention is held to the window\'s bounds, with the window\'s words', async () => {
+  const core = await createCorvaneCore();
+  const d = core.systems()[0].defaults;
+  const iv = { at: 60, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: d.reflux,
+    reboilerPower: d.reboilerPower, reboilerEff: d.reboilerEff };
+  const time = 'Simulation Time (min) Outside Range: 1-25!\n Please Change Simulation Time (min)!';
+  const cases = [
+    { settings: { time: Infinity }, message: time },
+    { settings: { time: 1e308 }, message: time },
+    { settings: { time: 2 ** 31 }, message: time },
+    { settings: { time: 2 ** 53 }, message: time },
+    { settings: { stages: NaN }, message: 'Number of Stages: Invalid Number!\n Please Change Number of Stages!' },
+    { settings: { stages: 2 ** 40 }, message: 'Number of Stages Outside Range: 5-10!\n Please Change Number of Stages!' },
+    { settings: { feedFlow: 500 }, message: 'Feed Flow Rate Outside Range: 15-100!\n Please Change Feed Flow Rate!' },
+    { settings: { reflux: -Infinity }, message: 'Reflux Ratio Outside Range: 0.5-4.5!\n Please Change Reflux Ratio!' },
+    { intervention: { feedFlow: NaN },
+      message: 'After Intervention: Feed Rate Flow: Invalid Number!\n Please Change Feed Rate Flow!' },
+    { intervention: { zF: 1e9 }, message: 'After Intervention: Feed EtOH mole fraction Outside Range: 0.1-0.6!\n '
+      + 'Please Change Feed EtOH mole fraction!' },
+    { intervention: { at: NaN }, message: 'Intervene at Time (s): Invalid Number!\n Please Change Intervene at Time (s)!' },
+  ];
+  for (const c of cases) {
+    const settings = { ...everyday, ...(c.settings ?? {}) };
+    const intervention = c.intervention ? { ...iv, ...c.intervention } : undefined;
+    const what = JSON.stringify(c.settings ?? c.intervention, (k, v) => (typeof v === 'number' ? String(v) : v));
+    assert.equal(core.checkSettings(settings, intervention), c.message, what);
+    const refused = core.run({ settings, intervention });
+    assert.equal(refused.refused, true, what);
+    assert.equal(refused.message, c.message, what);
+  }
+  assert.equal(core.sessionState().runCounter, 0, 'no refused run counts');
+  assert.throws(() => core.run({ settings: everyday, endTime: NaN }), /"endTime" must be a time in seconds/);
+});
+
+test('a call the module rejects holds no handle afterwards', async () => {
+  const core = await createCorvaneCore();
+  const before = core.count_emval_handles();
+  const rejected = [
+    () => core.run({ settings: { ...everyday, system: 5 } }),
+    () => core.run({ settings: { ...everyday, feedFlow: 10n } }),
+    () => core.run({ settings: everyday, progress: 'not a function' }),
+    () => core.checkSettings({ ...everyday, reflux: '2.87' }),
+    () => core.checkSettings(everyday, { at: 60n }),
+    () => core.checkInput('45', { min: 15n, max: 100 }),
+    () => core.correctInput('abc', { min: 15, max: 100, defaultText: 45 }),
+    () => core.startFixes('Transient', { runCounter: 'one' }),
+    () => core.inputTable('Lab Simulation', 'Ethanol-Water System', NaN, 10),
+    () => core.restoreSession({ runCounter: 1.5 }),
+    () => core.restoreSession({ runCounter: 1, steadyProfile: { Ns: 7, values: [1n] } }),
+    () => core.seriesCsv({ Ns: 7n, t: [0], series: [] }),
+    () => core.seriesCsv({ Ns: 7, t: 'zero', series: [] }),
+  ];
+  for (let round = 0; round < 20; ++round) {
+    for (const call of rejected) assert.throws(call, (e) => e instanceof Error && e.message.length > 0, String(call));
+  }
+  assert.equal(core.count_emval_handles(), before);
+  assert.equal(core.run({ settings: { ...everyday, time: 1 } }).refused, false, 'the module still runs');
+});
+
+test('the progress callback cannot start a run nor change the session under the running one', async () => {
+  const core = await createCorvaneCore();
+  const clean = core.run({ settings: { ...everyday, time: 2 } });
+  core.resetSession();
+  const refusals = [];
+  const calls = [
+    () => core.run({ settings: everyday }),
+    () => core.resetSession(),
+    () => core.restoreSession({ runCounter: 0 }),
+  ];
+  const report = core.run({
+    settings: { ...everyday, time: 2 },
+    progress: (t) => {
+      if (t > 30 && refusals.length === 0) {
+        for (const call of calls) {
+          try { call(); refusals.push('not refused'); } catch (e) { refusals.push(e.message); }
+        }
+      }
+      return true;
+    },
+  });
+  assert.deepEqual(refusals, ['run()', 'resetSession()', 'restoreSession()'].map(
+    (name) => `${name} cannot be called while a run is being computed (from its progress callback)`));
+  assert.equal(report.runNumber, 1);
+  assert.equal(report.xD, clean.xD);
+  assert.equal(report.lastTime, clean.lastTime);
+  // A callback that throws stops the run, and its error comes out of run().
+  assert.throws(() => core.run({ settings: everyday, progress: () => { throw new Error('the page gave up'); } }),
+    /the page gave up/);
+  assert.equal(core.run({ settings: { ...everyday, time: 1 } }).refused, false, 'the module runs after it');
+});

@@ -113,6 +113,7 @@ OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, s
         auto runs = read_scenario(line.scenario, line.run_keys);
         if (const OptionError* err = error_of(runs)) return *err;
         o.runs = std::move(std::get<std::vector<BatchRun>>(runs));
+        o.scenario_path = line.scenario;
         if (o.runs.empty()) return OptionError{"--scenario: \"" + line.scenario + "\" holds no run"};
     } else {
         if (const OptionCheck err = after_value_without_intervention(line.run_keys, line.run_keys)) return *err;
@@ -140,10 +141,26 @@ its start values for ethanol-water, the system's defaults otherwise):
   --feed-flow L/h   --zf X   --feed-temp degC   --feed-tray N
   --reflux R   --reboiler-power kW   --reboiler-eff %   --stages N
   --time min   --name NAME
+  --tolerance precise|specified  the time integration's tolerances: precise
+                                 (the default) or the integrator's defaults
 Intervention (made when --intervene-at is given; after-values not given are
 the system's defaults):
   --intervene-at s   --after-feed-flow   --after-zf   --after-feed-temp
   --after-reflux   --after-reboiler-power   --after-reboiler-eff
+Column with a reflux drum, a reboiler sump and their controllers (--model
+closed-loop; integrated precisely; no intervention):
+  --model as-built|closed-loop
+  --top reflux-ratio|reflux-flow|distillate-flow   what the user sets at the top
+  --bottom reboiler-power|bottoms-flow             ... and at the bottom
+  --reflux-flow   --distillate-flow   --bottoms-flow          mol/s, the set flows
+  --drum-set-point mol   --drum-gain   --drum-reset s (0: proportional only)
+  --sump-set-point mol   --sump-gain   --sump-reset s
+  --temperature-loop on|off   --temperature-on duty|reflux   --temperature-stage N
+  --temperature-set-point degC   --temperature-gain   --temperature-reset s
+  --temperature-lag s
+  --events "T INPUT VALUE; T LOOP set-point VALUE; T LOOP manual [VALUE]; T LOOP automatic"
+      inputs feed-flow feed-composition feed-temperature reflux-ratio reflux-flow
+      distillate-flow bottoms-flow reboiler-power; loops drum sump temperature
 Session and output:
   --scenario FILE.json   an array of runs (objects with the keys above, no dashes);
                          all of them write under the first run's name

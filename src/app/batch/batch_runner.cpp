@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 
+#include "batch/folder_refusal_line.h"
 #include "batch/text_file.h"
 #include "runs/page_texts.h"
 #include "runs/results_paths.h"
@@ -134,6 +135,15 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
         return outcome;
     }
     const std::string folder = results_folder(options.base, options.runs.front().settings.Sim_Name);
+    if (options.overwrite && options.write_files && save) {
+        for (const auto& [option, path] : {std::pair{"--json", &options.json_path}, {"--series", &options.series_path},
+                                           {"--scenario", &options.scenario_path}})
+            if (const OptionCheck inside = check_outside_replaced_folder(option, *path, folder, "the results folder")) {
+                err << "corvane-batch: " << inside->message << '\n';
+                outcome.exit_code = kExitBadInput;
+                return outcome;
+            }
+    }
 
     RunHooks hooks;
     hooks.console =
@@ -174,7 +184,11 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
         try {
             auto prepared = pipeline.prepare(run.settings, folder);
             if (const auto* refusal = std::get_if<FolderRefusal>(&prepared)) {
-                err << folder_refusal_text(*refusal) << '\n';
+                const auto& in_use = pipeline.in_use();
+                err << "corvane-batch: "
+                    << folder_refusal_line(*refusal, folder, "the results folder", pipeline.refusal_cause(),
+                                           in_use ? &*in_use : nullptr)
+                    << '\n';
                 outcome.exit_code = kExitFolderRefused;
                 break;
             }
@@ -202,7 +216,7 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
     if (summary) summary->finish(err);
     if (summary && summary->failed() && outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
     if (last) {
-        if (const OptionCheck e = write_text_file(options.series_path, series_csv(last->series))) {
+        if (const OptionCheck e = write_text_file(options.series_path, series_csv(last->series, last->closed_loop ? &*last->closed_loop : nullptr))) {
             err << "corvane-batch: cannot write \"" << options.series_path << "\": " << e->message << '\n';
             if (outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
         }

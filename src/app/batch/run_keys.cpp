@@ -1,5 +1,7 @@
 #include "batch/run_keys.h"
 
+#include "batch/control_keys.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,7 +16,7 @@ namespace corvane::batch {
 namespace {
 
 // The keys that take a text: no numeric input's.
-constexpr std::string_view kChoiceKeys[] = {"system", "sim-mode", "mode", "name"};
+constexpr std::string_view kChoiceKeys[] = {"system", "sim-mode", "mode", "name", "tolerance"};
 
 std::string after_key(const InputDefinition& in) { return "after-" + std::string(in.key); }
 
@@ -127,10 +129,22 @@ OptionCheck apply_plain_key(const std::string& key, const GivenValue& given, Run
         else return OptionError{"--sim-mode: \"" + value + "\" is not one of lab, design"};
         return std::nullopt;
     }
+    if (key == "tolerance") {
+        const auto t = parse_integration_tolerance(value);
+        if (!t) return OptionError{"--tolerance: \"" + value + "\" is not one of precise, specified"};
+        s.tolerance = *t;
+        return std::nullopt;
+    }
     if (key == "name") {
         if (OptionCheck err = check_simulation_name(value)) return OptionError{"--name: " + err->message};
         s.Sim_Name = value;
         return std::nullopt;
+    }
+    if (is_control_key(key)) {
+        if (control_key_takes_text(key)) return apply_control_text(key, value, s);
+        double v = 0.0;
+        if (OptionCheck err = set_number(key, given, v)) return err;
+        return apply_control_number(key, v, s);
     }
     const InputDefinition* in = input_keyed(key);
     if (!in) return std::nullopt;  // system and mode are settled before
@@ -158,15 +172,19 @@ OptionCheck apply_intervention_key(const std::string& key, const GivenValue& giv
 std::vector<std::string_view> run_key_names() {
     std::vector<std::string_view> names(plain_keys().begin(), plain_keys().end());
     names.insert(names.end(), intervention_keys().begin(), intervention_keys().end());
+    names.insert(names.end(), control_key_names().begin(), control_key_names().end());
     return names;
 }
 
-bool is_run_key(const std::string& key) { return listed(plain_keys(), key) || is_intervention_key(key); }
+bool is_run_key(const std::string& key) {
+    return listed(plain_keys(), key) || is_intervention_key(key) || is_control_key(key);
+}
 
 bool is_intervention_key(const std::string& key) { return listed(intervention_keys(), key); }
 
 bool takes_text(const std::string& key) {
-    return std::find(std::begin(kChoiceKeys), std::end(kChoiceKeys), key) != std::end(kChoiceKeys);
+    return std::find(std::begin(kChoiceKeys), std::end(kChoiceKeys), key) != std::end(kChoiceKeys) ||
+           control_key_takes_text(key);
 }
 
 OptionResult<OperationMode> parse_mode(const std::string& value) {
@@ -200,6 +218,8 @@ OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous, 
     BatchRun run;
     run.settings = start_settings(system);
     run.settings.mode = mode;
+    // A continuation integrates as the run it continues unless told otherwise.
+    if (mode == OperationMode::Transient && previous) run.settings.tolerance = previous->settings.tolerance;
     if (keys.count("intervene-at") || numbers.count("intervene-at")) run.intervention = panel_start_values(system);
     // Every key in the order of their names, whether given as text or as a number.
     std::map<std::string, GivenValue> given;
@@ -213,6 +233,8 @@ OptionResult<BatchRun> build_run(const RunKeys& keys, const BatchRun* previous, 
                               : apply_plain_key(key, value, run.settings);
         if (err) return *err;
     }
+    // The column with drum, sump and controllers integrates precisely.
+    if (run.settings.model == ColumnModel::DrumSump) run.settings.tolerance = IntegrationTolerance::Precise;
     return run;
 }
 
@@ -222,22 +244,11 @@ OptionCheck check_simulation_name(const std::string& name) {
                        " letters, digits, - or _"};
 }
 
-namespace {
-
-// The order the checks go through a run's inputs, and its notes are printed
-// in: the stage count before the feed tray that it bounds, then the
-// operating values, then the simulated time that bounds the intervention time.
-constexpr PageInput kCheckOrder[] = {PageInput::stages,         PageInput::feed_tray,        PageInput::reflux,
-                                     PageInput::reboiler_power, PageInput::feed_composition, PageInput::feed_flow,
-                                     PageInput::feed_temperature, PageInput::reboiler_efficiency,
-                                     PageInput::simulation_time};
-
-}  // namespace
 
 void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedInput&, double& value)>& visit) {
     RunSettings& s = run.settings;
     const InputBounds b = input_bounds(s.sim_mode, system_by_name(s.system));
-    for (const PageInput id : kCheckOrder) {
+    for (const PageInput id : kBoundsCheckOrder) {
         const InputDefinition& in = input_definition(id);
         double v = setting_value(s, id);
         visit({std::string(in.key), std::string(in.words), input_range(id, b, s.Ns, s.tt)}, v);
@@ -246,7 +257,7 @@ void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedI
     if (!run.intervention) return;
     // The operating values before and after an intervention share the bounds.
     InterventionSettings& iv = *run.intervention;
-    for (const PageInput id : kCheckOrder) {
+    for (const PageInput id : kBoundsCheckOrder) {
         const InputDefinition& in = input_definition(id);
         if (!in.operating) continue;
         visit({after_key(in), "after-intervention " + std::string(in.words), input_range(id, b, s.Ns, s.tt)},

@@ -37,7 +37,8 @@ bool is_run_key(const std::string& key);
 OptionError unknown_option(const std::string& key);
 // "intervene-at" or an after-intervention value ("after-reflux", ...).
 bool is_intervention_key(const std::string& key);
-// The keys that take a text, not a number: system, sim-mode, mode, name.
+// The keys that take a text, not a number: system, sim-mode, mode, name,
+// tolerance.
 bool takes_text(const std::string& key);
 // The operation mode a "mode" value names: the short key ("transient") or
 // the page's text ("Transient"); else the error naming the choices.
@@ -47,7 +48,8 @@ OptionResult<OperationMode> parse_mode(const std::string& value);
 // that every value not given is that system's default whatever the order of
 // the keys: the simulation page's start values for the ethanol-water system,
 // the defaults the page loads for another. A "Transient" run after
-// `previous` continues with its system when the keys name none. A run has an
+// `previous` continues with its system and its integration tolerance when
+// the keys name none. A run has an
 // intervention only when "intervene-at" is given; its after-values not given
 // are the system's defaults, as the intervention panel opens with them.
 // A value that cannot be read gives an error naming its key. `numbers` are

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "runs/closed_loop_series.h"
 #include "runs/series_fields.h"
 
 namespace corvane::batch {
@@ -67,6 +68,33 @@ Json profile(const ResultSeries& s, SeriesExtent extent, const char* index_name)
     return rows;
 }
 
+Json loop_summary(const FeedbackLoop& l) {
+    return Json{{"set_point", l.set_point}, {"gain", l.gain}, {"reset_time", l.reset_time}, {"bias", l.bias},
+                {"low", l.low}, {"high", l.high}};
+}
+
+// The column with drum, sump and controllers: its configuration, loops and
+// the last row's values of its own columns.
+Json closed_loop_summary(const ClosedLoopReport& c) {
+    const ColumnControl& k = c.control;
+    Json o;
+    o["top"] = std::string(configuration_key(k.top));
+    o["bottom"] = std::string(configuration_key(k.bottom));
+    o["drum_loop"] = loop_summary(k.drum);
+    o["sump_loop"] = loop_summary(k.sump);
+    if (k.temperature.on) {
+        Json t = loop_summary(k.temperature.loop);
+        t["stage"] = k.temperature.stage;
+        t["on"] = std::string(handle_key(k.temperature.handle));
+        t["lag"] = k.temperature.lag;
+        o["temperature_loop"] = std::move(t);
+    }
+    Json end;
+    for (const ClosedLoopColumn& col : closed_loop_columns(k)) end[col.name] = col.value(k, c.vessels.back());
+    o["end"] = std::move(end);
+    return o;
+}
+
 Json run_summary(const RunReport& r) {
     const ResultSeries& s = r.series;
     const std::size_t last = s.size() - 1;
@@ -76,7 +104,10 @@ Json run_summary(const RunReport& r) {
     o["mode"] = std::string(to_string(r.settings.mode));
     o["sim_mode"] = std::string(to_string(r.settings.sim_mode));
     o["stages"] = r.settings.Ns;
+    if (r.closed_loop) o["model"] = std::string(model_key(r.settings.model));
+    o["tolerance"] = std::string(tolerance_key(r.settings.tolerance));
     o["t_last"] = r.last_time();
+    o["F"] = r.F;
     o["xD"] = r.mt.xD;
     o["D"] = s.D_val[last];
     o["xB"] = r.mt.xB;
@@ -94,10 +125,20 @@ Json run_summary(const RunReport& r) {
     o["rhs_evaluations"] = r.rhs_evaluations;
     o["stop_reason"] = stop_key(r.stop.cause);
     o["stop_detail"] = stop_detail(r.stop);
+    // An operating limit passed while the run went on: its key, first second,
+    // tray and words (no key when none was, so every other entry reads as before).
+    if (r.limit_passed) {
+        const RunStop& at = r.limit_passed->at;
+        o["limit_passed"] = {{"limit", stop_key(at.cause)},
+                             {"t", at.t},
+                             {"tray", at.tray},
+                             {"warning", limit_warning_text(*r.limit_passed)}};
+    }
     o["continuation_solves"] = r.continuation_runs;
     o["continuation_rescues"] = r.continuation_rescues;
     o["trays"] = profile(s, SeriesExtent::stages, "stage");
     o["hydraulics"] = profile(s, SeriesExtent::trays, "tray");
+    if (r.closed_loop) o["closed_loop"] = closed_loop_summary(*r.closed_loop);
     return o;
 }
 

@@ -7,12 +7,14 @@
 #include <thread>
 
 #include "batch/command_line.h"
+#include "batch/folder_refusal_line.h"
 #include "batch/study_curves.h"
 #include "batch/study_file.h"
 #include "batch/study_parts.h"
 #include "batch/study_runner.h"
 #include "batch/study_table.h"
 #include "batch/text_file.h"
+#include "session/folder_lock.h"
 #include "session/results_folder.h"
 
 namespace corvane::batch {
@@ -104,27 +106,22 @@ public:
     // the study is built in made, which also shows that the base can be
     // written. Returns the exit status, or 0.
     int settle(const std::string& place, bool overwrite, std::ostream& err) {
+        // Held to the folder's last save: no other study or session writes into it meanwhile.
+        auto taken = FolderLock::take(place);
+        if (const auto* in_use = std::get_if<FolderInUse>(&taken)) {
+            err << "corvane-batch: " << folder_in_use_line(*in_use, "the study folder") << '\n';
+            return kExitStudyFolderExists;
+        }
+        lock_ = std::move(std::get<FolderLock>(taken));
         auto settled = settle_results_folder(place, FreePlace::built_beside, [overwrite] { return overwrite; });
         if (auto* folder = std::get_if<SettledFolder>(&settled)) {
             folder_ = std::move(*folder);
             return 0;
         }
         const RefusedFolder& refused = std::get<RefusedFolder>(settled);
-        switch (refused.refusal) {
-            case FolderRefusal::exists:
-                err << "corvane-batch: the study folder \"" << place << "\" exists (--overwrite replaces it)\n";
-                return kExitStudyFolderExists;
-            case FolderRefusal::link:
-                err << "corvane-batch: the study folder \"" << place
-                    << "\" is a link; neither it nor what it points to is replaced\n";
-                return kExitStudyFolderExists;
-            case FolderRefusal::not_a_folder:
-                err << "corvane-batch: \"" << place << "\" is not a folder; the study folder cannot go there\n";
-                return kExitStudyFolderExists;
-            case FolderRefusal::not_removed: break;
-        }
-        err << "corvane-batch: the study folder cannot be written: " << refused.cause << '\n';
-        return kExitStudyFolderNotSaved;
+        err << "corvane-batch: " << folder_refusal_line(refused.refusal, place, "the study folder", refused.cause, nullptr)
+            << '\n';
+        return refused.refusal == FolderRefusal::not_removed ? kExitStudyFolderNotSaved : kExitStudyFolderExists;
     }
 
     bool wanted() const { return folder_.built_beside(); }
@@ -138,8 +135,12 @@ public:
         if (const OptionCheck written = write_text_file(into + "Study_" + name + ".csv", table)) e = written->message;
         if (!e && save_plot) e = save_plot(plot, into + "Study_" + name + ".png");
         if (!e) {
-            if (const std::optional<std::string> placed = folder_.put_in_place())
-                e = "cannot put it at \"" + folder_.folder() + "\": " + *placed;
+            if (const std::optional<std::string> placed = folder_.put_in_place()) {
+                // Complete, but not at its place: kept where it was built, and told.
+                e = "cannot put it at \"" + folder_.folder() + "\": " + *placed + "; the study's files are in \"" +
+                    folder_.files_folder() + "\"";
+                folder_.keep_where_built();
+            }
         }
         if (!e) return 0;
         err << "corvane-batch: the study folder not saved: " << *e << '\n';
@@ -147,6 +148,7 @@ public:
     }
 
 private:
+    FolderLock lock_;
     SettledFolder folder_;
 };
 
@@ -191,7 +193,17 @@ int put_outputs(const StudyOptions& o, const CheckedStudy& c, const std::string&
 // when its place or the base stops the study.
 int settled_folder(const StudyOptions& o, const CheckedStudy& c, StudyFolderPlan& folder, std::ostream& err) {
     if (!o.write_files || o.shard) return 0;
-    return folder.settle(study_folder(o.base, c.name()), o.overwrite, err);
+    const std::string place = study_folder(o.base, c.name());
+    if (o.overwrite) {
+        std::vector<std::pair<std::string, std::string>> files{{"--table", o.table_path}, {"--study", o.study_path}};
+        for (const std::string& part : o.merge_parts) files.emplace_back("--merge", part);
+        for (const auto& [option, path] : files)
+            if (const OptionCheck inside = check_outside_replaced_folder(option, path, place, "the study folder")) {
+                err << "corvane-batch: " << inside->message << '\n';
+                return kExitBadStudy;
+            }
+    }
+    return folder.settle(place, o.overwrite, err);
 }
 
 int merge_parts(const StudyOptions& o, std::ostream& out, std::ostream& err, const SaveStudyPlot& save_plot) {

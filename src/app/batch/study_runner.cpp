@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "model/console.h"
+#include "runs/page_texts.h"
 #include "runs/result_tables.h"
 #include "runs/run_session.h"
 #include "session/run_pipeline.h"
@@ -62,9 +63,15 @@ PointResult point_result(const RunReport& r) {
     p.xB = r.mt.xB;
     if (!r.series.D_val.empty()) p.D = r.series.D_val.back();
     if (!r.series.B_val.empty()) p.B = r.series.B_val.back();
-    p.warning = r.warnings.first || r.warnings.second;
+    // An operating limit the run went on past warns the point, and its words follow the stop's.
+    p.warning = r.warnings.first || r.warnings.second || r.limit_passed.has_value();
     p.stop = r.stop.cause;
     p.stop_detail = stop_detail(r.stop);
+    if (r.limit_passed) {
+        if (!p.stop_detail.empty()) p.stop_detail += ' ';
+        p.stop_detail += limit_warning_line(*r.limit_passed);
+        p.stop_detail += '.';
+    }
     p.runtime_s = r.time_int;
     return p;
 }

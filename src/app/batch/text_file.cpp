@@ -45,16 +45,35 @@ OptionCheck check_output_file(const std::string& option, const std::string& path
     for (const std::string& input : inputs)
         if (!input.empty() && fs::equivalent(path, input, ec))
             return OptionError{named + " is the input \"" + input + "\"; it would be overwritten"};
-    const fs::file_status status = fs::status(path, ec);
+    // A link is written where it points: the file behind it is checked as a plain path would be.
+    const fs::path target = file_behind_links(path, ec);
+    if (ec) return OptionError{named + ": " + ec.message()};
+    const fs::file_status status = fs::status(target, ec);
     if (fs::is_directory(status)) return OptionError{named + " is a folder"};
-    if (!replaceable_file(path)) return std::nullopt;  // a pipe or a terminal: written as it reads
-    // The file is replaced by renaming a new one beside it, in the folder of a link's target.
-    fs::path folder = fs::weakly_canonical(fs::absolute(path, ec), ec).parent_path();
+    if (!replaceable_file(target.string())) return std::nullopt;  // a pipe or a terminal: written as it reads
+    // The file is replaced by renaming a new one beside it.
+    fs::path folder = fs::weakly_canonical(fs::absolute(target, ec), ec).parent_path();
     if (ec) return OptionError{named + ": " + ec.message()};
     if (!fs::is_directory(folder, ec)) return OptionError{named + ": the folder \"" + folder.string() + "\" does not exist"};
     if (::access(folder.c_str(), W_OK) != 0)
         return OptionError{named + ": cannot write in \"" + folder.string() + "\": " + std::strerror(errno)};
     return std::nullopt;
+}
+
+OptionCheck check_outside_replaced_folder(const std::string& option, const std::string& path,
+                                          const std::string& folder, const std::string& what) {
+    if (path.empty()) return std::nullopt;
+    std::error_code ec;
+    fs::path replaced = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (!replaced.has_filename()) replaced = replaced.parent_path();
+    const fs::path file = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec || replaced.empty()) return std::nullopt;
+    auto f = file.begin();
+    for (auto r = replaced.begin(); r != replaced.end(); ++r, ++f)
+        if (f == file.end() || *f != *r) return std::nullopt;
+    if (f == file.end()) return std::nullopt;  // the folder itself: refused as a folder elsewhere
+    return OptionError{option + " \"" + path + "\" is inside " + what + " \"" + folder +
+                       "\" that --overwrite replaces; it would be lost"};
 }
 
 OptionResult<std::string> read_text_file(const std::string& path, std::size_t limit) {

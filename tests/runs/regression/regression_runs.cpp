@@ -18,11 +18,11 @@ namespace {
 
 // Columns of the fixture: the run's inputs, then what was recorded.
 constexpr const char* kHeader =
-    "id,continues,slow,system,sim_mode,mode,Ns,feed_tray,tt_min,R,RP_kW,zF,F_Lh,TF_C,eff_pct,"
+    "id,continues,slow,system,sim_mode,mode,Ns,feed_tray,tt_min,R,RP_kW,zF,F_Lh,TF_C,eff_pct,tolerance,"
     "t_I,after_R,after_RP,after_zF,"
     "t_last,xD,D,xB,B,warning,stop_reason,evaluations,outputs,"
     "xD_noise,D_noise,xB_noise,B_noise,evaluations_noise";
-constexpr std::size_t kColumns = 33;
+constexpr std::size_t kColumns = 34;
 
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> cells;
@@ -51,6 +51,13 @@ SimulationMode sim_mode_from(const std::string& text) {
     throw std::runtime_error("unknown simulation mode: " + text);
 }
 
+// "precise" or "specified".
+IntegrationTolerance tolerance_from(const std::string& key) {
+    for (IntegrationTolerance t : kIntegrationTolerances)
+        if (tolerance_key(t) == key) return t;
+    throw std::runtime_error("unknown integration tolerance: " + key);
+}
+
 std::string g17(double v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.17g", v);
@@ -75,32 +82,33 @@ RegressionCase parse_case(const std::vector<std::string>& c) {
     s.F_Lh = number(c[12]);
     s.TF = number(c[13]);
     s.Qreb_eff_set = number(c[14]);
-    if (!c[15].empty()) {
+    s.tolerance = tolerance_from(c[15]);
+    if (!c[16].empty()) {
         InterventionSettings iv;
-        iv.t_I = number(c[15]);
+        iv.t_I = number(c[16]);
         iv.after = s.operating_point();
-        iv.after.R = number(c[16]);
-        iv.after.RP = number(c[17]);
-        iv.after.zF = number(c[18]);
+        iv.after.R = number(c[17]);
+        iv.after.RP = number(c[18]);
+        iv.after.zF = number(c[19]);
         r.intervention = iv;
     }
-    if (!c[19].empty()) {
+    if (!c[20].empty()) {
         RunOutcome& o = r.recorded;
-        o.t_last = number(c[19]);
-        o.xD = number(c[20]);
-        o.D = number(c[21]);
-        o.xB = number(c[22]);
-        o.B = number(c[23]);
-        o.warning = c[24];
-        o.stop_reason = c[25];
-        o.evaluations = static_cast<long>(number(c[26]));
-        o.outputs = static_cast<std::size_t>(number(c[27]));
+        o.t_last = number(c[20]);
+        o.xD = number(c[21]);
+        o.D = number(c[22]);
+        o.xB = number(c[23]);
+        o.B = number(c[24]);
+        o.warning = c[25];
+        o.stop_reason = c[26];
+        o.evaluations = static_cast<long>(number(c[27]));
+        o.outputs = static_cast<std::size_t>(number(c[28]));
         RoundingNoise& n = r.noise;
-        n.xD = number(c[28]);
-        n.D = number(c[29]);
-        n.xB = number(c[30]);
-        n.B = number(c[31]);
-        n.evaluations = static_cast<long>(number(c[32]));
+        n.xD = number(c[29]);
+        n.D = number(c[30]);
+        n.xB = number(c[31]);
+        n.B = number(c[32]);
+        n.evaluations = static_cast<long>(number(c[33]));
     }
     return r;
 }
@@ -170,7 +178,7 @@ void write_cases(std::ostream& out, const std::vector<RegressionCase>& cases) {
         out << c.id << ',' << c.continues << ',' << (c.slow ? "slow" : "") << ',' << s.system << ',' << to_string(s.sim_mode)
             << ',' << to_string(s.mode) << ',' << s.Ns << ',' << s.feed_tray << ',' << g17(s.tt) << ',' << g17(s.R)
             << ',' << g17(s.RP) << ',' << g17(s.zF) << ',' << g17(s.F_Lh) << ',' << g17(s.TF) << ','
-            << g17(s.Qreb_eff_set) << ',';
+            << g17(s.Qreb_eff_set) << ',' << tolerance_key(s.tolerance) << ',';
         if (c.intervention) {
             const InterventionSettings& iv = *c.intervention;
             out << g17(iv.t_I) << ',' << g17(iv.after.R) << ',' << g17(iv.after.RP) << ',' << g17(iv.after.zF);

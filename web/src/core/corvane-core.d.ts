@@ -19,12 +19,10 @@
 // JS (they stay valid after later calls).
 //
 // Changes to this contract are made in the same commit as the module's and
-// noted here.
-// History: v1, the first contract. v2 (with the first module): checkInput and
-// correctInput take the InputSpec; startSettings() added. v3 (the page's
-// web/core/NEEDS.md items 1-4): replayTexts and interventionLine in the
-// report, checkName, pageLines; lightComponent is the window's MVC ("EtOH").
-// v4: startFixes, the core's rule for what an operation mode fixes.
+// raise its version. Contract version 5 (v5: RunReport.limitPassed; run()
+// and checkSettings() refuse a value outside the window's bounds; a call from
+// inside a run's progress callback that would run or change the session is
+// an Error).
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -244,6 +242,12 @@ export interface RunReport {
   stopReason: StopReason;
   /** The stop's whole text with its time and a hint ("Stopped at 8.0 s: …. Try: …."); "" for "end". */
   stopDetail: string;
+  /**
+   * The first kept second beyond one of the column's operating limits when the
+   * run went on past it (its stop key, time, tray and the warning's words:
+   * "trays flooded from 42 s: tray 3's froth is 0.008 % liquid, 66.8 m high"); null when none was.
+   */
+  limitPassed: { limit: StopReason; t: number; tray: number; warning: string } | null;
   /** Warning lines as the window shows them, and the flags. */
   warnings: { first: boolean; second: boolean; lines: string[] };
   /** The information line: "Run #1  Simulation Time: 600s  Runtime: 0s". */

@@ -1,0 +1,23 @@
+#pragma once
+// The columns a run of the column with drum, sump and controllers adds to
+// its written series, described once: the drum's and the sump's
+// composition and holdup, the reflux, the reflux ratio and the duty (the
+// distillate and bottoms flows are the series' own), then for each loop its
+// measured value, set point and output.
+
+#include <string>
+#include <vector>
+
+#include "runs/closed_loop_report.h"
+
+namespace corvane {
+
+struct ClosedLoopColumn {
+    std::string name;  // e.g. "MDrum (mol)", "sump level output (mol/s)"
+    double (*value)(const ColumnControl& control, const DrumSumpValues& row);
+};
+
+// The columns of the run's report, in order; the temperature loop's only when it is on.
+std::vector<ClosedLoopColumn> closed_loop_columns(const ColumnControl& control);
+
+}  // namespace corvane
