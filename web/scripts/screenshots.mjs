@@ -44,6 +44,9 @@ try {
   await page.screenshot({ path: path.join(out, 'replay-figure2-1366x768.png') });
   await page.getByRole('tab', { name: 'McCabe-Thiele' }).click();
   await page.screenshot({ path: path.join(out, 'mccabe-1366x768.png') });
+  await page.getByLabel('Show trays').check();
+  await page.screenshot({ path: path.join(out, 'mccabe-trays-1366x768.png') });
+  await page.getByLabel('Show trays').uncheck();
   await page.getByRole('tab', { name: 'Flows, compositions, holdups' }).click();
   for (const [w, h] of [[1366, 768], [1920, 1080], [390, 844]]) {
     await page.setViewportSize({ width: w, height: h });

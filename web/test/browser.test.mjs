@@ -942,3 +942,25 @@ test('runs kept whole by an earlier page are split on opening, listed, shown and
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test('"Show trays" draws the end state\'s trays and the ideal stages on the McCabe-Thiele diagram, and saves them', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, { ...EVERYDAY, time: 1 });
+  await runOnPage(page);
+  await page.getByRole('tab', { name: 'McCabe-Thiele' }).click();
+  const drawn = () => page.locator('.mccabe-picture svg').evaluate((svg) => ({
+    trays: svg.querySelectorAll('circle').length,
+    stages: [...svg.querySelectorAll('polyline')].filter((p) => p.querySelector('title')?.textContent === 'ideal stages').length,
+  }));
+  assert.deepEqual(await drawn(), { trays: 0, stages: 0 }, 'off at first');
+  await page.getByLabel('Show trays').check();
+  assert.deepEqual(await drawn(), { trays: 7, stages: 1 });
+  assert.deepEqual(await page.locator('.mccabe-legend li').allTextContents(),
+    ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line', 'ideal stages', 'trays']);
+  const [svg] = await savedFiles(page, () => page.locator('.mccabe').getByRole('button', { name: 'Save SVG' }).click());
+  assert.equal((svg.bytes.toString('utf8').match(/<circle /g) ?? []).length, 7);
+  await page.getByLabel('Show trays').uncheck();
+  assert.deepEqual(await drawn(), { trays: 0, stages: 0 });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
