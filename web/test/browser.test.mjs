@@ -520,9 +520,10 @@ test('during a 50-stage design run a main-thread timer never waits longer than 1
   assert.ok(gaps.ticks > 50, `the timer ran (${gaps.ticks} ticks)`);
   assert.ok(gaps.max < 100, `the longest wait of a main-thread timer was ${gaps.max.toFixed(1)} ms`);
 
-  // The same run again, stopped part way: it is kept and shown with what it has.
+  // The same run again, stopped early (so that the Stop lands within the run
+  // on a busy machine too): it is kept and shown with what it has.
   await page.locator('button.run').click();
-  await page.waitForFunction(() => document.querySelector('progress').value > 0.1, null, { timeout: 120_000, polling: 200 });
+  await page.waitForFunction(() => document.querySelector('progress').value > 0.05, null, { timeout: 120_000, polling: 20 });
   await page.getByRole('button', { name: 'Stop' }).click();
   await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 1 && !document.body.dataset.running, null, { timeout: 120_000, polling: 200 });
   const stopped = (await storedRuns(page)).at(-1);
@@ -539,7 +540,7 @@ test('without cross-origin isolation Stop ends the worker and the run is shown u
   await choose(page, 'Simulation Mode', 'Design Simulation');
   await settle(page, { ...EVERYDAY, stages: 50, 'feed-tray': 25, time: 25 });
   await page.locator('button.run').click();
-  await page.waitForFunction(() => document.querySelector('progress').value > 0.1, null, { timeout: 120_000, polling: 200 });
+  await page.waitForFunction(() => document.querySelector('progress').value > 0.05, null, { timeout: 120_000, polling: 20 });
   const reached = await page.evaluate(() => document.querySelector('progress').value * 1500);
   await page.getByRole('button', { name: 'Stop' }).click();
   await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 0 && !document.body.dataset.running, null, { timeout: 120_000, polling: 200 });
