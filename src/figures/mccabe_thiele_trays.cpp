@@ -9,6 +9,7 @@ namespace {
 
 const QColor kTrayColour(QStringLiteral("#E69F00"));
 const QColor kStepColour(QStringLiteral("#555555"));
+constexpr const char* kTrayPointsName = "trays";
 
 }  // namespace
 
@@ -41,12 +42,19 @@ std::pair<QCPCurve*, QCPCurve*> add_tray_overlay(QCPAxisRect* panel, const TrayO
     steps->setData(overlay.step_x, overlay.step_y);
     steps->setVisible(false);
     auto* trays = new QCPCurve(x_axis, y_axis);
-    trays->setObjectName(QStringLiteral("trays"));
+    trays->setObjectName(QLatin1String(kTrayPointsName));
     trays->setLineStyle(QCPCurve::lsNone);
     trays->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::black, 1.2), QBrush(kTrayColour), 8));
     trays->setData(overlay.tray_x, overlay.tray_y);
     trays->setVisible(false);
     return {trays, steps};
+}
+
+bool is_tray_points(const QCPCurve& curve) { return curve.objectName() == QLatin1String(kTrayPointsName); }
+
+QString tray_point_name(int index, int count) {
+    const QString name = QStringLiteral("Tray %1").arg(index + 1);
+    return index + 1 == count ? name + QStringLiteral(" (Reboiler)") : name;
 }
 
 }  // namespace corvane

@@ -34,4 +34,10 @@ TrayOverlay mccabe_thiele_trays(const ResultSeries* series, const McCabeThiele& 
 // and "ideal stages" (the staircase), hidden; returns them in that order.
 std::pair<QCPCurve*, QCPCurve*> add_tray_overlay(QCPAxisRect* panel, const TrayOverlay& overlay);
 
+// Whether a curve is the overlay's tray points, and the name of its point
+// `index` (0-based) among `count`: "Tray 4", the last "Tray 7 (Reboiler)",
+// as the tray table names them.
+bool is_tray_points(const QCPCurve& curve);
+QString tray_point_name(int index, int count);
+
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include "figures/result_figures.h"
 
 #include "figures/figure_style.h"
+#include "figures/legend_placement.h"
 #include "figures/stage_scale.h"
 #include "properties/mixture.h"
 #include "runs/whole_file.h"
@@ -219,6 +220,9 @@ std::unique_ptr<QCustomPlot> build_time_figure(const ResultSeries& s,
         plot->plotLayout()->addElement(0, 1, new fs::StageColourBar(plot.get(), s.Ns, first));
         plot->plotLayout()->setColumnStretchFactors({1.0, 0.001});
     }
+    // Laid out at its size, each legend moves where it hides no curve.
+    plot->replot();
+    for (QCPAxisRect* rect : plot->axisRects()) fs::place_legend_clear_of_curves(rect);
     plot->replot();
     return plot;
 }

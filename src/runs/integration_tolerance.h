@@ -45,6 +45,10 @@ constexpr std::string_view to_string(IntegrationTolerance t) {
     return "Precise";
 }
 
+// The setting's caption, where a front end offers it and where a run's
+// information or settings name it.
+inline constexpr std::string_view kIntegrationToleranceCaption = "Integration tolerance";
+
 // "precise" or "specified": the key of the batch program's option, of
 // scenario and study files and of the web module.
 constexpr std::string_view tolerance_key(IntegrationTolerance t) {

@@ -80,6 +80,10 @@ std::string simulation_name_message(std::string_view lowered, std::size_t limit)
 
 std::string first_information_text() { return "Run #1  Simulation Time: 0s  Runtime: 0s"; }
 
+std::string integration_tolerance_line(IntegrationTolerance t) {
+    return std::string(kIntegrationToleranceCaption) + ": " + std::string(to_string(t));
+}
+
 std::string intervention_time_text(int seconds) { return "Intervention Time: " + std::to_string(seconds) + "s"; }
 
 std::string refused_run_message(RunSettingsFault fault, const RunSettings& s, const RunSession& session) {

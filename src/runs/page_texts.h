@@ -65,6 +65,10 @@ std::string simulation_name_message(std::string_view lowered, std::size_t limit)
 // Time: 0s  Runtime: 0s".
 std::string first_information_text();
 
+// A run's integration tolerance as its information shows it:
+// "Integration tolerance: Precise".
+std::string integration_tolerance_line(IntegrationTolerance t);
+
 // The warning lines after a run.
 inline constexpr std::string_view kNoWarningText = "Warning: None";
 inline constexpr std::string_view kPlainWarningText = "Warning: Possible Error at the End of the Simulation Time.";

@@ -1,5 +1,6 @@
 #include "runs/run_stop.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace corvane {
@@ -111,6 +112,11 @@ std::string stop_detail(const RunStop& s) {
     std::string text = format("Stopped at %.1f s: ", s.t) + stop_reason_text(s) + ".";
     if (const std::string hint = stop_hint(s); !hint.empty()) text += " Try: " + hint + ".";
     return text;
+}
+
+std::string stop_text(const RunStop& s, double run_time) {
+    if (s.cause != StopCause::cancelled) return stop_detail(s);
+    return format("Stopped at %.0f s of %.0f s by the user", std::floor(s.t), std::round(run_time));
 }
 
 }  // namespace corvane

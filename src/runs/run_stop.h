@@ -63,4 +63,10 @@ std::string stop_hint(const RunStop& stop);
 // that reached its time.
 std::string stop_detail(const RunStop& stop);
 
+// The stop as the page and the workbook say it: the user's stop by the whole
+// seconds reached and the run's time, "Stopped at 212 s of 1500 s by the
+// user"; any other as stop_detail. run_time: the simulated time the run was
+// to reach, s.
+std::string stop_text(const RunStop& stop, double run_time);
+
 }  // namespace corvane

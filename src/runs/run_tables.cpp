@@ -9,6 +9,14 @@ std::string mvc_heading(std::string_view prefix, std::string_view MVC) {
     return std::string(prefix) + " (" + std::string(MVC) + ")";
 }
 
+// The run's integration tolerance as the settings' last row, in each of
+// their `columns` (both phases of an intervention run integrate alike), so
+// that every row before it stays where it has always been.
+void add_tolerance_row(ResultTable& t, IntegrationTolerance tolerance, std::size_t columns) {
+    t.row_labels.emplace_back(kIntegrationToleranceCaption);
+    t.cells.emplace_back(columns, TableValue(std::string(to_string(tolerance))));
+}
+
 ResultTable column_settings_plain(const RunReport& r) {
     const RunSettings& s = r.settings;
     ResultTable t;
@@ -16,6 +24,7 @@ ResultTable column_settings_plain(const RunReport& r) {
     t.row_labels = {"R", "RP (kW)", "RP_eff (%)", "F (L/h)", mvc_heading("zF", r.MVC()), "nF", "TF (°C)", "NS"};
     for (double v : {s.R, s.RP, s.Qreb_eff_set, s.F_Lh, s.zF, double(s.feed_tray), s.TF, double(s.Ns)})
         t.cells.push_back({round3(v)});
+    add_tolerance_row(t, s.tolerance, 1);
     return t;
 }
 
@@ -37,6 +46,7 @@ ResultTable column_settings_intervention(const RunReport& r) {
         {(long long)s.Ns, (long long)s.Ns},
         {yes_or_none(r.warnings.first), yes_or_none(r.warnings.second)},
     };
+    add_tolerance_row(t, s.tolerance, 2);
     return t;
 }
 
@@ -63,6 +73,9 @@ ResultTable run_info(const RunReport& r) {
     if (!r.intervention) add("Warning", yes_or_none(r.warnings.first));
     // Only a run that went on past an operating limit has this row.
     if (r.limit_passed) add("Operating Limit", limit_warning_text(*r.limit_passed));
+    // A run that ended before its time says why, so its block never reads
+    // as a complete run.
+    if (r.stop.early()) add("Stop", stop_text(r.stop, 60.0 * s.tt));
     return t;
 }
 

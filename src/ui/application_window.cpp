@@ -16,8 +16,11 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 
+#include "runs/run_settings.h"
 #include "ui/d_canvas.h"
 #include "ui/display.h"
+#include "ui/help_windows.h"
+#include "ui/tolerance_menu.h"
 
 namespace corvane::ui {
 
@@ -100,10 +103,16 @@ ApplicationWindow::ApplicationWindow(PageFactory simulation_page,
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, kind] { show_frame(kind); });
+        return menu;
     };
-    add_menu(QStringLiteral("Simulator"), QKeySequence(Qt::Key_F1), PageKind::SimulationPage);
+    QMenu* simulator = add_menu(QStringLiteral("Simulator"), QKeySequence(Qt::Key_F1), PageKind::SimulationPage);
     add_menu(QStringLiteral("Legal Information"), QKeySequence(Qt::Key_F2),
              PageKind::LegalInformationPage);
+    // The run setting a student need not touch, below the page's own entry;
+    // the simulation page takes it up.
+    simulator->addSeparator();
+    tolerance_menu_ = new ToleranceMenu(RunSettings{}.tolerance, simulator);
+    simulator->addMenu(tolerance_menu_);
 
     const std::array<std::pair<PageFactory*, PageKind>, 2> factories{{
         {&simulation_page, PageKind::SimulationPage},
@@ -115,6 +124,11 @@ ApplicationWindow::ApplicationWindow(PageFactory simulation_page,
         pages_[i] = page;
         stack_->addWidget(page);
     }
+
+    // Help for a student: what the figures show, and the user guide.
+    add_menu_action(QStringLiteral("Help"), QStringLiteral("What the figures show"),
+                    [this] { open_figures_help(this); });
+    add_menu_action(QStringLiteral("Help"), QStringLiteral("User guide"), [this] { open_user_guide(this); });
 
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowIcon(program_icon());
@@ -153,6 +167,20 @@ void ApplicationWindow::showEvent(QShowEvent* event) {
 }
 
 void ApplicationWindow::show_frame(PageKind kind) { stack_->setCurrentWidget(page(kind)); }
+
+QAction* ApplicationWindow::add_menu_action(const QString& menu_title, const QString& text,
+                                            std::function<void()> action) {
+    QMenu* menu = nullptr;
+    for (QAction* entry : menuBar()->actions())
+        if (entry->menu() && entry->text() == menu_title) menu = entry->menu();
+    if (!menu) {
+        menu = menuBar()->addMenu(menu_title);
+        menu->setTearOffEnabled(false);
+    }
+    QAction* added = menu->addAction(text);
+    connect(added, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    return added;
+}
 
 QWidget* ApplicationWindow::current_page() const { return stack_->currentWidget(); }
 

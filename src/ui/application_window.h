@@ -14,6 +14,7 @@
 
 #include "ui/display.h"
 
+class QAction;
 class QScrollArea;
 class QStackedWidget;
 
@@ -24,6 +25,7 @@ enum class PageKind { SimulationPage = 0, LegalInformationPage = 1 };
 inline constexpr const char* kIconFile = "corvane_icon.svg";
 
 class ApplicationWindow;
+class ToleranceMenu;
 
 // Builds one page as a child of container; the window passes itself, whose
 // display values the page takes.
@@ -32,7 +34,8 @@ using PageFactory = std::function<QWidget*(QWidget* container, ApplicationWindow
 class ApplicationWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds the menu bar ("Simulator" F1, "Legal Information" F2), both
+    // Builds the menu bar ("Simulator" F1 with the integration tolerance
+    // choice under it, "Legal Information" F2), both
     // pages in the order simulation, legal, the title "Corvane", the icon from
     // the asset folder and the white background, and raises the simulation
     // page. A missing factory gives a stand-in page with the page kind's
@@ -48,7 +51,13 @@ public:
     // Raises the page of that kind; both pages live as long as the window.
     void show_frame(PageKind kind);
 
+    // Adds an entry to the menu with that title (a new menu at the end when
+    // there is none); returns its action.
+    QAction* add_menu_action(const QString& menu_title, const QString& text, std::function<void()> action);
+
     QWidget* page(PageKind kind) const { return pages_[static_cast<int>(kind)]; }
+    // The Simulator menu's integration tolerance choice (made before the pages).
+    ToleranceMenu* tolerance_menu() const { return tolerance_menu_; }
     QWidget* current_page() const;
 
     // The window at the size its content needs, within the screen's free
@@ -64,6 +73,7 @@ private:
     AppDisplay display_;
     QScrollArea* page_area_ = nullptr;
     QStackedWidget* stack_ = nullptr;
+    ToleranceMenu* tolerance_menu_ = nullptr;
     std::array<QWidget*, 2> pages_{};
 };
 

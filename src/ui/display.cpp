@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -55,6 +57,20 @@ QString base_path_for(const QString& executable_dir) {
     return executable_dir;
 }
 
+bool is_writable_folder(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) return false;
+    // Permissions alone do not tell (a read-only mount, an administrator's
+    // rights): a file is made there and removed.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".corvane-probe-XXXXXX")));
+    return probe.open();
+}
+
+ResultsBase results_base_for(const QString& program_base, const QString& documents) {
+    if (is_writable_folder(program_base)) return {program_base, {}};
+    return {documents, QStringLiteral("Results are saved under %1 (the program's folder cannot be written).")
+                           .arg(QDir::toNativeSeparators(documents))};
+}
+
 QString asset_folder_for(const QString& executable_dir) {
     QString folder = QDir::cleanPath(QDir(executable_dir).absoluteFilePath(QStringLiteral("assets")));
     if (!folder.endsWith('/')) folder += '/';
@@ -67,7 +83,10 @@ AppDisplay measure_display() {
     QString exe_dir = QCoreApplication::applicationDirPath();
     const QString resolved = QFileInfo(exe_dir).canonicalFilePath();
     if (!resolved.isEmpty()) exe_dir = resolved;
-    display.main_path = base_path_for(exe_dir);
+    const ResultsBase base = results_base_for(
+        base_path_for(exe_dir), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    display.main_path = base.path;
+    display.base_note = base.note;
     display.asset_folder = asset_folder_for(exe_dir);
     return display;
 }

@@ -45,6 +45,19 @@ QList<int> screen_widths();
 // bundle, the folder itself otherwise.
 QString base_path_for(const QString& executable_dir);
 
+// Whether a file can be made in the folder (tried, and removed again).
+bool is_writable_folder(const QString& folder);
+
+// Where the results folders go, and what the page says of it once.
+struct ResultsBase {
+    QString path;
+    QString note;  // empty when the results go beside the program
+};
+
+// The program's base path while it can be written, else the documents
+// folder, with a note naming it.
+ResultsBase results_base_for(const QString& program_base, const QString& documents);
+
 // The absolute asset folder inside the executable's folder, with a trailing
 // separator.
 QString asset_folder_for(const QString& executable_dir);
@@ -56,6 +69,7 @@ QString asset_folder_for(const QString& executable_dir);
 struct AppDisplay {
     DisplayScaling scaling;
     QString main_path;     // base path for results
+    QString base_note;     // said once on the page when the results go elsewhere than beside the program
     QString asset_folder;  // ends with '/'
 
     // Path of a file in the asset folder.
@@ -63,7 +77,8 @@ struct AppDisplay {
 };
 
 // Measures the screens of the running QGuiApplication and the executable's
-// folder (symbolic links resolved).
+// folder (symbolic links resolved); the results go beside the program, or to
+// the user's documents folder where the program's folder cannot be written.
 AppDisplay measure_display();
 
 // A font of the given family and size in points at the display scaling: its

@@ -12,7 +12,9 @@
 #include <QMessageBox>
 #include <QToolTip>
 
+#include "figures/legend_placement.h"
 #include "figures/stage_scale.h"
+#include "runs/help_texts.h"
 #include "ui/figure_export.h"
 
 namespace corvane::ui {
@@ -96,11 +98,13 @@ QPointF curve_point_at(const QCPCurve& curve, int index) {
     return {point->key, point->value};
 }
 
-QString curve_point_text(const QCPCurve& curve, const QPointF& point) {
+// The point's x and y under its name: `name`, else the curve's.
+QString curve_point_text(const QCPCurve& curve, const QPointF& point, const QString& name = {}) {
     const QString xy = QStringLiteral("%1: %2\n%3: %4")
                            .arg(curve.keyAxis()->label(), value_text(point.x()), curve.valueAxis()->label(),
                                 value_text(point.y()));
-    return curve.objectName().isEmpty() ? xy : curve.objectName() + QLatin1Char('\n') + xy;
+    const QString shown_name = name.isEmpty() ? curve.objectName() : name;
+    return shown_name.isEmpty() ? xy : shown_name + QLatin1Char('\n') + xy;
 }
 
 // The window's title as a file name without its suffix.
@@ -167,14 +171,7 @@ FigureExplorer::FigureExplorer(QCustomPlot* plot, SavePathChooser choose_path, s
 
 QCPAxisRect* FigureExplorer::panel_at(const QPointF& pos) const { return plot_->axisRectAt(pos); }
 
-QCPLegend* FigureExplorer::legend_of(QCPAxisRect* panel) {
-    if (!panel) return nullptr;
-    QCPLayoutInset* inset = panel->insetLayout();
-    for (int i = 0; i < inset->elementCount(); ++i) {
-        if (auto* legend = qobject_cast<QCPLegend*>(inset->elementAt(i))) return legend;
-    }
-    return nullptr;
-}
+QCPLegend* FigureExplorer::legend_of(QCPAxisRect* panel) { return panel ? figure_style::panel_legend(panel) : nullptr; }
 
 void FigureExplorer::reset_view(QCPAxisRect* panel) {
     const auto built = built_ranges_.find(panel);
@@ -184,16 +181,44 @@ void FigureExplorer::reset_view(QCPAxisRect* panel) {
     plot_->replot();
 }
 
-void FigureExplorer::toggle_series(QCPAbstractPlottable* series) {
-    if (!series) return;
-    const bool show = !series->visible();
+QList<QCPAbstractPlottable*> FigureExplorer::toggled_with(const QCPAbstractPlottable* series) const {
+    QList<QCPAbstractPlottable*> together;
     const QString stage = stage_of(series->name());
-    QCPAxisRect* panel = series->keyAxis()->axisRect();
-    QCPLegend* legend = legend_of(panel);
+    const QCPAxisRect* panel = series->keyAxis()->axisRect();
     for (int p = 0; p < plot_->plottableCount(); ++p) {
         QCPAbstractPlottable* other = plot_->plottable(p);
         const bool same_stage = other == series || (!stage.isEmpty() && stage_of(other->name()) == stage);
-        if (other->keyAxis()->axisRect() != panel || !same_stage) continue;
+        if (other->keyAxis()->axisRect() == panel && same_stage) together.append(other);
+    }
+    return together;
+}
+
+QString FigureExplorer::legend_entry_text(const QPointF& pos) const {
+    const QCPLegend* legend = legend_of(panel_at(pos));
+    for (int i = 0; legend && i < legend->itemCount(); ++i) {
+        auto* entry = qobject_cast<QCPPlottableLegendItem*>(legend->item(i));
+        if (!entry || !entry->rect().contains(pos.toPoint())) continue;
+        QStringList names;
+        for (const QCPAbstractPlottable* p : toggled_with(entry->plottable())) names.append(p->name());
+        const QString what = names.size() > 1 ? names.mid(0, names.size() - 1).join(QStringLiteral(", ")) +
+                                                     QStringLiteral(" and ") + names.back()
+                                               : names.join(QString());
+        const QString click =
+            (entry->plottable()->visible() ? QStringLiteral("A click hides ") : QStringLiteral("A click shows ")) + what;
+        // What the entry's abbreviation means, first.
+        const std::string meaning = label_help(entry->plottable()->name().toStdString());
+        return meaning.empty() ? click
+                               : entry->plottable()->name() + QStringLiteral(": ") + QString::fromStdString(meaning) +
+                                     QLatin1Char('\n') + click;
+    }
+    return {};
+}
+
+void FigureExplorer::toggle_series(QCPAbstractPlottable* series) {
+    if (!series) return;
+    const bool show = !series->visible();
+    QCPLegend* legend = legend_of(series->keyAxis()->axisRect());
+    for (QCPAbstractPlottable* other : toggled_with(series)) {
         other->setVisible(show);
         if (legend) {
             if (QCPPlottableLegendItem* item = legend->itemWithPlottable(other))
@@ -253,14 +278,17 @@ QString FigureExplorer::tooltip_at(const QPointF& pos) const {
         if (const int n = bar->stage_at(pos))
             return QStringLiteral("Stage %1\nA click hides or shows its series").arg(n);
     }
-    if (over_legend(pos)) return {};
+    if (over_legend(pos)) return legend_entry_text(pos);
     int index = -1;
     const QCPAbstractPlottable* near = shown_plottable_at(*plot_, pos, index);
     if (!near) return {};
     if (const auto* graph = qobject_cast<const QCPGraph*>(near)) return graph_point_text(*graph, index);
     if (const auto* curve = qobject_cast<const QCPCurve*>(near)) {
-        // Points without a line between them: the point itself.
-        if (curve->lineStyle() == QCPCurve::lsNone) return curve_point_text(*curve, curve_point_at(*curve, index));
+        // Points without a line between them: the point itself, a tray by its name.
+        if (curve->lineStyle() == QCPCurve::lsNone) {
+            const QString name = is_tray_points(*curve) ? tray_point_name(index, curve->dataCount()) : QString();
+            return curve_point_text(*curve, curve_point_at(*curve, index), name);
+        }
         return curve_point_text(*curve, curve_point_under(*curve, pos));
     }
     return {};

@@ -9,7 +9,8 @@
 //     line's name and the x and y of the point under the mouse, taken on
 //     the line between its data points;
 //   - a click on a legend entry hides or shows that stage's series (the
-//     solid and the dashed one together), and the context menu hides or
+//     solid and the dashed one together), which the entry's tooltip says
+//     ("A click hides x3 and y3"), and the context menu hides or
 //     shows the panel's legend; on a figure of a tall column, whose stages
 //     are shown by a colour bar, a click on a stage's cell of the bar hides
 //     or shows that stage's series in every panel, and hovering over the
@@ -116,6 +117,12 @@ private:
     void on_legend_click(QCPLegend* legend, QCPAbstractLegendItem* item);
     void on_context_menu(const QPoint& pos);
     bool over_legend(const QPointF& pos) const;
+    // The series a click on the legend entry of `series` hides or shows
+    // with it: the other line style of the same stage in the panel.
+    QList<QCPAbstractPlottable*> toggled_with(const QCPAbstractPlottable* series) const;
+    // What a click on the legend entry at pos does, e.g. "A click hides x3
+    // and y3"; empty off the entries.
+    QString legend_entry_text(const QPointF& pos) const;
 
     QCustomPlot* plot_;
     SavePathChooser choose_path_;

@@ -34,7 +34,10 @@ QLabel* make_error_line(QWidget* parent) {
     label->setObjectName(QStringLiteral("errorLine"));
     label->setStyleSheet(QStringLiteral("color: red;"));
     label->setAlignment(Qt::AlignHCenter);
-    label->setMinimumHeight(QFontMetrics(label->font()).height());
+    // As high as a message makes it (brackets reach lower than letters).
+    label->setText(QStringLiteral("Use only (A-Z), (0-9), (-), (_)"));
+    label->setMinimumHeight(label->sizeHint().height());
+    label->clear();
     return label;
 }
 
@@ -118,6 +121,12 @@ void Dropdown::set(const QString& text) {
     combo_->setCurrentIndex(index);
 }
 
+void Dropdown::set_choice_help(const QStringList& help) {
+    for (int i = 0; i < help.size() && i < combo_->count(); ++i)
+        combo_->setItemData(i, wrapping_tooltip(help[i]), Qt::ToolTipRole);
+    combo_->setToolTip(wrapping_tooltip(help.join(QStringLiteral("\n\n"))));
+}
+
 void Dropdown::enable() { combo_->setEnabled(true); }
 void Dropdown::disable() { combo_->setEnabled(false); }
 
@@ -192,6 +201,16 @@ void NumberInput::rebuild_caption() {
     } else {
         caption_->setText(caption_text_);
     }
+    if (help_) {
+        const QString tip = wrapping_tooltip(help_(number_text(minimum_), number_text(maximum_)));
+        setToolTip(tip);
+        entry_->setToolTip(tip);
+    }
+}
+
+void NumberInput::set_help(HelpText help) {
+    help_ = std::move(help);
+    rebuild_caption();
 }
 
 void NumberInput::set_error(const QString& message) {
@@ -239,8 +258,12 @@ void NumberInput::normalise() {
 
 void NumberInput::correct_on_leaving() {
     has_focus_ = false;
+    commit();
+}
+
+void NumberInput::commit() {
     normalise();
-    emit left(parse_number(entry_->text()).value_or(default_.value));
+    emit committed(parse_number(entry_->text()).value_or(default_.value));
 }
 
 double NumberInput::get() {
@@ -288,6 +311,12 @@ bool NumberInput::update_default(double value) {
     return set(default_);
 }
 
+void NumberInput::type_text(const QString& text, bool commit_it) {
+    entry_->setText(text);
+    check();
+    if (commit_it) commit();
+}
+
 void NumberInput::enable() { entry_->setEnabled(true); }
 void NumberInput::disable() { entry_->setEnabled(false); }
 
@@ -301,6 +330,8 @@ bool NumberInput::eventFilter(QObject* watched, QEvent* event) {
                 QTimer::singleShot(kNumberCheckDelayMs, this, &NumberInput::check_and_notify);
             }
             QTimer::singleShot(kNumberCheckDelayMs, this, &NumberInput::check);
+            if (const int key = static_cast<QKeyEvent*>(event)->key(); key == Qt::Key_Return || key == Qt::Key_Enter)
+                commit();
             break;
         case QEvent::FocusIn:
             has_focus_ = true;
@@ -318,8 +349,8 @@ bool NumberInput::eventFilter(QObject* watched, QEvent* event) {
 // ----------------------------------------------------------- FilenameInput
 
 FilenameInput::FilenameInput(QWidget* parent, const QString& caption, const QString& default_name,
-                             int character_limit, int width)
-    : QWidget(parent), default_(default_name), character_limit_(character_limit) {
+                             int character_limit, int width, OnLeaving on_leaving)
+    : QWidget(parent), default_(default_name), character_limit_(character_limit), on_leaving_(on_leaving) {
     const CaptionedEntry parts = make_captioned_entry(this, caption, default_name, width);
     caption_ = parts.caption;
     entry_ = parts.entry;
@@ -363,7 +394,8 @@ bool FilenameInput::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusOut:
             if (!leaves_entry(entry_, event)) break;
             has_focus_ = false;
-            if (!check()) entry_->setText(default_);
+            if (check() || on_leaving_ == OnLeaving::keep_marked) break;
+            entry_->setText(default_);
             set_error({});
             break;
         default:

@@ -52,6 +52,9 @@ public:
     void set(const QString& text);
     void enable();
     void disable();
+    // Tooltips: `help` of each choice (in the order of the choices) on its
+    // entry of the list, and all of them on the button.
+    void set_choice_help(const QStringList& help);
 
     QComboBox* combo_box() const { return combo_; }
     QLabel* caption_label() const { return caption_; }  // null without caption
@@ -87,9 +90,17 @@ public:
     bool set(Number value);
     void update_bounds(Number minimum, Number maximum);
     void update_label(const QString& caption);
+    // The tooltip of the input, made from the bounds in force as the caption
+    // writes them; it follows every change of bounds or caption.
+    using HelpText = std::function<QString(const QString& min_text, const QString& max_text)>;
+    void set_help(HelpText help);
     // Stores value, as a real number, as the new default and shows it
     // ("45.0"). Refused like set when outside the bounds.
     bool update_default(double value);
+    // The text as if the user had typed it: checked and marked as typing is
+    // (a value out of bounds shows its range), corrected only when the
+    // entry is left or read. commit: then put in force as Return does.
+    void type_text(const QString& text, bool commit = false);
     void enable();
     void disable();
 
@@ -105,10 +116,11 @@ public:
     QLineEdit* entry() const { return entry_; }
 
 signals:
-    // The user left the entry on its page; value is the number it shows once
-    // corrected. Whatever depends on the value while typing can follow the
-    // correction (a stage count typed as 4 becomes 5 on leaving).
-    void left(double value);
+    // The user put the typed value in force: left the entry on its page, or
+    // confirmed it with Return. value is the number the entry shows once
+    // corrected (a stage count typed as 4 becomes 5). What is bounded by this
+    // input follows it here, never a half-typed text ("50" passes "5").
+    void committed(double value);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -119,6 +131,7 @@ private:
     void replace_bad_text();  // minimum, maximum or default in place of bad text
     void normalise();
     void correct_on_leaving();
+    void commit();
     void set_error(const QString& message);
     void rebuild_caption();
     QString bounds_text() const;
@@ -134,14 +147,24 @@ private:
     bool show_bounds_ = false;
     bool has_focus_ = false;
     ChangeHandler change_handler_;
+    HelpText help_;
 };
 
 // A captioned entry for the simulation's file name.
 class FilenameInput : public QWidget {
     Q_OBJECT
 public:
+    // What leaving the entry does with a name that fails the check.
+    enum class OnLeaving {
+        // The default name replaces it and the message goes.
+        restore_default,
+        // It stays, marked, with its message: for a name that chooses a
+        // folder, where the default would choose another run's.
+        keep_marked,
+    };
+
     FilenameInput(QWidget* parent, const QString& caption, const QString& default_name,
-                  int character_limit = 25, int width = 30);
+                  int character_limit = 25, int width = 30, OnLeaving on_leaving = OnLeaving::restore_default);
 
     // Runs the name check (it only marks and reports) and returns the text
     // exactly as typed.
@@ -168,6 +191,7 @@ private:
     QLabel* error_ = nullptr;
     QString default_;
     int character_limit_ = 25;
+    OnLeaving on_leaving_ = OnLeaving::restore_default;
     bool has_focus_ = false;
 };
 

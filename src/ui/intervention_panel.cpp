@@ -8,6 +8,7 @@
 #include "runs/input_bounds.h"
 #include "runs/page_texts.h"
 #include "runs/run_session.h"
+#include "ui/input_help.h"
 #include "ui/page_inputs.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
@@ -148,6 +149,8 @@ void InterventionPanel::build_inputs(const Opening& o) {
     Int_t_set_->setObjectName(QStringLiteral("Int_t_set"));
     place_input(column_grid, Int_t_set_, 1, 1);
     inputs_.put(PageInput::intervention_time, Int_t_set_);
+    for (const InputDefinition& def : kInputDefinitions)
+        if (NumberInput* w = inputs_[def.id]) add_input_help(w, def.id, [this] { return page_.system(); });
 }
 
 // Opening values: the system's defaults, not the page's current values.
@@ -195,10 +198,9 @@ void InterventionPanel::hide_panel() {
 
 void InterventionPanel::simulation_time_changed(double tt) {
     if (!is_shown()) return;
-    // The intervention time must lie within the run. Typing a new simulation
-    // time passes through shorter ones ("15" over "10" reads 1 first), so the
-    // time the user asked for is remembered and given back, as far as the
-    // new end of the run allows, instead of staying clamped.
+    // The intervention time must lie within the run. A shorter run pulls it
+    // in; the time the user asked for is remembered and given back, as far
+    // as a longer run allows, instead of staying clamped.
     const double now = Int_t_set_->get();
     if (now != shown_t_I_) {  // the user set another time since
         wanted_t_I_ = now;
@@ -232,6 +234,21 @@ void InterventionPanel::set_inputs_enabled(bool enabled) {
     if (!is_shown()) return;
     for (const InputDefinition& def : kInputDefinitions)
         if (NumberInput* w = inputs_[def.id]) enabled ? w->enable() : w->disable();
+}
+
+std::optional<InterventionSettings> InterventionPanel::shown_settings() {
+    if (!is_shown()) return std::nullopt;
+    InterventionSettings iv;
+    iv.after = read_operating_point(inputs_);
+    iv.t_I = Int_t_set_->get();
+    return iv;
+}
+
+void InterventionPanel::type_settings(const InterventionSettings& iv) {
+    if (!is_shown()) return;
+    for (const InputDefinition& def : kInputDefinitions)
+        if (def.operating) inputs_[def.id]->type_text(qstr(input_number_text(iv.after.*def.operating, true)));
+    Int_t_set_->type_text(qstr(input_number_text(iv.t_I, true)));
 }
 
 // ------------------------------------------------------------ the run

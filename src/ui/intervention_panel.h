@@ -51,6 +51,8 @@ public:
     void apply_bounds(const InputBounds& bounds, const QString& composition_caption) override;
     void apply_system_defaults(const SystemDefaults& defaults) override;
     void set_inputs_enabled(bool enabled) override;
+    std::optional<InterventionSettings> shown_settings() override;
+    void type_settings(const InterventionSettings& settings) override;
 
     // The run with an intervention, from the run button while shown.
     void runsim_int();

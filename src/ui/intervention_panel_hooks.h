@@ -4,9 +4,12 @@
 // intervene_option and simulation_time_changed is made only while the
 // "Intervention Options" check button is ticked. The defaults do nothing.
 
+#include <optional>
+
 #include <QString>
 
 #include "runs/input_bounds.h"
+#include "runs/run_settings.h"
 
 namespace corvane::ui {
 
@@ -16,7 +19,8 @@ public:
 
     // The check button changed (click, Return, or set by the program).
     virtual void intervene_option(bool /*ticked*/) {}
-    // A valid simulation time (minutes) was typed into the page's input.
+    // The page's simulation time (minutes) in force: its input was left or
+    // confirmed.
     virtual void simulation_time_changed(double /*tt*/) {}
     // The page re-bounded for a simulation mode and system: the panel's feed
     // flow, composition, temperature, reflux ratio and reboiler power take
@@ -27,6 +31,13 @@ public:
     virtual void apply_system_defaults(const SystemDefaults& /*defaults*/) {}
     // A run starts (false) or has ended (true): the panel's inputs follow.
     virtual void set_inputs_enabled(bool /*enabled*/) {}
+    // The settings after the intervention and its time as the open panel
+    // holds them (read through its inputs), for a settings file; none while
+    // the panel is hidden.
+    virtual std::optional<InterventionSettings> shown_settings() { return std::nullopt; }
+    // A settings file's intervention typed into the open panel, checked as
+    // typing is.
+    virtual void type_settings(const InterventionSettings& /*settings*/) {}
 };
 
 }  // namespace corvane::ui

@@ -3,11 +3,15 @@
 #include <cmath>
 
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "properties/component_data.h"
 #include "runs/input_bounds.h"
+#include "runs/page_texts.h"
 #include "runs/run_inputs.h"
 #include "runs/run_start.h"
 #include "ui/input_widgets.h"
@@ -36,6 +40,23 @@ PageController::PageController(SimulationPageView& view, const AppDisplay& displ
     hooks_ = panel_.get();
     connect_view();
     set_plain_start_action();
+    // Where the results go, when not beside the program: said once, until
+    // the first run writes the line.
+    if (!display_.base_note.isEmpty()) show_line(view_.Info_Label(), display_.base_note, false);
+}
+
+QString PageController::results_folder_to_open() const {
+    const QDir base(base_path());
+    return base.exists(QStringLiteral("Results")) ? base.filePath(QStringLiteral("Results")) : base.path();
+}
+
+void PageController::open_results_folder() {
+    const QString folder = results_folder_to_open();
+    const bool opened = folder_opener_ ? folder_opener_(folder)
+                                       : QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!opened)
+        show_information(QStringLiteral("The folder %1 could not be opened.").arg(QDir::toNativeSeparators(folder)),
+                         true);
 }
 
 PageController::~PageController() {
@@ -177,6 +198,50 @@ void PageController::Restore_Last_Settings() {
     view_.stages_slide()->set(last.Ns);
     Change_Feed_Tray_Slide(last.Ns);
     view_.feed_tray_slide()->set(last.feed_tray);
+    set_integration_tolerance(last.tolerance);
+}
+
+void PageController::set_integration_tolerance(IntegrationTolerance t) {
+    if (t == tolerance_) return;
+    tolerance_ = t;
+    emit integration_tolerance_changed(t);
+}
+
+// ------------------------------------------------------------ settings files
+
+PageController::PageSettings PageController::settings_to_save() {
+    PageSettings out;
+    out.run = read_settings();
+    out.run.Sim_Name = view_.var_sim_name()->text().toStdString();
+    if (hooks_ && intervention_ticked()) out.intervention = hooks_->shown_settings();
+    return out;
+}
+
+void PageController::type_settings(const PageSettings& settings) {
+    const RunSettings& s = settings.run;
+    // Bounds first: the system (its defaults load as on a pick), then the
+    // simulation mode; the operation mode is picked last.
+    view_.sys_select()->set(qstr(s.system));
+    Change_System(qstr(s.system));
+    view_.show_simulation_mode(s.sim_mode);
+    Change_Sim_Mode(s.sim_mode);
+    const auto typed = [](double v, const InputDefinition& def) { return qstr(input_number_text(v, !def.whole)); };
+    // The stage count in force before the feed tray is typed within its bound.
+    const InputDefinition& stages = input_definition(PageInput::stages);
+    if (view_.stages_slide()->entry()->isEnabled()) view_.stages_slide()->type_text(typed(s.Ns, stages), true);
+    for (const InputDefinition& def : kInputDefinitions) {
+        if (!is_run_setting(def.id) || def.id == PageInput::stages) continue;
+        view_.inputs()[def.id]->type_text(typed(setting_value(s, def.id), def));
+    }
+    if (view_.var_sim_name()->entry()->isEnabled()) {
+        view_.var_sim_name()->set(qstr(s.Sim_Name));
+        view_.var_sim_name()->get();  // checked and marked as typing is
+    }
+    if (settings.intervention.has_value() != intervention_ticked()) view_.c_int()->setChecked(settings.intervention.has_value());
+    if (hooks_ && settings.intervention) hooks_->type_settings(*settings.intervention);
+    set_integration_tolerance(s.tolerance);
+    view_.show_operation_mode(s.mode);
+    mode_sel_func(s.mode);
 }
 
 // ------------------------------------------------------------ runs
@@ -201,6 +266,7 @@ RunSettings PageController::read_settings() {
     for (const InputDefinition& def : kInputDefinitions)
         if (is_run_setting(def.id)) set_setting_value(s, def.id, view_.inputs()[def.id]->get());
     s.mode = mode_;
+    s.tolerance = tolerance_;
     return s;
 }
 
@@ -215,6 +281,7 @@ void PageController::apply_input_locks() {
     enabled.name = idle && session_->app.runcounter == 0;
     enabled.restore = idle && session_->last_run.has_value();
     view_.enable(enabled);
+    emit outside_settings_enabled(idle);
     if (hooks_) hooks_->set_inputs_enabled(idle);
 }
 

@@ -51,6 +51,11 @@ public:
     void Change_System(const QString& system);
     void mode_sel_func(OperationMode mode);
     void Restore_Last_Settings();
+    // The integration tolerance every run from the page takes (the
+    // Simulator menu's choice); Restore brings back the last run's, an
+    // operation mode's continuation keeps the one in force.
+    void set_integration_tolerance(IntegrationTolerance t);
+    IntegrationTolerance integration_tolerance() const { return tolerance_; }
 
     // ---- runs
     // The plain run of the "Run Simulation" button.
@@ -95,6 +100,35 @@ public:
     // The yes/no dialog (folder question, restore question); a message box
     // with "No" as its default button unless replaced.
     void set_question(Asker asker) { asker_ = std::move(asker); }
+    // Shows a folder to the user (the desktop's file manager unless
+    // replaced); false when it could not.
+    using FolderOpener = std::function<bool(const QString& folder)>;
+    void set_folder_opener(FolderOpener opener) { folder_opener_ = std::move(opener); }
+
+    // ---- settings files
+    // The page's settings as a run would read them (each input corrected
+    // into its bounds), its simulation name and, while the panel is open,
+    // the intervention.
+    struct PageSettings {
+        RunSettings run;
+        std::optional<InterventionSettings> intervention;
+    };
+    PageSettings settings_to_save();
+    // Puts settings on the page as the user would: the system and the
+    // simulation mode picked (their bounds in force), the stage count typed
+    // and confirmed, every other value typed and checked as typing is (a
+    // value out of bounds shows its range), the name typed while it can be
+    // changed, the intervention panel opened or closed and typed into, the
+    // integration tolerance chosen, and the operation mode picked last, so
+    // that what it fixes holds.
+    void type_settings(const PageSettings& settings);
+
+    // ---- the results folder
+    // "Open results folder": the base path's "Results" folder, or the base
+    // path before any run made it; a folder that cannot be shown is told on
+    // the information line.
+    QString results_folder_to_open() const;
+    void open_results_folder();
 
     // ---- state
     RunSession& session() { return *session_; }
@@ -104,6 +138,13 @@ public:
     OperationMode mode() const { return mode_; }
     PageRunDriver& run_driver() const { return *driver_; }
     InterventionPanel& intervention_panel() const { return *panel_; }
+
+signals:
+    // The tolerance in force changed (chosen, or restored from the last run).
+    void integration_tolerance_changed(corvane::IntegrationTolerance t);
+    // The settings outside the page (the menu's) may be changed, or not
+    // while a run computes.
+    void outside_settings_enabled(bool enabled);
 
 private:
     void connect_view();
@@ -142,6 +183,7 @@ private:
     InterventionPanelHooks* hooks_ = nullptr;
     QString base_path_;
     Asker asker_;
+    FolderOpener folder_opener_;
     std::optional<LineBeforeRefusal> line_before_refusal_;
     std::function<void()> start_action_;
     Locks locks_;
@@ -149,6 +191,7 @@ private:
     SimulationMode chosen_Sim_Mode_ = SimulationMode::Lab;
     QString chosen_system_old_;
     OperationMode mode_ = OperationMode::Startup;
+    IntegrationTolerance tolerance_ = RunSettings{}.tolerance;
 };
 
 }  // namespace corvane::ui

@@ -58,22 +58,22 @@ std::string PageRunDriver::folder_for(const std::string& sim_name) const {
     return results_folder(fs::path(base.toStdString()), sim_name);
 }
 
-std::string PageRunDriver::read_simulation_name() {
+std::optional<std::string> PageRunDriver::read_simulation_name() {
     QString name = page_.simulation_name();
     if (name.isEmpty()) {
         name = QStringLiteral("1");
         page_.set_simulation_name(name);
     }
-    std::string sim_name = name.toStdString();
-    if (!is_valid_simulation_name(sim_name)) {
-        // Only a checked name goes into a path.
-        if (console_)
-            console_("The simulation name \"" + sim_name + "\" is not a valid file name; the run uses \"" +
-                     std::string(kDefaultSimulationName) + "\".");
-        sim_name = std::string(kDefaultSimulationName);
-        page_.set_simulation_name(QString::fromStdString(sim_name));
+    // Only a checked name goes into a path, and no other name stands in for
+    // it: the default would choose another run's folder.
+    const std::string message =
+        simulation_name_message(name.toLower().toStdString(), kSimulationNameLimit);
+    if (!message.empty()) {
+        page_.show_refusal(QString::fromStdString(message) + QStringLiteral("\n Please Re-enter Simulation File Name!"),
+                           true);
+        return std::nullopt;
     }
-    return sim_name;
+    return name.toStdString();
 }
 
 RunFront PageRunDriver::page_front() {
@@ -97,7 +97,9 @@ bool PageRunDriver::start(Flow flow) {
 
     // The name, the settings and whatever else the run reads come first and
     // are checked before the results folder is asked about.
-    const std::string sim_name = read_simulation_name();
+    const std::optional<std::string> name = read_simulation_name();
+    if (!name) return false;
+    const std::string& sim_name = *name;
     RunRequest request{page_.read_settings(), std::nullopt};
     request.settings.Sim_Name = sim_name;
     if (flow.intervention) request.intervention = flow.intervention(request.settings);
@@ -234,11 +236,11 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
 void PageRunDriver::show_outcome(const RunReport& report, const SaveOutcome& saved) {
     if (flow_.show_warnings) flow_.show_warnings(report);
     else show_plain_warning(page_, report);
-    // A run that ended before its time shows why in place of its summary, on
-    // yellow, so that it never looks complete; a file not saved is still told first.
-    const bool stopped = report.stop.early() && report.stop.cause != StopCause::cancelled;
-    if (stopped && !saved.info_warns)
-        page_.show_information(QString::fromStdString(stop_detail(report.stop)), true);
+    // A run that ended before its time, by the user's Stop or at a limit of
+    // the column, shows why in place of its summary, on yellow, so that it
+    // never looks complete; a file not saved is still told first.
+    if (report.stop.early() && !saved.info_warns)
+        page_.show_information(QString::fromStdString(stop_text(report.stop, 60.0 * report.settings.tt)), true);
     else
         page_.show_information(QString::fromStdString(saved.info), saved.info_warns);
     if (flow_.after_info) flow_.after_info(report);

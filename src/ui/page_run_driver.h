@@ -60,9 +60,10 @@ public:
     ~PageRunDriver() override;
 
     // Starts a run. Returns false when it stopped before computing: refused
-    // by its settings (checked before the results-folder question, so no
-    // results are removed for it) or at that question (the information line
-    // tells why), or while another run computes.
+    // by its simulation name or its settings (checked before the
+    // results-folder question, so no results are removed for them) or at
+    // that question (the information line tells why), or while another run
+    // computes.
     bool start(Flow flow);
     // Ends the integration at the simulated time reached; the run then
     // finishes with what it has.
@@ -95,9 +96,10 @@ private:
         std::string error;                        // failed while computing
     };
 
-    // The name the run saves under: "1" for an empty entry, the default for
-    // one that is not a valid file name (both written back to the entry).
-    std::string read_simulation_name();
+    // The name the run saves under: "1" for an empty entry (written back to
+    // the entry). A name that is no valid file name refuses the run with the
+    // entry's message: nullopt.
+    std::optional<std::string> read_simulation_name();
     // The page as the pipeline's front end.
     RunFront page_front();
     SaveOutcome show_and_save(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder);

@@ -9,4 +9,8 @@ namespace corvane::ui {
 
 QString qstr(std::string_view s);
 
+// A plain text as a tooltip that wraps at the tooltip's width (a plain
+// tooltip would stand on one line across the screen); its line breaks kept.
+QString wrapping_tooltip(const QString& plain);
+
 }  // namespace corvane::ui

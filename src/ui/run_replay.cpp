@@ -15,9 +15,11 @@
 #include <QVBoxLayout>
 
 #include "runs/diagram_texts.h"
+#include "runs/page_texts.h"
 #include "ui/composition_colour.h"
 #include "ui/d_canvas.h"
 #include "ui/diagram_texts.h"
+#include "ui/qt_text.h"
 #include "ui/run_column_item.h"
 #include "ui/tray_levels.h"
 
@@ -100,6 +102,12 @@ RunReplay::RunReplay(D_canvas& canvas, const DisplayScaling& scaling, QWidget* p
     layout->addLayout(controls);
     layout->addLayout(scale);
     layout->addWidget(level_note_);
+    // The run's integration tolerance, quietly under the legend. It has its
+    // text (the default's) from the start, so that the row takes its room
+    // while hidden and nothing moves when the first run shows it.
+    tolerance_note_ = new QLabel(qstr(integration_tolerance_line(RunSettings{}.tolerance)), this);
+    tolerance_note_->setObjectName(QStringLiteral("integration_tolerance_note"));
+    layout->addWidget(tolerance_note_);
 
     play_timer_->setInterval(kPlayIntervalMs);
     connect(play_timer_, &QTimer::timeout, this, &RunReplay::advance);
@@ -138,6 +146,7 @@ void RunReplay::load(const RunReport& report) {
     const QString mvc = QString::fromUtf8(report_->MVC().data(), static_cast<qsizetype>(report_->MVC().size()));
     legend_title_->setText(QStringLiteral("Liquid %1 fraction").arg(mvc));
     level_note_->setText(QStringLiteral("Level: clear liquid, full = %1 mm").arg(std::lround(full_level_mm_)));
+    tolerance_note_->setText(qstr(integration_tolerance_line(report_->settings.tolerance)));
     setEnabled(!computing_);
     show();
     show_end_of_run();

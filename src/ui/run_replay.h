@@ -5,7 +5,8 @@
 // per tray, the feed line to the feed tray, and at the chosen second each
 // tray's clear-liquid height as a fill level in the colour of its liquid
 // composition, with the products of that second (the purple distillate and
-// bottoms texts) and a small legend under the slider. At the slider's right
+// bottoms texts) and a small legend under the slider, with the run's
+// integration tolerance under it. At the slider's right
 // end the picture is the end of the run, whether reached by the slider, by
 // Play or by the run finishing.
 //
@@ -53,6 +54,8 @@ public:
     QSlider* slider() const { return slider_; }
     QToolButton* play_button() const { return play_button_; }
     QLabel* time_label() const { return time_label_; }
+    // "Integration tolerance: Precise": the loaded run's, under the legend.
+    QLabel* tolerance_note() const { return tolerance_note_; }
     // The slider position of the intervention, for a run with one.
     std::optional<int> intervention_mark() const;
 
@@ -78,6 +81,7 @@ private:
     QLabel* time_label_ = nullptr;
     QLabel* legend_title_ = nullptr;
     QLabel* level_note_ = nullptr;
+    QLabel* tolerance_note_ = nullptr;
     QTimer* play_timer_ = nullptr;
 };
 

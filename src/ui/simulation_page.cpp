@@ -1,11 +1,13 @@
 #include "ui/simulation_page.h"
 
+#include <QAction>
 #include <QVBoxLayout>
 
 #include "ui/application_window.h"
 #include "ui/page_controller.h"
 #include "ui/page_run_driver.h"
 #include "ui/simulation_page_view.h"
+#include "ui/tolerance_menu.h"
 
 namespace corvane::ui {
 
@@ -19,12 +21,25 @@ SimulationPage::SimulationPage(QWidget* parent, ApplicationWindow* window, RunSe
     fill->addWidget(view_);
     controller_ = std::make_unique<PageController>(*view_, display, session);
     connect(&controller_->run_driver(), &PageRunDriver::finished, this, &SimulationPage::run_finished);
+    if (window && window->tolerance_menu()) take_tolerance_menu(*window->tolerance_menu());
+}
+
+void SimulationPage::take_tolerance_menu(ToleranceMenu& menu) {
+    PageController& c = *controller_;
+    menu.show_choice(c.integration_tolerance());
+    connect(&menu, &ToleranceMenu::chosen, &c, &PageController::set_integration_tolerance);
+    connect(&c, &PageController::integration_tolerance_changed, &menu, &ToleranceMenu::show_choice);
+    connect(&c, &PageController::outside_settings_enabled, menu.menuAction(), &QAction::setEnabled);
 }
 
 SimulationPage::~SimulationPage() = default;
 
 QWidget* make_simulation_page(QWidget* container, ApplicationWindow* window) {
-    return new SimulationPage(container, window);
+    auto* page = new SimulationPage(container, window);
+    if (window)
+        window->add_menu_action(QStringLiteral("Simulator"), QStringLiteral("Open results folder"),
+                                [page] { page->controller().open_results_folder(); });
+    return page;
 }
 
 }  // namespace corvane::ui

@@ -16,6 +16,7 @@ namespace corvane::ui {
 class ApplicationWindow;
 class PageController;
 class SimulationPageView;
+class ToleranceMenu;
 
 class SimulationPage : public QWidget {
     Q_OBJECT
@@ -35,12 +36,17 @@ signals:
     void run_finished();
 
 private:
+    // The window's integration tolerance choice shows and sets the page's,
+    // and is locked with the page's inputs while a run computes.
+    void take_tolerance_menu(ToleranceMenu& menu);
+
     SimulationPageView* view_ = nullptr;
     // Goes before the view's widgets do.
     std::unique_ptr<PageController> controller_;
 };
 
-// The page factory for ApplicationWindow.
+// The page factory for ApplicationWindow; it also puts "Open results
+// folder" into the window's "Simulator" menu.
 QWidget* make_simulation_page(QWidget* container, ApplicationWindow* window);
 
 }  // namespace corvane::ui

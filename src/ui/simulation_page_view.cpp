@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "properties/component_data.h"
+#include "runs/help_texts.h"
 #include "runs/input_bounds.h"
 #include "runs/page_texts.h"
 #include "runs/results_paths.h"
@@ -24,6 +26,7 @@
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
 #include "ui/diagram_texts.h"
+#include "ui/input_help.h"
 #include "ui/input_widgets.h"
 #include "ui/mode_choice.h"
 #include "ui/page_choices.h"
@@ -86,6 +89,7 @@ void SimulationPageView::build() {
     build_simulation_inputs(frames.simulation, entry_width);
     build_run_frame(frames.run);
     let_return_click_buttons();
+    add_help();
 
     // Spare room goes below and right of everything (a stretch inside a
     // spanned row would take the spanning widgets' height as well).
@@ -142,8 +146,9 @@ void SimulationPageView::build_status_lines() {
     sim_mode_select_ = new Dropdown(this, {kLabChoice, kDesignChoice}, QStringLiteral("Simulation Mode"), 15,
                                     [this](const QString& choice) { emit sim_mode_chosen(simulation_mode_named(choice)); });
     grid_->addWidget(sim_mode_select_, 0, 0);
-    Info_Label_ = new_status_line(this, QStringLiteral("Info_Label"),
-                                  qstr(first_information_text()));
+    // A refusal and its request take two lines, the longest stop and its
+    // hint three, at every scaling.
+    Info_Label_ = new_status_line(this, QStringLiteral("Info_Label"), qstr(first_information_text()), 3);
     grid_->addWidget(Info_Label_, 0, 1, 1, 2);
     Warn_Label_1_ = new_status_line(this, QStringLiteral("Warn_Label_1"), qstr(kNoWarningText));
     grid_->addWidget(Warn_Label_1_, 1, 1, 1, 2);
@@ -224,20 +229,26 @@ void SimulationPageView::build_frame_inputs(InputFrame frame, QWidget* box, QGri
         const InputCaption c = page_input_caption(place.input, sys);
         const Range r = input_range(place.input, b, start.Ns, start.tt);
         auto* input = new NumberInput(box, bound_number(setting_value(start, place.input)), bound_number(r.min),
-                                      bound_number(r.max), qstr(c.caption), entry_width, c.show_bounds,
-                                      change_handler_of(place.input), qstr(c.unit_suffix));
+                                      bound_number(r.max), qstr(c.caption), entry_width, c.show_bounds, {},
+                                      qstr(c.unit_suffix));
+        report_when_committed(place.input, input);
         place_input(frame_grid, input, place.row, place.column);
         inputs_.put(place.input, input);
     }
 }
 
-// Typing in the stage count or the simulation time is reported as it
-// happens; the other inputs are read when a run starts.
-NumberInput::ChangeHandler SimulationPageView::change_handler_of(PageInput in) {
+// The stage count and the simulation time are reported once in force (left
+// or confirmed), since the feed tray and the intervention time are bounded
+// by them; the other inputs are read when a run starts.
+void SimulationPageView::report_when_committed(PageInput in, NumberInput* input) {
     switch (in) {
-        case PageInput::stages: return [this](double stages) { emit stage_count_changed(stages); };
-        case PageInput::simulation_time: return [this](double tt) { emit simulation_time_changed(tt); };
-        default: return {};
+        case PageInput::stages:
+            connect(input, &NumberInput::committed, this, &SimulationPageView::stage_count_changed);
+            return;
+        case PageInput::simulation_time:
+            connect(input, &NumberInput::committed, this, &SimulationPageView::simulation_time_changed);
+            return;
+        default: return;
     }
 }
 
@@ -250,8 +261,6 @@ void SimulationPageView::build_feed_inputs(QGroupBox* feed_box, int entry_width)
 void SimulationPageView::build_column_inputs(QGroupBox* column_box, int entry_width) {
     auto* column_grid = grid_of(column_box);
     build_frame_inputs(InputFrame::column, column_box, column_grid, entry_width);
-    // The count the entry is corrected to on leaving bounds the feed tray too.
-    connect(stages_slide(), &NumberInput::left, this, &SimulationPageView::stage_count_changed);
 
     mode_sel_ = new Dropdown(column_box, {kStartupChoice, kTransientChoice, kTransientFromDefaultChoice},
                              QStringLiteral("Operation Mode"), entry_width - 7,
@@ -270,7 +279,8 @@ void SimulationPageView::build_simulation_inputs(QGroupBox* sim_box, int entry_w
     var_sim_name_ = new FilenameInput(sim_box, QStringLiteral("Enter Simulation File Name"),
                                       QString::fromLatin1(kDefaultSimulationName.data(),
                                                           kDefaultSimulationName.size()),
-                                      static_cast<int>(kSimulationNameLimit), entry_width);
+                                      static_cast<int>(kSimulationNameLimit), entry_width,
+                                      FilenameInput::OnLeaving::keep_marked);
     var_sim_name_->setContentsMargins(10, 0, 10, 0);
     sim_grid->addWidget(var_sim_name_, 2, 0);
     // Another name may choose a folder that does not exist yet: the refusal
@@ -295,6 +305,19 @@ void SimulationPageView::build_run_frame(QFrame* run_frame) {
     run_grid->setColumnStretch(0, 1);
     run_progress_->parentWidget()->hide();
     stop_button_->parentWidget()->hide();
+}
+
+// The student's help on every control: what it is, and for the inputs
+// their unit and the range in force.
+void SimulationPageView::add_help() {
+    for (const InputPlace& place : kInputPlaces)
+        add_input_help(inputs_[place.input], place.input, [this] { return sys_select_->get(); });
+    add_simulation_mode_help(sim_mode_select_);
+    add_operation_mode_help(mode_sel_);
+    sys_select_->combo_box()->setToolTip(wrapping_tooltip(qstr(kSystemHelp)));
+    restore_button_->setToolTip(wrapping_tooltip(qstr(kRestoreHelp)));
+    c_int_->setToolTip(wrapping_tooltip(qstr(kInterventionHelp)));
+    var_sim_name_->entry()->setToolTip(wrapping_tooltip(qstr(kSimulationNameHelp)));
 }
 
 // Return on a focused button does what a click does.

@@ -127,10 +127,9 @@ signals:
     void sim_mode_chosen(corvane::SimulationMode mode);
     void system_chosen(const QString& system);
     void operation_mode_chosen(corvane::OperationMode mode);
-    // A valid stage count typed, or the count the entry was corrected to on
-    // leaving it.
+    // The stage count, and the simulation time (min), in force: the entry
+    // left or confirmed, its text corrected into the bounds.
     void stage_count_changed(double stages);
-    // A valid simulation time (min) typed.
     void simulation_time_changed(double tt);
     void intervention_toggled(bool ticked);
     void name_edited();
@@ -163,6 +162,7 @@ private:
     void build_simulation_inputs(QGroupBox* sim_box, int entry_width);
     void build_run_frame(QFrame* run_frame);
     void let_return_click_buttons();
+    void add_help();
 
     // The settings block's frames that hold numeric inputs, and where in
     // them each input sits (the table is in the source).
@@ -171,8 +171,9 @@ private:
     static const InputPlace kInputPlaces[];
     // One frame's numeric inputs, built, placed and indexed in table order.
     void build_frame_inputs(InputFrame frame, QWidget* box, QGridLayout* frame_grid, int entry_width);
-    // What the page reports while an input is typed in; none for most.
-    NumberInput::ChangeHandler change_handler_of(PageInput in);
+    // What the page reports of an input once its value is in force; nothing
+    // for most.
+    void report_when_committed(PageInput in, NumberInput* input);
 
     const AppDisplay display_;
 

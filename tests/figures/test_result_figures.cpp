@@ -126,8 +126,6 @@ TEST_P(TimeFigures, PanelsHoldTheTabledSeriesLabelsStylesAndColours) {
 
         QCPLegend* legend = legend_of(rect);
         ASSERT_NE(legend, nullptr);
-        EXPECT_EQ(rect->insetLayout()->insetAlignment(legend_index(rect)),
-                  Qt::AlignTop | Qt::AlignRight);
 
         QStringList want_labels;
         const QList<QCPGraph*> graphs = rect->graphs();
@@ -309,11 +307,11 @@ TEST(TimeFigureLayout, PanelsAreEqualWithGapsOfThreeTenthsAndTitlesCentredOverTh
             EXPECT_EQ(rects[i]->rect().top(), rects[0]->rect().top());
             EXPECT_NEAR(titles[i]->rect().center().x(), rects[i]->rect().center().x(), 1.5);
             EXPECT_LT(titles[i]->outerRect().bottom(), rects[i]->rect().top());
-            // The legend sits inside its panel, against the top right corner.
+            // The legend sits inside its panel, against its left or right side.
             const QRect legend = legend_of(rects[i])->outerRect();
             EXPECT_TRUE(rects[i]->rect().contains(legend));
-            EXPECT_LT(rects[i]->rect().right() - legend.right(), 20);
-            EXPECT_LT(legend.top() - rects[i]->rect().top(), 20);
+            EXPECT_LT(std::min(rects[i]->rect().right() - legend.right(), legend.left() - rects[i]->rect().left()),
+                      20);
         }
         for (int i = 0; i < 2; ++i) {
             const int gap = rects[i + 1]->rect().left() - rects[i]->rect().right();
@@ -322,6 +320,52 @@ TEST(TimeFigureLayout, PanelsAreEqualWithGapsOfThreeTenthsAndTitlesCentredOverTh
         // Nothing leaves the figure.
         EXPECT_GE(rects[0]->outerRect().left(), 0);
         EXPECT_LE(rects[2]->outerRect().right(), kFigureWidthPx);
+    }
+}
+
+// Data points of a panel's graphs that the legend's box covers, in pixels of
+// the laid-out figure.
+int points_under_legend(QCPAxisRect* rect) {
+    const QCPLegend* legend = legend_of(rect);
+    if (!legend) return 0;
+    const QRect box = legend->outerRect();
+    int covered = 0;
+    for (QCPGraph* graph : rect->graphs()) {
+        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it) {
+            const QPointF p(graph->keyAxis()->coordToPixel(it->key), graph->valueAxis()->coordToPixel(it->value));
+            if (std::isfinite(it->value) && box.contains(p.toPoint())) ++covered;
+        }
+    }
+    return covered;
+}
+
+// The Temperature panel's legend stands where it hides no curve: with the
+// reboiler's (stage 7's) temperature along the top, the upper right would
+// hide it (as in the figures saved before); with the top right free (the
+// reboiler hot only in the first minutes), the legend keeps the upper right.
+// The value axis keeps its range.
+TEST(TimeFigureLayout, TheLegendStandsClearOfTheCurves) {
+    const struct {
+        const char* name;
+        double hot_until;  // s, the reboiler at 99.5 °C, then at 85.5; trays 1..6 at 80..85
+        Qt::Alignment place;
+    } cases[] = {
+        {"the reboiler along the top", 1500.0, Qt::AlignVCenter | Qt::AlignRight},
+        {"the top right free", 150.0, Qt::AlignTop | Qt::AlignRight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultSeries s = make_series(7, 121, 1500.0);
+        for (std::size_t r = 0; r < s.T_val.size(); ++r)
+            for (int k = 0; k < 7; ++k)
+                s.T_val[r][static_cast<std::size_t>(k)] = k < 6 ? 80.0 + k : s.t_val[r] <= c.hot_until ? 99.5 : 85.5;
+        std::unique_ptr<QCustomPlot> plot = build_figure(2, {&s, {}, &ethanol_water_system, false});
+        QCPAxisRect* rect = plot->axisRect(2);
+        ASSERT_NE(legend_of(rect), nullptr);
+        EXPECT_EQ(rect->insetLayout()->insetAlignment(legend_index(rect)), c.place);
+        EXPECT_TRUE(rect->rect().contains(legend_of(rect)->outerRect()));
+        EXPECT_EQ(points_under_legend(rect), 0);
+        EXPECT_DOUBLE_EQ(rect->axis(QCPAxis::atLeft)->range().upper, 100.5);
     }
 }
 

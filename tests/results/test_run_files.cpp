@@ -70,7 +70,11 @@ protected:
 };
 
 TEST_F(RunFiles, PlainInterventionAndPlainRunsFillBlocksZeroOneAndTwo) {
-    const SaveOutcome first = run(settings(OperationMode::Startup));
+    // The first two runs in different integration tolerances: each block
+    // records its own run's.
+    RunSettings first_settings = settings(OperationMode::Startup);
+    first_settings.tolerance = IntegrationTolerance::Specified;
+    const SaveOutcome first = run(first_settings);
     EXPECT_TRUE(first.images_saved && first.workbook_saved) << first.detail;
     EXPECT_FALSE(first.info_warns);
     EXPECT_EQ(first.info.rfind("Run #1  Simulation Time: 60s  Runtime: ", 0), 0u) << first.info;
@@ -80,7 +84,9 @@ TEST_F(RunFiles, PlainInterventionAndPlainRunsFillBlocksZeroOneAndTwo) {
     run_tool("annotate", book);
     SheetCells want = read_back(book).cells.at("Result");
 
-    const SaveOutcome second = run(settings(OperationMode::Transient), InterventionSettings{{45, 0.15, 25, 4.0, 21.1, 55}, 30});
+    RunSettings second_settings = settings(OperationMode::Transient);
+    second_settings.tolerance = IntegrationTolerance::Precise;
+    const SaveOutcome second = run(second_settings, InterventionSettings{{45, 0.15, 25, 4.0, 21.1, 55}, 30});
     EXPECT_TRUE(second.images_saved && second.workbook_saved) << second.detail;
     const SaveOutcome third = run(settings(OperationMode::TransientFromDefault));
     EXPECT_TRUE(third.images_saved && third.workbook_saved) << third.detail;
@@ -118,6 +124,13 @@ TEST_F(RunFiles, PlainInterventionAndPlainRunsFillBlocksZeroOneAndTwo) {
     EXPECT_EQ(got.at("O29").text, "Tray# 7 (Reboiler)");
     EXPECT_EQ(got.at("W22").text, "M (mol)");
     EXPECT_EQ(got.at("P13").number, 2.0);
+    // The integration tolerance under the settings' other rows; in the
+    // intervention block for both phases, just above the first phase's tables.
+    const std::pair<const char*, const char*> tolerance_rows[] = {
+        {"E19", "Integration tolerance"}, {"F19", "As specified"},
+        {"S20", "Warning"},  {"S21", "Integration tolerance"}, {"T21", "Precise"}, {"U21", "Precise"},
+    };
+    for (const auto& [cell, text] : tolerance_rows) EXPECT_EQ(got.at(cell).text, text) << cell;
     EXPECT_EQ(seen.cells.at("Notes").at("A1").text, "kept by another program");
 }
 
@@ -381,7 +394,8 @@ TEST_F(RunFiles, AFullDiskKeepsTheWorkbookOfTheEarlierRuns) {
 }
 
 // The Run Info row of an operating limit passed fits the block: no cell of
-// the block lands on another, with an intervention's longer Run Info too.
+// the block lands on another, with an intervention's longer Run Info and its
+// settings' integration tolerance row too.
 TEST_F(RunFiles, AnOperatingLimitsRowFitsTheRunsBlock) {
     RunHooks hooks;
     hooks.console = silent_console();
@@ -391,11 +405,14 @@ TEST_F(RunFiles, AnOperatingLimitsRowFitsTheRunsBlock) {
     const std::vector<Cell> cells = workbook_block(build_run_tables(r), r.settings.Ns, 2, true);
     std::set<std::pair<int, int>> places;
     bool named = false;
+    bool tolerance_named = false;
     for (const Cell& c : cells) {
         EXPECT_TRUE(places.insert({c.row, c.col}).second) << "two cells at row " << c.row << ", column " << c.col;
         named = named || (!c.value.is_number() && c.value.text() == "Operating Limit");
+        tolerance_named = tolerance_named || (!c.value.is_number() && c.value.text() == "Integration tolerance");
     }
     EXPECT_TRUE(named);
+    EXPECT_TRUE(tolerance_named);
 }
 
 TEST_F(RunFiles, AWorkbookDeletedBetweenRunsIsMadeAnewWithTheBlockInItsPlace) {

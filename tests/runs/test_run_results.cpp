@@ -193,6 +193,7 @@ TEST(RunTables, PlainRunLabelsHeadingsAndRounding) {
     r.settings.Ns = 10;
     r.settings.R = 2.87;
     r.settings.tt = 2.5;
+    r.settings.tolerance = IntegrationTolerance::Specified;
     r.run_number = 3;
     r.time_int = 1.23456;
     const std::vector<RunTable> t = build_run_tables(r);
@@ -208,9 +209,11 @@ TEST(RunTables, PlainRunLabelsHeadingsAndRounding) {
     EXPECT_EQ(t[1].table.column_headings, (std::vector<std::string>{"M (mol)", "hcl (mm)", "hFe (mm)", "phiE"}));
 
     const ResultTable& settings = t[2].table;
+    // The run's integration tolerance last, below every row the settings always had.
     EXPECT_EQ(settings.row_labels, (std::vector<std::string>{"R", "RP (kW)", "RP_eff (%)", "F (L/h)", "zF (EtOH)", "nF",
-                                                             "TF (°C)", "NS"}));
+                                                             "TF (°C)", "NS", "Integration tolerance"}));
     EXPECT_EQ(std::get<double>(settings.cells[7][0]), 10.0);
+    EXPECT_EQ(std::get<std::string>(settings.cells[8][0]), "As specified");
     const ResultTable& info = t[3].table;
     ASSERT_EQ(info.row_labels.size(), 9u);
     EXPECT_EQ(info.row_labels[2], "Run #");
@@ -228,6 +231,36 @@ TEST(RunTables, PlainRunLabelsHeadingsAndRounding) {
     EXPECT_NE(text.find("Run Info"), std::string::npos);
 }
 
+// A run that ended before its time says why in its Run Info, after the
+// warning; the user's stop by the time reached and the time asked for.
+TEST(RunTables, AnEarlyStopIsSaidInTheRunInfo) {
+    const struct {
+        RunStop stop;
+        double tt;  // min
+        const char* said;
+    } cases[] = {
+        {{StopCause::cancelled, 212.7}, 25, "Stopped at 212 s of 1500 s by the user"},
+        {{StopCause::cancelled, 59.99}, 1.5, "Stopped at 59 s of 90 s by the user"},
+        {{StopCause::tray_dry, 8.04, 3}, 10,
+         "Stopped at 8.0 s: tray 3 runs dry. Try: raise the reflux ratio or the feed flow, or lower the reboiler "
+         "power."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        RunReport r;
+        r.series = synthetic_series(7, 2);
+        r.settings.tt = c.tt;
+        r.stop = c.stop;
+        EXPECT_EQ(stop_text(r.stop, 60.0 * c.tt), c.said);
+        const std::vector<RunTable> tables = build_run_tables(r);
+        const ResultTable& info = tables[3].table;
+        ASSERT_EQ(info.row_labels.size(), 10u);
+        EXPECT_EQ(info.row_labels[8], "Warning");
+        EXPECT_EQ(info.row_labels[9], "Stop");
+        EXPECT_EQ(std::get<std::string>(info.cells[9][0]), c.said);
+    }
+}
+
 TEST(RunTables, InterventionRunHasEightTables) {
     RunReport r;
     r.series = synthetic_series(7, 4);
@@ -239,19 +272,23 @@ TEST(RunTables, InterventionRunHasEightTables) {
     iv.phase1 = synthetic_series(7, 2);
     r.intervention = iv;
     r.warnings.first = true;  // the first phase ended before the intervention time
+    r.settings.tolerance = IntegrationTolerance::Precise;
     const std::vector<RunTable> t = build_run_tables(r);
     ASSERT_EQ(t.size(), 8u);
     EXPECT_EQ(t[2].kind, TableKind::Phase1Tray);
     EXPECT_EQ(std::get<double>(t[2].table.cells[0][0]), 201.001);  // phase-1 last row
     const ResultTable& settings = t[4].table;
     EXPECT_EQ(settings.column_headings, (std::vector<std::string>{"Column Settings", "Column Settings"}));
-    ASSERT_EQ(settings.row_labels.size(), 10u);
+    ASSERT_EQ(settings.row_labels.size(), 11u);
     EXPECT_EQ(std::get<std::string>(settings.cells[0][1]), "After Intervention");
     EXPECT_EQ(std::get<double>(settings.cells[1][1]), 3.0);
     EXPECT_EQ(std::get<long long>(settings.cells[6][0]), 3);
     EXPECT_EQ(settings.row_labels[9], "Warning");
     EXPECT_EQ(std::get<std::string>(settings.cells[9][0]), "Yes");
     EXPECT_EQ(std::get<std::string>(settings.cells[9][1]), "None");
+    // Both phases integrate with the run's tolerance.
+    EXPECT_EQ(settings.row_labels[10], "Integration tolerance");
+    EXPECT_EQ(settings.cells[10], (std::vector<TableValue>{std::string("Precise"), std::string("Precise")}));
     const ResultTable& info = t[5].table;
     ASSERT_EQ(info.row_labels.size(), 10u);
     EXPECT_EQ(info.row_labels[4], "Intervention");

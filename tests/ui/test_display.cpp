@@ -1,5 +1,8 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -69,4 +72,33 @@ TEST(AppPaths, BasePathAndAssetFolder) {
         EXPECT_EQ(base_path_for(c.executable_dir), c.base_path);
         EXPECT_EQ(asset_folder_for(c.executable_dir), c.asset_folder);
     }
+}
+
+// Results go beside the program while a file can be made there; on a lab
+// machine whose program folder cannot be written they go to the documents
+// folder, and the page is told so.
+TEST(AppPaths, ResultsBaseFallsBackToTheDocumentsFolder) {
+    QTemporaryDir program, documents;
+    ASSERT_TRUE(program.isValid() && documents.isValid());
+    const QString missing = program.filePath("no such folder");
+    const QString file = program.filePath("a file");
+    QFile(file).open(QIODevice::WriteOnly);
+
+    const ResultsBase beside = results_base_for(program.path(), documents.path());
+    EXPECT_EQ(beside.path, program.path());
+    EXPECT_TRUE(beside.note.isEmpty());
+    // No probe file is left behind.
+    EXPECT_EQ(QDir(program.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"a file"});
+
+    for (const QString& unwritable : {missing, file}) {
+        SCOPED_TRACE(unwritable.toStdString());
+        const ResultsBase elsewhere = results_base_for(unwritable, documents.path());
+        EXPECT_EQ(elsewhere.path, documents.path());
+        EXPECT_EQ(elsewhere.note, "Results are saved under " + QDir::toNativeSeparators(documents.path()) +
+                                      " (the program's folder cannot be written).");
+    }
+    EXPECT_TRUE(is_writable_folder(program.path()));
+    EXPECT_FALSE(is_writable_folder(missing));
+    EXPECT_FALSE(is_writable_folder(file));
 }

@@ -18,6 +18,7 @@
 
 #include "../support/made_up_series.h"
 #include "figures/mccabe_thiele_trays.h"
+#include "runs/help_texts.h"
 #include "figures/result_figures.h"
 #include "figures/stage_scale.h"
 #include "properties/mixture.h"
@@ -222,6 +223,28 @@ TEST(FigureExplorer, TheTooltipNamesTheSeriesNearTheMouseWithTimeValueAndUnit) {
     flows.explorer().toggle_series(l1);
     EXPECT_EQ(flows.explorer().tooltip_at(at), "");
 
+    // A legend entry says what a click on it hides or shows: the stage's
+    // series of both line styles, or the one series of a panel with one.
+    // The entry's abbreviation is explained first.
+    const struct {
+        const char* entry;
+        const char* before;
+        const char* after_click;
+    } entries[] = {
+        {"y3", "A click hides x3 and y3", "A click shows x3 and y3"},
+        {"L1", "A click shows L1 and V1", "A click hides L1 and V1"},  // L1 is hidden above
+        {"tray#2", "A click hides tray#2", "A click shows tray#2"},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.entry);
+        const QPoint entry = flows.legend_entry(e.entry);
+        const QString meaning = QString(e.entry) + ": " + QString::fromStdString(label_help(e.entry)) + "\n";
+        ASSERT_GT(meaning.size(), 12);
+        EXPECT_EQ(flows.explorer().tooltip_at(entry), meaning + e.before);
+        flows.click(entry);
+        EXPECT_EQ(flows.explorer().tooltip_at(entry), meaning + e.after_click);
+    }
+
     ShownFigure diagram(3);
     QCPAbstractPlottable* curve = diagram.plot().plottable(2);
     const double y40 = EquilibriumXY(ethanol_water_system, 0.4, 760.0);
@@ -369,11 +392,14 @@ TEST(FigureExplorer, ShowTraysDrawsTheTraysAndTheIdealStagesOnRequest) {
         EXPECT_EQ(trays->data()->at(n)->value, diagram.series().y_val.back()[static_cast<std::size_t>(n)]);
     }
     EXPECT_EQ(steps->dataCount(), overlay.step_x.size());
-    // A tray's tooltip is that tray's point.
-    const double x4 = diagram.series().x_val.back()[3];
-    const double y4 = diagram.series().y_val.back()[3];
-    EXPECT_EQ(diagram.explorer().tooltip_at(diagram.point_of(trays, x4, y4) + QPointF(1, 1)),
-              QStringLiteral("trays\nx (EtOH): %1\ny (EtOH): %2").arg(x4, 0, 'g', 5).arg(y4, 0, 'g', 5));
+    // A tray's tooltip names that tray and gives its point; the last stage
+    // is the reboiler.
+    for (const auto& [stage, name] : {std::pair{4, "Tray 4"}, std::pair{7, "Tray 7 (Reboiler)"}}) {
+        const double x = diagram.series().x_val.back()[static_cast<std::size_t>(stage - 1)];
+        const double y = diagram.series().y_val.back()[static_cast<std::size_t>(stage - 1)];
+        EXPECT_EQ(diagram.explorer().tooltip_at(diagram.point_of(trays, x, y) + QPointF(1, 1)),
+                  QStringLiteral("%1\nx (EtOH): %2\ny (EtOH): %3").arg(name).arg(x, 0, 'g', 5).arg(y, 0, 'g', 5));
+    }
     QApplication::clipboard()->clear();
     ASSERT_TRUE(diagram.menu_action(diagram.centre_of(0), "Copy data"));
     EXPECT_TRUE(QApplication::clipboard()->text().contains("\ntrays\t")) << "copied with the trays shown";

@@ -59,13 +59,13 @@ TEST(NumberInput, TypingThenLeaving) {
         auto* in = host.add(new NumberInput(host.window(), c.def, c.min, c.max, "X"));
         ASSERT_TRUE(host.show());
 
-        QSignalSpy left(in, &NumberInput::left);
+        QSignalSpy committed(in, &NumberInput::committed);
         host.type_over(in->entry(), QString::fromUtf8(c.typed));
         EXPECT_TRUE(in->has_focus());
         EXPECT_EQ(in->text(), QString::fromUtf8(c.typed)) << "the check never changes the text";
         EXPECT_EQ(in->error_text(), QString::fromUtf8(c.error_while_typing));
         EXPECT_EQ(in->is_invalid(), *c.error_while_typing != '\0');
-        EXPECT_EQ(left.count(), 0);
+        EXPECT_EQ(committed.count(), 0);
 
         host.leave();
         EXPECT_FALSE(in->has_focus());
@@ -73,8 +73,18 @@ TEST(NumberInput, TypingThenLeaving) {
         EXPECT_EQ(in->error_text(), QString());
         EXPECT_FALSE(in->is_invalid());
         // Told once, with the number the entry now shows.
-        ASSERT_EQ(left.count(), 1);
-        EXPECT_DOUBLE_EQ(left[0][0].toDouble(), in->get());
+        ASSERT_EQ(committed.count(), 1);
+        EXPECT_DOUBLE_EQ(committed[0][0].toDouble(), in->get());
+
+        // Return puts the typed value in force as leaving does, the focus kept.
+        host.type_over(in->entry(), QString::fromUtf8(c.typed));
+        QTest::keyClick(in->entry(), Qt::Key_Return);
+        host.settle();
+        EXPECT_TRUE(in->has_focus());
+        EXPECT_EQ(in->text(), QString::fromUtf8(c.text_after_leaving));
+        EXPECT_EQ(in->error_text(), QString());
+        ASSERT_EQ(committed.count(), 2);
+        EXPECT_DOUBLE_EQ(committed[1][0].toDouble(), in->get());
     }
 }
 

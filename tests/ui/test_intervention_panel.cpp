@@ -171,25 +171,40 @@ TEST(InterventionPanel, InterventionTimeStaysWithinTheRunAndReopeningStartsAfres
     EXPECT_EQ(t->text(), "600.0");
     EXPECT_TRUE(t->error_text().isEmpty());
 
-    // Typing a shorter simulation time pulls the intervention time in; a
-    // longer one gives back as much of the time asked for (600) as fits.
+    // A shorter simulation time in force (the entry left or confirmed) pulls
+    // the intervention time in; a longer one gives back as much of the time
+    // asked for (600) as fits. A half-typed time changes nothing: "15"
+    // passes through "1".
     struct Step {
         QString tt;
+        bool confirm;  // Return, else the entry is left
         QString caption, value;
     };
-    for (const Step& s : std::vector<Step>{{"2", "Intervene at Time (s) (10-120.0)", "120.0"},
-                                           {"5", "Intervene at Time (s) (10-300.0)", "300.0"},
-                                           {"15", "Intervene at Time (s) (10-900.0)", "600.0"},
-                                           {"0", "Intervene at Time (s) (10-900.0)", "600.0"}}) {  // invalid: unchanged
-        Page::type_over(p.page.view().tt_slide()->entry(), s.tt);
-        EXPECT_EQ(t->caption_line(), s.caption) << "tt " << s.tt.toStdString();
-        EXPECT_EQ(t->text(), s.value) << "tt " << s.tt.toStdString();
+    QLineEdit* tt = p.page.view().tt_slide()->entry();
+    for (const Step& s : std::vector<Step>{{"2", true, "Intervene at Time (s) (10-120.0)", "120.0"},
+                                           {"5", false, "Intervene at Time (s) (10-300.0)", "300.0"},
+                                           {"15", false, "Intervene at Time (s) (10-900.0)", "600.0"},
+                                           {"0", false, "Intervene at Time (s) (10-60.0)", "60.0"}}) {  // corrected to 1
+        SCOPED_TRACE("tt " + s.tt.toStdString());
+        const QString caption_before = t->caption_line(), value_before = t->text();
+        tt->setFocus(Qt::TabFocusReason);
+        tt->selectAll();
+        for (const QChar key : s.tt) {
+            QTest::keyClicks(tt, QString(key));
+            corvane::ui::testing::Host::settle();
+            EXPECT_EQ(t->caption_line(), caption_before) << "typed " << key.toLatin1();
+            EXPECT_EQ(t->text(), value_before) << "typed " << key.toLatin1();
+        }
+        if (s.confirm) {
+            QTest::keyClick(tt, Qt::Key_Return);
+            corvane::ui::testing::Host::settle();
+        } else {
+            p.leave();
+        }
+        EXPECT_EQ(t->caption_line(), s.caption);
+        EXPECT_EQ(t->text(), s.value);
     }
-    // Leaving corrects the simulation time to its minimum of 1 min without a
-    // change call; the run re-bounds the intervention time to the time it reads.
-    p.leave();
     ASSERT_EQ(p.page.view().tt_slide()->text(), "1");
-    EXPECT_EQ(t->text(), "600.0");
     const auto intervention = p.panel.intervention_flow().intervention(p.page.controller().read_settings());
     EXPECT_TRUE(intervention.has_value());
     EXPECT_EQ(t->caption_line(), "Intervene at Time (s) (10-60.0)");

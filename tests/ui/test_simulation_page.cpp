@@ -15,27 +15,38 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "../support/xlsx_reader.h"
 #include "runs/diagram_texts.h"
+#include "runs/help_texts.h"
+#include "runs/page_texts.h"
+#include "runs/run_inputs.h"
+#include "runs/run_stop.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
 #include "ui/display.h"
+#include "ui/qt_text.h"
 #include "ui/run_replay.h"
 #include "ui/input_widgets.h"
+#include "ui/intervention_panel.h"
 #include "ui/mode_choice.h"
 #include "ui/page_run_driver.h"
 #include "ui/page_controller.h"
 #include "ui/simulation_page.h"
 #include "ui/simulation_page_view.h"
+#include "ui/tolerance_menu.h"
 #include "page_fixture.h"
 #include "ui_test_support.h"
 
@@ -173,38 +184,123 @@ TEST(PageBehaviours, SimulationModeClampsButNeverLoadsDefaults) {
     EXPECT_EQ(page.controller().chosen_Sim_Mode(), corvane::SimulationMode::Lab);
 }
 
-// The feed tray's bound follows every valid stage count while typing, and
-// the count the entry is corrected to when it is left.
-TEST(PageBehaviours, FeedTrayBoundFollowsTheTypedStageCount) {
+// The feed tray's bound follows the stage count in force: the count the
+// entry holds once it is left or confirmed with Return, never a half-typed
+// one (typing "50" passes through "5", which would bound the feed tray to
+// 2-4 and pull it there).
+TEST(PageBehaviours, FeedTrayBoundFollowsTheStageCountInForce) {
     corvane::ui::testing::Host host;
     SimulationPage& page = *host.add(new SimulationPage(nullptr, nullptr));
     ASSERT_TRUE(host.show());
     ASSERT_TRUE(page.view().feed_tray_slide()->set(6));
 
+    enum class Then { nothing, leave, confirm };
     const struct {
         const char* typed;
-        bool leave;
+        Then then;
         const char* stages;  // the stage entry's text afterwards
         const char* feed_tray_caption;
         const char* feed_tray;
     } cases[] = {
-        {"9", false, "9", "Feed Tray (2-8)", "6"},  // valid: the bound follows at once
-        {"4", false, "4", "Feed Tray (2-8)", "6"},  // below the stage minimum: unchanged
-        {"", false, "", "Feed Tray (2-8)", "6"},
-        {"5", false, "5", "Feed Tray (2-4)", "4"},
-        {"9", true, "9", "Feed Tray (2-8)", "4"},
-        {"4", true, "5", "Feed Tray (2-4)", "4"},    // corrected to the minimum on leaving
-        {"12", true, "10", "Feed Tray (2-9)", "4"},  // to the maximum
-        {"", true, "7", "Feed Tray (2-6)", "4"},     // to the default
+        {"5", Then::nothing, "5", "Feed Tray (2-6)", "6"},   // typed only: nothing follows
+        {"9", Then::confirm, "9", "Feed Tray (2-8)", "6"},   // Return confirms
+        {"5", Then::leave, "5", "Feed Tray (2-4)", "4"},
+        {"9", Then::leave, "9", "Feed Tray (2-8)", "4"},
+        {"4", Then::leave, "5", "Feed Tray (2-4)", "4"},     // corrected to the minimum on leaving
+        {"12", Then::confirm, "10", "Feed Tray (2-9)", "4"},  // to the maximum on Return
+        {"", Then::leave, "7", "Feed Tray (2-6)", "4"},      // to the default
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("typed \"") + c.typed + (c.leave ? "\" and left" : "\""));
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"" +
+                     (c.then == Then::leave ? " and left" : c.then == Then::confirm ? " and Return" : ""));
         host.type_over(page.view().stages_slide()->entry(), c.typed);
-        if (c.leave) host.leave();
+        if (c.then == Then::leave) host.leave();
+        if (c.then == Then::confirm) {
+            QTest::keyClick(page.view().stages_slide()->entry(), Qt::Key_Return);
+            host.settle();
+        }
         EXPECT_EQ(page.view().stages_slide()->text(), c.stages);
         EXPECT_EQ(page.view().feed_tray_slide()->caption_line(), c.feed_tray_caption);
         EXPECT_EQ(page.view().feed_tray_slide()->text(), c.feed_tray);
     }
+}
+
+// The design student's column: 48 stages with the feed on tray 25, retyped
+// as 50 stages key by key; the feed tray stays 25 throughout.
+TEST(PageBehaviours, RetypingTheStageCountKeepsTheFeedTray) {
+    corvane::ui::testing::Host host;
+    SimulationPage& page = *host.add(new SimulationPage(nullptr, nullptr));
+    ASSERT_TRUE(host.show());
+    pick(page.view().sim_mode_select(), "Design Simulation");
+    host.type_over(page.view().stages_slide()->entry(), "48");
+    host.leave();
+    host.type_over(page.view().feed_tray_slide()->entry(), "25");
+    host.leave();
+    ASSERT_EQ(page.view().feed_tray_slide()->caption_line(), "Feed Tray (2-47)");
+
+    QLineEdit* stages = page.view().stages_slide()->entry();
+    stages->setFocus(Qt::TabFocusReason);
+    stages->selectAll();
+    for (const char* key : {"5", "0"}) {
+        QTest::keyClicks(stages, key);
+        host.settle();
+        EXPECT_EQ(page.view().feed_tray_slide()->text(), "25") << "after " << key;
+        EXPECT_EQ(page.view().feed_tray_slide()->caption_line(), "Feed Tray (2-47)") << "after " << key;
+    }
+    host.leave();
+    EXPECT_EQ(page.view().stages_slide()->text(), "50");
+    EXPECT_EQ(page.view().feed_tray_slide()->caption_line(), "Feed Tray (2-49)");
+    EXPECT_EQ(page.view().feed_tray_slide()->text(), "25");
+    const RunSettings s = page.controller().read_settings();
+    EXPECT_EQ(s.Ns, 50);
+    EXPECT_EQ(s.feed_tray, 25);
+}
+
+// Every control of the page says what it is; an input's tooltip gives its
+// unit and the range in force, following the simulation mode, the system and
+// the stage count.
+TEST(PageHelp, TooltipsSayWhatEachControlIsAndFollowTheBounds) {
+    corvane::ui::testing::Host host;
+    SimulationPage& page = *host.add(new SimulationPage(nullptr, nullptr));
+    ASSERT_TRUE(host.show());
+    const SimulationPageView& v = page.view();
+    // A tooltip's text as the user reads it.
+    const auto tip = [](const QWidget* w) { return QTextDocumentFragment::fromHtml(w->toolTip()).toPlainText(); };
+    for (const InputDefinition& def : kInputDefinitions) {
+        if (def.id == PageInput::intervention_time) continue;
+        SCOPED_TRACE(std::string(def.key));
+        EXPECT_TRUE(tip(v.inputs()[def.id]->entry()).contains("\n")) << "what it is, then its range";
+    }
+    EXPECT_TRUE(tip(v.QF_slide()->entry()).endsWith("\nUnit: L/h. Range now: 15-100."));
+    EXPECT_TRUE(tip(v.FComp_slide()).endsWith("Here: EtOH.\nRange now: 0.1-0.6."));
+
+    pick(v.sim_mode_select(), "Design Simulation");
+    pick(v.sys_select(), kMI);
+    host.type_over(v.stages_slide()->entry(), "50");
+    host.leave();
+    EXPECT_TRUE(tip(v.QF_slide()->entry()).endsWith("Range now: 40-1000."));
+    EXPECT_TRUE(tip(v.FComp_slide()->entry()).endsWith("Here: MeOH.\nRange now: 0.1-0.8."));
+    EXPECT_TRUE(tip(v.feed_tray_slide()->entry()).endsWith("Range now: 2-49."));
+
+    const QComboBox* modes = v.mode_sel()->combo_box();
+    ASSERT_EQ(modes->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(modes->itemData(i, Qt::ToolTipRole).toString()).toPlainText(),
+                  QString::fromUtf8(operation_mode_help(operation_mode_named(modes->itemText(i)))));
+    EXPECT_TRUE(QTextDocumentFragment::fromHtml(v.sim_mode_select()->combo_box()->itemData(1, Qt::ToolTipRole).toString())
+                    .toPlainText()
+                    .startsWith("Design Simulation: "));
+    EXPECT_EQ(tip(v.restore_button()), QString::fromUtf8(kRestoreHelp));
+    for (QWidget* w : std::initializer_list<QWidget*>{v.sys_select()->combo_box(), v.c_int(),
+                                                      v.var_sim_name()->entry()})
+        EXPECT_FALSE(w->toolTip().isEmpty()) << w->metaObject()->className();
+
+    // The intervention panel's inputs too.
+    QTest::mouseClick(v.c_int(), Qt::LeftButton);
+    const InterventionPanel& panel = page.controller().intervention_panel();
+    ASSERT_TRUE(panel.is_shown());
+    EXPECT_TRUE(tip(panel.Int_t_set()->entry()).endsWith("\nUnit: s. Range now: 10-600.0."));
+    EXPECT_TRUE(tip(panel.QF_slide_int()->entry()).endsWith("Range now: 40-1000."));
 }
 
 TEST(PageBehaviours, TransientFromDefaultLocksSevenStages) {
@@ -403,6 +499,82 @@ TEST(PageRuns, RunsFromTheButtonThenTransientAndRestore) {
     EXPECT_TRUE(page.view().QF_slide()->entry()->isEnabled());
 }
 
+// The Simulator menu's integration tolerance: the choice checked there is the
+// setting every run from the page takes; it is locked while a run computes,
+// shown with the run under its replay, kept by a Transient continuation and
+// brought back by Restore. Each tolerance is chosen by the test, never left
+// at the default.
+TEST(PageRuns, TheMenusIntegrationToleranceReachesTheRunAndComesBackOnRestore) {
+    QTemporaryDir base;
+    ApplicationWindow window(make_simulation_page, PageFactory{});
+    auto* page = static_cast<SimulationPage*>(window.page(PageKind::SimulationPage));
+    PageController& c = page->controller();
+    c.set_base_path(base.path());
+    c.run_driver().set_console(silent_console());
+    c.set_question([](const Question&) { return true; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    ToleranceMenu* menu = window.tolerance_menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "Integration tolerance");
+    EXPECT_TRUE(window.menuBar()->actions()[0]->menu()->actions().contains(menu->menuAction()));
+    QStringList choices;
+    for (QAction* a : menu->actions()) {
+        EXPECT_TRUE(a->isCheckable());
+        choices.append(a->text());
+    }
+    EXPECT_EQ(choices, (QStringList{"Precise", "As specified"}));
+
+    const auto checked_count = [menu] {
+        const QList<QAction*> actions = menu->actions();
+        return std::count_if(actions.begin(), actions.end(), [](QAction* a) { return a->isChecked(); });
+    };
+    for (const IntegrationTolerance t : {IntegrationTolerance::Specified, IntegrationTolerance::Precise,
+                                         IntegrationTolerance::Specified}) {
+        menu->action(t)->trigger();
+        EXPECT_EQ(c.read_settings().tolerance, t) << to_string(t);
+        EXPECT_EQ(checked_count(), 1);
+        EXPECT_EQ(menu->checked(), t);
+    }
+
+    // A run As specified: the menu is locked while it computes.
+    ASSERT_TRUE(page->view().tt_slide()->set(1));
+    QSignalSpy done(page, &SimulationPage::run_finished);
+    c.runsim();
+    EXPECT_FALSE(menu->menuAction()->isEnabled());
+    ASSERT_TRUE(done.wait(60000) || done.count() > 0);
+    EXPECT_TRUE(menu->menuAction()->isEnabled());
+    ASSERT_TRUE(c.session().last_run.has_value());
+    EXPECT_EQ(c.session().last_run->tolerance, IntegrationTolerance::Specified);
+    EXPECT_EQ(page->view().replay()->tolerance_note()->text(), "Integration tolerance: As specified");
+
+    // Precise chosen, then the continuation: the tolerance in force stays.
+    menu->action(IntegrationTolerance::Precise)->trigger();
+    pick(page->view().mode_sel(), "Transient");
+    EXPECT_EQ(menu->checked(), IntegrationTolerance::Precise);
+    EXPECT_EQ(c.read_settings().tolerance, IntegrationTolerance::Precise);
+
+    // Restore brings back the last run's, in the menu and in the settings.
+    c.Restore_Last_Settings();
+    EXPECT_EQ(menu->checked(), IntegrationTolerance::Specified);
+    EXPECT_EQ(c.read_settings().tolerance, IntegrationTolerance::Specified);
+
+    // The Transient run continuing the first, Precise: its own tolerance is
+    // the one recorded and shown.
+    menu->action(IntegrationTolerance::Precise)->trigger();
+    pick(page->view().mode_sel(), "Transient");
+    c.runsim();
+    ASSERT_TRUE(done.wait(60000) || done.count() > 1);
+    EXPECT_EQ(c.session().app.runcounter, 2);
+    EXPECT_EQ(c.session().last_run->mode, OperationMode::Transient);
+    EXPECT_EQ(c.session().last_run->tolerance, IntegrationTolerance::Precise);
+    EXPECT_EQ(page->view().replay()->tolerance_note()->text(), "Integration tolerance: Precise");
+    menu->action(IntegrationTolerance::Specified)->trigger();
+    c.Restore_Last_Settings();
+    EXPECT_EQ(menu->checked(), IntegrationTolerance::Precise);
+}
+
 // A link in the results folder's place is refused before the question; its
 // target keeps what it holds, even though "Yes" would be answered.
 TEST(PageRuns, ALinkInTheFoldersPlaceIsRefusedUnasked) {
@@ -456,9 +628,60 @@ TEST(PageRuns, DeclinedFolderQuestionTouchesNothing) {
     EXPECT_TRUE(fs::is_regular_file(f.folder("1") / "Varn_Distillation_Simulation_1_Results.xlsx"));
 }
 
-// The folder question as a student meets it: a name that is no file name
-// falls back to "Data", whose folder holds earlier results; the question
-// names that folder, and Return (or Escape) on it keeps the results.
+// A typed name that is no file name never becomes another one: with an
+// earlier session's "Data" folder there, "lab 2" typed and Run clicked (the
+// click takes the focus from the entry) refuses the run with the entry's own
+// message; nothing is asked, the "Data" folder keeps what it holds and no
+// folder is made. The entry keeps the typed name for the student to correct.
+TEST(PageRuns, AnInvalidNameRefusesTheRunAndTouchesNoFolder) {
+    PageFixture f;
+    fs::create_directories(f.folder());
+    std::ofstream(f.folder() / "keep.txt") << "earlier results";
+    const fs::path results = f.folder().parent_path();
+
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"lab 2", "Use only (A-Z), (0-9), (-), (_)"},
+        {"run.2", "Use only (A-Z), (0-9), (-), (_)"},
+        {"a_name_of_twenty_six_chars", "Exceeds 25 Character Limit"},
+    };
+    QLineEdit* name = f.page.view().var_sim_name()->entry();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        name->setFocus(Qt::TabFocusReason);
+        name->selectAll();
+        QTest::keyClicks(name, c.typed);
+        Host::settle();
+        QTest::mouseClick(f.page.view().start_button(), Qt::LeftButton);
+        Host::settle();
+        EXPECT_TRUE(f.questions.isEmpty());
+        EXPECT_FALSE(f.page.controller().run_in_progress());
+        EXPECT_EQ(f.page.view().var_sim_name()->text(), c.typed);
+        EXPECT_EQ(f.page.view().var_sim_name()->error_text(), c.message);
+        EXPECT_EQ(f.page.view().Info_Label()->text(),
+                  QString(c.message) + "\n Please Re-enter Simulation File Name!");
+        EXPECT_EQ(background(f.page.view().Info_Label()), "yellow");
+        EXPECT_TRUE(fs::is_regular_file(f.folder() / "keep.txt"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(f.folder()), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(results), fs::directory_iterator()), 1);
+        EXPECT_EQ(f.page.controller().session().app.runcounter, 0);
+    }
+
+    // Corrected by the student, the name runs into its own folder.
+    name->setFocus(Qt::TabFocusReason);
+    name->selectAll();
+    QTest::keyClicks(name, "lab_2");
+    ASSERT_TRUE(f.page.view().tt_slide()->set(1));
+    ASSERT_TRUE(f.click_run_and_wait());
+    EXPECT_TRUE(f.questions.isEmpty());
+    EXPECT_TRUE(fs::is_regular_file(f.folder("lab_2") / "Varn_Distillation_Simulation_lab_2_Results.xlsx"));
+    EXPECT_TRUE(fs::is_regular_file(f.folder() / "keep.txt"));
+}
+
+// The folder question as a student meets it: the question names the folder
+// that holds earlier results, and Return (or Escape) on it keeps them.
 TEST(PageRuns, FolderQuestionNamesTheFolderAndDefaultsToNo) {
     QTemporaryDir base;
     SimulationPage page(nullptr, nullptr);
@@ -468,7 +691,6 @@ TEST(PageRuns, FolderQuestionNamesTheFolderAndDefaultsToNo) {
     fs::create_directories(folder);
     std::ofstream(folder / "keep.txt") << "earlier results";
     page.show();
-    page.view().var_sim_name()->set("a/b:*?");
 
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         QString seen_text, seen_informative;
@@ -575,11 +797,25 @@ TEST(PageRuns, StopEndsALongRunAtTheTimeReached) {
     QTest::mouseClick(page.view().stop_button(), Qt::LeftButton);
     ASSERT_TRUE(done.wait(120000) || done.count() > 0);
 
-    const auto m = QRegularExpression(R"(^Run #1  Simulation Time: (\d+)s  Runtime: \d+s$)")
+    // The stop is said on the page, on yellow in place of the summary, and
+    // in the Run Info of the run's workbook block.
+    const auto m = QRegularExpression(R"(^Stopped at (\d+) s of 1500 s by the user$)")
                        .match(page.view().Info_Label()->text());
     ASSERT_TRUE(m.hasMatch()) << page.view().Info_Label()->text().toStdString();
     EXPECT_GE(m.captured(1).toInt(), 1);
     EXPECT_LT(m.captured(1).toInt(), 1500);
+    EXPECT_EQ(background(page.view().Info_Label()), "yellow");
+    {
+        const testing_xlsx::SeenBook seen =
+            testing_xlsx::read_back(f.folder() / "Varn_Distillation_Simulation_Data_Results.xlsx");
+        ASSERT_TRUE(seen.cells.count("Result"));
+        const testing_xlsx::SheetCells& got = seen.cells.at("Result");
+        // 50 stages: the Run Info rows start at row 54, the warning in row 62.
+        ASSERT_TRUE(got.count("A63") && got.count("B63"));
+        EXPECT_EQ(got.at("A62").text, "Warning");
+        EXPECT_EQ(got.at("A63").text, "Stop");
+        EXPECT_EQ(got.at("B63").text, m.captured(0).toStdString());
+    }
     EXPECT_TRUE(fs::is_regular_file(f.folder() / "Varn_Distillation_Data_Run1_Startup_F3.PNG"));
     EXPECT_FALSE(fs::exists(f.folder() / "old.txt"));
     EXPECT_EQ(canvas_texts(page.view().canvas()).size(), 15u);
@@ -719,6 +955,7 @@ TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QTest::qWait(50);
         const QSize before = window->size();
+        const QSize page_wanted = page->sizeHint();
 
         QSignalSpy done(page, &SimulationPage::run_finished);
         page->controller().runsim();
@@ -726,6 +963,8 @@ TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
         QTest::qWait(50);
         ASSERT_TRUE(page->view().replay()->isVisible());
         EXPECT_EQ(window->size(), before);
+        // Nor does the page want more room than before: the window would scroll it.
+        EXPECT_EQ(page->sizeHint(), page_wanted);
 
         const auto on_page = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
         const std::vector<std::pair<const char*, QWidget*>> parts{
@@ -741,6 +980,60 @@ TEST(PageLayout, NothingOverlapsAndTheWindowKeepsItsSizeThroughARun) {
             for (std::size_t j = i + 1; j < parts.size(); ++j)
                 EXPECT_FALSE(on_page(parts[i].second).intersects(on_page(parts[j].second)))
                     << parts[i].first << " and " << parts[j].first;
+        }
+    }
+    QApplication::setFont(saved_font);
+}
+
+// The information and warning lines wrap within the page: the longest stop
+// text a run can end with (every cause, on the 48th tray of a long design
+// run) and the longest warning leave the window and the page as large as
+// before (the lines keep the room those texts take from the start), and
+// each line stays inside the page, above the settings block.
+TEST(PageLayout, LongLinesWrapWithinThePage) {
+    std::string longest;
+    for (int c = static_cast<int>(StopCause::cancelled); c <= static_cast<int>(StopCause::step_size); ++c) {
+        const std::string text = stop_detail({static_cast<StopCause>(c), 1499.9, 48, 0.123, 0.456});
+        if (text.size() > longest.size()) longest = text;
+    }
+    ASSERT_GT(longest.size(), 150u) << longest;
+
+    const QFont saved_font = QApplication::font();
+    for (const DisplayScaling& scaling : {DisplayScaling{1.35, 32, 1.0}, DisplayScaling{0.945, 30, 1.0}}) {
+        SCOPED_TRACE(::testing::Message() << "scaling " << scaling.scaling_factor);
+        apply_font_scaling(scaling);
+        AppDisplay display;
+        display.scaling = scaling;
+        ApplicationWindow window(make_simulation_page, PageFactory{}, display);
+        auto* page = static_cast<SimulationPage*>(window.page(PageKind::SimulationPage));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(20);
+        const QSize window_before = window.size();
+        const QSize page_size = page->sizeHint();
+
+        page->controller().show_information(QString::fromStdString(longest), true);
+        page->controller().show_warning(qstr(kWarning1Text), true);
+        // A name refused stays marked with its message under the entry.
+        page->view().var_sim_name()->set("lab 2");
+        ASSERT_FALSE(page->view().var_sim_name()->get().isEmpty());
+        ASSERT_FALSE(page->view().var_sim_name()->error_text().isEmpty());
+        page->controller().fit_window_to_page();
+        QTest::qWait(20);
+        // The page needs no more room than before: the window neither grows
+        // nor scrolls for the lines.
+        EXPECT_EQ(window.size(), window_before);
+        EXPECT_EQ(page->sizeHint(), page_size);
+        const auto on_page = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
+        for (QLabel* line : {page->view().Info_Label(), page->view().Warn_Label_1()}) {
+            SCOPED_TRACE(line->objectName().toStdString());
+            EXPECT_TRUE(page->rect().contains(on_page(line)));
+            EXPECT_FALSE(on_page(line).intersects(on_page(page->view().settings_block())));
+            // Every word shown, the stop wrapped onto more than one line.
+            EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+            if (line == page->view().Info_Label()) {
+                EXPECT_GT(line->height(), 2 * line->fontMetrics().height());
+            }
         }
     }
     QApplication::setFont(saved_font);

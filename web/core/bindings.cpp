@@ -209,6 +209,12 @@ PageSettings settings_of(const val& js) {
         if (!parsed) throw_js_error("unknown operation mode \"" + mode + "\"");
         s.mode = *parsed;
     }
+    if (has(js, "tolerance")) {
+        const std::string tolerance = text_or(js, "tolerance", "");
+        const auto parsed = parse_integration_tolerance(tolerance);
+        if (!parsed) throw_js_error("unknown integration tolerance \"" + tolerance + "\"");
+        s.tolerance = *parsed;
+    }
     const BinarySystem* sys = find_system(s.system);
     for (const PageInput id : kBoundsCheckOrder) {
         const InputDefinition& in = input_definition(id);
@@ -267,6 +273,7 @@ val settings_value(const RunSettings& s) {
     o.set("system", s.system);
     o.set("simMode", std::string(to_string(s.sim_mode)));
     o.set("mode", std::string(to_string(s.mode)));
+    o.set("tolerance", std::string(tolerance_key(s.tolerance)));
     for (const InputDefinition& in : kInputDefinitions)
         if (is_run_setting(in.id)) o.set(std::string(in.field), setting_value(s, in.id));
     return o;
@@ -313,6 +320,23 @@ val operation_modes() {
     val list = val::array();
     for (OperationMode m : kOperationModes) list.call<void>("push", std::string(to_string(m)));
     return list;
+}
+
+// The integration tolerances in the window's menu order: the key a run
+// takes, the text the window shows, and the line a run's information shows.
+val integration_tolerances() {
+    val choices = val::array();
+    for (IntegrationTolerance t : kIntegrationTolerances) {
+        val o = val::object();
+        o.set("key", std::string(tolerance_key(t)));
+        o.set("text", std::string(to_string(t)));
+        o.set("line", integration_tolerance_line(t));
+        choices.call<void>("push", o);
+    }
+    val o = val::object();
+    o.set("caption", std::string(kIntegrationToleranceCaption));
+    o.set("choices", choices);
+    return o;
 }
 
 // The unit alone, for charts and tooltips.
@@ -893,6 +917,7 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("systemsRaw", &systems_raw);
     emscripten::function("simModes", &sim_modes);
     emscripten::function("operationModes", &operation_modes);
+    emscripten::function("integrationTolerances", &integration_tolerances);
     emscripten::function("inputTableRaw", &input_table_raw);
     emscripten::function("startSettings", &start_settings);
     emscripten::function("startFixesRaw", &start_fixes_raw);

@@ -3,7 +3,7 @@
 // the result figures, the column picture with its replay, and the session's
 // runs kept in IndexedDB.
 import './style.css';
-import createCorvaneCore, { type CorvaneCore, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunSettings, type SimMode, type SystemInfo } from './core/generated/corvane-core.mjs';
+import createCorvaneCore, { type CorvaneCore, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
 import { ColumnPicture } from './page/column_picture';
 import { Choice, NameInput, NumberInput } from './page/inputs';
 import { FigureTabs } from './page/figure_tabs';
@@ -72,6 +72,9 @@ class Page {
   private readonly system: Choice<string>;
   private readonly opMode: Choice<OperationMode>;
   private readonly name: NameInput;
+  private readonly tolerances: ToleranceChoice[];
+  private readonly tolerance: Choice<string>;
+  private readonly toleranceSummary: HTMLElement;
   private readonly intervene: HTMLInputElement;
   private readonly panel: HTMLElement;
   private readonly runButton: HTMLButtonElement;
@@ -121,6 +124,17 @@ class Page {
     }
     this.opMode = new Choice('Operation Mode', core.operationModes(), (v) => this.changeOpMode(v));
     this.name = new NameInput(core, 'Enter Simulation File Name');
+    // The integration tolerance, a setting a student need not touch: folded
+    // away under the simulation settings, its summary naming the one in force.
+    const tolerances = core.integrationTolerances();
+    this.tolerances = tolerances.choices;
+    this.tolerance = new Choice(tolerances.caption, this.tolerances.map((c) => c.text), () => this.showTolerance());
+    this.tolerance.select.dataset.key = 'tolerance';
+    this.tolerance.set(this.toleranceOf(start.tolerance)?.text ?? this.tolerances[0].text);
+    const advanced = el('details', 'advanced');
+    this.toleranceSummary = el('summary');
+    advanced.append(this.toleranceSummary, this.tolerance.element);
+    this.showTolerance();
     const intervene = el('label', 'check');
     this.intervene = el('input');
     this.intervene.type = 'checkbox';
@@ -141,6 +155,7 @@ class Page {
       if (frame.title === 'Column Settings') grid.append(this.opMode.element);
       if (frame.title === 'Simulation Settings') grid.append(intervene, this.name.element);
       fs.append(grid);
+      if (frame.title === 'Simulation Settings') fs.append(advanced);
       settings.append(fs);
     }
     this.panel = el('div', 'intervention');
@@ -345,9 +360,23 @@ class Page {
     this.runButton.textContent = 'Run Simulation with Intervention';
   }
 
+  // A tolerance by its key (as a run's settings keep it) or none.
+  private toleranceOf(key: string | undefined): ToleranceChoice | undefined {
+    return this.tolerances.find((c) => c.key === key);
+  }
+
+  private chosenTolerance(): ToleranceChoice {
+    return this.tolerances.find((c) => c.text === this.tolerance.value) ?? this.tolerances[0];
+  }
+
+  private showTolerance(): void {
+    this.toleranceSummary.textContent = this.chosenTolerance().line;
+  }
+
   private readSettings(): RunSettings {
     const s: RunSettings = {
       name: this.name.get(), system: this.system.value, simMode: this.simMode.value, mode: this.opMode.value,
+      tolerance: this.chosenTolerance().key,
     };
     // Stages first: the feed tray's bound follows them.
     const stages = this.inputs.get('stages')!.get();
@@ -380,7 +409,7 @@ class Page {
   private capture(): PageSettings {
     const texts = (m: Map<string, NumberInput>) => Object.fromEntries([...m].map(([k, i]) => [k, i.entry.value]));
     return {
-      system: this.system.value, simMode: this.simMode.value, mode: this.opMode.value, name: this.name.entry.value,
+      system: this.system.value, simMode: this.simMode.value, mode: this.opMode.value, tolerance: this.chosenTolerance().key, name: this.name.entry.value,
       inputs: texts(this.inputs), intervention: this.intervene.checked ? texts(this.after) : null, tab: this.tabs.selected,
     };
   }
@@ -402,6 +431,12 @@ class Page {
     if (s.simMode !== undefined && this.simMode.has(s.simMode)) this.simMode.set(s.simMode);
     else if (s.simMode !== undefined) messages.push(`Simulation Mode: no mode "${s.simMode}"`);
     this.rebound();
+    if (s.tolerance !== undefined) {
+      const tolerance = this.toleranceOf(s.tolerance);
+      if (tolerance) this.tolerance.set(tolerance.text);
+      else messages.push(`${this.tolerance.caption}: no tolerance "${s.tolerance}"`);
+      this.showTolerance();
+    }
     const put = (input: NumberInput | undefined, text: string | undefined) => {
       if (!input || text === undefined) return;
       const c = check ? this.core.checkInput(text, input.spec) : null;
@@ -562,6 +597,8 @@ class Page {
       seriesCsv: (run) => void this.withSeries(run).then((r) => download(`${this.fileStem(run)}_Series.csv`, this.core.seriesCsv(r.report), 'text/csv')),
       figures: (run) => void this.saveFigures(run),
       remove: (run) => void this.deleteRun(run),
+      // Runs kept before the setting existed have none to show.
+      settingLine: (run) => this.toleranceOf(run.report.settings.tolerance)?.line,
     });
     void this.showStorage();
   }

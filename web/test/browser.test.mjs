@@ -57,7 +57,11 @@ after(async () => {
 
 // ---- the native program ----
 
-const EVERYDAY = { system: 'ethanol-water', 'sim-mode': 'lab', stages: 7, 'feed-tray': 3, 'feed-flow': 45, zf: 0.15, 'feed-temp': 25, reflux: 2.87, 'reboiler-power': 21.1, 'reboiler-eff': 55, time: 10 };
+// Integrated as specified: these runs keep the bounds they always had; the
+// page's Precise runs are compared in a test of their own.
+const EVERYDAY = { system: 'ethanol-water', 'sim-mode': 'lab', stages: 7, 'feed-tray': 3, 'feed-flow': 45, zf: 0.15, 'feed-temp': 25, reflux: 2.87, 'reboiler-power': 21.1, 'reboiler-eff': 55, time: 10, tolerance: 'specified' };
+// The integration tolerances' texts on the page, by their keys.
+const TOLERANCE_TEXT = { precise: 'Precise', specified: 'As specified' };
 
 // One or more runs in one native session (a scenario: the options' names as keys);
 // the summary of each and the last run's series.
@@ -106,9 +110,17 @@ async function choose(page, caption, value) {
   await page.getByLabel(caption, { exact: true }).selectOption(value);
 }
 
+// The integration tolerance sits folded away under the simulation settings.
+async function chooseTolerance(page, key) {
+  const box = page.locator('details.advanced');
+  if (!(await box.evaluate((d) => d.open))) await box.locator('summary').click();
+  await choose(page, 'Integration tolerance', TOLERANCE_TEXT[key]);
+}
+
 async function settle(page, settings) {
   const order = ['stages', 'feed-tray', 'feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reboiler-eff', 'time'];
   for (const key of order) if (settings[key] !== undefined) await setInput(page, key, settings[key]);
+  if (settings.tolerance !== undefined) await chooseTolerance(page, settings.tolerance);
 }
 
 // The runs the page keeps (IndexedDB), as the page stored them.
@@ -124,7 +136,7 @@ async function storedRuns(page) {
             resolve(
               r.result
                 .sort((a, b) => a.id - b.id)
-                .map(({ id, report: p }) => ({ id, runNumber: p.runNumber, mode: p.settings.mode, xD: p.xD, D: p.D, xB: p.xB, B: p.B, lastTime: p.lastTime, stopReason: p.stopReason, stopDetail: p.stopDetail, Ns: p.Ns, intervention: p.intervention ? p.intervention.t2 : null })),
+                .map(({ id, report: p }) => ({ id, runNumber: p.runNumber, mode: p.settings.mode, tolerance: p.settings.tolerance, xD: p.xD, D: p.D, xB: p.xB, B: p.B, lastTime: p.lastTime, stopReason: p.stopReason, stopDetail: p.stopDetail, Ns: p.Ns, intervention: p.intervention ? p.intervention.t2 : null })),
             );
           r.onerror = () => reject(r.error);
         };
@@ -370,6 +382,41 @@ test('a 20-stage design run equals the native program', async () => {
   // by 2.5e-3 relative when the reflux ratio moves by one unit in the last
   // place. So its products are held to 1e-2 here, the everyday run's to 1e-4.
   compareProducts(run, native([design]).runs[0], 'design', 1e-2);
+  await page.close();
+});
+
+test('the integration tolerance is offered folded away, kept with each run and shown in its information', async () => {
+  const page = await openPage({ clear: true });
+  const box = page.locator('details.advanced');
+  const summary = box.locator('summary');
+  assert.equal(await box.evaluate((d) => d.open), false, 'folded away at first');
+  const select = page.getByLabel('Integration tolerance', { exact: true });
+  assert.deepEqual(await select.locator('option').allTextContents(), ['Precise', 'As specified']);
+  // The folded box names the tolerance in force.
+  assert.equal(await summary.textContent(), `Integration tolerance: ${await select.evaluate((e) => e.value)}`);
+
+  // A Precise design run, then an everyday run as specified.
+  await choose(page, 'Simulation Mode', 'Design Simulation');
+  const design = { ...EVERYDAY, 'sim-mode': 'design', stages: 20, 'feed-tray': 10, time: 5, tolerance: 'precise' };
+  await settle(page, design);
+  assert.equal(await summary.textContent(), 'Integration tolerance: Precise');
+  const precise = await runOnPage(page);
+  assert.equal(precise.tolerance, 'precise');
+  // Precise, the page's run is the native one to well within the 1e-2 that
+  // holds as specified (the module's own test holds it to 1e-6 or its one-ulp spread).
+  compareProducts(precise, native([design]).runs[0], 'Precise design');
+  await choose(page, 'Simulation Mode', 'Lab Simulation');
+  await settle(page, { ...EVERYDAY, time: 1 });
+  const specified = await runOnPage(page);
+  assert.equal(specified.tolerance, 'specified');
+  const lines = () => page.locator('ol.runs li[data-id] .run-setting').allTextContents();
+  const want = ['Integration tolerance: Precise', 'Integration tolerance: As specified'];
+  assert.deepEqual(await lines(), want);
+  // Kept with the runs over a reload.
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.deepEqual(await lines(), want);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 
@@ -722,6 +769,7 @@ test('a settings link carries every setting to a fresh page, checked as typed va
   await choose(page, 'Binary Distillation System', 'Methanol-Isopropanol System');
   await choose(page, 'Simulation Mode', 'Design Simulation');
   await settle(page, { stages: 12, 'feed-tray': 8, 'feed-flow': 120, zf: 0.5, 'feed-temp': 30, reflux: 2.2, 'reboiler-power': 30, 'reboiler-eff': 58, time: 3 });
+  await chooseTolerance(page, 'precise');
   await setInput(page, 'name', 'Lab_3');
   await page.getByLabel('Intervention Options').check();
   for (const [key, v] of Object.entries({ 'after-feed-flow': 150, 'after-zf': 0.4, 'after-feed-temp': 35, 'after-reboiler-power': 28, 'after-reflux': 3, 'after-reboiler-eff': 52, 'intervene-at': 90 })) await setInput(page, key, v);

@@ -19,14 +19,31 @@ const batch = process.env.CORVANE_BATCH ?? path.join(web, '..', 'build', 'src', 
 const modulePath = path.join(web, 'src', 'core', 'generated', 'corvane-core.mjs');
 
 // The everyday run: ethanol-water, Lab, 7 stages, feed tray 3, 45 L/h,
-// zF 0.15, 25 degC, reflux 2.87, 21.1 kW, 55 %, 10 min, Startup.
+// zF 0.15, 25 degC, reflux 2.87, 21.1 kW, 55 %, 10 min, Startup, integrated
+// as specified (the Precise runs have a test of their own).
 const everyday = {
   system: 'Ethanol-Water System', simMode: 'Lab Simulation', mode: 'Startup', stages: 7, feedTray: 3,
   feedFlow: 45, zF: 0.15, feedTemp: 25, reflux: 2.87, reboilerPower: 21.1, reboilerEff: 55, time: 10,
+  tolerance: 'specified',
 };
 const everydayOptions = ['--system', 'ethanol-water', '--sim-mode', 'lab', '--mode', 'startup', '--stages', '7',
   '--feed-tray', '3', '--feed-flow', '45', '--zf', '0.15', '--feed-temp', '25', '--reflux', '2.87',
-  '--reboiler-power', '21.1', '--reboiler-eff', '55', '--time', '10'];
+  '--reboiler-power', '21.1', '--reboiler-eff', '55', '--time', '10', '--tolerance', 'specified'];
+
+// The module's settings as a scenario's run: the batch program's keys, which
+// take the window's texts for the system and the modes.
+const KEY_OF = {
+  simMode: 'sim-mode', feedFlow: 'feed-flow', zF: 'zf', feedTemp: 'feed-temp', feedTray: 'feed-tray',
+  reboilerPower: 'reboiler-power', reboilerEff: 'reboiler-eff',
+};
+const scenarioRun = (settings) => Object.fromEntries(Object.entries(settings).map(([k, v]) => [KEY_OF[k] ?? k, v]));
+
+// The double next to x, one unit in the last place up (step 1) or down (-1).
+function lastPlaceStep(x, step) {
+  const bits = new BigInt64Array(new Float64Array([x]).buffer);
+  bits[0] += BigInt(step);
+  return new Float64Array(bits.buffer)[0];
+}
 
 let createCorvaneCore;
 let tmp;
@@ -66,21 +83,35 @@ function assertProducts(report, native, what) {
   assert.equal(report.stopReason, native.stop_reason, `${what} stop reason`);
 }
 
-// Two series files: the same header, rows and numbers within 1e-4 relative.
-function assertSameSeries(actualCsv, expectedCsv) {
+// The largest relative difference of two runs' end products.
+function largestEndDifference(actual, expected) {
+  return Math.max(...['xD', 'D', 'xB', 'B'].map((k) => Math.abs(actual[k] - expected[k]) / Math.max(Math.abs(expected[k]), 1e-12)));
+}
+
+// Two series files of the same header and rows: their largest relative
+// difference (of values above 1e-9; below it, absolute) and where it is.
+function largestSeriesDifference(actualCsv, expectedCsv) {
   const a = actualCsv.trim().split('\n');
   const b = expectedCsv.trim().split('\n');
   assert.equal(a[0], b[0], 'series header');
   assert.equal(a.length, b.length, 'series rows');
+  let largest = { difference: 0, where: 'nowhere' };
   for (let i = 1; i < a.length; ++i) {
     const x = a[i].split(',').map(Number);
     const y = b[i].split(',').map(Number);
     assert.equal(x.length, y.length, `row ${i} columns`);
     for (let j = 0; j < x.length; ++j) {
-      const scale = Math.max(Math.abs(y[j]), 1e-9);
-      if (Math.abs(x[j] - y[j]) > 1e-4 * scale) assert.fail(`row ${i}, column ${b[0].split(',')[j]}: ${x[j]} vs ${y[j]}`);
+      const difference = Math.abs(x[j] - y[j]) / Math.max(Math.abs(y[j]), 1e-9);
+      if (difference > largest.difference) largest = { difference, where: `row ${i}, column ${b[0].split(',')[j]}: ${x[j]} vs ${y[j]}` };
     }
   }
+  return largest;
+}
+
+// Two series files: the same header, rows and numbers within 1e-4 relative.
+function assertSameSeries(actualCsv, expectedCsv) {
+  const { difference, where } = largestSeriesDifference(actualCsv, expectedCsv);
+  assert.ok(difference <= 1e-4, where);
 }
 
 test('the everyday run gives the native program\'s products and series file', async () => {
@@ -136,8 +167,8 @@ test('the everyday run gives the native program\'s products and series file', as
 test('an intervention run and a Transient run after it follow the native session', async () => {
   const after = { 'after-reflux': 4.0, 'after-reboiler-power': 25 };
   const native = nativeScenario([
-    { mode: 'startup', reflux: 2.87, 'reboiler-power': 21.1, time: 5, 'intervene-at': 120, ...after },
-    { mode: 'transient', reflux: 4.0, 'reboiler-power': 25, time: 3 },
+    { mode: 'startup', reflux: 2.87, 'reboiler-power': 21.1, time: 5, 'intervene-at': 120, ...after, tolerance: 'specified' },
+    { mode: 'transient', reflux: 4.0, 'reboiler-power': 25, time: 3, tolerance: 'specified' },
   ], 'session');
   const core = await createCorvaneCore();
   const d = core.systems()[0].defaults;
@@ -165,6 +196,84 @@ test('an intervention run and a Transient run after it follow the native session
   assert.equal(b.runNumber, 3);
   assert.equal(b.xD, a.xD);
   assert.equal(b.B, a.B);
+});
+
+// Precise runs, the tall design columns among them. The module's exp and pow
+// differ from glibc's in the last bit for some arguments, so a run can differ
+// from the native one by as much as the native run moves itself when an input
+// moves by one unit in the last place: that spread is measured here on the
+// native program (each operating input up and down), and each run is held to
+// 1e-6 or to its spread where that is larger.
+const PRECISE_RUNS = [
+  ['the everyday run', {}],
+  ['a 20-stage design run, feed tray 10, 5 min', { simMode: 'Design Simulation', stages: 20, feedTray: 10, time: 5 }],
+  ['a 50-stage design run, feed tray 25, 5 min', { simMode: 'Design Simulation', stages: 50, feedTray: 25, time: 5 }],
+];
+
+// One module instance for the tests of the integration tolerance (each adds
+// process listeners; node warns beyond ten).
+let toleranceCore;
+const toleranceTestCore = async () => (toleranceCore ??= await createCorvaneCore());
+
+test('Precise runs give the native end values and series file to 1e-6, or to the native one-ulp spread', async (t) => {
+  const core = await toleranceTestCore();
+  for (const [what, over] of PRECISE_RUNS) {
+    const settings = { ...everyday, ...over, tolerance: 'precise' };
+    const name = `precise-${settings.stages}`;
+    const native = nativeScenario([scenarioRun(settings)], name);
+    const run = native.runs[0];
+    let endSpread = 0;
+    let seriesSpread = 0;
+    for (const key of ['feedFlow', 'zF', 'feedTemp', 'reflux', 'reboilerPower', 'reboilerEff']) {
+      for (const step of [1, -1]) {
+        const moved = nativeScenario([scenarioRun({ ...settings, [key]: lastPlaceStep(settings[key], step) })], `${name}-${key}${step}`);
+        // A Precise run is deterministic: one unit in the last place does not move where it ends.
+        assert.equal(moved.runs[0].t_last, run.t_last, `${what}, ${key} moved: last time`);
+        endSpread = Math.max(endSpread, largestEndDifference(moved.runs[0], run));
+        seriesSpread = Math.max(seriesSpread, largestSeriesDifference(moved.series, native.series).difference);
+      }
+    }
+    const report = core.run({ settings });
+    assert.equal(report.settings.tolerance, 'precise', what);
+    assertProducts(report, run, what);
+    const end = largestEndDifference(report, run);
+    const series = largestSeriesDifference(core.lastSeriesCsv(), native.series);
+    t.diagnostic(`${what}: module against native ${end.toExponential(2)} at the end, ${series.difference.toExponential(2)} in the series; ` +
+      `native one-ulp spread ${endSpread.toExponential(2)} and ${seriesSpread.toExponential(2)}`);
+    assert.ok(end <= Math.max(1e-6, endSpread), `${what}: end values ${end} apart, the native spread ${endSpread}`);
+    assert.ok(series.difference <= Math.max(1e-6, seriesSpread),
+      `${what}: series ${series.difference} apart (${series.where}), the native spread ${seriesSpread}`);
+  }
+});
+
+test('the integration tolerance is taken and reported by its key, and kept by the session', async () => {
+  const core = await toleranceTestCore();
+  core.resetSession();
+  assert.deepEqual(core.integrationTolerances(), {
+    caption: 'Integration tolerance',
+    choices: [
+      { key: 'precise', text: 'Precise', line: 'Integration tolerance: Precise' },
+      { key: 'specified', text: 'As specified', line: 'Integration tolerance: As specified' },
+    ],
+  });
+  // By its key or by the window's text; the report and the session give the key.
+  const results = {};
+  for (const [given, key] of [['precise', 'precise'], ['As specified', 'specified']]) {
+    const report = core.run({ settings: { ...everyday, tolerance: given, time: 1 } });
+    assert.equal(report.settings.tolerance, key, given);
+    assert.equal(core.sessionState().lastRun.tolerance, key, given);
+    results[key] = report;
+  }
+  // They are two integrations: the evaluations differ.
+  assert.notEqual(results.precise.evaluations, results.specified.evaluations);
+  // A session taken out and back (as into a new Worker) keeps the last run's tolerance.
+  const state = JSON.parse(JSON.stringify(core.sessionState()));
+  core.resetSession();
+  assert.equal(core.sessionState().lastRun, undefined);
+  core.restoreSession(state);
+  assert.equal(core.sessionState().lastRun.tolerance, 'specified');
+  assert.throws(() => core.run({ settings: { ...everyday, tolerance: 'loose' } }),
+    (e) => e instanceof Error && e.message === 'unknown integration tolerance "loose"');
 });
 
 test('what an operation mode fixes follows the session, as the window\'s selector does', async () => {

@@ -44,16 +44,14 @@ void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes) {
     visit_bounded_inputs(run, [&notes](const BoundedInput& in, double& value) { clamp_note(in, value, notes); });
 }
 
-namespace {
-
-// An after-intervention value among `keys` while `all` (the run's keys with
-// the command line's) has no intervention time: it would be ignored.
 OptionCheck after_value_without_intervention(const RunKeys& keys, const RunKeys& all) {
     if (all.count("intervene-at")) return std::nullopt;
     for (const auto& [key, value] : keys)
         if (is_intervention_key(key)) return OptionError{"--" + key + " needs --intervene-at"};
     return std::nullopt;
 }
+
+namespace {
 
 OptionResult<std::vector<BatchRun>> read_scenario(const std::string& path, const RunKeys& base) {
     const auto file = read_scenario_file(path);

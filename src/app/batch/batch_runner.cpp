@@ -56,8 +56,7 @@ bool ended_early(const RunStop& stop) { return stop.early() && stop.cause != Sto
 std::string seconds(double t) { return format_line("%g s", t); }
 
 void print_warnings(const RunReport& report, std::ostream& out) {
-    if (report.warnings.first) out << (report.intervention ? kWarning1Text : kPlainWarningText) << '\n';
-    if (report.intervention && report.warnings.second) out << kWarning2Text << '\n';
+    for (const std::string_view line : warning_lines(report)) out << line << '\n';
 }
 
 // The JSON summary file of a session. Only the runs' entries are kept. A
@@ -93,6 +92,13 @@ private:
 };
 
 }  // namespace
+
+std::vector<std::string_view> warning_lines(const RunReport& report) {
+    std::vector<std::string_view> lines;
+    if (report.warnings.first) lines.push_back(report.intervention ? kWarning1Text : kPlainWarningText);
+    if (report.intervention && report.warnings.second) lines.push_back(kWarning2Text);
+    return lines;
+}
 
 std::vector<std::string> early_end_notes(const RunReport& report) {
     std::vector<std::string> notes;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/batch_options.h"
@@ -41,6 +42,9 @@ struct BatchOutcome {
 // stage count; a run from the built-in profile has its stage count. Then
 // holds every input to its bounds.
 void align_with_session(BatchRun& run, const RunSession& session, std::vector<std::string>& notes);
+
+// The page's warning lines of a run, in the order they show.
+std::vector<std::string_view> warning_lines(const RunReport& report);
 
 // Lines telling that a run, or the first phase of an intervention run,
 // ended before its time, with the time reached, why (named from the

@@ -19,15 +19,29 @@
 // JS (they stay valid after later calls).
 //
 // Changes to this contract are made in the same commit as the module's and
-// raise its version. Contract version 6 (v5: RunReport.limitPassed; run()
+// raise its version. Contract version 7 (v5: RunReport.limitPassed; run()
 // and checkSettings() refuse a value outside the window's bounds; a call from
 // inside a run's progress callback that would run or change the session is
-// an Error. v6: McCabeThiele.trays and idealStages).
+// an Error. v6: the integration tolerance: RunSettings.tolerance, so a
+// report's settings and a session's lastRun carry it, and
+// integrationTolerances(). v7: McCabeThiele.trays and idealStages).
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
 /** The window's operation modes. */
 export type OperationMode = 'Startup' | 'Transient' | 'Transient from Default';
+
+/** The integration tolerance's keys, as corvane-batch's --tolerance takes them. */
+export type ToleranceKey = 'precise' | 'specified';
+
+/** One integration tolerance as the window offers it. */
+export interface ToleranceChoice {
+  key: ToleranceKey;
+  /** The window's text: "Precise", "As specified". */
+  text: string;
+  /** As a run's information shows it: "Integration tolerance: Precise". */
+  line: string;
+}
 
 /** The run keys, as corvane-batch names them (its options without dashes). */
 export type InputKey =
@@ -142,6 +156,8 @@ export interface RunSettings {
   time?: number;            // simulated time, min
   reboilerPower?: number;   // kW
   reboilerEff?: number;     // %
+  /** How closely the run's integration follows the column; also its text ("Precise", "As specified"). */
+  tolerance?: ToleranceKey;
 }
 
 export interface InterventionSettings {
@@ -310,6 +326,8 @@ export interface CorvaneCore {
   simModes(): SimMode[];
   /** The operation modes, in the window's order. */
   operationModes(): OperationMode[];
+  /** The integration tolerances in the window's menu order, and the setting's caption ("Integration tolerance"). */
+  integrationTolerances(): { caption: string; choices: ToleranceChoice[] };
   /** The inputs' captions, bounds and defaults; `stages` bounds the feed tray, `time` (min) the intervention time. */
   inputTable(simMode: SimMode, system: string, stages: number, time: number): InputTable;
   /** The page's opening values (the window's start values: ethanol-water, Lab, Startup). */

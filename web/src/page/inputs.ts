@@ -105,7 +105,7 @@ export class Choice<T extends string> {
   readonly element: HTMLElement;
   readonly select: HTMLSelectElement;
 
-  constructor(caption: string, choices: readonly T[], onChange: (value: T) => void) {
+  constructor(readonly caption: string, choices: readonly T[], onChange: (value: T) => void) {
     const f = field(caption);
     this.element = f.root;
     this.select = document.createElement('select');

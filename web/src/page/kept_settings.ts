@@ -1,4 +1,5 @@
-// The page's settings as the user left them: the system and modes, every
+// The page's settings as the user left them: the system and modes, the
+// integration tolerance, every
 // entry's text, the intervention panel (open or not, with its entries) and
 // the figure tab shown. Kept in the browser's local storage beside the
 // session's runs, so a reload shows the inputs a next run would use.
@@ -7,6 +8,8 @@ export interface PageSettings {
   system: string;
   simMode: string;
   mode: string;
+  /** The integration tolerance's key ("precise", "specified"). */
+  tolerance?: string;
   name: string;
   /** Each entry's text by its key (the run inputs). */
   inputs: Record<string, string>;

@@ -8,6 +8,8 @@ export interface RunActions {
   seriesCsv(run: StoredRun): void;
   figures(run: StoredRun): void;
   remove(run: StoredRun): void;
+  /** The run's setting line shown under its products (its integration tolerance), if it has one. */
+  settingLine(run: StoredRun): string | undefined;
 }
 
 function actionButton(text: string, label: string, onClick: () => void): HTMLButtonElement {
@@ -37,6 +39,10 @@ export function renderRunsList(list: HTMLElement, runs: StoredRun[], shown: Stor
     const values = document.createElement('div');
     values.className = 'run-values';
     values.textContent = `xD ${f(r.xD)} · D ${f(r.D)} mol/s · xB ${f(r.xB)} · B ${f(r.B)} mol/s`;
+    const setting = document.createElement('div');
+    setting.className = 'run-setting';
+    setting.textContent = act.settingLine(run) ?? '';
+    setting.hidden = !setting.textContent;
     const actions = document.createElement('div');
     actions.className = 'run-actions';
     const of = `of run #${r.runNumber}`;
@@ -46,7 +52,7 @@ export function renderRunsList(list: HTMLElement, runs: StoredRun[], shown: Stor
       actionButton('Figures PNG', `Figures PNG ${of}`, () => act.figures(run)),
       actionButton('Delete', `Delete run #${r.runNumber}`, () => act.remove(run)),
     );
-    li.append(head, values, actions);
+    li.append(head, values, setting, actions);
     return li;
   });
   list.replaceChildren(...items);

@@ -1,6 +1,6 @@
 // A run's settings as a link: the page's address with the settings in its
 // fragment (never sent to a server), e.g.
-//   …/#system=ethanol-water&sim=Lab+Simulation&mode=Startup&feed-flow=45&…&intervention=1&intervene-at=300&run=1
+//   …/#system=ethanol-water&sim=Lab+Simulation&mode=Startup&tolerance=precise&feed-flow=45&…&intervention=1&intervene-at=300&run=1
 // Opening such a link fills the page's inputs (each checked as a typed text
 // is); `run=1` runs it once it is filled. Every entry is written as its text.
 import type { PageSettings } from './kept_settings';
@@ -11,13 +11,14 @@ export interface LinkSettings {
   runOnOpen: boolean;
 }
 
-const FIXED = new Set(['system', 'sim', 'mode', 'name', 'intervention', 'run']);
+const FIXED = new Set(['system', 'sim', 'mode', 'tolerance', 'name', 'intervention', 'run']);
 
 export function settingsLink(s: PageSettings, systemId: string, runOnOpen: boolean, address = location.href): string {
   const p = new URLSearchParams();
   p.set('system', systemId);
   p.set('sim', s.simMode);
   p.set('mode', s.mode);
+  if (s.tolerance !== undefined) p.set('tolerance', s.tolerance);
   p.set('name', s.name);
   for (const [k, v] of Object.entries(s.inputs)) p.set(k, v);
   if (s.intervention) {
@@ -38,6 +39,7 @@ export function settingsFromLink(fragment: string, inputKeys: readonly string[])
   if (p.has('system')) settings.system = p.get('system')!;
   if (p.has('sim')) settings.simMode = p.get('sim')!;
   if (p.has('mode')) settings.mode = p.get('mode')!;
+  if (p.has('tolerance')) settings.tolerance = p.get('tolerance')!;
   if (p.has('name')) settings.name = p.get('name')!;
   const inputs: Record<string, string> = {};
   const intervention: Record<string, string> = {};

@@ -1,0 +1,51 @@
+#include "batch/settings_file.h"
+
+#include <nlohmann/json.hpp>
+
+#include "batch/scenario_file.h"
+#include "runs/run_inputs.h"
+
+namespace corvane::batch {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A count as a whole number, any other value as the double it is (the JSON
+// writer gives the shortest text that reads back as it).
+Json number_of(const InputDefinition& in, double v) {
+    if (in.whole) return static_cast<long long>(v);
+    return v;
+}
+
+}  // namespace
+
+std::string settings_scenario_json(const BatchRun& run) {
+    const RunSettings& s = run.settings;
+    Json o;
+    o["system"] = s.system;
+    o["sim-mode"] = std::string(to_string(s.sim_mode));
+    o["mode"] = std::string(to_string(s.mode));
+    o["name"] = s.Sim_Name;
+    o["tolerance"] = std::string(to_string(s.tolerance));
+    for (const InputDefinition& in : kInputDefinitions)
+        if (is_run_setting(in.id)) o[std::string(in.key)] = number_of(in, setting_value(s, in.id));
+    if (run.intervention) {
+        o[std::string(input_definition(PageInput::intervention_time).key)] = run.intervention->t_I;
+        for (const InputDefinition& in : kInputDefinitions)
+            if (in.operating) o["after-" + std::string(in.key)] = run.intervention->after.*in.operating;
+    }
+    return Json::array({o}).dump(2) + "\n";
+}
+
+OptionResult<BatchRun> read_settings_file(const std::string& path) {
+    const auto runs = read_scenario_file(path);
+    if (const OptionError* err = error_of(runs)) return *err;
+    const std::vector<RunKeys>& keys = std::get<std::vector<RunKeys>>(runs);
+    if (keys.size() != 1)
+        return OptionError{"\"" + path + "\" holds " + std::to_string(keys.size()) +
+                           " runs; a settings file holds the settings of one"};
+    return build_run(keys.front(), nullptr);
+}
+
+}  // namespace corvane::batch

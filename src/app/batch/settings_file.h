@@ -1,0 +1,24 @@
+#pragma once
+// A settings file: the settings of one run (the window's page, with its
+// intervention) as a scenario of the batch program, one object in an array.
+// The window saves and opens it; "corvane-batch --scenario" runs it as it
+// is.
+
+#include <string>
+
+#include "batch/option_error.h"
+#include "batch/run_keys.h"
+
+namespace corvane::batch {
+
+// The scenario text of the run: its system, modes, name and integration
+// tolerance as the page writes them, every numeric input in the shortest text that reads back as
+// the same number, the intervention's time and after-values when it has one.
+std::string settings_scenario_json(const BatchRun& run);
+
+// The run a settings file holds, read and built as the batch program reads
+// a scenario's run; refused with the batch program's reason, or when the
+// file holds other than one run.
+OptionResult<BatchRun> read_settings_file(const std::string& path);
+
+}  // namespace corvane::batch

@@ -1,0 +1,107 @@
+// A settings file: the settings of one run written as a scenario of the
+// batch program and read back as the batch program reads it, every setting
+// kept to the bit; a file that is not one run's settings is refused.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "batch/settings_file.h"
+#include "runs/run_inputs.h"
+
+namespace corvane::batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFile {
+    fs::path path = fs::temp_directory_path() / ("corvane_settings_" + std::to_string(::getpid()) + ".json");
+    explicit TempFile(const std::string& text) { std::ofstream(path) << text; }
+    ~TempFile() { fs::remove(path); }
+};
+
+void expect_same(const BatchRun& a, const BatchRun& b) {
+    EXPECT_EQ(a.settings.system, b.settings.system);
+    EXPECT_EQ(a.settings.sim_mode, b.settings.sim_mode);
+    EXPECT_EQ(a.settings.mode, b.settings.mode);
+    EXPECT_EQ(a.settings.Sim_Name, b.settings.Sim_Name);
+    EXPECT_EQ(a.settings.tolerance, b.settings.tolerance);
+    for (const InputDefinition& in : kInputDefinitions) {
+        if (is_run_setting(in.id)) {
+            EXPECT_EQ(setting_value(a.settings, in.id), setting_value(b.settings, in.id)) << in.key;
+        }
+    }
+    ASSERT_EQ(a.intervention.has_value(), b.intervention.has_value());
+    if (!a.intervention) return;
+    EXPECT_EQ(a.intervention->t_I, b.intervention->t_I);
+    for (const InputDefinition& in : kInputDefinitions) {
+        if (in.operating) {
+            EXPECT_EQ(a.intervention->after.*in.operating, b.intervention->after.*in.operating) << in.key;
+        }
+    }
+}
+
+TEST(SettingsFile, EverySettingRoundTripsThroughTheBatchProgramsReading) {
+    BatchRun plain;  // the page's start values
+    BatchRun column;
+    column.settings.system = std::string(kMethanolIsopropanolSystem);
+    column.settings.sim_mode = SimulationMode::Design;
+    column.settings.mode = OperationMode::TransientFromDefault;
+    column.settings.Sim_Name = "Lab_2-b";
+    column.settings.tolerance = plain.settings.tolerance == IntegrationTolerance::Precise
+                                    ? IntegrationTolerance::Specified
+                                    : IntegrationTolerance::Precise;
+    column.settings.F_Lh = 512.25;
+    column.settings.zF = 0.1 + 0.2;  // a value without a short decimal form
+    column.settings.TF = 61.5;
+    column.settings.feed_tray = 25;
+    column.settings.RP = 333.3;
+    column.settings.R = 4.75;
+    column.settings.Qreb_eff_set = 57.5;
+    column.settings.Ns = 50;
+    column.settings.tt = 12.5;
+    InterventionSettings iv;
+    iv.t_I = 301.5;
+    iv.after = {700.0, 0.45, 20.5, 2.25, 250.0, 52.0};
+    column.intervention = iv;
+    for (const BatchRun* run : {&plain, &column}) {
+        const std::string text = settings_scenario_json(*run);
+        SCOPED_TRACE(text);
+        const TempFile file(text);
+        const auto read = read_settings_file(file.path.string());
+        ASSERT_EQ(error_of(read), nullptr) << error_of(read)->message;
+        expect_same(std::get<BatchRun>(read), *run);
+    }
+    // The file names the choices as the page shows them.
+    const std::string text = settings_scenario_json(column);
+    for (const char* shown : {"\"Methanol-Isopropanol System\"", "\"Design Simulation\"", "\"Transient from Default\""})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown;
+}
+
+TEST(SettingsFile, WhatIsNotOneRunsSettingsIsRefused) {
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {R"([{"reflux": 2}, {"reflux": 3}])", "holds 2 runs; a settings file holds the settings of one"},
+        {R"([])", "holds 0 runs"},
+        {R"([{"reflux": "much"}])", "--reflux: \"much\" is not a number"},
+        {R"([{"colour": "red"}])", "unknown option --colour"},
+        {R"([{"name": "lab 2"}])", "--name: "},
+        {R"({"reflux": 2)", ""},  // not JSON: the batch program's own reason
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TempFile file(c.text);
+        const auto read = read_settings_file(file.path.string());
+        ASSERT_NE(error_of(read), nullptr);
+        EXPECT_NE(error_of(read)->message.find(c.says), std::string::npos) << error_of(read)->message;
+    }
+}
+
+}  // namespace
+}  // namespace corvane::batch
