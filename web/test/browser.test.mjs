@@ -49,7 +49,8 @@ before(async () => {
 });
 
 after(async () => {
-  await context?.close();
+  // A browser that died mid-test never answers its close: the test ends anyway.
+  await Promise.race([context?.close().catch(() => {}), new Promise((resolve) => setTimeout(resolve, 10_000).unref())]);
   server?.close();
   plainServer?.close();
   if (tmp) fs.rmSync(tmp, { recursive: true, force: true });
@@ -391,7 +392,9 @@ test('the integration tolerance is offered folded away, kept with each run and s
   const summary = box.locator('summary');
   assert.equal(await box.evaluate((d) => d.open), false, 'folded away at first');
   const select = page.getByLabel('Integration tolerance', { exact: true });
-  assert.deepEqual(await select.locator('option').allTextContents(), ['Precise', 'As specified']);
+  // (The options read in the page: Firefox ESR closes a page whose options
+  // inside a closed <details> were read through WebDriver BiDi's locator.)
+  assert.deepEqual(await select.evaluate((e) => [...e.options].map((o) => o.textContent)), ['Precise', 'As specified']);
   // The folded box names the tolerance in force.
   assert.equal(await summary.textContent(), `Integration tolerance: ${await select.evaluate((e) => e.value)}`);
 
