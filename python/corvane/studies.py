@@ -110,13 +110,16 @@ def study_csv(spec: Mapping[str, Any] | str | os.PathLike, jobs: int | None = No
 def study(spec: Mapping[str, Any] | str | os.PathLike, jobs: int | None = None, executor: Any = None,
           progress: StudyProgress | bool | None = None):
     """The study's table as a pandas DataFrame: a column per swept key, then
-    t_last, xD, D, xB, B, warning, stop_reason, stop_detail, runtime_s; a row
-    per point in grid order. See study_csv for the options."""
+    t_last, xD, D, xB, B, warning, stop_reason, stop_detail, the loop scores
+    (scored_loop, IAE, ISE, overshoot_percent, rise_time_s, settling_time_s;
+    NaN where they do not apply), runtime_s; a row per point in grid order.
+    See study_csv for the options."""
     import pandas
 
     table = study_csv(spec, jobs=jobs, executor=executor, progress=progress)
-    frame = pandas.read_csv(io.StringIO(table), dtype={"warning": str, "stop_reason": str, "stop_detail": str},
-                            keep_default_na=False, na_values={"t_last": [""], "xD": [""], "D": [""], "xB": [""],
-                                                              "B": [""]})
+    numbers = ["t_last", "xD", "D", "xB", "B", "IAE", "ISE", "overshoot_percent", "rise_time_s", "settling_time_s"]
+    frame = pandas.read_csv(io.StringIO(table),
+                            dtype={"warning": str, "stop_reason": str, "stop_detail": str, "scored_loop": str},
+                            keep_default_na=False, na_values={name: [""] for name in numbers})
     frame.attrs["csv"] = table
     return frame

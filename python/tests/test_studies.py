@@ -46,7 +46,9 @@ class StudyAsTheBatchProgram(unittest.TestCase):
         self.assertEqual(list(frame.columns), self.expected[0] + ["runtime_s"])
         self.assertEqual(frame["reflux"].tolist(), [1, 1, 2.5, 2.5, 4, 4])
         self.assertEqual(frame["feed-flow"].tolist(), [35, 50] * 3)
-        self.assertEqual(frame["stop_reason"].tolist(), [row[-2] for row in self.expected[1:]])
+        reason = self.expected[0].index("stop_reason")
+        self.assertEqual(frame["stop_reason"].tolist(), [row[reason] for row in self.expected[1:]])
+        self.assertTrue(frame["IAE"].isna().all())  # no loop to score in the built-in column
         self.assertEqual(frame["xD"].tolist(), [float(row[3]) for row in self.expected[1:]])
         self.assertEqual(frame["stop_detail"].tolist(), [""] * 6)
 

@@ -8,6 +8,7 @@
 #include "batch/batch_options.h"
 #include "batch/batch_runner.h"
 #include "batch/files_module.h"
+#include "batch/step_test_program.h"
 #include "batch/study_program.h"
 
 namespace {
@@ -76,6 +77,7 @@ int batch_program(int argc, char** argv) {
         options.write_files = false;
     }
 #endif
+    if (options.step_test) return run_step_test(options, std::cout, std::cerr, save);
     return run_batch(options, std::cout, std::cerr, save).exit_code;
 }
 

@@ -27,8 +27,6 @@ constexpr TargetName kLoopActions[] = {
 
 constexpr std::string_view kLoopKeys[] = {"drum", "sump", "temperature"};
 
-std::string_view loop_key(LoopName l) { return kLoopKeys[static_cast<int>(l)]; }
-
 std::string_view target_key(EventTarget t) {
     for (const TargetName& n : kInputs)
         if (n.target == t) return n.key;
@@ -71,6 +69,8 @@ std::string number_text(double v) {
 }
 
 }  // namespace
+
+std::string_view loop_key(LoopName l) { return kLoopKeys[static_cast<int>(l)]; }
 
 FeedbackLoop& event_loop(ColumnControl& k, LoopName l) {
     switch (l) {

@@ -60,6 +60,9 @@ std::string events_text(const std::vector<RunEvent>& events);
 // set point, instead); a loop that is off; a value that no input takes.
 std::string events_fault(const std::vector<RunEvent>& events, const ColumnControl& k, double end);
 
+// "drum", "sump" or "temperature", as the events name the loops.
+std::string_view loop_key(LoopName l);
+
 // The loop an event names, in the control.
 FeedbackLoop& event_loop(ColumnControl& k, LoopName l);
 

@@ -46,7 +46,7 @@ TEST_F(StudyTables, AreTheSameForAnyNumberOfJobsAndWhenMergedFromShards) {
     };
     const std::string one_job = with({"--jobs", "1"});
     EXPECT_EQ(std::count(one_job.begin(), one_job.end(), '\n'), 7);
-    EXPECT_EQ(one_job.substr(0, one_job.find('\n')), "zf,reflux,t_last,xD,D,xB,B,warning,stop_reason,stop_detail,runtime_s");
+    EXPECT_EQ(one_job.substr(0, one_job.find('\n')), "zf,reflux,t_last,xD,D,xB,B,warning,stop_reason,stop_detail,scored_loop,IAE,ISE,overshoot_percent,rise_time_s,settling_time_s,runtime_s");
     EXPECT_EQ(one_job.substr(one_job.find('\n') + 1, 13), "0.1,1,60,0.52");
     EXPECT_EQ(without_runtimes(with({"--jobs", "2"})), without_runtimes(one_job));
 
@@ -116,6 +116,13 @@ TEST(StudyTableRows, AreReadBackAsTheResultsTheyWereWrittenFrom) {
     };
     PointResult failed;
     failed.stop_detail = "the column has no finite flows at the start of the run";
+    // A closed-loop run's loop scored after an event; the rise time does not apply.
+    PointResult scored = computed(StopCause::none, false, "");
+    scored.score = LoopScores{LoopName::temperature, ResponseKind::set_point, 60.0, {}};
+    scored.score->scores.iae = 1.5;
+    scored.score->scores.ise = 0.25;
+    scored.score->scores.overshoot_percent = 12.5;
+    scored.score->scores.settling_time = 40.5;
     const struct {
         PointResult written;
         std::string mark;
@@ -126,6 +133,7 @@ TEST(StudyTableRows, AreReadBackAsTheResultsTheyWereWrittenFrom) {
          "reboiler dry"},
         {computed(StopCause::step_size, true, "Stopped at 245.5 s."), "step size"},
         {failed, "failed"},
+        {scored, ""},
     };
     Study study;
     study.sweep = {{"reflux", {}}};
@@ -149,6 +157,14 @@ TEST(StudyTableRows, AreReadBackAsTheResultsTheyWereWrittenFrom) {
         EXPECT_EQ(r.stop, w.stop) << k;
         EXPECT_EQ(r.stop_detail, w.stop_detail) << k;
         EXPECT_EQ(mark_reason(r), rows[k].mark) << k;
+        ASSERT_EQ(r.score.has_value(), w.score.has_value()) << k;
+        if (!w.score) continue;
+        EXPECT_EQ(r.score->loop, w.score->loop);
+        EXPECT_EQ(r.score->scores.iae, w.score->scores.iae);
+        EXPECT_EQ(r.score->scores.ise, w.score->scores.ise);
+        EXPECT_EQ(r.score->scores.overshoot_percent, w.score->scores.overshoot_percent);
+        EXPECT_FALSE(r.score->scores.rise_time);
+        EXPECT_EQ(r.score->scores.settling_time, w.score->scores.settling_time);
     }
 }
 
@@ -432,9 +448,9 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {nullptr, {"--merge", path("minus.csv")}, "minus.csv\" is not a part of a study table"},
         {nullptr, {"--merge", path("huge.csv")}, "huge.csv\" is not a part of a study table"},
         {nullptr, {"--merge", path("p1.csv"), path("midnumber2.csv")},
-         "midnumber2.csv\" line 3: point 2 has 3 cells, the header 10"},
-        {nullptr, {"--merge", path("p1.csv"), path("fewer2.csv")}, "fewer2.csv\" line 3: point 2 has 9 cells"},
-        {nullptr, {"--merge", path("p1.csv"), path("more2.csv")}, "more2.csv\" line 3: point 2 has 11 cells"},
+         "midnumber2.csv\" line 3: point 2 has 3 cells, the header 16"},
+        {nullptr, {"--merge", path("p1.csv"), path("fewer2.csv")}, "fewer2.csv\" line 3: point 2 has 15 cells"},
+        {nullptr, {"--merge", path("p1.csv"), path("more2.csv")}, "more2.csv\" line 3: point 2 has 17 cells"},
         {nullptr, {"--merge", path("p1.csv"), path("detail2.csv")}, "line 3: point 2 stop_detail \"x\"y\"\" is not a text in double quotes"},
         {nullptr, {"--merge", path("p1.csv"), path("word2.csv")}, "line 3: point 2 t_last \"6O\" is not a number"},
         {nullptr, {"--merge", path("p1.csv"), path("flag2.csv")}, "warning \"maybe\" is neither yes nor no"},

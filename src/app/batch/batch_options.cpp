@@ -79,16 +79,31 @@ OptionResult<std::vector<BatchRun>> read_scenario(const std::string& path, const
     return runs;
 }
 
-// The summary and series files, before any run: neither may be the scenario
-// file nor the other, and each must be writable.
+// The keys of each run as given: a scenario's own with the command line's
+// filling in what a run lacks, or the command line's.
+std::vector<RunKeys> runs_keys(const CommandLine& line) {
+    if (line.scenario.empty()) return {line.run_keys};
+    auto file = read_scenario_file(line.scenario);
+    std::vector<RunKeys> runs = std::get<std::vector<RunKeys>>(file);  // read once already
+    for (RunKeys& keys : runs) keys.insert(line.run_keys.begin(), line.run_keys.end());
+    return runs;
+}
+
+// The summary, series and tuned-settings files, before any run: none may be
+// the scenario file nor another, and each must be writable.
 OptionCheck check_outputs(const BatchOptions& o, const std::string& scenario) {
-    if (!o.json_path.empty() && !o.series_path.empty()) {
-        std::error_code ec;
-        if (o.json_path == o.series_path || fs::equivalent(o.json_path, o.series_path, ec))
-            return OptionError{"--json and --series name the same file \"" + o.series_path + "\""};
-    }
-    const std::pair<const char*, const std::string*> outputs[] = {{"--json", &o.json_path},
-                                                                  {"--series", &o.series_path}};
+    const std::string tuned = o.step_test ? o.step_test->tuned_path : std::string();
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--json", &o.json_path}, {"--series", &o.series_path}, {"--tuned", &tuned}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i)
+        for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+            const std::string& a = *outputs[i].second;
+            const std::string& b = *outputs[j].second;
+            std::error_code ec;
+            if (!a.empty() && !b.empty() && (a == b || fs::equivalent(a, b, ec)))
+                return OptionError{std::string(outputs[i].first) + " and " + outputs[j].first +
+                                   " name the same file \"" + b + "\""};
+        }
     for (const auto& [option, path] : outputs)
         if (!path->empty())
             if (OptionCheck err = check_output_file(option, *path, {scenario})) return err;
@@ -104,6 +119,9 @@ OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, s
     BatchOptions o = line.session;
     if (o.help) return o;
     if (const OptionCheck err = study_option_without_study(line.study)) return *err;
+    auto step_test = read_step_test_options(line.step_test);
+    if (const OptionError* err = error_of(step_test)) return *err;
+    o.step_test = std::get<std::optional<StepTestOptions>>(step_test);
     // The command line's own values are checked whether or not a scenario follows.
     auto run = build_run(line.run_keys, nullptr);
     if (const OptionError* err = error_of(run)) return *err;
@@ -116,6 +134,18 @@ OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, s
     } else {
         if (const OptionCheck err = after_value_without_intervention(line.run_keys, line.run_keys)) return *err;
         o.runs.push_back(std::get<BatchRun>(run));
+    }
+    if (o.step_test) {
+        o.step_test->run_keys = runs_keys(line);
+        if (const double end = 60.0 * o.runs.back().settings.tt; o.step_test->step.time >= end)
+            return OptionError{"--step-at: the step at " + format_number(o.step_test->step.time) +
+                               " s comes at or after the end of the run at " + format_number(end) + " s"};
+        if (const std::string fault = add_step(o.runs.back().settings, o.runs.back().intervention, o.step_test->step);
+            !fault.empty())
+            return OptionError{"--step-test: " + fault};
+        if (const std::string fault = response_output_fault(o.step_test->output, o.runs.back().settings);
+            !fault.empty())
+            return OptionError{"--response: " + fault};
     }
     if (OptionCheck err = check_outputs(o, line.scenario)) return *err;
     for (std::size_t i = 0; i < o.runs.size(); ++i) {
@@ -159,6 +189,15 @@ closed-loop; integrated precisely; no intervention):
   --events "T INPUT VALUE; T LOOP set-point VALUE; T LOOP manual [VALUE]; T LOOP automatic"
       inputs feed-flow feed-composition feed-temperature reflux-ratio reflux-flow
       distillate-flow bottoms-flow reboiler-power; loops drum sump temperature
+Step test (the step is made in the last run; the fit, the PI settings and the
+fitted curve are written as JSON to --json, or standard output):
+  --step-test feed-flow|zf|feed-temp|reflux|reboiler-power|reboiler-eff|
+              reflux-flow|distillate-flow|bottoms-flow       the input stepped
+  --step-size VALUE   in the input's unit   --step-at s (default 60)
+  --response xD|xB|D|B|T<stage>|x<stage>|L<stage>|V<stage>|a closed-loop column
+  --closed-loop-time-constant s   for the SIMC settings (default: the dead time,
+                                  or a third of the time constant without one)
+  --tuned FILE.json   the temperature loop's settings as a scenario
 Session and output:
   --scenario FILE.json   an array of runs (objects with the keys above, no dashes);
                          all of them write under the first run's name
@@ -171,7 +210,8 @@ Session and output:
 Exit status: 0 done; 1 the JSON summary, the series or standard output not
 written, or the file-saving module not loaded; 2 a bad option, scenario or run; 3 the
 results folder exists (or cannot be removed); 4 a figure or workbook not
-saved (every run was still made).
+saved (every run was still made); 5 the step test's fit failed, or --tuned
+settings cannot be made.
 )";
 }
 

@@ -41,6 +41,7 @@ void define_options(CLI::App& app) {
     for (const char* name : kSessionOptions) app.add_option(name);
     for (std::string_view key : run_key_names()) app.add_option("--" + std::string(key));
     for (const char* name : kStudyOptions) app.add_option(name);
+    for (std::string_view name : step_test_option_names()) app.add_option("--" + std::string(name));
     // The parts to merge: every argument up to the next option.
     app.add_option("--merge")
         ->expected(1, CLI::detail::expected_max_vector_size)
@@ -73,6 +74,8 @@ CommandLine options_given(const CLI::App& app) {
     if (auto v = last_value(app, "--jobs")) study.jobs = *v;
     if (auto v = last_value(app, "--shard")) study.shard = *v;
     for (const std::string& part : app.get_option("--merge")->results()) study.merge.push_back(unmarked(part));
+    for (std::string_view name : step_test_option_names())
+        if (auto v = last_value(app, "--" + std::string(name))) line.step_test[std::string(name)] = *v;
     return line;
 }
 

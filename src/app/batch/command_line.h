@@ -9,6 +9,7 @@
 #include "batch/option_error.h"
 #include "batch/run_keys.h"
 #include "batch/session_options.h"
+#include "batch/step_test_options.h"
 
 namespace corvane::batch {
 
@@ -26,6 +27,7 @@ struct CommandLine {
     RunKeys run_keys;      // of an option given twice, the later value
     std::string scenario;  // the scenario file; empty when none is given
     StudyLine study;
+    StepTestLine step_test;
 };
 
 // The options in `args` (without the program name). The first argument that

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "runs/closed_loop_scores.h"
 #include "runs/closed_loop_series.h"
 #include "runs/series_fields.h"
 
@@ -73,6 +74,27 @@ Json loop_summary(const FeedbackLoop& l) {
                 {"low", l.low}, {"high", l.high}};
 }
 
+Json optional_number(std::optional<double> v) { return v ? Json(*v) : Json(nullptr); }
+
+// The loops' scores after the run's first set-point or input event.
+Json scores_summary(const std::vector<LoopScores>& scores) {
+    Json all = Json::array();
+    for (const LoopScores& l : scores) {
+        const ResponseScores& s = l.scores;
+        all.push_back({{"loop", std::string(loop_key(l.loop))},
+                       {"response", l.kind == ResponseKind::set_point ? "set-point" : "disturbance"},
+                       {"event_time", l.event_time},
+                       {"IAE", s.iae},
+                       {"ISE", s.ise},
+                       {"overshoot_percent", optional_number(s.overshoot_percent)},
+                       {"rise_time", optional_number(s.rise_time)},
+                       {"settling_time", optional_number(s.settling_time)},
+                       {"peak_deviation", s.peak_deviation},
+                       {"peak_time", s.peak_time}});
+    }
+    return all;
+}
+
 // The column with drum, sump and controllers: its configuration, loops and
 // the last row's values of its own columns.
 Json closed_loop_summary(const ClosedLoopReport& c) {
@@ -138,7 +160,10 @@ Json run_summary(const RunReport& r) {
     o["continuation_rescues"] = r.continuation_rescues;
     o["trays"] = profile(s, SeriesExtent::stages, "stage");
     o["hydraulics"] = profile(s, SeriesExtent::trays, "tray");
-    if (r.closed_loop) o["closed_loop"] = closed_loop_summary(*r.closed_loop);
+    if (r.closed_loop) {
+        o["closed_loop"] = closed_loop_summary(*r.closed_loop);
+        if (auto scores = closed_loop_scores(r); !scores.empty()) o["closed_loop"]["scores"] = scores_summary(scores);
+    }
     return o;
 }
 

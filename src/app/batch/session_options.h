@@ -2,10 +2,12 @@
 // What the batch program's options say about one session: the runs it makes,
 // where its files go, and the flags.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/run_keys.h"
+#include "batch/step_test_options.h"
 
 namespace corvane::batch {
 
@@ -19,6 +21,9 @@ struct BatchOptions {
     bool write_files = true;       // figures and workbook
     bool overwrite = false;        // answer to "Folder Already Exists, Overwrite?"
     bool help = false;
+    // A step test in the last run: its JSON goes to json_path (standard
+    // output when empty) in place of the runs' summary.
+    std::optional<StepTestOptions> step_test;
 };
 
 }  // namespace corvane::batch

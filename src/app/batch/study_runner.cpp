@@ -73,6 +73,7 @@ PointResult point_result(const RunReport& r) {
         p.stop_detail += '.';
     }
     p.runtime_s = r.time_int;
+    if (const std::vector<LoopScores> scores = closed_loop_scores(r); !scores.empty()) p.score = scores.front();
     return p;
 }
 

@@ -5,11 +5,13 @@
 // made which run.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "batch/run_keys.h"
+#include "runs/closed_loop_scores.h"
 #include "runs/run_report.h"
 
 namespace corvane::batch {
@@ -27,6 +29,9 @@ struct PointResult {
     std::string stop_detail;   // the stop's whole text with time and hint, or why the run could not be made;
                                // empty for a run that reached its time
     double runtime_s = 0.0;
+    // A closed-loop run with a set-point or input event: the scores of the
+    // loop the event is about (runs/closed_loop_scores.h).
+    std::optional<LoopScores> score;
 };
 
 PointResult point_result(const RunReport& report);

@@ -73,6 +73,8 @@ enum class CellKind {
     reason,   // a stop's short key, or "failed" for a point that could not be made
     text,     // any text in double quotes (a quote doubled inside), or empty
     seconds,  // a number, 0 or more
+    loop,     // a loop's name (drum, sump, temperature), or empty
+    score,    // a number, or empty where it does not apply
 };
 
 // A result column: its name, what it holds, how a point's result is written
@@ -96,6 +98,33 @@ void read_result_number(std::string_view text, PointResult& r) {
 }
 
 // The columns after the swept keys, in order: the one place they are named.
+std::optional<LoopName> loop_of_key(std::string_view text) {
+    for (LoopName l : {LoopName::drum, LoopName::sump, LoopName::temperature})
+        if (loop_key(l) == text) return l;
+    return std::nullopt;
+}
+
+std::string score_cell(const PointResult& r, std::optional<double> value) {
+    return r.score && value ? cell(*value) : std::string();
+}
+
+template <double ResponseScores::*value>
+std::string score_number_cell(const PointResult& r) {
+    return score_cell(r, r.score ? std::optional(r.score->scores.*value) : std::nullopt);
+}
+template <std::optional<double> ResponseScores::*value>
+std::string score_optional_cell(const PointResult& r) {
+    return score_cell(r, r.score ? r.score->scores.*value : std::nullopt);
+}
+template <double ResponseScores::*value>
+void read_score_number(std::string_view text, PointResult& r) {
+    if (r.score && !text.empty()) r.score->scores.*value = cell_number(text, false).value_or(0.0);
+}
+template <std::optional<double> ResponseScores::*value>
+void read_score_optional(std::string_view text, PointResult& r) {
+    if (r.score && !text.empty()) r.score->scores.*value = cell_number(text, false);
+}
+
 constexpr ResultColumn kResultColumns[] = {
     {"t_last", CellKind::result, result_number_cell<&PointResult::t_last>, read_result_number<&PointResult::t_last>},
     {"xD", CellKind::result, result_number_cell<&PointResult::xD>, read_result_number<&PointResult::xD>},
@@ -108,6 +137,22 @@ constexpr ResultColumn kResultColumns[] = {
      [](std::string_view text, PointResult& r) { r.stop = stop_cause_of_key(text).value_or(StopCause::none); }},
     {"stop_detail", CellKind::text, [](const PointResult& r) { return text_cell(r.stop_detail); },
      [](std::string_view text, PointResult& r) { r.stop_detail = text_of_cell(text).value_or(std::string()); }},
+    {"scored_loop", CellKind::loop,
+     [](const PointResult& r) { return r.score ? std::string(loop_key(r.score->loop)) : std::string(); },
+     [](std::string_view text, PointResult& r) {
+         if (const auto l = loop_of_key(text)) {
+             r.score.emplace();
+             r.score->loop = *l;
+         }
+     }},
+    {"IAE", CellKind::score, score_number_cell<&ResponseScores::iae>, read_score_number<&ResponseScores::iae>},
+    {"ISE", CellKind::score, score_number_cell<&ResponseScores::ise>, read_score_number<&ResponseScores::ise>},
+    {"overshoot_percent", CellKind::score, score_optional_cell<&ResponseScores::overshoot_percent>,
+     read_score_optional<&ResponseScores::overshoot_percent>},
+    {"rise_time_s", CellKind::score, score_optional_cell<&ResponseScores::rise_time>,
+     read_score_optional<&ResponseScores::rise_time>},
+    {"settling_time_s", CellKind::score, score_optional_cell<&ResponseScores::settling_time>,
+     read_score_optional<&ResponseScores::settling_time>},
     {"runtime_s", CellKind::seconds, [](const PointResult& r) { return seconds_cell(r.runtime_s); },
      [](std::string_view text, PointResult& r) { r.runtime_s = cell_number(text, false).value_or(0.0); }},
 };
@@ -145,6 +190,12 @@ std::optional<std::string> result_cell_fault(const ResultColumn& c, std::string_
             break;
         case CellKind::seconds:
             if (const auto v = cell_number(text); !v || *v < 0) return where + " is not a number of seconds";
+            break;
+        case CellKind::loop:
+            if (!text.empty() && !loop_of_key(text)) return where + " names no loop";
+            break;
+        case CellKind::score:
+            if (!text.empty() && !cell_number(text, false)) return where + " is not a number";
             break;
     }
     return std::nullopt;

@@ -4,7 +4,11 @@
 // columns: t_last, xD, D, xB, B, warning ("yes" or "no"), stop_reason ("end"
 // for a run that reached its time, "failed" for one that could not be made,
 // otherwise why it stopped, named from the column), stop_detail (the stop's
-// text with its time and a hint, in double quotes; empty for "end") and
+// text with its time and a hint, in double quotes; empty for "end"), the
+// scores of a closed-loop run's loop after its first set-point or input
+// event: scored_loop (drum, sump or temperature), IAE, ISE,
+// overshoot_percent, rise_time_s and settling_time_s (each empty where it
+// does not apply, all of them for a run without such an event), and
 // runtime_s. A point that could not be made has its five result numbers
 // empty. The result columns are listed once, in study_table.cpp, each with
 // how its cell is written, checked and read back.
