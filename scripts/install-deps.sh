@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev
   libxlsxwriter-dev libzip-dev libpugixml-dev libgtest-dev libgmock-dev
   googletest libbenchmark-dev python3-openpyxl xvfb xauth xdotool imagemagick
   fonts-dejavu-core
-  emscripten chromium
+  emscripten chromium firefox-esr
   python3-pybind11 python3-numpy python3-pandas python3-pytest python3-tqdm
   python3-distributed python3-nbclient python3-nbformat python3-ipykernel python3-matplotlib)
 # The Python module (pybind11 for Debian's python3, numpy and pandas for its
@@ -18,7 +18,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev
 # cluster test and its example notebook).
 # The browser edition: node and npm (any node 18 or later already there, such
 # as one with its own npm, is kept), emscripten for the core's WebAssembly
-# module, Chromium for the page's tests.
+# module, Chromium and Firefox ESR for the page's tests.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 

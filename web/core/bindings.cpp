@@ -21,6 +21,7 @@
 
 #include "properties/component_data.h"
 #include "properties/mixture.h"
+#include "runs/ideal_stages.h"
 #include "runs/input_bounds.h"
 #include "runs/input_number.h"
 #include "runs/operating_limits.h"
@@ -616,6 +617,18 @@ val mccabe_thiele_value(const RunReport& r) {
     lines.call<void>("push", line_value("stripping operating line", {mt.xB, mt.xint[0]}, {mt.xB, mt.xint[1]}));
     lines.call<void>("push", line_value("rectifying operating line", {mt.xD, mt.xint[0]}, {mt.xD, mt.xint[1]}));
     o.set("lines", lines);
+    // Drawn on request ("Show trays"): the end state's trays (x and y of every
+    // stage at the last kept second) and the staircase of ideal stages.
+    std::vector<double> tray_x, tray_y;
+    if (!r.series.x_val.empty()) {
+        tray_x = r.series.x_val.back();
+        tray_y = r.series.y_val.back();
+        tray_y.resize(std::min(tray_x.size(), tray_y.size()));
+        tray_x.resize(tray_y.size());
+    }
+    o.set("trays", line_value("trays", tray_x, tray_y));
+    IdealStages stages = ideal_stages(*r.system, mt);
+    o.set("idealStages", line_value("ideal stages", std::move(stages.x), std::move(stages.y)));
     return o;
 }
 
