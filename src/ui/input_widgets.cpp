@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "runs/input_number.h"
-#include "runs/page_texts.h"
+#include "texts/page_texts.h"
 #include "ui/qt_text.h"
 #include "ui/theme.h"
 
@@ -295,6 +295,11 @@ void NumberInput::update_bounds(Number minimum, Number maximum) {
 
 void NumberInput::update_label(const QString& caption) {
     caption_text_ = caption;
+    rebuild_caption();
+}
+
+void NumberInput::update_unit(const QString& unit) {
+    unit_ = unit;
     rebuild_caption();
 }
 

@@ -348,6 +348,13 @@ export interface CorvaneCore {
    * "Intervention Time: 0s"); the default simulation name and its length limit.
    */
   pageLines(intervention: boolean): { info: string; warnings: string[]; defaultName: string; nameLimit: number };
+  /**
+   * What every file of a run is named from, as the desktop names its saved
+   * files: "Varn_Distillation_<name>_Run<k>_<mode>_" (the mode as shown).
+   */
+  runFileStem(name: string, runNumber: number, mode: OperationMode): string;
+  /** The end of a run of `minutes` simulated minutes, in seconds from its start. */
+  runEndTime(minutes: number): number;
 
   /** Checks a run's settings (and intervention time) in the session's state: null, or the window's refusal message. */
   checkSettings(settings: RunSettings, intervention?: InterventionSettings): string | null;
