@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 
 #include "runs/closed_loop_series.h"
+#include "runs/run_events.h"
 #include "runs/run_session.h"
 #include "runs/series_csv.h"
 
@@ -114,6 +116,36 @@ TEST(ClosedLoopSession, ASumpCarriesTheRunsThatBoilTheBuiltInReboilerDry) {
         EXPECT_DOUBLE_EQ(r.last_time(), 300.0);
         ASSERT_TRUE(r.closed_loop);
         EXPECT_GT(r.closed_loop->vessels.back().MB, 0.0);
+    }
+}
+
+// A closed-loop run whose end falls between two whole seconds keeps the
+// whole seconds and its end, and no row past it; an event adds no row of
+// its own, before the end or a moment before it.
+TEST(ClosedLoopSession, AFractionalEndIsTheLastRow) {
+    const RunSettings s = closed_loop_run(2.09);
+    const double end = 60.0 * s.tt;
+    const struct {
+        const char* what;
+        const char* events;
+    } cases[] = {
+        {"no event", ""},
+        {"an event at a fractional time", "30.3 reflux-ratio 3.2"},
+        {"an event a moment before the end", "125.1 reboiler-power 22"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunSettings run = s;
+        run.closed_loop.events = std::get<std::vector<RunEvent>>(parse_events(c.events));
+        const RunReport r = RunSession().compute_run(run, kQuiet);
+        EXPECT_FALSE(r.stop.early()) << stop_detail(r.stop);
+        EXPECT_EQ(r.stop_reason, StopReason::End);
+        const auto& t = r.series.t_val;
+        ASSERT_EQ(t.size(), 127u);  // 0, 1, ..., 125 and the end
+        for (std::size_t i = 0; i + 1 < t.size(); ++i) ASSERT_EQ(t[i], static_cast<double>(i));
+        EXPECT_EQ(t.back(), end);
+        ASSERT_TRUE(r.closed_loop);
+        EXPECT_EQ(r.closed_loop->vessels.size(), t.size());
     }
 }
 
