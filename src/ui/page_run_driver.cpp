@@ -106,7 +106,12 @@ bool PageRunDriver::start(Flow flow) {
     try {
         auto prepared = pipeline_.prepare(request.settings, folder_for(sim_name));
         if (const auto* refusal = std::get_if<FolderRefusal>(&prepared)) {
-            page_.show_refusal(QString::fromUtf8(folder_refusal_text(*refusal)), true);
+            QString line = QString::fromUtf8(folder_refusal_text(*refusal));
+            // A folder in use: which one, and which process holds it.
+            if (*refusal == FolderRefusal::in_use && pipeline_.in_use())
+                line += QStringLiteral("\n ") +
+                        QString::fromStdString(folder_in_use_line(*pipeline_.in_use(), "the results folder"));
+            page_.show_refusal(line, true);
             return false;
         }
         folder_ = std::move(std::get<SettledFolder>(prepared));
