@@ -12,6 +12,7 @@ import { RunWorker } from './page/run_worker_client';
 import { replayTexts, type StoredRun } from './page/stored_run';
 import { download } from './page/svg_plot';
 import { FIGURES, TimeFigure } from './page/time_figures';
+import { showHelpTitles } from './page/help_titles';
 
 const SETTING_OF: Record<InputKey, keyof RunSettings> = {
   'feed-flow': 'feedFlow', zf: 'zF', 'feed-temp': 'feedTemp', 'feed-tray': 'feedTray',
@@ -193,6 +194,7 @@ class Page {
     results.append(tabs, empty, ...pages);
 
     root.replaceChildren(settings, middle, results);
+    showHelpTitles(root, core);
     this.rebound();
   }
 
@@ -415,7 +417,8 @@ class Page {
     const r = run.report;
     // A run the column stopped shows why on yellow in place of its summary,
     // so it never looks complete; one the user stopped shows its summary.
-    const stopped = r.stopReason !== 'end' && r.stopReason !== 'cancelled' && r.stopDetail !== '';
+    const keys = this.core.stopKeys();
+    const stopped = r.stopReason !== keys.end && r.stopReason !== keys.user && r.stopDetail !== '';
     this.info.textContent = stopped ? r.stopDetail : r.summary;
     this.info.classList.toggle('refused', stopped);
     this.info.setAttribute('role', stopped ? 'alert' : 'status');
