@@ -34,10 +34,25 @@ void show_plain_warning(PageView& page, const RunReport& report) {
         page.show_warning(qstr(kNoWarningText), false);
 }
 
+// A folder by its full path, as the system writes it.
+QString shown_folder(const std::string& folder) {
+    return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder)));
+}
+
 // What "Yes" to the folder question costs: the folder by its full path.
 QString replaced_folder_text(const std::string& folder) {
-    return QStringLiteral("\"Yes\" replaces the folder\n%1\nand every result saved in it.")
-        .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder))));
+    return QStringLiteral("\"Yes\" replaces the folder\n%1\nand every result saved in it.").arg(shown_folder(folder));
+}
+
+// The page's line for a refused results folder; for one in use, a third
+// line says which folder and which process holds it, short enough to keep
+// the lines within the page.
+QString folder_refusal_line(FolderRefusal refusal, const std::optional<FolderInUse>& in_use) {
+    QString line = QString::fromUtf8(folder_refusal_text(refusal));
+    if (refusal != FolderRefusal::in_use || !in_use) return line;
+    line += QStringLiteral("\n \"%1\"").arg(shown_folder(in_use->folder));
+    if (in_use->holder > 0) line += QStringLiteral(" (process %1)").arg(in_use->holder);
+    return line;
 }
 
 }  // namespace
@@ -106,12 +121,7 @@ bool PageRunDriver::start(Flow flow) {
     try {
         auto prepared = pipeline_.prepare(request.settings, folder_for(sim_name));
         if (const auto* refusal = std::get_if<FolderRefusal>(&prepared)) {
-            QString line = QString::fromUtf8(folder_refusal_text(*refusal));
-            // A folder in use: which one, and which process holds it.
-            if (*refusal == FolderRefusal::in_use && pipeline_.in_use())
-                line += QStringLiteral("\n ") +
-                        QString::fromStdString(folder_in_use_line(*pipeline_.in_use(), "the results folder"));
-            page_.show_refusal(line, true);
+            page_.show_refusal(folder_refusal_line(*refusal, pipeline_.in_use()), true);
             return false;
         }
         folder_ = std::move(std::get<SettledFolder>(prepared));

@@ -612,8 +612,7 @@ TEST(PageRuns, AFolderInUseIsRefusedNamingTheFolderAndItsHolder) {
     EXPECT_TRUE(line.startsWith("Folder In Use by Another Session!\n Please Re-enter Simulation File Name!\n "))
         << line.toStdString();
     EXPECT_TRUE(line.contains("\"" + QString::fromStdString(f.folder().string())));
-    EXPECT_TRUE(line.contains(QString("is in use by another session (process %1)").arg(::getpid())))
-        << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QString("\" (process %1)").arg(::getpid()))) << line.toStdString();
     EXPECT_EQ(background(f.page.view().Info_Label()), "yellow");
     EXPECT_TRUE(f.questions.isEmpty());
     EXPECT_FALSE(f.page.controller().run_in_progress());
