@@ -316,6 +316,9 @@ void BandedHybridSolver::factorize() {
                 double* ak = band_column(k);
                 double sum = 0.0;
                 for (int i = j; i <= last_row; ++i) sum += aj[i] * ak[i];
+                // A column the reflector does not reach (an exact zero dot
+                // product, which no infinite or NaN entry gives) stays as it is.
+                if (sum == 0.0) continue;
                 const double temp = sum / aj[j];
                 for (int i = j; i <= last_row; ++i) ak[i] -= temp * aj[i];
             }

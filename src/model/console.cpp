@@ -11,8 +11,17 @@ ConsoleSink stdout_console() {
     };
 }
 
-ConsoleSink silent_console() {
-    return [](std::string_view) {};
+namespace {
+void drop_line(std::string_view) {}
+}  // namespace
+
+ConsoleSink silent_console() { return ConsoleSink(&drop_line); }
+
+bool drops_every_line(const ConsoleSink& console) {
+    if (!console) return true;
+    using LineFunction = void (*)(std::string_view);
+    const LineFunction* f = console.target<LineFunction>();
+    return f != nullptr && *f == &drop_line;
 }
 
 }  // namespace corvane

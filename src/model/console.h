@@ -15,4 +15,8 @@ ConsoleSink stdout_console();
 // Drops every line.
 ConsoleSink silent_console();
 
+// True for an empty sink or one silent_console() made: a line sent there
+// need not be formatted at all.
+bool drops_every_line(const ConsoleSink& console);
+
 }  // namespace corvane

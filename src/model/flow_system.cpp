@@ -294,7 +294,7 @@ void FlowSolver::clamp_to_bounds(double* A) const {
 }
 
 void print_flow_solve_line(const ConsoleSink& console, FlowSolveLine kind, std::string_view name, double t) {
-    if (!console) return;
+    if (drops_every_line(console)) return;
     char buf[160];
     const int nl = static_cast<int>(name.size());
     const double tr = round2(t);

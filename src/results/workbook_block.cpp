@@ -52,6 +52,9 @@ std::vector<Cell> workbook_block(const std::vector<RunTable>& tables, int Ns, in
             case TableKind::BottomProduct: place(t.table, {Ns + 4, products, false}, cells); break;
             case TableKind::Phase1Tray: place(t.table, {Ns + 14, c0, true}, cells); break;
             case TableKind::Phase1Hydraulics: place(t.table, {Ns + 14, c0 + 8, false}, cells); break;
+            // Below the run info, where a run of this column has no first phase.
+            case TableKind::ControlSettings: place(t.table, {Ns + 16, c0, true}, cells); break;
+            case TableKind::ControlEnd: place(t.table, {Ns + 16, c0 + 4, true}, cells); break;
         }
     }
     return cells;

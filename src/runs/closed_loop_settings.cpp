@@ -64,6 +64,17 @@ std::optional<TemperatureHandle> parse_temperature_handle(std::string_view text)
     return parse_choice(text, kHandles);
 }
 
+double default_drum_gain(const ClosedLoopSettings&) { return kLevelGainOnFlow; }
+
+double default_sump_gain(const ClosedLoopSettings& c) {
+    return c.bottom == BottomConfiguration::BottomsFlow ? kLevelGainOnDuty : kLevelGainOnFlow;
+}
+
+double default_temperature_gain(const ClosedLoopSettings& c) {
+    if (c.temperature.handle == TemperatureHandle::Duty) return kTemperatureGainOnDuty;
+    return c.top == TopConfiguration::RefluxRatio ? kTemperatureGainOnRefluxRatio : kTemperatureGainOnRefluxFlow;
+}
+
 std::string closed_loop_fault(const ClosedLoopSettings& c, int Ns, double tt) {
     const auto negative = [](const std::optional<double>& v) { return v && !(*v >= 0.0); };
     if (negative(c.drum.gain)) return "the drum level loop's gain must not be negative: a higher level opens the outflow";

@@ -102,4 +102,12 @@ inline constexpr double kTemperatureGainOnRefluxRatio = 2.0;
 inline constexpr double kTemperatureGainOnRefluxFlow = 0.1;
 inline constexpr double kLargestManipulatedFlow = 20.0;  // mol/s
 
+// A loop's gain unless set, by what it moves in the configuration: the
+// drum's on the distillate or the reflux, the sump's on the bottoms or the
+// duty, the temperature loop's on the duty, the reflux ratio or the reflux
+// flow.
+double default_drum_gain(const ClosedLoopSettings& c);
+double default_sump_gain(const ClosedLoopSettings& c);
+double default_temperature_gain(const ClosedLoopSettings& c);
+
 }  // namespace corvane

@@ -56,13 +56,13 @@ DrumSumpSetup drum_sump_setup(const RunSettings& s, const ClosedLoopSettings& c,
     k.bottom = c.bottom;
     k.set = {.R = s.R, .Lo = c.Lo, .D = c.D, .B = c.B, .Qreb = params.Qreb};
     if (c.top == TopConfiguration::DistillateFlow)
-        k.drum = level_loop(c.drum, kLevelGainOnFlow, setup.start.Lo, kLargestManipulatedFlow);
+        k.drum = level_loop(c.drum, default_drum_gain(c), setup.start.Lo, kLargestManipulatedFlow);
     else
-        k.drum = level_loop(c.drum, kLevelGainOnFlow, setup.start.D, kLargestManipulatedFlow);
+        k.drum = level_loop(c.drum, default_drum_gain(c), setup.start.D, kLargestManipulatedFlow);
     if (c.bottom == BottomConfiguration::BottomsFlow)
-        k.sump = level_loop(c.sump, kLevelGainOnDuty, params.Qreb, largest_duty);
+        k.sump = level_loop(c.sump, default_sump_gain(c), params.Qreb, largest_duty);
     else
-        k.sump = level_loop(c.sump, kLevelGainOnFlow, setup.start.B, kLargestManipulatedFlow);
+        k.sump = level_loop(c.sump, default_sump_gain(c), setup.start.B, kLargestManipulatedFlow);
 
     const TemperatureLoopSettings& t = c.temperature;
     if (t.on) {
@@ -78,17 +78,15 @@ DrumSumpSetup drum_sump_setup(const RunSettings& s, const ClosedLoopSettings& c,
         FeedbackLoop& f = tl.loop;
         f.set_point = t.set_point.value_or(T_start);
         f.reset_time = t.reset_time;
+        f.gain = t.gain.value_or(default_temperature_gain(c));
         if (t.handle == TemperatureHandle::Duty) {
-            f.gain = t.gain.value_or(kTemperatureGainOnDuty);
             f.bias = params.Qreb;
             f.high = largest_duty;
         } else if (c.top == TopConfiguration::RefluxRatio) {
-            f.gain = t.gain.value_or(kTemperatureGainOnRefluxRatio);
             f.bias = s.R;
             f.low = bounds.R.min;
             f.high = bounds.R.max;
         } else {
-            f.gain = t.gain.value_or(kTemperatureGainOnRefluxFlow);
             f.bias = c.Lo;
             f.high = kLargestManipulatedFlow;
         }

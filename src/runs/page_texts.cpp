@@ -113,7 +113,12 @@ std::string refused_run_message(RunSettingsFault fault, const RunSettings& s, co
                              stages_or_mode);
         case RunSettingsFault::intervention_time_outside_run:
             return two_lines("Intervention Time Outside the Run", "Intervene at Time (s) or Simulation Time (min)");
-        case RunSettingsFault::closed_loop_settings: return two_lines("Control Settings Do Not Fit", "the Control Panel");
+        case RunSettingsFault::closed_loop_settings: {
+            // The rule the settings break, in the words of the core's check.
+            const std::string rule = closed_loop_fault(s.closed_loop, s.Ns, s.tt);
+            return two_lines(rule.empty() ? "Control Settings Do Not Fit" : "Control Settings Do Not Fit: " + rule,
+                             "the Control Panel");
+        }
         case RunSettingsFault::closed_loop_intervention:
             return two_lines("No Intervention on the Column with Drum and Sump", "Column Model or Intervention");
     }
@@ -158,6 +163,10 @@ SavedFilesLine saved_files_line(const RunReport& report, const UnsavedFiles& uns
         line.warns = true;
     }
     return line;
+}
+
+std::string events_refusal_text(std::string_view fault) {
+    return two_lines("Events Do Not Read: " + std::string(fault), "the Events");
 }
 
 std::string run_failed_text(std::string_view why) { return "The run failed: " + std::string(why); }

@@ -108,6 +108,10 @@ SavedFilesLine saved_files_line(const RunReport& report, const UnsavedFiles& uns
 // "Warning: " and the words of an operating limit passed.
 std::string limit_warning_line(const LimitPassed& passed);
 
+// The refusal of a run whose events entry does not read as events
+// (runs/run_events.h): "Events Do Not Read: <why>!\n Please Change the Events!".
+std::string events_refusal_text(std::string_view fault);
+
 // The information line of a run that failed while computing: "The run
 // failed: " and why.
 std::string run_failed_text(std::string_view why);

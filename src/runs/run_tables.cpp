@@ -1,5 +1,8 @@
 #include "runs/run_tables.h"
 
+#include "runs/closed_loop_series.h"
+#include "runs/run_events.h"
+
 
 namespace corvane {
 
@@ -79,6 +82,54 @@ ResultTable run_info(const RunReport& r) {
     return t;
 }
 
+// The closed-loop column as it ran: the model, what the top and the bottom
+// set, each loop's set point, gain and reset time at the start of the run
+// (defaults resolved), the temperature loop's stage and lag, the events.
+ResultTable control_settings(const RunReport& r) {
+    const ClosedLoopSettings& c = r.settings.closed_loop;
+    const ColumnControl& k = r.closed_loop->control;
+    ResultTable t;
+    t.column_headings = {"Control Settings"};
+    const auto add = [&t](std::string label, TableValue v) {
+        t.row_labels.push_back(std::move(label));
+        t.cells.push_back({std::move(v)});
+    };
+    add("Column Model", std::string(to_string(r.settings.model)));
+    add("Top Sets", std::string(to_string(k.top)));
+    add("Bottom Sets", std::string(to_string(k.bottom)));
+    if (k.top == TopConfiguration::RefluxFlow) add("Lo (mol/s)", c.Lo);
+    if (k.top == TopConfiguration::DistillateFlow) add("D (mol/s)", c.D);
+    if (k.bottom == BottomConfiguration::BottomsFlow) add("B (mol/s)", c.B);
+    const auto add_loop = [&add](const std::string& name, const FeedbackLoop& f, const char* unit) {
+        add(name + " Set Point (" + unit + ")", f.set_point);
+        add(name + " Gain", f.gain);
+        add(name + " Reset Time (s)", f.reset_time);
+    };
+    add_loop("Drum Level", k.drum, "mol");
+    add_loop("Sump Level", k.sump, "mol");
+    add("Temperature Loop", std::string(k.temperature.on ? "On" : "Off"));
+    if (k.temperature.on) {
+        add("Temperature Loop Moves", std::string(to_string(k.temperature.handle)));
+        add("Temperature Stage", static_cast<long long>(k.temperature.stage));
+        add_loop("Temperature", k.temperature.loop, "°C");
+        add("Temperature Lag (s)", k.temperature.lag);
+    }
+    add("Events", c.events.empty() ? std::string("None") : events_text(c.events));
+    return t;
+}
+
+// The closed-loop series' columns at the run's last kept time.
+ResultTable control_end(const RunReport& r) {
+    const ClosedLoopReport& cl = *r.closed_loop;
+    ResultTable t;
+    t.column_headings = {"Control at the End"};
+    for (const ClosedLoopColumn& col : closed_loop_columns(cl.control)) {
+        t.row_labels.push_back(col.name);
+        t.cells.push_back({round3(col.value(cl.control, cl.vessels.back()))});
+    }
+    return t;
+}
+
 ResultTable product_table(const char* label, const char* composition, const char* flow, double x, double f) {
     ResultTable t;
     t.column_headings = {composition, flow};
@@ -130,6 +181,10 @@ std::vector<RunTable> build_run_tables(const RunReport& r) {
     tables.push_back({TableKind::Distillate, product_table("Distillate", "xD", "D (mol/s)", s.y_val[last][0], s.D_val[last])});
     tables.push_back({TableKind::BottomProduct,
                       product_table("Bottom Product", "xB", "B (mol/s)", s.x_val[last][s.Ns - 1], s.B_val[last])});
+    if (r.closed_loop && !r.closed_loop->vessels.empty()) {
+        tables.push_back({TableKind::ControlSettings, control_settings(r)});
+        tables.push_back({TableKind::ControlEnd, control_end(r)});
+    }
     return tables;
 }
 

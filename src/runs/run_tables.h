@@ -9,7 +9,18 @@
 
 namespace corvane {
 
-enum class TableKind { Tray, Hydraulics, Phase1Tray, Phase1Hydraulics, ColumnSettings, RunInfo, Distillate, BottomProduct };
+enum class TableKind {
+    Tray,
+    Hydraulics,
+    Phase1Tray,
+    Phase1Hydraulics,
+    ColumnSettings,
+    RunInfo,
+    Distillate,
+    BottomProduct,
+    ControlSettings,  // a run of the column with drum, sump and controllers: its model, configuration, loops, events
+    ControlEnd,       // ... and the drum's, the sump's and the loops' values at its end
+};
 
 struct RunTable {
     TableKind kind;
@@ -21,7 +32,9 @@ ResultTable tray_table(const ResultSeries& s, std::size_t row, std::string_view 
 ResultTable hydraulics_table(const ResultSeries& s, std::size_t row);
 
 // Every table of the run, in console order: tray, hydraulics, (phase-1 tray,
-// phase-1 hydraulics,) column settings, run info, distillate, bottom product.
+// phase-1 hydraulics,) column settings, run info, distillate, bottom product
+// (, control settings, control at the end, for a run of the column with
+// drum, sump and controllers).
 std::vector<RunTable> build_run_tables(const RunReport& report);
 
 // The run summary of the information line:

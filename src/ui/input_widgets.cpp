@@ -298,6 +298,11 @@ void NumberInput::update_label(const QString& caption) {
     rebuild_caption();
 }
 
+void NumberInput::update_unit(const QString& unit) {
+    unit_ = unit;
+    rebuild_caption();
+}
+
 bool NumberInput::update_default(double value) {
     const Number real = Number::real(value);
     if (real.value < minimum_.value || real.value > maximum_.value) {

@@ -90,6 +90,8 @@ public:
     bool set(Number value);
     void update_bounds(Number minimum, Number maximum);
     void update_label(const QString& caption);
+    // The unit written after the bounds (a gain's follows what its loop moves).
+    void update_unit(const QString& unit);
     // The tooltip of the input, made from the bounds in force as the caption
     // writes them; it follows every change of bounds or caption.
     using HelpText = std::function<QString(const QString& min_text, const QString& max_text)>;

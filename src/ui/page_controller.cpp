@@ -14,6 +14,7 @@
 #include "runs/page_texts.h"
 #include "runs/run_inputs.h"
 #include "runs/run_start.h"
+#include "ui/control_panel.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
 #include "ui/page_inputs.h"
@@ -68,6 +69,7 @@ void PageController::connect_view() {
     connect(&view_, &SimulationPageView::sim_mode_chosen, this, &PageController::Change_Sim_Mode);
     connect(&view_, &SimulationPageView::system_chosen, this, &PageController::Change_System);
     connect(&view_, &SimulationPageView::operation_mode_chosen, this, &PageController::mode_sel_func);
+    connect(&view_, &SimulationPageView::column_model_chosen, this, &PageController::Change_Column_Model);
     connect(&view_, &SimulationPageView::stage_count_changed, this, &PageController::Change_Feed_Tray_Slide);
     connect(&view_, &SimulationPageView::simulation_time_changed, this, [this](double tt) {
         if (hooks_) hooks_->simulation_time_changed(tt);
@@ -179,6 +181,13 @@ void PageController::mode_sel_func(OperationMode mode) {
     apply_input_locks();
 }
 
+void PageController::Change_Column_Model(ColumnModel model) {
+    const bool closed_loop = model == ColumnModel::DrumSump;
+    if (closed_loop && intervention_ticked()) view_.c_int()->setChecked(false);
+    view_.show_control_panel(closed_loop);
+    apply_input_locks();
+}
+
 void PageController::Restore_Last_Settings() {
     if (!session_->last_run) return;
     if (!ask({QStringLiteral("Restore Option"),
@@ -199,6 +208,13 @@ void PageController::Restore_Last_Settings() {
     Change_Feed_Tray_Slide(last.Ns);
     view_.feed_tray_slide()->set(last.feed_tray);
     set_integration_tolerance(last.tolerance);
+    show_column_settings(last);
+}
+
+void PageController::show_column_settings(const RunSettings& s) {
+    view_.show_column_model(s.model);
+    Change_Column_Model(s.model);
+    if (s.model == ColumnModel::DrumSump) view_.control_panel()->type_settings(s.closed_loop);
 }
 
 void PageController::set_integration_tolerance(IntegrationTolerance t) {
@@ -237,6 +253,7 @@ void PageController::type_settings(const PageSettings& settings) {
         view_.var_sim_name()->set(qstr(s.Sim_Name));
         view_.var_sim_name()->get();  // checked and marked as typing is
     }
+    show_column_settings(s);
     if (settings.intervention.has_value() != intervention_ticked()) view_.c_int()->setChecked(settings.intervention.has_value());
     if (hooks_ && settings.intervention) hooks_->type_settings(*settings.intervention);
     set_integration_tolerance(s.tolerance);
@@ -246,7 +263,16 @@ void PageController::type_settings(const PageSettings& settings) {
 
 // ------------------------------------------------------------ runs
 
-void PageController::runsim() { driver_->start(PageRunDriver::plain_flow()); }
+void PageController::runsim() {
+    // Events that do not read refuse the run before anything else is asked.
+    if (view_.column_model() == ColumnModel::DrumSump) {
+        if (const std::string fault = view_.control_panel()->events_fault(); !fault.empty()) {
+            show_refusal(qstr(events_refusal_text(fault)), false);
+            return;
+        }
+    }
+    driver_->start(PageRunDriver::plain_flow());
+}
 
 void PageController::set_start_action(const QString& caption, std::function<void()> action) {
     view_.set_start_caption(caption);
@@ -267,6 +293,8 @@ RunSettings PageController::read_settings() {
         if (is_run_setting(def.id)) set_setting_value(s, def.id, view_.inputs()[def.id]->get());
     s.mode = mode_;
     s.tolerance = tolerance_;
+    s.model = view_.column_model();
+    if (s.model == ColumnModel::DrumSump) s.closed_loop = view_.control_panel()->read_settings();
     return s;
 }
 
@@ -280,7 +308,9 @@ void PageController::apply_input_locks() {
     // The name is locked for good after the first completed run.
     enabled.name = idle && session_->app.runcounter == 0;
     enabled.restore = idle && session_->last_run.has_value();
+    enabled.intervention = view_.column_model() == ColumnModel::AsBuilt;
     view_.enable(enabled);
+    view_.control_panel()->set_inputs_enabled(idle);
     emit outside_settings_enabled(idle);
     if (hooks_) hooks_->set_inputs_enabled(idle);
 }

@@ -50,6 +50,10 @@ public:
     void Design_Simulation();
     void Change_System(const QString& system);
     void mode_sel_func(OperationMode mode);
+    // The column model picked: the control panel shows for the column with
+    // drum, sump and controllers, whose runs take no intervention (they have
+    // their events), so the intervention option is closed and off meanwhile.
+    void Change_Column_Model(ColumnModel model);
     void Restore_Last_Settings();
     // The integration tolerance every run from the page takes (the
     // Simulator menu's choice); Restore brings back the last run's, an
@@ -159,6 +163,9 @@ private:
     // system and stage count, no value replaced; the last run's system
     // counts as the chosen one.
     void rebound_for_last_run(const RunSettings& last);
+    // The column model and, for the column with drum, sump and controllers,
+    // the control panel's settings put on the page.
+    void show_column_settings(const RunSettings& s);
 
     // What the operation mode keeps from being changed.
     struct Locks {

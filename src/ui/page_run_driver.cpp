@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "figures/control_figure.h"
 #include "figures/result_figures.h"
 #include "results/run_files.h"
 #include "runs/diagram_texts.h"
@@ -66,6 +67,7 @@ PageRunDriver::PageRunDriver(PageView& page, RunSession& session)
 PageRunDriver::~PageRunDriver() {
     shutdown();
     for (auto& w : windows_) delete w.data();
+    delete control_window_.data();
 }
 
 std::string PageRunDriver::folder_for(const std::string& sim_name) const {
@@ -237,6 +239,17 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
         }
         window->show();
         windows_[n] = window;
+    }
+    // A run of the column with drum, sump and controllers has its Control figure too.
+    if (control_window_) control_window_->close();
+    if (std::unique_ptr<QCustomPlot> control = build_control_figure(report)) {
+        auto* window = new NewWindow(QStringLiteral("Distillation Plots # 4: %1").arg(QLatin1String(kControlFigureTitle)),
+                                     QStringLiteral("1200x600"));
+        QCustomPlot* plot = control.release();
+        window->set_content(plot);
+        FigureExplorer::attach(plot, {}, save_choices_);
+        window->show();
+        control_window_ = window;
     }
 
     // The run's texts on the column picture, in place of the previous run's.

@@ -84,6 +84,9 @@ public:
 
     // The figure windows of the last completed run; null once closed.
     const std::array<QPointer<NewWindow>, 3>& windows() const { return windows_; }
+    // The Control figure's window of the last run of the column with drum,
+    // sump and controllers; null for a built-in column's run or once closed.
+    const QPointer<NewWindow>& control_window() const { return control_window_; }
 
 signals:
     // A computation that was started has ended (completed or refused).
@@ -125,6 +128,7 @@ private:
     QTimer* progress_timer_ = nullptr;
     ConsoleSink console_ = stdout_console();
     std::array<QPointer<NewWindow>, 3> windows_;
+    QPointer<NewWindow> control_window_;
     // Where the figure windows' "Save figure as..." saved last this session.
     std::shared_ptr<SaveChoices> save_choices_ = std::make_shared<SaveChoices>();
 };

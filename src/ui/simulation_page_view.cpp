@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "properties/component_data.h"
+#include "runs/control_inputs.h"
 #include "runs/help_texts.h"
 #include "runs/input_bounds.h"
 #include "runs/page_texts.h"
@@ -24,6 +26,7 @@
 #include "runs/run_inputs.h"
 #include "runs/run_settings.h"
 #include "ui/application_window.h"
+#include "ui/control_panel.h"
 #include "ui/d_canvas.h"
 #include "ui/diagram_texts.h"
 #include "ui/input_help.h"
@@ -88,6 +91,7 @@ void SimulationPageView::build() {
     build_column_inputs(frames.column, entry_width);
     build_simulation_inputs(frames.simulation, entry_width);
     build_run_frame(frames.run);
+    build_control_panel();
     let_return_click_buttons();
     add_help();
 
@@ -143,9 +147,23 @@ void SimulationPageView::build_diagram() {
 
 // Simulation mode, information and warning lines.
 void SimulationPageView::build_status_lines() {
-    sim_mode_select_ = new Dropdown(this, {kLabChoice, kDesignChoice}, QStringLiteral("Simulation Mode"), 15,
+    // The simulation mode and, beside it, the column model.
+    auto* selectors = new QWidget(this);
+    auto* row = new QHBoxLayout(selectors);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    sim_mode_select_ = new Dropdown(selectors, {kLabChoice, kDesignChoice}, QStringLiteral("Simulation Mode"), 15,
                                     [this](const QString& choice) { emit sim_mode_chosen(simulation_mode_named(choice)); });
-    grid_->addWidget(sim_mode_select_, 0, 0);
+    row->addWidget(sim_mode_select_);
+    QStringList models;
+    for (ColumnModel m : kColumnModels) models << qstr(to_string(m));
+    model_select_ = new Dropdown(selectors, models, qstr(kColumnModelCaption), 26, [this](const QString& choice) {
+        emit column_model_chosen(parse_column_model(choice.toStdString()).value_or(ColumnModel::AsBuilt));
+    });
+    model_select_->setObjectName(QStringLiteral("model_select"));
+    row->addWidget(model_select_);
+    row->addStretch(1);
+    grid_->addWidget(selectors, 0, 0);
     // A refusal and its request take two lines, the longest stop and its
     // hint three, at every scaling.
     Info_Label_ = new_status_line(this, QStringLiteral("Info_Label"), qstr(first_information_text()), 3);
@@ -307,6 +325,26 @@ void SimulationPageView::build_run_frame(QFrame* run_frame) {
     stop_button_->parentWidget()->hide();
 }
 
+// The control panel, hidden until the column with drum, sump and
+// controllers is chosen; it takes the intervention panel's place.
+void SimulationPageView::build_control_panel() {
+    control_panel_ = new ControlPanel(this, display_.scaling.entry_widget_width);
+    grid_->addWidget(control_panel_, 2, 3, 1, 2);
+    control_panel_->hide();
+}
+
+ColumnModel SimulationPageView::column_model() const {
+    return parse_column_model(model_select_->get().toStdString()).value_or(ColumnModel::AsBuilt);
+}
+
+void SimulationPageView::show_column_model(ColumnModel model) { model_select_->set(qstr(to_string(model))); }
+
+void SimulationPageView::show_control_panel(bool shown) {
+    if (control_panel_->isHidden() != shown) return;  // already so
+    control_panel_->setVisible(shown);
+    fit_window_to_page();
+}
+
 // The student's help on every control: what it is, and for the inputs
 // their unit and the range in force.
 void SimulationPageView::add_help() {
@@ -351,8 +389,9 @@ void SimulationPageView::enable(const Enabled& e) {
     e.sim_mode ? sim_mode_select_->enable() : sim_mode_select_->disable();
     e.system ? sys_select_->enable() : sys_select_->disable();
     e.inputs ? mode_sel_->enable() : mode_sel_->disable();
+    e.inputs ? model_select_->enable() : model_select_->disable();
     var_sim_name_->entry()->setEnabled(e.name);
-    c_int_->setEnabled(e.inputs);
+    c_int_->setEnabled(e.inputs && e.intervention);
     restore_button_->setEnabled(e.restore);
     start_button_->setEnabled(e.inputs);
 }

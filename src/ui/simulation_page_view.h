@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "model/operation_mode.h"
+#include "runs/closed_loop_settings.h"
 #include "runs/simulation_mode.h"
 #include "ui/display.h"
 #include "ui/page_inputs.h"
@@ -40,6 +41,7 @@ struct RunReport;
 
 namespace corvane::ui {
 
+class ControlPanel;
 class D_canvas;
 class Dropdown;
 class FilenameInput;
@@ -70,6 +72,7 @@ public:
         bool system = true;
         bool name = true;
         bool restore = true;
+        bool intervention = true;  // the intervention check button, with the inputs
     };
     void enable(const Enabled& enabled);
     void set_start_caption(const QString& caption);
@@ -93,11 +96,18 @@ public:
     SimulationMode simulation_mode() const;
     void show_simulation_mode(SimulationMode mode);
     void show_operation_mode(OperationMode mode);
+    ColumnModel column_model() const;
+    void show_column_model(ColumnModel model);
+    // The control panel stands where the intervention panel would, while the
+    // column with drum, sump and controllers is chosen.
+    void show_control_panel(bool shown);
 
     // ---- the widgets
     Dropdown* sim_mode_select() const { return sim_mode_select_; }
     Dropdown* sys_select() const { return sys_select_; }
     Dropdown* mode_sel() const { return mode_sel_; }
+    Dropdown* model_select() const { return model_select_; }
+    ControlPanel* control_panel() const { return control_panel_; }
     NumberInput* QF_slide() const { return inputs_[PageInput::feed_flow]; }
     NumberInput* FComp_slide() const { return inputs_[PageInput::feed_composition]; }
     NumberInput* TF_slide() const { return inputs_[PageInput::feed_temperature]; }
@@ -127,6 +137,7 @@ signals:
     void sim_mode_chosen(corvane::SimulationMode mode);
     void system_chosen(const QString& system);
     void operation_mode_chosen(corvane::OperationMode mode);
+    void column_model_chosen(corvane::ColumnModel model);
     // The stage count, and the simulation time (min), in force: the entry
     // left or confirmed, its text corrected into the bounds.
     void stage_count_changed(double stages);
@@ -161,6 +172,7 @@ private:
     void build_column_inputs(QGroupBox* column_box, int entry_width);
     void build_simulation_inputs(QGroupBox* sim_box, int entry_width);
     void build_run_frame(QFrame* run_frame);
+    void build_control_panel();
     void let_return_click_buttons();
     void add_help();
 
@@ -185,6 +197,8 @@ private:
     Dropdown* sim_mode_select_ = nullptr;
     Dropdown* sys_select_ = nullptr;
     Dropdown* mode_sel_ = nullptr;
+    Dropdown* model_select_ = nullptr;
+    ControlPanel* control_panel_ = nullptr;
     PageInputs inputs_;
     FilenameInput* var_sim_name_ = nullptr;
     QCheckBox* c_int_ = nullptr;

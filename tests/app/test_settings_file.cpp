@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "batch/settings_file.h"
+#include "runs/control_inputs.h"
+#include "runs/run_events.h"
 #include "runs/run_inputs.h"
 
 namespace corvane::batch {
@@ -23,6 +25,16 @@ struct TempFile {
     explicit TempFile(const std::string& text) { std::ofstream(path) << text; }
     ~TempFile() { fs::remove(path); }
 };
+
+// The run written as a settings file and read back as the batch program reads it.
+BatchRun written_and_read(const BatchRun& run) {
+    const std::string text = settings_scenario_json(run);
+    SCOPED_TRACE(text);
+    const TempFile file(text);
+    const auto read = read_settings_file(file.path.string());
+    EXPECT_EQ(error_of(read), nullptr) << error_of(read)->message;
+    return error_of(read) ? BatchRun{} : std::get<BatchRun>(read);
+}
 
 void expect_same(const BatchRun& a, const BatchRun& b) {
     EXPECT_EQ(a.settings.system, b.settings.system);
@@ -68,18 +80,46 @@ TEST(SettingsFile, EverySettingRoundTripsThroughTheBatchProgramsReading) {
     iv.t_I = 301.5;
     iv.after = {700.0, 0.45, 20.5, 2.25, 250.0, 52.0};
     column.intervention = iv;
-    for (const BatchRun* run : {&plain, &column}) {
-        const std::string text = settings_scenario_json(*run);
-        SCOPED_TRACE(text);
-        const TempFile file(text);
-        const auto read = read_settings_file(file.path.string());
-        ASSERT_EQ(error_of(read), nullptr) << error_of(read)->message;
-        expect_same(std::get<BatchRun>(read), *run);
-    }
+    for (const BatchRun* run : {&plain, &column}) expect_same(written_and_read(*run), *run);
     // The file names the choices as the page shows them.
     const std::string text = settings_scenario_json(column);
     for (const char* shown : {"\"Methanol-Isopropanol System\"", "\"Design Simulation\"", "\"Transient from Default\""})
         EXPECT_NE(text.find(shown), std::string::npos) << shown;
+}
+
+// The column with drum, sump and controllers: every control setting, the
+// optional ones set and unset, and the events come back as they were.
+TEST(SettingsFile, ClosedLoopSettingsRoundTrip) {
+    BatchRun defaults;
+    defaults.settings.model = ColumnModel::DrumSump;
+    BatchRun tuned = defaults;
+    ClosedLoopSettings& c = tuned.settings.closed_loop;
+    c.top = TopConfiguration::DistillateFlow;
+    c.bottom = BottomConfiguration::ReboilerPower;
+    c.Lo = 0.31;
+    c.D = 0.1 + 0.2;
+    c.B = 0.45;
+    c.drum = {.set_point = 6.5, .gain = 0.125, .reset_time = 90};
+    c.sump = {.set_point = 18, .gain = 3.5, .reset_time = 0};
+    c.temperature = {.on = true, .stage = 7, .handle = TemperatureHandle::Duty, .set_point = 86.25, .gain = 1.5,
+                     .reset_time = 45, .lag = 2.5};
+    c.events = std::get<std::vector<RunEvent>>(parse_events("60 feed-composition 0.2; 120 temperature set-point 87; "
+                                                            "180 drum manual 0.06; 240 drum automatic"));
+    for (const BatchRun* run : {&defaults, &tuned}) {
+        const BatchRun read = written_and_read(*run);
+        const RunSettings& back = read.settings;
+        const ClosedLoopSettings& want = run->settings.closed_loop;
+        EXPECT_EQ(back.model, ColumnModel::DrumSump);
+        EXPECT_EQ(back.closed_loop.top, want.top);
+        EXPECT_EQ(back.closed_loop.bottom, want.bottom);
+        EXPECT_EQ(back.closed_loop.temperature.on, want.temperature.on);
+        EXPECT_EQ(back.closed_loop.temperature.handle, want.temperature.handle);
+        for (const ControlInputDefinition& in : kControlInputs)
+            EXPECT_EQ(control_setting_value(back.closed_loop, in.id), control_setting_value(want, in.id)) << in.key;
+        EXPECT_EQ(events_text(back.closed_loop.events), events_text(want.events));
+    }
+    // A built-in column's file has none of the control keys.
+    EXPECT_EQ(settings_scenario_json(BatchRun{}).find("drum-gain"), std::string::npos);
 }
 
 TEST(SettingsFile, WhatIsNotOneRunsSettingsIsRefused) {

@@ -122,6 +122,16 @@ TEST(FlowSolver, ConvergesFromTheBuiltinProfileAndReportsSuccess) {
     EXPECT_NEAR(solver.system().T[6], BP(ethanol_water_system, A[21], solver.system().P[6]), 1e-12);
 }
 
+// The solver formats its lines only for a sink that keeps them.
+TEST(ConsoleSink, OnlyTheSilentAndTheEmptySinkDropEveryLine) {
+    LineLog log;
+    EXPECT_TRUE(drops_every_line(silent_console()));
+    EXPECT_TRUE(drops_every_line(ConsoleSink{}));
+    EXPECT_FALSE(drops_every_line(stdout_console()));
+    EXPECT_FALSE(drops_every_line(log.sink()));
+    EXPECT_FALSE(drops_every_line(ConsoleSink(+[](std::string_view) {})));
+}
+
 // After a solve, the pressure profile, the froth and the efficiencies come
 // from the liquid terms the solve prepared: the same, to the last bit, as
 // the hydraulics give from the trays' state and the solved flows.

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/scenario_file.h"
+#include "runs/control_inputs.h"
+#include "runs/run_events.h"
 #include "runs/run_inputs.h"
 
 namespace corvane::batch {
@@ -18,6 +20,23 @@ Json number_of(const InputDefinition& in, double v) {
     return v;
 }
 
+// The column with drum, sump and controllers: its model, configuration,
+// loops and events under the run keys the scenario reader takes.
+void add_closed_loop_keys(const ClosedLoopSettings& c, Json& o) {
+    o["model"] = std::string(model_key(ColumnModel::DrumSump));
+    o["top"] = std::string(configuration_key(c.top));
+    o["bottom"] = std::string(configuration_key(c.bottom));
+    o["temperature-loop"] = c.temperature.on ? "on" : "off";
+    o["temperature-on"] = std::string(handle_key(c.temperature.handle));
+    for (const ControlInputDefinition& in : kControlInputs) {
+        const std::optional<double> v = control_setting_value(c, in.id);
+        if (!v) continue;
+        if (in.whole) o[std::string(in.key)] = static_cast<long long>(*v);
+        else o[std::string(in.key)] = *v;
+    }
+    if (!c.events.empty()) o["events"] = events_text(c.events);
+}
+
 }  // namespace
 
 std::string settings_scenario_json(const BatchRun& run) {
@@ -30,6 +49,7 @@ std::string settings_scenario_json(const BatchRun& run) {
     o["tolerance"] = std::string(to_string(s.tolerance));
     for (const InputDefinition& in : kInputDefinitions)
         if (is_run_setting(in.id)) o[std::string(in.key)] = number_of(in, setting_value(s, in.id));
+    if (s.model == ColumnModel::DrumSump) add_closed_loop_keys(s.closed_loop, o);
     if (run.intervention) {
         o[std::string(input_definition(PageInput::intervention_time).key)] = run.intervention->t_I;
         for (const InputDefinition& in : kInputDefinitions)
