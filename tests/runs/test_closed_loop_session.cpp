@@ -149,6 +149,26 @@ TEST(ClosedLoopSession, AFractionalEndIsTheLastRow) {
     }
 }
 
+// The sump, its bottoms flow set by hand too high from 18 s, runs dry a
+// little after 60 s: a run of 2 minutes stops there, a run of 1 minute has
+// ended at its last second and is no early stop.
+TEST(ClosedLoopSession, AStopJustPastTheEndIsNoPartOfTheRun) {
+    RunSettings s = closed_loop_run(2.0);
+    s.R = RunSettings{}.R;  // the page's start values
+    s.RP = RunSettings{}.RP;
+    s.closed_loop.events = std::get<std::vector<RunEvent>>(parse_events("18 sump manual 1"));
+    const RunReport longer = RunSession().compute_run(s, kQuiet);
+    ASSERT_EQ(longer.stop.cause, StopCause::sump_dry) << stop_detail(longer.stop);
+    ASSERT_GT(longer.stop.t, 60.0);
+    ASSERT_LT(longer.stop.t, 61.0);
+
+    s.tt = 1.0;
+    const RunReport r = RunSession().compute_run(s, kQuiet);
+    EXPECT_FALSE(r.stop.early()) << stop_detail(r.stop);
+    EXPECT_EQ(r.stop_reason, StopReason::End);
+    EXPECT_EQ(r.series.t_val.back(), 60.0);
+}
+
 // A Transient run after a closed-loop run starts where that one ended: the
 // drum and sump, the flows and the loops' outputs go on without a jump.
 TEST(ClosedLoopSession, ATransientRunContinuesTheLastClosedLoopRun) {
