@@ -104,7 +104,7 @@ std::vector<double> loop_tolerances(const IntegratorOptions& column, const Colum
 
 DrumSumpPhaseInputs DrumSumpRun::phase(const RunSettings& s) const {
     const IntegratorOptions integration = integrator_options(s.tolerance);
-    PhaseTimes span = phase_times(0.0, 60.0 * s.tt);
+    PhaseTimes span = phase_times(0.0, s.end_time());
     return {.params = &params,
             .control = &setup.control,
             .start_guess = setup.start.flows,
@@ -269,7 +269,7 @@ void apply_event(const RunEvent& e, OperatingPoint& op, ColumnControl& k, std::v
 DrumSumpPhaseOutput run_drum_sump_events(const DrumSumpRun& run, const RunSettings& s,
                                          const std::vector<RunEvent>& events, SolverMemory& mem,
                                          const ConsoleSink& console, const OdeProgress& progress) {
-    const double end = 60.0 * s.tt;
+    const double end = s.end_time();
     DrumSumpPhaseInputs in = run.phase(s);
     const PhaseTimes run_span{in.t_out, in.t_end};
     if (events.empty()) {

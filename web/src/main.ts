@@ -361,7 +361,7 @@ class Page {
     const intervention = this.readIntervention();
     this.computing = true;
     const clicked = performance.now();
-    this.runTime = (settings.time ?? 10) * 60;
+    this.runTime = this.core.runEndTime(settings.time ?? 10);
     this.lock(true);
     this.runButton.disabled = true;
     this.stopButton.disabled = false;
@@ -435,7 +435,7 @@ class Page {
 
   private fileStem(run: StoredRun): string {
     const r = run.report;
-    return `Corvane_${run.name}_Run${r.runNumber}_${r.settings.mode.replace(/ /g, '_')}`;
+    return this.core.runFileStem(run.name, r.runNumber, r.settings.mode);
   }
 
   private renderRuns(): void {
@@ -454,7 +454,7 @@ class Page {
       actions.append(
         button('Show', () => void this.showRun(run)),
         // The desktop's series file, written by the core from the kept series.
-        button('Series CSV', () => download(`${this.fileStem(run)}_Series.csv`, this.core.seriesCsv(run.report), 'text/csv')),
+        button('Series CSV', () => download(`${this.fileStem(run)}Series.csv`, this.core.seriesCsv(run.report), 'text/csv')),
         button('Figures PNG', () => void this.saveFigures(run)),
       );
       li.append(head, values, setting, actions);

@@ -195,6 +195,8 @@ test('the everyday run equals the native program, and its series CSV the desktop
   await page.locator('.figure:not([hidden]) .chip').first().click();
 
   const [download] = await Promise.all([page.waitForEvent('download'), page.locator('ol.runs li').last().getByRole('button', { name: 'Series CSV' }).click()]);
+  // The desktop's own name for the run's series file.
+  assert.equal(download.suggestedFilename(), `Varn_Distillation_${await page.locator('input[data-key="name"]').inputValue()}_Run1_Startup_Series.csv`);
   const csv = parseCsv(fs.readFileSync(await download.path(), 'utf8'));
   const want = parseCsv(nat.csv);
   assert.equal(csv.header, want.header);

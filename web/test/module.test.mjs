@@ -314,6 +314,13 @@ test('the inputs carry the window\'s captions, bounds and messages', async () =>
   assert.deepEqual(core.checkName('a b'), { ok: false, message: 'Use only (A-Z), (0-9), (-), (_)' });
   assert.deepEqual(core.checkName(''), { ok: false, message: 'Empty Filename' });
   assert.equal(core.pageLines(false).info, 'Run #1  Simulation Time: 0s  Runtime: 0s');
+  // Downloads are named as the desktop names its saved files, the mode as shown.
+  for (const [name, run, mode, stem] of [
+    ['Week3', 2, 'Startup', 'Varn_Distillation_Week3_Run2_Startup_'],
+    ['Data', 1, 'Transient from Default', 'Varn_Distillation_Data_Run1_Transient from Default_'],
+  ]) assert.equal(core.runFileStem(name, run, mode), stem);
+  assert.throws(() => core.runFileStem('Data', 1, 'Steady'), /"Steady" is not an operation mode/);
+  assert.equal(core.runEndTime(2.5), 150);
   const design = core.inputTable('Design Simulation', 'methanol-isopropanol', 50, 25);
   assert.equal(design.inputs.find((i) => i.key === 'stages').max, 50);
   assert.equal(design.inputs.find((i) => i.key === 'zf').caption, 'Feed MeOH mole fraction');

@@ -376,6 +376,13 @@ export interface CorvaneCore {
   helpTexts(): HelpTexts;
   /** The stop keys the page tells apart. */
   stopKeys(): StopKeys;
+  /**
+   * What every file of a run is named from, as the desktop names its saved
+   * files: "Varn_Distillation_<name>_Run<k>_<mode>_" (the mode as shown).
+   */
+  runFileStem(name: string, runNumber: number, mode: OperationMode): string;
+  /** The end of a run of `minutes` simulated minutes, in seconds from its start. */
+  runEndTime(minutes: number): number;
 
   /** Checks a run's settings (and intervention time) in the session's state: null, or the window's refusal message. */
   checkSettings(settings: RunSettings, intervention?: InterventionSettings): string | null;

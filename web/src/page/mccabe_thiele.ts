@@ -52,7 +52,7 @@ export class McCabeThieleFigure {
 
   async save(kind: 'png' | 'svg'): Promise<void> {
     if (!this.text) return;
-    const name = `${this.fileStem}_McCabe_Thiele.${kind}`;
+    const name = `${this.fileStem}McCabe_Thiele.${kind}`;
     if (kind === 'svg') download(name, this.text, 'image/svg+xml');
     else download(name, await svgToPng(this.text, W, H));
   }

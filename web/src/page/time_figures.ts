@@ -483,7 +483,7 @@ export class TimeFigure {
     if (!this.run) return;
     await this.reveal();
     const { text, width, height } = this.svg();
-    const name = `${this.fileStem}_${this.def.name}.${kind}`;
+    const name = `${this.fileStem}${this.def.name}.${kind}`;
     if (kind === 'svg') download(name, text, 'image/svg+xml');
     else download(name, await svgToPng(text, width, height));
   }
