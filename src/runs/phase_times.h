@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "runs/integrator.h"
+#include "model/integrator.h"
 #include "runs/result_series.h"
 #include "runs/run_stop.h"
 
