@@ -19,7 +19,8 @@ SettingsError = _corvane.SettingsError
 RunFailed = _corvane.RunFailed
 
 # Called now and then during a run with the simulated time reached and the
-# run's end, in seconds; returning False ends the run there (cancelled).
+# run's end, in seconds; returning False ends the run there (its stop_reason
+# is "stopped by the user").
 Progress = Callable[[float, float], Any]
 
 

@@ -145,7 +145,7 @@ class Progress(unittest.TestCase):
         self.assertTrue(seen)
         self.assertEqual({end for _, end in seen}, {1200.0})
         self.assertEqual([t for t, _ in seen], sorted(t for t, _ in seen))
-        self.assertEqual(result.stop_reason, "cancelled")
+        self.assertEqual(result.stop_reason, "stopped by the user")
         self.assertLess(result.t_last, 1200)
 
     def test_an_exception_in_the_callback_is_raised_and_the_run_not_booked(self):

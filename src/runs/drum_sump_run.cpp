@@ -1,10 +1,13 @@
 #include "runs/drum_sump_run.h"
 
-#include <cmath>
+#include <algorithm>
+#include <iterator>
+
 
 #include "model/drum_sump_layout.h"
 #include "properties/mixture.h"
 #include "runs/input_bounds.h"
+#include "runs/phase_times.h"
 #include "runs/run_start.h"
 #include "runs/series_fields.h"
 
@@ -101,17 +104,18 @@ std::vector<double> loop_tolerances(const IntegratorOptions& column, const Colum
 
 DrumSumpPhaseInputs DrumSumpRun::phase(const RunSettings& s) const {
     const IntegratorOptions integration = integrator_options(s.tolerance);
+    PhaseTimes span = phase_times(0.0, s.end_time());
     return {.params = &params,
             .control = &setup.control,
             .start_guess = setup.start.flows,
             .y0 = setup.y0,
             .t0 = 0.0,
-            .t_end = s.end_time() + 1.0,
+            .t_end = span.t_end,
             .P_eval = init.Po,
             .integration = integration,
             .stall = stall_rule(s.tolerance),
             .loop_atol = loop_tolerances(integration, setup.control),
-            .t_out = {},
+            .t_out = std::move(span.times),
             .keep_end_state = false};
 }
 
@@ -171,10 +175,10 @@ DrumSumpRun prepare_drum_sump_run(const RunSettings& s, const ClosedLoopSettings
 
 namespace {
 
-// Whole seconds from t0 (itself when whole) below t1.
-std::vector<double> whole_seconds(double t0, double t1) {
+// The kept times from t0 on and below t1.
+std::vector<double> kept_times_between(const std::vector<double>& times, double t0, double t1) {
     std::vector<double> t;
-    for (double s = std::ceil(t0); s < t1; s += 1.0) t.push_back(s);
+    std::copy_if(times.begin(), times.end(), std::back_inserter(t), [&](double s) { return s >= t0 && s < t1; });
     return t;
 }
 
@@ -265,22 +269,29 @@ void apply_event(const RunEvent& e, OperatingPoint& op, ColumnControl& k, std::v
 DrumSumpPhaseOutput run_drum_sump_events(const DrumSumpRun& run, const RunSettings& s,
                                          const std::vector<RunEvent>& events, SolverMemory& mem,
                                          const ConsoleSink& console, const OdeProgress& progress) {
+    const double end = s.end_time();
     DrumSumpPhaseInputs in = run.phase(s);
-    if (events.empty()) return run_drum_sump_phase(in, mem, console, progress);
+    const PhaseTimes run_span{in.t_out, in.t_end};
+    if (events.empty()) {
+        DrumSumpPhaseOutput phase = run_drum_sump_phase(in, mem, console, progress);
+        end_after_last_second(phase, end);
+        return phase;
+    }
     const BinarySystem& sys = *run.params.system;
     ColumnParameters params = run.params;
     ColumnControl control = run.setup.control;
     OperatingPoint op = s.operating_point();
-    const double t_end = in.t_end;
     DrumSumpPhaseOutput all;
     std::size_t next = 0;
     for (;;) {
+        // An event adds no row: each phase keeps the run's kept seconds from
+        // its start below the next event; the last one runs to the run's end.
         const bool last = next == events.size();
-        const double t1 = last ? t_end : events[next].t;
+        const double t1 = last ? run_span.t_end : events[next].t;
         in.params = &params;
         in.control = &control;
         in.t_end = t1;
-        in.t_out = whole_seconds(in.t0, t1);
+        in.t_out = kept_times_between(run_span.times, in.t0, last ? t1 + 1.0 : t1);
         in.keep_end_state = !last;
         DrumSumpPhaseOutput phase = run_drum_sump_phase(in, mem, console, progress);
         const bool goes_on = !last && !phase.stop.early() && !phase.cut_off && !phase.end_state.empty();
@@ -297,6 +308,7 @@ DrumSumpPhaseOutput run_drum_sump_events(const DrumSumpRun& run, const RunSettin
         in.t0 = t1;
         in.P_eval = mem.evaluation.P;
     }
+    end_after_last_second(all, end);
     return all;
 }
 

@@ -1,12 +1,12 @@
 #include "runs/run_session.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 
 #include "runs/builtin_profiles.h"
 #include "runs/drum_sump_run.h"
 #include "runs/input_bounds.h"
+#include "runs/phase_times.h"
 #include "runs/run_phase.h"
 #include "runs/run_setup.h"
 #include "runs/run_start.h"
@@ -50,41 +50,6 @@ void check_intervention_time(double t_I, double tt) {
     std::snprintf(msg, sizeof msg, "the intervention time must lie between %g s and %g s (the end of the run)",
                   allowed.min, allowed.max);
     throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, msg);
-}
-
-// The kept seconds of a phase from t0 to its end: t0, every whole second
-// after it up to `end`, and `end` itself when it falls between two. The
-// time span ends a second past a whole end, as it always has (which keeps
-// every result of a run with whole times as it was), and at a fractional
-// end itself: no row lies past the run's end or past its intervention.
-struct PhaseTimes {
-    std::vector<double> times;
-    double t_end = 0.0;
-};
-PhaseTimes phase_times(double t0, double end) {
-    PhaseTimes p;
-    const bool whole_start = t0 == std::floor(t0), whole_end = end == std::floor(end);
-    p.t_end = whole_end ? end + 1.0 : end;
-    if (whole_start) {
-        p.times = output_times(t0, whole_end ? p.t_end : end);
-    } else {
-        p.times.push_back(t0);
-        for (double t = std::ceil(t0); t < end; t += 1.0) p.times.push_back(t);
-    }
-    if (!whole_end || !whole_start) {
-        if (p.times.back() < end) p.times.push_back(end);
-    }
-    return p;
-}
-
-// A phase that stopped only after its last kept second has reached its end:
-// what the column did past the end of the run (or past the intervention) is
-// no part of it.
-void end_after_last_second(PhaseOutput& phase, double end) {
-    if (phase.series.empty() || phase.reason == StopReason::Cancelled) return;
-    if (phase.series.t_val.back() < end) return;
-    phase.reason = StopReason::End;
-    phase.stop = RunStop{};
 }
 
 // The second phase starts where the first one ended: at the intervention

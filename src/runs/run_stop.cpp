@@ -36,7 +36,7 @@ RunStop stop_at_limit(const ColumnLimit& limit, double t, StopCause otherwise) {
 const char* stop_key(StopCause cause) {
     switch (cause) {
         case StopCause::none: return "end";
-        case StopCause::cancelled: return "cancelled";
+        case StopCause::cancelled: return "stopped by the user";
         case StopCause::reboiler_dry: return "reboiler dry";
         case StopCause::tray_dry: return "tray dry";
         case StopCause::vapour_beyond_trays: return "vapour beyond trays";

@@ -42,7 +42,7 @@ struct RunStop {
 // `otherwise` when the column shows none.
 RunStop stop_at_limit(const ColumnLimit& limit, double t, StopCause otherwise);
 
-// Short key of the cause for tables: "end", "cancelled", "reboiler dry",
+// Short key of the cause for tables: "end", "stopped by the user", "reboiler dry",
 // "tray dry", "vapour beyond trays", "vapour quenched", "composition bound", "no flow solution",
 // "holdup jump", "stalled step", "step size", "reflux drum empty", "sump dry".
 const char* stop_key(StopCause cause);

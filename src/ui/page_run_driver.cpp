@@ -34,10 +34,25 @@ void show_plain_warning(PageView& page, const RunReport& report) {
         page.show_warning(qstr(kNoWarningText), false);
 }
 
+// A folder by its full path, as the system writes it.
+QString shown_folder(const std::string& folder) {
+    return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder)));
+}
+
 // What "Yes" to the folder question costs: the folder by its full path.
 QString replaced_folder_text(const std::string& folder) {
-    return QStringLiteral("\"Yes\" replaces the folder\n%1\nand every result saved in it.")
-        .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(folder))));
+    return QStringLiteral("\"Yes\" replaces the folder\n%1\nand every result saved in it.").arg(shown_folder(folder));
+}
+
+// The page's line for a refused run; for a results folder in use, a third
+// line says which folder and which process holds it, short enough to keep
+// the lines within the page.
+QString refusal_line(const RunRefused& refused) {
+    QString line = QString::fromStdString(refused.text);
+    if (!refused.in_use) return line;
+    line += QStringLiteral("\n \"%1\"").arg(shown_folder(refused.in_use->folder));
+    if (refused.in_use->holder > 0) line += QStringLiteral(" (process %1)").arg(refused.in_use->holder);
+    return line;
 }
 
 }  // namespace
@@ -105,7 +120,7 @@ bool PageRunDriver::start(Flow flow) {
     request.settings.Sim_Name = sim_name;
     if (flow.intervention) request.intervention = flow.intervention(request.settings);
     if (const std::optional<RunRefused> refused = pipeline_.prepare(request.settings, folder_for(sim_name))) {
-        page_.show_refusal(QString::fromStdString(refused->text), refused->folder.has_value());
+        page_.show_refusal(refusal_line(*refused), refused->folder.has_value());
         return false;
     }
     page_.clear_refusal();

@@ -74,6 +74,20 @@ TEST(RunSummaries, ARunsEntryKeepsItsLayoutAndNumberFormat) {
               R"({"tray": 2, "M": 0, "hcl": 0.123456789, "hFe": -2.5e-07, "phiE": 0.3}]})");
 }
 
+// A run the user stopped is named so, in full, and reads back as that stop.
+TEST(RunSummaries, AUsersStopIsSaidInFull) {
+    RunReport r = small_report();
+    r.settings.tt = 25.0;
+    r.stop_reason = StopReason::Cancelled;
+    r.stop = {StopCause::cancelled, 212.7};
+    const std::string json = run_summary_json(r);
+    EXPECT_NE(json.find(R"("stop_reason": "stopped by the user", "stop_detail": "Stopped at 212 s of 1500 s by the user")"),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(stop_cause_of_key("stopped by the user"), StopCause::cancelled);
+    EXPECT_EQ(stop_cause_of_key("cancelled"), std::nullopt);
+}
+
 TEST(RunSummaries, TheSummaryHoldsOneRunPerLine) {
     EXPECT_EQ(summary_json({}), "{\"runs\": [\n]}\n");
     EXPECT_EQ(summary_json({"{\"run\": 1}", "{\"run\": 2}"}), "{\"runs\": [\n  {\"run\": 1},\n  {\"run\": 2}\n]}\n");

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 
 #include "runs/closed_loop_series.h"
+#include "runs/run_events.h"
 #include "runs/run_session.h"
 #include "runs/series_csv.h"
 
@@ -115,6 +117,56 @@ TEST(ClosedLoopSession, ASumpCarriesTheRunsThatBoilTheBuiltInReboilerDry) {
         ASSERT_TRUE(r.closed_loop);
         EXPECT_GT(r.closed_loop->vessels.back().MB, 0.0);
     }
+}
+
+// A closed-loop run whose end falls between two whole seconds keeps the
+// whole seconds and its end, and no row past it; an event adds no row of
+// its own, before the end or a moment before it.
+TEST(ClosedLoopSession, AFractionalEndIsTheLastRow) {
+    const RunSettings s = closed_loop_run(2.09);
+    const double end = 60.0 * s.tt;
+    const struct {
+        const char* what;
+        const char* events;
+    } cases[] = {
+        {"no event", ""},
+        {"an event at a fractional time", "30.3 reflux-ratio 3.2"},
+        {"an event a moment before the end", "125.1 reboiler-power 22"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunSettings run = s;
+        run.closed_loop.events = std::get<std::vector<RunEvent>>(parse_events(c.events));
+        const RunReport r = RunSession().compute_run(run, kQuiet);
+        EXPECT_FALSE(r.stop.early()) << stop_detail(r.stop);
+        EXPECT_EQ(r.stop_reason, StopReason::End);
+        const auto& t = r.series.t_val;
+        ASSERT_EQ(t.size(), 127u);  // 0, 1, ..., 125 and the end
+        for (std::size_t i = 0; i + 1 < t.size(); ++i) ASSERT_EQ(t[i], static_cast<double>(i));
+        EXPECT_EQ(t.back(), end);
+        ASSERT_TRUE(r.closed_loop);
+        EXPECT_EQ(r.closed_loop->vessels.size(), t.size());
+    }
+}
+
+// The sump, its bottoms flow set by hand too high from 18 s, runs dry a
+// little after 60 s: a run of 2 minutes stops there, a run of 1 minute has
+// ended at its last second and is no early stop.
+TEST(ClosedLoopSession, AStopJustPastTheEndIsNoPartOfTheRun) {
+    RunSettings s = closed_loop_run(2.0);
+    s.R = RunSettings{}.R;  // the page's start values
+    s.RP = RunSettings{}.RP;
+    s.closed_loop.events = std::get<std::vector<RunEvent>>(parse_events("18 sump manual 1"));
+    const RunReport longer = RunSession().compute_run(s, kQuiet);
+    ASSERT_EQ(longer.stop.cause, StopCause::sump_dry) << stop_detail(longer.stop);
+    ASSERT_GT(longer.stop.t, 60.0);
+    ASSERT_LT(longer.stop.t, 61.0);
+
+    s.tt = 1.0;
+    const RunReport r = RunSession().compute_run(s, kQuiet);
+    EXPECT_FALSE(r.stop.early()) << stop_detail(r.stop);
+    EXPECT_EQ(r.stop_reason, StopReason::End);
+    EXPECT_EQ(r.series.t_val.back(), 60.0);
 }
 
 // A Transient run after a closed-loop run starts where that one ended: the

@@ -237,6 +237,7 @@ FeedStep feed_step(double reset_time) {
     second.y0 = p1.states.back();
     second.t0 = t1;
     second.t_end = t1 + 15.0 * 60.0;
+    second.t_out.clear();  // every whole second of the second phase
     second.P_eval = p1.series.P_val.back();
     const DrumSumpPhaseOutput p2 = run_drum_sump_phase(second, mem, silent_console());
     if (p2.stop.early() || p2.vessels.size() < 61) return step;

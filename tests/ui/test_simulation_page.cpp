@@ -6,6 +6,9 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <variant>
+
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QDir>
@@ -34,6 +37,7 @@
 #include "texts/page_texts.h"
 #include "runs/run_inputs.h"
 #include "runs/run_stop.h"
+#include "session/folder_lock.h"
 #include "ui/application_window.h"
 #include "ui/d_canvas.h"
 #include "ui/display.h"
@@ -594,6 +598,32 @@ TEST(PageRuns, ALinkInTheFoldersPlaceIsRefusedUnasked) {
     EXPECT_TRUE(fs::is_regular_file(elsewhere / "keep.txt"));
     fs::remove(f.folder());
     fs::remove_all(elsewhere);
+}
+
+// A results folder another session holds: the page says which folder and
+// which process, asks nothing and writes nothing; once let go, it runs.
+TEST(PageRuns, AFolderInUseIsRefusedNamingTheFolderAndItsHolder) {
+    PageFixture f;
+    auto held = FolderLock::take(f.folder());
+    ASSERT_TRUE(std::holds_alternative<FolderLock>(held));
+
+    QTest::mouseClick(f.page.view().start_button(), Qt::LeftButton);
+    const QString line = f.page.view().Info_Label()->text();
+    EXPECT_TRUE(line.startsWith("Folder In Use by Another Session!\n Please Re-enter Simulation File Name!\n "))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains("\"" + QString::fromStdString(f.folder().string())));
+    EXPECT_TRUE(line.endsWith(QString("\" (process %1)").arg(::getpid()))) << line.toStdString();
+    EXPECT_EQ(background(f.page.view().Info_Label()), "yellow");
+    EXPECT_TRUE(f.questions.isEmpty());
+    EXPECT_FALSE(f.page.controller().run_in_progress());
+    EXPECT_FALSE(fs::exists(f.folder()));
+    EXPECT_EQ(f.page.controller().session().app.runcounter, 0);
+
+    held = FolderInUse{};
+    ASSERT_TRUE(f.page.view().tt_slide()->set(1));
+    ASSERT_TRUE(f.click_run_and_wait());
+    EXPECT_EQ(f.page.controller().session().app.runcounter, 1);
+    EXPECT_TRUE(fs::is_directory(f.folder()));
 }
 
 TEST(PageRuns, DeclinedFolderQuestionTouchesNothing) {

@@ -36,6 +36,7 @@
 #include "runs/series_fields.h"
 #include "session/run_pipeline.h"
 #include "texts/diagram_texts.h"
+#include "texts/help_texts.h"
 #include "texts/page_texts.h"
 
 using emscripten::val;
@@ -376,8 +377,8 @@ bool written_as_real(PageInput in, bool panel) {
     }
 }
 
-val input_spec(std::string_view key, PageInput in, const InputCaption& caption, Shown min, Shown max, Shown def,
-               bool whole) {
+val input_spec(std::string_view key, PageInput in, const BinarySystem& sys, const InputCaption& caption, Shown min,
+               Shown max, Shown def, bool whole) {
     val o = val::object();
     o.set("key", std::string(key));
     o.set("caption", caption.caption);
@@ -392,6 +393,7 @@ val input_spec(std::string_view key, PageInput in, const InputCaption& caption, 
     o.set("maxText", max.text());
     o.set("defaultText", def.text());
     o.set("whole", whole);
+    o.set("help", input_help(in, sys, min.text(), max.text()));
     return o;
 }
 
@@ -413,7 +415,7 @@ val input_table(const std::string& sim_mode_text, const std::string& system, dou
         if (!is_run_setting(in.id)) continue;
         const Range r = input_range(in.id, b, Ns, tt);
         const Shown def{input_default(in.id, d), written_as_real(in.id, false)};
-        inputs.call<void>("push", input_spec(in.key, in.id, page(in.id), bound(r.min), bound(r.max), def, in.whole));
+        inputs.call<void>("push", input_spec(in.key, in.id, *sys, page(in.id), bound(r.min), bound(r.max), def, in.whole));
     }
 
     // The intervention panel's, as it opens: the system's default operating
@@ -424,12 +426,12 @@ val input_table(const std::string& sim_mode_text, const std::string& system, dou
         if (!in.operating) continue;
         const Range r = input_range(in.id, b, Ns, tt);
         const Shown def{input_default(in.id, d), written_as_real(in.id, true)};
-        panel.call<void>("push", input_spec("after-" + std::string(in.key), in.id, panel_caption(in.id),
+        panel.call<void>("push", input_spec("after-" + std::string(in.key), in.id, *sys, panel_caption(in.id),
                                             bound(r.min), bound(r.max), def, false));
     }
     const InputDefinition& at = input_definition(PageInput::intervention_time);
     const Range time = input_range(at.id, b, Ns, tt);
-    panel.call<void>("push", input_spec(at.key, at.id, panel_caption(at.id), {time.min, false}, {time.max, true},
+    panel.call<void>("push", input_spec(at.key, at.id, *sys, panel_caption(at.id), {time.min, false}, {time.max, true},
                                         {input_default(at.id, d), false}, false));
 
     val table = val::object();
@@ -508,6 +510,42 @@ val check_name(const std::string& text) {
     r.set("ok", message.empty());
     r.set("message", message);
     return r;
+}
+
+// The help of the page's choices and controls, the window's tooltips: each
+// mode's by its text, the other controls' by name, and the abbreviations of
+// the figures and tables.
+val help_texts() {
+    val sim_modes = val::object();
+    for (SimulationMode m : kSimulationModes) sim_modes.set(std::string(to_string(m)), std::string(simulation_mode_help(m)));
+    val operation_modes = val::object();
+    for (OperationMode m : kOperationModes)
+        operation_modes.set(std::string(to_string(m)), std::string(operation_mode_help(m)));
+    val abbreviation_list = val::array();
+    for (const Abbreviation& a : abbreviations()) {
+        val o = val::object();
+        o.set("term", std::string(a.term));
+        o.set("meaning", std::string(a.meaning));
+        abbreviation_list.call<void>("push", o);
+    }
+    val o = val::object();
+    o.set("simModes", sim_modes);
+    o.set("operationModes", operation_modes);
+    o.set("system", std::string(kSystemHelp));
+    o.set("restore", std::string(kRestoreHelp));
+    o.set("intervention", std::string(kInterventionHelp));
+    o.set("simulationName", std::string(kSimulationNameHelp));
+    o.set("abbreviations", abbreviation_list);
+    return o;
+}
+
+// The stop keys a page tells apart: a run that reached its time, and one
+// the user stopped.
+val stop_keys() {
+    val o = val::object();
+    o.set("end", std::string(stop_key(StopCause::none)));
+    o.set("user", std::string(stop_key(StopCause::cancelled)));
+    return o;
 }
 
 // What a run's downloads are named from: the saved files' own stem.
@@ -934,6 +972,8 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("correctInputRaw", &correct_input_raw);
     emscripten::function("checkName", &check_name);
     emscripten::function("pageLines", &page_lines);
+    emscripten::function("helpTexts", &help_texts);
+    emscripten::function("stopKeys", &stop_keys);
     emscripten::function("runEndTime", &run_end_seconds);
     emscripten::function("runFileStemRaw", &run_file_stem_raw);
     emscripten::function("checkSettingsRaw", &check_settings_raw);

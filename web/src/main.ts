@@ -19,6 +19,7 @@ import { SharedSession, type SessionNews } from './page/shared_session';
 import { replayTexts, summaryOf, type StoredRun } from './page/stored_run';
 import { download } from './page/svg_plot';
 import { FIGURES, TimeFigure } from './page/time_figures';
+import { showHelpTitles } from './page/help_titles';
 
 const SETTING_OF: Record<InputKey, keyof RunSettings> = {
   'feed-flow': 'feedFlow', zf: 'zF', 'feed-temp': 'feedTemp', 'feed-tray': 'feedTray',
@@ -230,6 +231,7 @@ class Page {
     for (const type of ['change', 'focusout']) settings.addEventListener(type, () => this.keep());
 
     root.replaceChildren(settings, middle, results);
+    showHelpTitles(root, core);
     this.rebound();
   }
 
@@ -569,7 +571,8 @@ class Page {
     const r = run.report;
     // A run the column stopped shows why on yellow in place of its summary,
     // so it never looks complete; one the user stopped shows its summary.
-    const stopped = r.stopReason !== 'end' && r.stopReason !== 'cancelled' && r.stopDetail !== '';
+    const keys = this.core.stopKeys();
+    const stopped = r.stopReason !== keys.end && r.stopReason !== keys.user && r.stopDetail !== '';
     this.info.textContent = stopped ? r.stopDetail : r.summary;
     this.info.classList.toggle('refused', stopped);
     this.info.setAttribute('role', stopped ? 'alert' : 'status');

@@ -425,6 +425,32 @@ test('the integration tolerance is offered folded away, kept with each run and s
   await page.close();
 });
 
+test('the inputs and choices carry the window\'s help as titles, each input\'s with the range in force', async () => {
+  const page = await openPage({ clear: true });
+  const title = (selector) => page.locator(selector).getAttribute('title');
+  assert.match(await title('input[data-key="feed-flow"]'), /^Feed flow rate: .+\nUnit: L\/h\. Range now: 15-100\.$/s);
+  assert.match(await title('input[data-key="zf"]'), /Here: EtOH\.\nRange now: 0\.1-0\.6\.$/);
+  assert.match(await title('input[data-key="name"]'), /results folder/);
+  const modes = page.getByLabel('Operation Mode', { exact: true });
+  // The options read in the page: a locator on an <option> closes Firefox's page.
+  const modeTitles = await modes.evaluate((e) => [...e.options].map((o) => [o.value, o.title]));
+  assert.equal(modeTitles.length, 3);
+  for (const [mode, help] of modeTitles) assert.ok(help.length > mode.length, `${mode}: ${help}`);
+  assert.equal(await modes.getAttribute('title'), modeTitles[0][1]);
+  assert.ok(await page.getByLabel('Binary Distillation System', { exact: true }).getAttribute('title'));
+
+  // Another mode, system and stage count: the titles follow the bounds.
+  await choose(page, 'Simulation Mode', 'Design Simulation');
+  assert.match(await page.getByLabel('Simulation Mode', { exact: true }).getAttribute('title'), /^Design Simulation: /);
+  await choose(page, 'Binary Distillation System', 'Methanol-Isopropanol System');
+  await setInput(page, 'stages', 50);
+  assert.match(await title('input[data-key="feed-flow"]'), /Range now: 40-1000\.$/);
+  assert.match(await title('input[data-key="zf"]'), /Here: MeOH\.\nRange now: 0\.1-0\.8\.$/);
+  assert.match(await title('input[data-key="feed-tray"]'), /Range now: 2-49\.$/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('bad input is named with its range and corrected', async () => {
   const page = await openPage({ clear: true });
   const flow = page.locator('input[data-key="feed-flow"]');
@@ -580,7 +606,7 @@ test('during a 50-stage design run a main-thread timer never waits longer than 1
   await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 1 && !document.body.dataset.running, null, { timeout: 120_000, polling: 200 });
   const stopped = (await storedRuns(page)).at(-1);
   assert.equal(stopped.Ns, 50);
-  assert.equal(stopped.stopReason, 'cancelled');
+  assert.equal(stopped.stopReason, 'stopped by the user');
   assert.ok(stopped.lastTime > 0 && stopped.lastTime < 1500, `stopped at ${stopped.lastTime} s`);
   assert.match(await page.locator('.line.info').textContent(), new RegExp(`^Run #2  Simulation Time: ${Math.trunc(stopped.lastTime)}s`));
   await page.close();

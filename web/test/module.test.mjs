@@ -339,14 +339,44 @@ test('the inputs carry the window\'s captions, bounds and messages', async () =>
   assert.equal(design.inputs.find((i) => i.key === 'zf').caption, 'Feed MeOH mole fraction');
 });
 
+test('the inputs and the choices carry the window\'s help, the inputs\' with the range in force', async () => {
+  const core = await createCorvaneCore();
+  const lab = core.inputTable('Lab Simulation', 'Ethanol-Water System', 7, 10);
+  const design = core.inputTable('Design Simulation', 'methanol-isopropanol', 50, 25);
+  const help = (table, key) => [...table.inputs, ...table.intervention].find((i) => i.key === key).help;
+  const cases = [
+    [lab, 'feed-flow', /^Feed flow rate: .+\nUnit: L\/h\. Range now: 15-100\.$/s],
+    [lab, 'zf', /Here: EtOH\.\nRange now: 0\.1-0\.6\.$/],
+    [lab, 'intervene-at', /\nUnit: s\. Range now: 10-600\.0\.$/],
+    [design, 'feed-flow', /Range now: 40-1000\.$/],
+    [design, 'zf', /Here: MeOH\.\nRange now: 0\.1-0\.8\.$/],
+    [design, 'feed-tray', /Range now: 2-49\.$/],
+  ];
+  for (const [table, key, expected] of cases) assert.match(help(table, key), expected, `${table.simMode} ${key}`);
+  for (const table of [lab, design])
+    for (const input of [...table.inputs, ...table.intervention]) assert.ok(input.help.includes('\n'), input.key);
+
+  const texts = core.helpTexts();
+  assert.deepEqual(Object.keys(texts.simModes), core.simModes());
+  assert.deepEqual(Object.keys(texts.operationModes), core.operationModes());
+  for (const [mode, text] of Object.entries({ ...texts.simModes, ...texts.operationModes }))
+    assert.ok(text.length > mode.length, mode);
+  assert.match(texts.simModes['Design Simulation'], /^Design Simulation: /);
+  assert.match(texts.restore, /last run/);
+  assert.ok(texts.system && texts.intervention && texts.simulationName);
+  assert.deepEqual(texts.abbreviations.slice(0, 2).map((a) => a.term), ['L', 'V']);
+  assert.ok(texts.abbreviations.find((a) => a.term === 'hFe').meaning.startsWith('froth height'));
+});
+
 test('a run stopped from the progress callback, or at its end time, reports what it has', async () => {
   const core = await createCorvaneCore();
   const stopped = core.run({ settings: everyday, progress: (t) => t < 100 });
-  assert.equal(stopped.stopReason, 'cancelled');
+  assert.deepEqual(core.stopKeys(), { end: 'end', user: 'stopped by the user' });
+  assert.equal(stopped.stopReason, core.stopKeys().user);
   assert.ok(stopped.lastTime >= 100 && stopped.lastTime < 110, `stopped at ${stopped.lastTime} s`);
   assert.equal(stopped.t.length, stopped.series[0].values[0].length);
   const ended = core.run({ settings: everyday, endTime: 60 });
-  assert.equal(ended.stopReason, 'cancelled');
+  assert.equal(ended.stopReason, core.stopKeys().user);
   assert.ok(ended.lastTime >= 60 && ended.lastTime < 62);
   assert.equal(ended.runNumber, 2);
 });

@@ -19,12 +19,14 @@
 // JS (they stay valid after later calls).
 //
 // Changes to this contract are made in the same commit as the module's and
-// raise its version. Contract version 7 (v5: RunReport.limitPassed; run()
+// raise its version. Contract version 8 (v5: RunReport.limitPassed; run()
 // and checkSettings() refuse a value outside the window's bounds; a call from
 // inside a run's progress callback that would run or change the session is
 // an Error. v6: the integration tolerance: RunSettings.tolerance, so a
 // report's settings and a session's lastRun carry it, and
-// integrationTolerances(). v7: McCabeThiele.trays and idealStages).
+// integrationTolerances(). v7: McCabeThiele.trays and idealStages. v8: a
+// user's stop is stopReason "stopped by the user" (was "cancelled");
+// InputSpec.help, helpTexts() and stopKeys()).
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -114,6 +116,28 @@ export interface InputSpec {
   defaultText: string;
   /** Whole-number input (stages, feed tray): the run takes the whole part. */
   whole: boolean;
+  /** The window's tooltip of the input: what it is, its unit and the range in force ("...\nUnit: L/h. Range now: 15-100."). */
+  help: string;
+}
+
+/** The help of the page's choices and controls, the window's tooltips. */
+export interface HelpTexts {
+  /** Each mode's help by the mode's text. */
+  simModes: Record<SimMode, string>;
+  operationModes: Record<OperationMode, string>;
+  /** The system choice, "Restore Settings", "Intervention Options" and the simulation file name. */
+  system: string;
+  restore: string;
+  intervention: string;
+  simulationName: string;
+  /** The abbreviations of the figures and tables and what they mean, in the order they show them. */
+  abbreviations: { term: string; meaning: string }[];
+}
+
+/** The stop keys a page tells apart (RunReport.stopReason): a run that reached its time, one the user stopped. */
+export interface StopKeys {
+  end: StopReason;
+  user: StopReason;
 }
 
 /**
@@ -179,7 +203,7 @@ export interface RunRequest {
    * Called with the simulated time reached (s), at most about once per
    * simulated second; returning false stops the integration there, like the
    * window's Stop (the run is then reported with what it has,
-   * stopReason "cancelled").
+   * stopReason "stopped by the user", stopKeys().user).
    */
   progress?: (t: number) => boolean | void;
   /** Stop the run (as by the progress callback's false) once this simulated time, s, is reached. */
@@ -295,8 +319,9 @@ export interface RunReport {
 }
 
 export type StopReason =
-  | 'end' | 'cancelled' | 'reboiler dry' | 'tray dry' | 'vapour beyond trays' | 'vapour quenched'
-  | 'composition bound' | 'no flow solution' | 'holdup jump' | 'stalled step' | 'step size';
+  | 'end' | 'stopped by the user' | 'reboiler dry' | 'tray dry' | 'vapour beyond trays' | 'vapour quenched'
+  | 'composition bound' | 'no flow solution' | 'holdup jump' | 'stalled step' | 'step size'
+  | 'reflux drum empty' | 'sump dry';
 
 /**
  * What a run of an operation mode fixes of the page's settings, by what it
@@ -352,6 +377,10 @@ export interface CorvaneCore {
    * "Intervention Time: 0s"); the default simulation name and its length limit.
    */
   pageLines(intervention: boolean): { info: string; warnings: string[]; defaultName: string; nameLimit: number };
+  /** The help of the modes and the page's other controls, and the abbreviations (the inputs' own is InputSpec.help). */
+  helpTexts(): HelpTexts;
+  /** The stop keys the page tells apart. */
+  stopKeys(): StopKeys;
   /**
    * What every file of a run is named from, as the desktop names its saved
    * files: "Varn_Distillation_<name>_Run<k>_<mode>_" (the mode as shown).

@@ -46,6 +46,7 @@ export class NumberInput {
     this.entry.spellcheck = false;
     this.entry.value = start;
     this.entry.dataset.key = spec.key;
+    this.entry.title = spec.help;
     this.entry.setAttribute('aria-describedby', this.error.id);
     this.element.dataset.key = spec.key;
     this.element.append(this.entry, this.error);
@@ -88,6 +89,7 @@ export class NumberInput {
   rebound(spec: InputSpec): void {
     this.spec = spec;
     this.label.textContent = spec.captionLine;
+    this.entry.title = spec.help;
     this.normalise();
   }
 
