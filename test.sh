@@ -3,7 +3,7 @@
 # The ctest tests labelled "web" build the core's WebAssembly module
 # (web/core/build.sh), test it in node against the native corvane-batch and,
 # once web/package.json is there, install, build and test the web page
-# (npm ci, npm test in web/, with its browser tests in Chromium).
+# (npm ci, npm test in web/, with its browser tests in Chromium and Firefox).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh

@@ -260,22 +260,30 @@ public:
 
         Report out;
         batch::align_with_session(run, session_, out.notes);
-        ProgressRelay relay(progress, 60.0 * run.settings.tt);
+        ProgressRelay relay(progress, run.settings.end_time());
         RunHooks hooks;
         hooks.console = silent_console();
         hooks.progress = [&relay](double t) { return relay(t); };
         lines_ = &out.lines;
         info_ = &out.info;
-        try {
+        std::optional<RunResult> result;
+        {
             py::gil_scoped_release unlocked;
-            auto prepared = pipeline_.prepare(run.settings, {});
-            SettledFolder folder = std::move(std::get<SettledFolder>(prepared));  // no files: never refused
-            out.report = pipeline_.compute({run.settings, run.intervention}, hooks);
-            if (!relay.stopped()) pipeline_.finish(out.report, folder);
-        } catch (const RunSettingsError& e) {
-            throw SettingsRefused(e.what());
-        } catch (const RunFailedError& e) {
-            throw RunNotMade(e.what());
+            // No files: no folder to refuse, only the settings.
+            ComputedRun computed = [&]() -> ComputedRun {
+                if (auto refused = pipeline_.prepare(run.settings, {})) return std::move(*refused);
+                return pipeline_.compute({run.settings, run.intervention}, hooks);
+            }();
+            // A run the user stopped is not booked: the session stays as it was.
+            if (auto* report = std::get_if<RunReport>(&computed); report && relay.stopped())
+                out.report = std::move(*report);
+            else
+                result = pipeline_.finish(std::move(computed));
+        }
+        if (result) {
+            if (const auto* refused = std::get_if<RunRefused>(&*result)) throw SettingsRefused(refused->detail);
+            if (const auto* failed = std::get_if<RunFailed>(&*result)) throw RunNotMade(failed->detail);
+            out.report = std::move(std::get<RunCompleted>(*result).report);
         }
         relay.raise_if_stopped();
         const std::vector<std::string> early = batch::early_end_notes(out.report);

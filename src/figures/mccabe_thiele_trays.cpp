@@ -1,66 +1,22 @@
 #include "figures/mccabe_thiele_trays.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "properties/mixture.h"
 
 namespace corvane {
 
 namespace {
 
-constexpr double kPressure = 760.0;       // mmHg, as the diagram's equilibrium curve
-constexpr double kSmallestStep = 1e-6;    // a step narrower than this: the lines pinch
 const QColor kTrayColour(QStringLiteral("#E69F00"));
 const QColor kStepColour(QStringLiteral("#555555"));
 constexpr const char* kTrayPointsName = "trays";
 
-double line_y(double x0, double x1, double y1, double x) {
-    // Through (x0, x0) and (x1, y1).
-    if (x1 == x0) return x;
-    return x0 + (x - x0) * (y1 - x0) / (x1 - x0);
-}
-
 }  // namespace
 
-double equilibrium_x(const BinarySystem& system, double y) {
-    // The equilibrium curve rises with x: bisection on [0, 1].
-    double lo = 0.0;
-    double hi = 1.0;
-    for (int i = 0; i < 60; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (EquilibriumXY(system, mid, kPressure) < y ? lo : hi) = mid;
-    }
-    return 0.5 * (lo + hi);
-}
-
-double operating_line_y(const McCabeThiele& mt, double x) {
-    return x >= mt.xint[0] ? line_y(mt.xD, mt.xint[0], mt.xint[1], x) : line_y(mt.xB, mt.xint[0], mt.xint[1], x);
-}
-
 void step_off_ideal_stages(const BinarySystem& system, const McCabeThiele& mt, TrayOverlay& overlay, int max_steps) {
-    overlay.step_x.clear();
-    overlay.step_y.clear();
-    if (!(mt.xD > mt.xB)) return;
-    double x = mt.xD;
-    double y = mt.xD;
-    overlay.step_x << x;
-    overlay.step_y << y;
-    for (int step = 0; step < max_steps; ++step) {
-        const double x_eq = equilibrium_x(system, y);
-        overlay.step_x << x_eq;
-        overlay.step_y << y;
-        if (x_eq <= mt.xB) {
-            overlay.step_x << x_eq;
-            overlay.step_y << x_eq;
-            return;
-        }
-        if (x - x_eq < kSmallestStep) return;
-        x = x_eq;
-        y = operating_line_y(mt, x);
-        overlay.step_x << x;
-        overlay.step_y << y;
-    }
+    const IdealStages s = ideal_stages(system, mt, max_steps);
+    overlay.step_x = QVector<double>(s.x.begin(), s.x.end());
+    overlay.step_y = QVector<double>(s.y.begin(), s.y.end());
 }
 
 TrayOverlay mccabe_thiele_trays(const ResultSeries* series, const McCabeThiele& mt, const BinarySystem& system) {

@@ -12,6 +12,7 @@
 #include <qcustomplot.h>
 
 #include "properties/component_data.h"
+#include "runs/ideal_stages.h"
 #include "runs/result_series.h"
 
 namespace corvane {
@@ -22,16 +23,7 @@ struct TrayOverlay {
     bool empty() const { return tray_x.isEmpty() && step_x.isEmpty(); }
 };
 
-// The liquid composition in equilibrium with vapour y at 760 mmHg.
-double equilibrium_x(const BinarySystem& system, double y);
-
-// The operating line at x: the rectifying line from (xD, xD) to xint right of
-// the intersection, the stripping line from (xB, xB) to xint left of it.
-double operating_line_y(const McCabeThiele& mt, double x);
-
-// The staircase: from (xD, xD) across to the equilibrium curve and down to
-// the operating line, until a step reaches xB (its last corner then on the
-// diagonal); at most `max_steps` steps, fewer when the lines pinch.
+// The core's staircase of ideal stages (runs/ideal_stages.h) as the overlay's.
 void step_off_ideal_stages(const BinarySystem& system, const McCabeThiele& mt, TrayOverlay& overlay,
                            int max_steps = 100);
 

@@ -6,10 +6,10 @@
 
 #include "figures/result_figures.h"
 #include "results/workbook_block.h"
-#include "runs/page_texts.h"
 #include "runs/results_paths.h"
 #include "runs/series_csv.h"
 #include "runs/whole_file.h"
+#include "texts/page_texts.h"
 #include "workbook/xlsx_workbook.h"
 
 namespace corvane {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runs/page_texts.h"
+#include "texts/page_texts.h"
 
 namespace corvane {
 

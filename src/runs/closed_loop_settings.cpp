@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "runs/run_time.h"
+
 namespace corvane {
 
 namespace {
@@ -89,7 +91,7 @@ std::string closed_loop_fault(const ClosedLoopSettings& c, int Ns, double tt) {
     k.bottom = c.bottom;
     k.temperature.on = c.temperature.on;
     k.temperature.handle = c.temperature.handle;
-    if (std::string fault = events_fault(c.events, k, 60.0 * tt); !fault.empty()) return fault;
+    if (std::string fault = events_fault(c.events, k, run_end_time(tt)); !fault.empty()) return fault;
     const TemperatureLoopSettings& t = c.temperature;
     if (!t.on) return {};
     if (negative(t.gain))

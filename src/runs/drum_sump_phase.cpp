@@ -56,14 +56,21 @@ DrumSumpPhaseOutput run_drum_sump_phase(const DrumSumpPhaseInputs& in, SolverMem
 
     DrumSumpEquations equations(p, *in.control, in.start_guess, mem, console, in.t0, in.stall);
     const OdeRhs rhs = [&equations](double t, const double* y, double* dy) { equations(t, y, dy); };
-    const OdeStopFlag stop = [&equations](double t, double step) {
+    const OdeStop stop = [&equations](double t, double step) {
         equations.accepted_step(t, step);
-        return equations.stop_requested() ? 0 : 1;
+        return equations.stop_requested();
     };
     std::vector<double> t_eval = in.t_out.empty() ? output_times(in.t0, in.t_end) : in.t_out;
     if (in.keep_end_state) t_eval.push_back(in.t_end);
-    IntegrationResult integ =
-        integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, t_eval, in.integration, progress, in.loop_atol);
+    IntegrationResult integ = integrate_dopri5({.rhs = rhs,
+                                                .stop = stop,
+                                                .y0 = in.y0,
+                                                .t0 = in.t0,
+                                                .t_end = in.t_end,
+                                                .t_eval = std::move(t_eval),
+                                                .options = in.integration,
+                                                .progress = progress,
+                                                .last_atol = in.loop_atol});
     if (in.keep_end_state && !integ.t.empty() && integ.t.back() == in.t_end) {
         out.end_state = std::move(integ.y.back());
         integ.t.pop_back();

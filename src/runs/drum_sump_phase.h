@@ -12,8 +12,8 @@
 #include "model/console.h"
 #include "model/drum_sump_profile.h"
 #include "model/integration_monitor.h"
+#include "model/integrator.h"
 #include "model/solver_memory.h"
-#include "runs/integrator.h"
 #include "runs/result_series.h"
 #include "runs/run_stop.h"
 

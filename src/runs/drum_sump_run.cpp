@@ -106,7 +106,7 @@ DrumSumpPhaseInputs DrumSumpRun::phase(const RunSettings& s) const {
             .start_guess = setup.start.flows,
             .y0 = setup.y0,
             .t0 = 0.0,
-            .t_end = 60.0 * s.tt + 1.0,
+            .t_end = s.end_time() + 1.0,
             .P_eval = init.Po,
             .integration = integration,
             .stall = stall_rule(s.tolerance),

@@ -27,7 +27,7 @@ struct InputBounds {
     // Feed tray: 2 .. Ns-1 for the stage count in force.
     static Range feed_tray(int Ns) { return {2.0, static_cast<double>(Ns - 1)}; }
     // Intervention time, s: from 10 s to the end of a run of tt minutes.
-    static Range intervention_time(double tt) { return {kEarliestInterventionTime, 60.0 * tt}; }
+    static Range intervention_time(double tt) { return {kEarliestInterventionTime, run_end_time(tt)}; }
     // The earliest intervention time, s; the intervention panel also opens with it.
     static constexpr double kEarliestInterventionTime = 10.0;
 };

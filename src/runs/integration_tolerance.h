@@ -12,7 +12,7 @@
 
 #include "model/column_numerics.h"
 #include "model/integration_monitor.h"
-#include "runs/integrator.h"
+#include "model/integrator.h"
 
 // Precise's relative and absolute tolerances, the loosest pair measured that
 // keeps every flow smooth and one rounding of an input from moving the end

@@ -21,15 +21,10 @@ std::string results_folder(const std::filesystem::path& base, std::string_view s
     return folder.string() + static_cast<char>(std::filesystem::path::preferred_separator);
 }
 
-namespace {
-
-// "<folder>Varn_Distillation_<name>_Run<k>_<mode>_": what a run's own files begin with.
 std::string run_file_stem(std::string_view folder, std::string_view sim_name, int run_number, OperationMode mode) {
     return std::string(folder) + "Varn_Distillation_" + safe_simulation_name(sim_name) + "_Run" +
            std::to_string(run_number) + "_" + std::string(to_string(mode)) + "_";
 }
-
-}  // namespace
 
 std::string figure_file(std::string_view folder, std::string_view sim_name, int run_number, OperationMode mode,
                         int figure) {

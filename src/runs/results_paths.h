@@ -25,6 +25,10 @@ std::string safe_simulation_name(std::string_view name);
 // "<base>/Results/Selm_Distillation_<name>/", ending in a folder separator.
 std::string results_folder(const std::filesystem::path& base, std::string_view sim_name);
 
+// "<folder>Varn_Distillation_<name>_Run<k>_<mode>_": what every file of one
+// run is named from, saved or downloaded.
+std::string run_file_stem(std::string_view folder, std::string_view sim_name, int run_number, OperationMode mode);
+
 // "<folder>Varn_Distillation_<name>_Run<k>_<mode>_F<figure>.PNG"
 std::string figure_file(std::string_view folder, std::string_view sim_name, int run_number, OperationMode mode,
                         int figure);

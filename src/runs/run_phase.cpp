@@ -91,13 +91,18 @@ PhaseOutput run_phase(const PhaseInputs& in, SolverMemory& mem, const ConsoleSin
 
     StateEquations equations(p, in.mode, in.steady, mem, in.window, console, in.stall);
     const OdeRhs rhs = [&equations](double t, const double* y, double* dy) { equations(t, y, dy); };
-    const OdeStopFlag stop = [&equations](double t, double step) {
+    const OdeStop stop = [&equations](double t, double step) {
         equations.accepted_step(t, step);
-        return equations.stop_requested() ? 0 : 1;
+        return equations.stop_requested();
     };
-    IntegrationResult integ =
-        integrate_dopri5(rhs, stop, in.y0, in.t0, in.t_end, in.times.empty() ? output_times(in.t0, in.t_end) : in.times,
-                         in.integration, progress);
+    IntegrationResult integ = integrate_dopri5({.rhs = rhs,
+                                                .stop = stop,
+                                                .y0 = in.y0,
+                                                .t0 = in.t0,
+                                                .t_end = in.t_end,
+                                                .t_eval = in.times.empty() ? output_times(in.t0, in.t_end) : in.times,
+                                                .options = in.integration,
+                                                .progress = progress});
     out.reason = integ.reason;
     out.rhs_evaluations = equations.evaluations();
     out.continuation_runs = equations.continuation_runs();

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "model/integrator.h"
 #include "properties/component_data.h"
 #include "runs/closed_loop_report.h"
-#include "runs/integrator.h"
 #include "runs/operating_limits.h"
 #include "runs/result_series.h"
 #include "runs/run_settings.h"

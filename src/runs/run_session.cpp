@@ -156,6 +156,13 @@ void RunSession::check_settings(const RunSettings& s) const {
     }
 }
 
+void RunSession::check_intervention(const RunSettings& s, const InterventionSettings& iv) const {
+    if (s.model == ColumnModel::DrumSump)
+        throw RunSettingsError(RunSettingsFault::closed_loop_intervention,
+                               "the column with drum, sump and controllers takes no intervention");
+    check_intervention_time(iv.t_I, s.tt);
+}
+
 RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     check_settings(s);
     if (s.model == ColumnModel::DrumSump) return compute_closed_loop_run(s, hooks);
@@ -169,7 +176,7 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     const InitialState init = initial_state(sys, s.mode, app.runcounter, s.Ns, s.zF, params.geometry, steady_profile);
     reset_solver_memory(memory, init.Po);
 
-    PhaseTimes span = phase_times(0.0, 60.0 * s.tt);
+    PhaseTimes span = phase_times(0.0, s.end_time());
     const PhaseInputs in{.params = &params,
                          .mode = s.mode,
                          .steady = steady_profile ? &*steady_profile : nullptr,
@@ -184,7 +191,7 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
                          .stall = stall_rule(s.tolerance)};
     PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
     if (phase.series.empty()) fail_without_result();
-    end_after_last_second(phase, 60.0 * s.tt);
+    end_after_last_second(phase, s.end_time());
 
     RunReport r = new_report(s, sys, app.runcounter, params.F);
     r.stop_reason = phase.reason;
@@ -234,10 +241,7 @@ RunReport RunSession::compute_closed_loop_run(const RunSettings& s, const RunHoo
 RunReport RunSession::compute_intervention_run(const RunSettings& s, const InterventionSettings& iv,
                                                const RunHooks& hooks) {
     check_settings(s);
-    if (s.model == ColumnModel::DrumSump)
-        throw RunSettingsError(RunSettingsFault::closed_loop_intervention,
-                               "the column with drum, sump and controllers takes no intervention");
-    check_intervention_time(iv.t_I, s.tt);
+    check_intervention(s, iv);
     const Clock::time_point start = Clock::now();
     memory.stalled_evaluations = 0;
     memory.stalled_steps = 0;
@@ -331,7 +335,7 @@ PhaseOutput RunSession::run_after_intervention(const RunSettings& s, const Colum
     p2.series.Ns = s.Ns;
     if (cancelled) return p2;
     memory.reset_monitor();
-    PhaseTimes span = phase_times(t2, 60.0 * s.tt);
+    PhaseTimes span = phase_times(t2, s.end_time());
     const PhaseInputs in{.params = &params2,
                          .mode = s.mode,
                          .steady = steady_profile ? &*steady_profile : nullptr,
@@ -345,29 +349,24 @@ PhaseOutput RunSession::run_after_intervention(const RunSettings& s, const Colum
                          .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
                          .stall = stall_rule(s.tolerance)};
     PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
-    end_after_last_second(phase, 60.0 * s.tt);
+    end_after_last_second(phase, s.end_time());
     return phase;
 }
 
 SteadyProfile stored_steady_profile(const ResultSeries& s, double R) {
     const std::size_t last = s.size() - 1;
-    const int Ns = s.Ns;
-    SteadyProfile p;
-    p.Ns = Ns;
-    auto& v = p.values;
-    v.reserve(SteadyProfile::stored_size(Ns));
-    v.insert(v.end(), s.x_val[last].begin(), s.x_val[last].end());
-    v.insert(v.end(), s.y_val[last].begin(), s.y_val[last].end());
-    v.insert(v.end(), s.L_val[last].begin() + 1, s.L_val[last].end());
-    v.push_back(s.B_val[last]);
-    v.insert(v.end(), s.V_val[last].begin(), s.V_val[last].end());
-    v.push_back(R * s.D_val[last]);
-    v.push_back(s.D_val[last]);
-    v.insert(v.end(), s.T_val[last].begin(), s.T_val[last].end());
-    v.insert(v.end(), s.P_val[last].begin(), s.P_val[last].end());
-    v.insert(v.end(), s.hcl_val[last].begin(), s.hcl_val[last].end());
-    v.push_back(0.0);
-    return p;
+    // The liquid leaving the trays, then the bottoms flow leaving the reboiler.
+    std::vector<double> L(s.L_val[last].begin() + 1, s.L_val[last].end());
+    L.push_back(s.B_val[last]);
+    return SteadyProfile::stored(s.Ns, {.x = s.x_val[last],
+                                        .y = s.y_val[last],
+                                        .L = L,
+                                        .V = s.V_val[last],
+                                        .Lo = R * s.D_val[last],
+                                        .D = s.D_val[last],
+                                        .T = s.T_val[last],
+                                        .P = s.P_val[last],
+                                        .hcl = s.hcl_val[last]});
 }
 
 void RunSession::complete_run(const RunReport& r) {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "model/console.h"
+#include "model/integrator.h"
 #include "model/solver_memory.h"
 #include "model/steady_profile.h"
-#include "runs/integrator.h"
 #include "runs/run_report.h"
 #include "runs/run_settings.h"
 
@@ -98,6 +98,11 @@ public:
 
     // Checks a run can be made with these settings; throws RunSettingsError.
     void check_settings(const RunSettings& settings) const;
+
+    // Checks an intervention can be made in a run with these settings (the
+    // column's model takes one, its time falls within the run); throws
+    // RunSettingsError.
+    void check_intervention(const RunSettings& settings, const InterventionSettings& intervention) const;
 
 private:
     // compute_run of the column with drum, sump and controllers.

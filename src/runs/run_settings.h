@@ -8,6 +8,7 @@
 #include "properties/component_data.h"
 #include "runs/closed_loop_settings.h"
 #include "runs/integration_tolerance.h"
+#include "runs/run_time.h"
 #include "runs/simulation_mode.h"
 
 namespace corvane {
@@ -38,6 +39,7 @@ struct RunSettings : OperatingPoint {
     ClosedLoopSettings closed_loop;  // read when model is DrumSump
 
     const OperatingPoint& operating_point() const { return *this; }
+    double end_time() const { return run_end_time(tt); }  // s
 };
 
 // The after-intervention settings and the intervention time.

@@ -78,7 +78,7 @@ ResultTable run_info(const RunReport& r) {
     if (r.limit_passed) add("Operating Limit", limit_warning_text(*r.limit_passed));
     // A run that ended before its time says why, so its block never reads
     // as a complete run.
-    if (r.stop.early()) add("Stop", stop_text(r.stop, 60.0 * s.tt));
+    if (r.stop.early()) add("Stop", stop_text(r.stop, s.end_time()));
     return t;
 }
 

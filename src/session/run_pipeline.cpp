@@ -1,8 +1,8 @@
 #include "session/run_pipeline.h"
 
 #include "runs/operating_limits.h"
-#include "runs/page_texts.h"
 #include "runs/result_tables.h"
+#include "texts/page_texts.h"
 
 namespace corvane {
 
@@ -17,43 +17,69 @@ std::string_view folder_refusal_text(FolderRefusal refusal) {
     return {};
 }
 
-std::variant<SettledFolder, FolderRefusal> RunPipeline::prepare(const RunSettings& settings,
-                                                                const std::string& folder) {
+namespace {
+
+RunRefused settings_refused(const RunSettingsError& e, const RunSettings& settings, const RunSession& session) {
+    return RunRefused{e.fault(), std::nullopt, refused_run_message(e.fault(), settings, session), e.what(),
+                      std::nullopt};
+}
+
+}  // namespace
+
+std::optional<RunRefused> check_run_request(const RunSession& session, const RunRequest& request) {
+    try {
+        session.check_settings(request.settings);
+        if (request.intervention) session.check_intervention(request.settings, *request.intervention);
+    } catch (const RunSettingsError& e) {
+        return settings_refused(e, request.settings, session);
+    }
+    return std::nullopt;
+}
+
+std::optional<RunRefused> RunPipeline::prepare(const RunSettings& settings, const std::string& folder) {
+    prepared_ = SettledFolder();
     // The settings come first, so that earlier results are never removed for
     // a run that will not start.
-    session_.check_settings(settings);
-    if (!front_.save_files) return SettledFolder(folder);
+    if (auto refused = check_run_request(session_, {settings, std::nullopt})) return refused;
+    if (!front_.save_files) {
+        prepared_ = SettledFolder(folder);
+        return std::nullopt;
+    }
     return settle_folder(folder);
+}
+
+RunRefused RunPipeline::folder_refused(FolderRefusal refusal, std::string detail, std::optional<FolderInUse> in_use) {
+    return RunRefused{std::nullopt, refusal, std::string(folder_refusal_text(refusal)), std::move(detail),
+                      std::move(in_use)};
 }
 
 // A session writes its runs into one folder. Before its first run an
 // existing folder holds another session's results: it is replaced only when
 // the front end agrees, and only once this run's files are saved in a folder
 // beside it. A link or a file in its place is never replaced.
-std::variant<SettledFolder, FolderRefusal> RunPipeline::settle_folder(const std::string& folder) {
-    if (session_.app.runcounter != 0) return SettledFolder(folder);
+std::optional<RunRefused> RunPipeline::settle_folder(const std::string& folder) {
+    if (session_.app.runcounter != 0) {
+        prepared_ = SettledFolder(folder);
+        return std::nullopt;
+    }
     // The session holds its folder from here to its end: no other session
     // or study writes into it meanwhile.
-    in_use_.reset();
-    refusal_cause_.clear();
     if (!lock_.holds(folder)) {
         lock_ = FolderLock();
         auto taken = FolderLock::take(folder);
-        if (auto* in_use = std::get_if<FolderInUse>(&taken)) {
-            in_use_ = std::move(*in_use);
-            return FolderRefusal::in_use;
-        }
+        if (auto* in_use = std::get_if<FolderInUse>(&taken))
+            return folder_refused(FolderRefusal::in_use, {}, std::move(*in_use));
         lock_ = std::move(std::get<FolderLock>(taken));
     }
     auto settled = settle_results_folder(folder, FreePlace::written_in_place, [&] {
         return front_.replace_folder && front_.replace_folder(folder);
     });
     if (auto* refused = std::get_if<RefusedFolder>(&settled)) {
-        refusal_cause_ = refused->cause;
         lock_ = FolderLock();  // a folder the session will not write is not held
-        return refused->refusal;
+        return folder_refused(refused->refusal, refused->cause, std::nullopt);
     }
-    return std::move(std::get<SettledFolder>(settled));
+    prepared_ = std::move(std::get<SettledFolder>(settled));
+    return std::nullopt;
 }
 
 namespace {
@@ -71,44 +97,57 @@ void put_replacement_in_place(SettledFolder& folder, SaveOutcome& saved) {
 
 }  // namespace
 
-RunReport RunPipeline::compute(const RunRequest& request, const RunHooks& hooks) {
-    RunReport r = request.intervention
-                      ? session_.compute_intervention_run(request.settings, *request.intervention, hooks)
-                      : session_.compute_run(request.settings, hooks);
+ComputedRun RunPipeline::compute(const RunRequest& request, const RunHooks& hooks) {
+    RunReport r;
+    try {
+        r = request.intervention ? session_.compute_intervention_run(request.settings, *request.intervention, hooks)
+                                 : session_.compute_run(request.settings, hooks);
+    } catch (const RunSettingsError& e) {
+        return settings_refused(e, request.settings, session_);
+    } catch (const RunFailedError& e) {
+        return RunFailed{run_failed_text(e.what()), e.what()};
+    }
     r.limit_passed = first_limit_passed(r.series, r.settings.feed_tray);
     if (r.limit_passed && r.stop.early() && r.stop.cause == r.limit_passed->at.cause) r.limit_passed.reset();
     report(format_line("Time: %.3fs", r.time_int));
     return r;
 }
 
-RunOutcome RunPipeline::finish(const RunReport& r, SettledFolder& folder) {
-    RunOutcome outcome;
-    outcome.tables = build_run_tables(r);
+RunResult RunPipeline::finish(ComputedRun computed) {
+    if (auto* report = std::get_if<RunReport>(&computed)) return complete(std::move(*report));
+    prepared_ = SettledFolder();  // a replacement made for the run is removed; the old folder stays
+    if (auto* refused = std::get_if<RunRefused>(&computed)) return std::move(*refused);
+    return std::move(std::get<RunFailed>(computed));
+}
+
+RunCompleted RunPipeline::complete(RunReport r) {
+    RunCompleted done;
+    done.tables = build_run_tables(r);
     if (front_.report_line) {
-        std::string printed = format_run_tables(outcome.tables);
+        std::string printed = format_run_tables(done.tables);
         if (!printed.empty() && printed.back() == '\n') printed.pop_back();
         front_.report_line(printed);
     }
 
     if (front_.save_files) {
-        outcome.saved = front_.save_files(r, outcome.tables, folder.files_folder());
-        put_replacement_in_place(folder, outcome.saved);
+        done.saved = front_.save_files(r, done.tables, prepared_.files_folder());
+        put_replacement_in_place(prepared_, done.saved);
     } else {
         const SavedFilesLine line = saved_files_line(r, {});
-        outcome.saved.info = line.text;
-        outcome.saved.info_warns = line.warns;
+        done.saved.info = line.text;
+        done.saved.info_warns = line.warns;
     }
-    if (front_.show_outcome) front_.show_outcome(r, outcome.saved);
+    if (front_.show_outcome) front_.show_outcome(r, done.saved);
 
     session_.complete_run(r);
-    return outcome;
+    prepared_ = SettledFolder();
+    done.report = std::move(r);
+    return done;
 }
 
-std::variant<RunOutcome, FolderRefusal> RunPipeline::run(const RunRequest& request, const std::string& folder,
-                                                         const RunHooks& hooks) {
-    auto prepared = prepare(request.settings, folder);
-    if (const auto* refusal = std::get_if<FolderRefusal>(&prepared)) return *refusal;
-    return finish(compute(request, hooks), std::get<SettledFolder>(prepared));
+RunResult RunPipeline::run(const RunRequest& request, const std::string& folder, const RunHooks& hooks) {
+    if (auto refused = prepare(request.settings, folder)) return std::move(*refused);
+    return finish(compute(request, hooks));
 }
 
 void RunPipeline::report(std::string_view line) const {

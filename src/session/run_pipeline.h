@@ -57,58 +57,85 @@ struct RunFront {
     std::function<void(const RunReport& report, const SaveOutcome& saved)> show_outcome;
 };
 
-// What the tail of a run left.
-struct RunOutcome {
+// Why a run did not start: settings the core refuses, or a results folder
+// it may not write. Nothing was computed or saved, and the session is as it was.
+struct RunRefused {
+    std::optional<RunSettingsFault> fault; // set for settings refused
+    std::optional<FolderRefusal> folder;   // set for a results folder refused
+    std::string text;                      // the page's line
+    // Settings: the rule broken, in the core's words. A folder that could
+    // not be replaced: why.
+    std::string detail;
+    std::optional<FolderInUse> in_use;     // a folder in use: its holder
+};
+
+// A run that has nothing to show: the column could not be solved at the
+// start of the run into finite flows and profiles. The session is as it was.
+struct RunFailed {
+    std::string text;    // the page's line
+    std::string detail;  // what failed, in the core's words
+};
+
+// A run made to its end (or stopped): its report, its tables and what the
+// saving of its files left. The session has booked it.
+struct RunCompleted {
+    RunReport report;
     std::vector<RunTable> tables;
     SaveOutcome saved;
 };
 
-// The steps of a run keep nothing between them but the lock on the
-// session's results folder: what prepare settles is handed to finish by the
-// caller.
+// A run's outcome as every front end receives it: no run error crosses into
+// a front end in another form.
+using RunResult = std::variant<RunRefused, RunFailed, RunCompleted>;
+
+// A computed run, before its tables, files and bookkeeping.
+using ComputedRun = std::variant<RunRefused, RunFailed, RunReport>;
+
+// The refusal of a request by the session's rules (the settings, then the
+// intervention's), or none. Touches nothing.
+std::optional<RunRefused> check_run_request(const RunSession& session, const RunRequest& request);
+
+// A run's steps. What prepare settles (the results folder the run's files
+// go to) is kept for finish; beyond a run only the lock on the session's
+// results folder is kept. A front end that computes on another thread calls
+// the steps one by one; every other front end calls run.
 class RunPipeline {
 public:
     RunPipeline(RunSession& session, RunFront front) : session_(session), front_(std::move(front)) {}
     RunPipeline(const RunPipeline&) = delete;
     RunPipeline& operator=(const RunPipeline&) = delete;
 
-    // Checks the settings (throws RunSettingsError; nothing is touched then)
-    // and, before the session's first run of a front end that saves files,
-    // settles the results folder `folder`. Returns the folder the run's files
-    // go to, for finish, or the refusal when the folder stops the run. An
-    // existing folder the front end lets replace stays as it is until the
-    // run's files are saved beside it: a run that fails or is never finished
-    // (its settled folder dropped) leaves it whole, and the folder beside is
-    // removed.
-    std::variant<SettledFolder, FolderRefusal> prepare(const RunSettings& settings, const std::string& folder);
+    // Checks the settings (nothing is touched when they are refused) and,
+    // before the session's first run of a front end that saves files,
+    // settles the results folder `folder`: the refusal, or none. An existing
+    // folder the front end lets replace stays as it is until the run's files
+    // are saved beside it: a run that fails or is never finished leaves it
+    // whole, and the folder beside is removed.
+    std::optional<RunRefused> prepare(const RunSettings& settings, const std::string& folder);
 
-    // The computation of a prepared run: plain or with its intervention. May
-    // throw RunSettingsError (an intervention time outside the run) or
-    // RunFailedError, as the session does. Writes the "Time:" line.
-    RunReport compute(const RunRequest& request, const RunHooks& hooks);
+    // The computation of a prepared run: plain or with its intervention,
+    // whose rules it checks first. Writes the "Time:" line. Touches nothing
+    // but the session's solver memory, so it may run on another thread.
+    ComputedRun compute(const RunRequest& request, const RunHooks& hooks);
 
-    // Tables, files (into `folder`, as prepare settled it), outcome and
-    // bookkeeping of a computed run.
-    RunOutcome finish(const RunReport& report, SettledFolder& folder);
+    // Tables, files (into the folder prepare settled), outcome and
+    // bookkeeping of a computed run; a refused or failed one drops the
+    // prepared folder and is handed back as it is.
+    RunResult finish(ComputedRun computed);
 
-    // After a refusal for a folder in use: which folder, and its holder.
-    const std::optional<FolderInUse>& in_use() const { return in_use_; }
-    // After a refusal for a folder that could not be replaced: why.
-    const std::string& refusal_cause() const { return refusal_cause_; }
-
-    // All of it on the calling thread: the outcome, or the folder's refusal.
-    std::variant<RunOutcome, FolderRefusal> run(const RunRequest& request, const std::string& folder,
-                                                const RunHooks& hooks);
+    // All of it on the calling thread.
+    RunResult run(const RunRequest& request, const std::string& folder, const RunHooks& hooks);
 
 private:
-    std::variant<SettledFolder, FolderRefusal> settle_folder(const std::string& folder);
+    std::optional<RunRefused> settle_folder(const std::string& folder);
+    RunRefused folder_refused(FolderRefusal refusal, std::string detail, std::optional<FolderInUse> in_use);
+    RunCompleted complete(RunReport report);
     void report(std::string_view line) const;
 
     RunSession& session_;
     RunFront front_;
-    FolderLock lock_;  // the session's results folder, from its first run's settling on
-    std::optional<FolderInUse> in_use_;
-    std::string refusal_cause_;
+    FolderLock lock_;         // the session's results folder, from its first run's settling on
+    SettledFolder prepared_;  // where the prepared run's files go
 };
 
 }  // namespace corvane

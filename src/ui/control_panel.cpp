@@ -9,7 +9,7 @@
 #include <QLineEdit>
 
 #include "runs/input_bounds.h"
-#include "runs/page_texts.h"
+#include "texts/page_texts.h"
 #include "runs/run_events.h"
 #include "ui/input_widgets.h"
 #include "ui/page_layout.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Drawing a run's diagram texts (runs/diagram_texts.h) on the canvas: inputs
+// Drawing a run's diagram texts (texts/diagram_texts.h) on the canvas: inputs
 // blue, outputs purple italic, each under its tag.
 
 #include <vector>
@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QFont>
 
-#include "runs/diagram_texts.h"
+#include "texts/diagram_texts.h"
 #include "ui/display.h"
 
 namespace corvane::ui {

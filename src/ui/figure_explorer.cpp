@@ -14,7 +14,7 @@
 
 #include "figures/legend_placement.h"
 #include "figures/stage_scale.h"
-#include "runs/help_texts.h"
+#include "texts/help_texts.h"
 #include "ui/figure_export.h"
 
 namespace corvane::ui {

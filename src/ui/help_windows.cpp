@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "runs/help_texts.h"
+#include "texts/help_texts.h"
 
 namespace corvane::ui {
 

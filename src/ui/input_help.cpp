@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "runs/help_texts.h"
+#include "texts/help_texts.h"
 #include "ui/input_widgets.h"
 #include "ui/qt_text.h"
 #include "ui/system_choice.h"

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "runs/input_number.h"
-#include "runs/page_texts.h"
+#include "texts/page_texts.h"
 #include "ui/qt_text.h"
 #include "ui/theme.h"
 

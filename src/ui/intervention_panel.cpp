@@ -6,8 +6,8 @@
 
 #include "properties/component_data.h"
 #include "runs/input_bounds.h"
-#include "runs/page_texts.h"
 #include "runs/run_session.h"
+#include "texts/page_texts.h"
 #include "ui/input_help.h"
 #include "ui/page_inputs.h"
 #include "ui/page_layout.h"

@@ -11,7 +11,7 @@
 
 #include "properties/component_data.h"
 #include "runs/input_bounds.h"
-#include "runs/page_texts.h"
+#include "texts/page_texts.h"
 #include "runs/run_inputs.h"
 #include "runs/run_start.h"
 #include "ui/control_panel.h"

@@ -10,15 +10,14 @@
 #include "figures/control_figure.h"
 #include "figures/result_figures.h"
 #include "results/run_files.h"
-#include "runs/diagram_texts.h"
-#include "runs/page_texts.h"
 #include "runs/results_paths.h"
 #include "runs/run_tables.h"
+#include "texts/diagram_texts.h"
+#include "texts/page_texts.h"
 #include "ui/application_window.h"
 #include "ui/figure_explorer.h"
 #include "ui/page_view.h"
 #include "ui/qt_text.h"
-#include "ui/refused_run_text.h"
 
 namespace corvane::ui {
 
@@ -105,15 +104,8 @@ bool PageRunDriver::start(Flow flow) {
     RunRequest request{page_.read_settings(), std::nullopt};
     request.settings.Sim_Name = sim_name;
     if (flow.intervention) request.intervention = flow.intervention(request.settings);
-    try {
-        auto prepared = pipeline_.prepare(request.settings, folder_for(sim_name));
-        if (const auto* refusal = std::get_if<FolderRefusal>(&prepared)) {
-            page_.show_refusal(QString::fromUtf8(folder_refusal_text(*refusal)), true);
-            return false;
-        }
-        folder_ = std::move(std::get<SettledFolder>(prepared));
-    } catch (const RunSettingsError& e) {
-        page_.show_refusal(refused_run_text(e.fault(), request.settings, session_), false);
+    if (const std::optional<RunRefused> refused = pipeline_.prepare(request.settings, folder_for(sim_name))) {
+        page_.show_refusal(QString::fromStdString(refused->text), refused->folder.has_value());
         return false;
     }
     page_.clear_refusal();
@@ -123,8 +115,7 @@ bool PageRunDriver::start(Flow flow) {
     busy_ = true;
     stop_.store(false);
     reached_.store(0.0);
-    settings_ = request.settings;
-    total_time_ = 60.0 * request.settings.tt;
+    total_time_ = request.settings.end_time();
     show_running(true);
     page_.apply_input_locks();
 
@@ -135,15 +126,13 @@ bool PageRunDriver::start(Flow flow) {
         return !stop_.load();
     };
     worker_ = std::thread([this, request, hooks] {
-        auto result = std::make_shared<Result>();
+        auto computed = std::make_shared<ComputedRun>();
         try {
-            result->report = pipeline_.compute(request, hooks);
-        } catch (const RunSettingsError& e) {
-            result->refused = e.fault();
-        } catch (const std::exception& e) {
-            result->error = run_failed_text(e.what());
+            *computed = pipeline_.compute(request, hooks);
+        } catch (const std::exception& e) {  // nothing leaves the worker but the run's outcome
+            *computed = RunFailed{run_failed_text(e.what()), e.what()};
         }
-        QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, computed] { finish(computed); }, Qt::QueuedConnection);
     });
     return true;
 }
@@ -176,29 +165,23 @@ void PageRunDriver::update_progress() {
     page_.show_progress(reached_.load(), total_time_, false);
 }
 
-void PageRunDriver::finish(const std::shared_ptr<Result>& result) {
+void PageRunDriver::finish(const std::shared_ptr<ComputedRun>& computed) {
     if (closing_) return;
     if (worker_.joinable()) worker_.join();
     busy_ = false;
     show_running(false);
-    if (result->report) {
-        complete(*result->report);
-    } else {
-        folder_ = SettledFolder();  // a replacement made for the run is removed; the old folder stays
+    const RunResult result = pipeline_.finish(std::move(*computed));
+    if (const auto* refused = std::get_if<RunRefused>(&result)) {
         // Refused by its settings or failed: the message, and nothing else changes.
-        const QString text = result->refused ? refused_run_text(*result->refused, settings_, session_)
-                                             : QString::fromStdString(result->error);
-        page_.show_information(text, true);
+        page_.show_information(QString::fromStdString(refused->text), true);
+    } else if (const auto* failed = std::get_if<RunFailed>(&result)) {
+        page_.show_information(QString::fromStdString(failed->text), true);
+    } else {
+        // The session's results folder and name are settled by its first run.
+        page_.lock_after_run();
     }
     page_.apply_input_locks();
     emit finished();
-}
-
-void PageRunDriver::complete(const RunReport& report) {
-    pipeline_.finish(report, folder_);
-    folder_ = SettledFolder();
-    // The session's results folder and name are settled by its first run.
-    page_.lock_after_run();
 }
 
 // The previous run's texts and windows give way to this run's: one window
@@ -253,7 +236,7 @@ void PageRunDriver::show_outcome(const RunReport& report, const SaveOutcome& sav
     // the column, shows why in place of its summary, on yellow, so that it
     // never looks complete; a file not saved is still told first.
     if (report.stop.early() && !saved.info_warns)
-        page_.show_information(QString::fromStdString(stop_text(report.stop, 60.0 * report.settings.tt)), true);
+        page_.show_information(QString::fromStdString(stop_text(report.stop, report.settings.end_time())), true);
     else
         page_.show_information(QString::fromStdString(saved.info), saved.info_warns);
     if (flow_.after_info) flow_.after_info(report);

@@ -93,12 +93,6 @@ signals:
     void finished();
 
 private:
-    struct Result {
-        std::optional<RunReport> report;
-        std::optional<RunSettingsFault> refused;  // refused by its settings
-        std::string error;                        // failed while computing
-    };
-
     // The name the run saves under: "1" for an empty entry (written back to
     // the entry). A name that is no valid file name refuses the run with the
     // entry's message: nullopt.
@@ -108,17 +102,14 @@ private:
     SaveOutcome show_and_save(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder);
     void show_outcome(const RunReport& report, const SaveOutcome& saved);
 
-    void finish(const std::shared_ptr<Result>& result);
-    void complete(const RunReport& report);
+    void finish(const std::shared_ptr<ComputedRun>& computed);
     void show_running(bool running);
     void update_progress();
 
     PageView& page_;
     RunSession& session_;
     RunPipeline pipeline_;
-    SettledFolder folder_;  // where the running run's files go, as its start settled it
     Flow flow_;
-    RunSettings settings_;  // of the running run
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::atomic<double> reached_{0.0};

@@ -14,8 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "runs/diagram_texts.h"
-#include "runs/page_texts.h"
+#include "texts/diagram_texts.h"
+#include "texts/page_texts.h"
 #include "ui/composition_colour.h"
 #include "ui/d_canvas.h"
 #include "ui/diagram_texts.h"

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 
-#include "runs/page_texts.h"
+#include "texts/page_texts.h"
 #include "ui/qt_text.h"
 
 namespace corvane::ui {

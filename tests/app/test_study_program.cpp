@@ -372,7 +372,7 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
     const std::string study = write("ok.json", R"({"base": {"time": 1}, )" + sweep);
     const std::string other = write("other.json", R"({"base": {"time": 2}, )" + sweep);
     for (const auto& [file, shard, part] : {std::tuple{study, "1/2", "p1.csv"}, std::tuple{study, "2/2", "p2.csv"},
-                                            std::tuple{other, "2/2", "other2.csv"}})
+                                            std::tuple{other, "2/2", "other2.csv"}, std::tuple{study, "2/3", "p2of3.csv"}})
         ASSERT_EQ(run({"--study", file, "--shard", shard, "--quiet", "--table", path(part)}).status, 0);
     std::string cut = file_text(path("p2.csv"));
     write("cut2.csv", cut.substr(0, cut.rfind('\n', cut.size() - 2) + 1));  // its one row dropped
@@ -441,6 +441,10 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {nullptr, {"--merge", "--table", path("t.csv")}, "--merge needs the parts' files before --table"},
         {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), "--shard", "1/2"}, "--shard and --jobs go with --study"},
         {nullptr, {"--merge", path("p1.csv"), path("other2.csv")}, "is a part of another study"},
+        // A part an earlier run of the same study with another shard count left beside this run's.
+        {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), path("p2of3.csv")},
+         "p2of3.csv\" is part 2/3 of the same study, \"" + path("p1.csv") + "\" part 1/2: parts of runs with "
+         "different shard counts"},
         {nullptr, {"--merge", path("p1.csv")}, "--merge: part 2/2 is missing"},
         {nullptr, {"--merge", path("p1.csv"), path("p1.csv")}, "are both part 1/2"},
         {nullptr, {"--merge", path("p1.csv"), path("cut2.csv")}, "holds 0 of its 1 points"},

@@ -9,8 +9,9 @@ their layering:
   headers including each other, or one's header included by the other's
   source while it includes the other's header, or a longer loop;
 - a lower layer that includes a higher one. From the bottom: portable,
-  properties, model, runs, then session, figures, results and workbook side
-  by side, ui, app. A folder may include its own layer and those below.
+  properties, model, runs, then texts (what the front ends show: captions,
+  refusal lines, the column picture's texts), session, figures, results and
+  workbook side by side, ui, app. A folder may include its own layer and those below.
 
 Usage: check_includes.py SRC_DIR [INCLUDE_DIR ...]. An include is looked up
 beside the including file, then in SRC_DIR, then in each INCLUDE_DIR (as the
@@ -29,6 +30,7 @@ LAYERS = {
     "properties": 1,
     "model": 2,
     "runs": 3,
+    "texts": 4,
     "session": 4,
     "figures": 4,
     "results": 4,

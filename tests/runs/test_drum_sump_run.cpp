@@ -107,9 +107,9 @@ BalancedRun integrate_with_outflows(const ColumnParameters& params, const DrumSu
         dy[n + 2] = u.D * y[s.xD()];
         dy[n + 3] = u.B * y[s.xB()];
     };
-    const OdeStopFlag flag = [&eq](double t, double step) {
+    const OdeStop stop = [&eq](double t, double step) {
         eq.accepted_step(t, step);
-        return eq.stop_requested() ? 0 : 1;
+        return eq.stop_requested();
     };
     BalancedRun run;
     run.start = y0;
@@ -121,7 +121,8 @@ BalancedRun integrate_with_outflows(const ColumnParameters& params, const DrumSu
     // integration with steps so short that the stall rule stops it. 1e-6
     // mol is well inside the balance's 1e-6 of the feed (some 360 mol).
     own_atol.resize(own_atol.size() + 4, 1e-6);
-    const IntegrationResult r = integrate_dopri5(rhs, flag, y0, t0, t1, {t1}, options, {}, own_atol);
+    const IntegrationResult r = integrate_dopri5(
+        {.rhs = rhs, .stop = stop, .y0 = y0, .t0 = t0, .t_end = t1, .t_eval = {t1}, .options = options, .last_atol = own_atol});
     run.reason = r.reason;
     if (r.y.empty()) return run;
     run.end.assign(r.y.back().begin(), r.y.back().begin() + static_cast<std::ptrdiff_t>(n));

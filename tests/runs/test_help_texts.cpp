@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "properties/component_data.h"
-#include "runs/help_texts.h"
 #include "runs/run_tables.h"
 #include "runs/series_fields.h"
+#include "texts/help_texts.h"
 
 namespace corvane {
 namespace {

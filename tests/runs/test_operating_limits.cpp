@@ -7,9 +7,9 @@
 #include <string>
 
 #include "../support/made_up_series.h"
-#include "runs/page_texts.h"
 #include "runs/run_session.h"
 #include "runs/run_tables.h"
+#include "texts/page_texts.h"
 
 namespace corvane {
 namespace {

@@ -7,7 +7,7 @@
 #include "runs/run_session.h"
 #include "runs/run_setup.h"
 #include "runs/run_tables.h"
-#include "runs/diagram_texts.h"
+#include "texts/diagram_texts.h"
 
 namespace corvane {
 namespace {

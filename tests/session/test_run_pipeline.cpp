@@ -12,6 +12,7 @@
 #include "../support/scratch_folder.h"
 #include "runs/result_tables.h"
 #include "session/run_pipeline.h"
+#include "texts/page_texts.h"
 
 namespace corvane {
 namespace {
@@ -28,9 +29,8 @@ RunSettings one_minute(OperationMode mode) {
 }
 
 // The refusal a prepared run met, or none.
-std::optional<FolderRefusal> refusal_of(const std::variant<SettledFolder, FolderRefusal>& prepared) {
-    if (const auto* refusal = std::get_if<FolderRefusal>(&prepared)) return *refusal;
-    return std::nullopt;
+std::optional<FolderRefusal> refusal_of(const std::optional<RunRefused>& prepared) {
+    return prepared ? prepared->folder : std::nullopt;
 }
 
 // A front end that writes down what the pipeline asks of it, in order.
@@ -81,7 +81,12 @@ TEST_F(RunPipelineTest, TheResultsFolderIsReplacedOnlyForAStartingFirstRunWithCo
 
     RunSettings refused = one_minute(OperationMode::Startup);
     refused.feed_tray = 9;  // outside a 7-stage column
-    EXPECT_THROW(pipeline.prepare(refused, folder_), RunSettingsError);
+    const std::optional<RunRefused> by_settings = pipeline.prepare(refused, folder_);
+    ASSERT_TRUE(by_settings.has_value());
+    EXPECT_EQ(by_settings->fault, RunSettingsFault::feed_tray_outside_column);
+    EXPECT_EQ(by_settings->folder, std::nullopt);
+    EXPECT_EQ(by_settings->text, refused_run_message(RunSettingsFault::feed_tray_outside_column, refused, session));
+    EXPECT_EQ(by_settings->detail, "the feed tray must lie between 1 and 6");
     EXPECT_TRUE(rec.calls.empty());
 
     EXPECT_EQ(refusal_of(pipeline.prepare(one_minute(OperationMode::Startup), folder_)), FolderRefusal::exists);
@@ -89,17 +94,18 @@ TEST_F(RunPipelineTest, TheResultsFolderIsReplacedOnlyForAStartingFirstRunWithCo
 
     rec.agree = true;
     const auto outcome = pipeline.run({one_minute(OperationMode::Startup), std::nullopt}, folder_, {silent_console(), {}});
-    ASSERT_TRUE(std::holds_alternative<RunOutcome>(outcome));
+    ASSERT_TRUE(std::holds_alternative<RunCompleted>(outcome));
     EXPECT_FALSE(fs::exists(folder_ + "earlier.txt"));
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"replace?", "replace?", "Time: ", "      ", "save", "show saved run 1"}));
-    EXPECT_FALSE(std::get<RunOutcome>(outcome).tables.empty());
+    EXPECT_FALSE(std::get<RunCompleted>(outcome).tables.empty());
+    EXPECT_EQ(std::get<RunCompleted>(outcome).report.run_number, 1);
     EXPECT_EQ(session.app.runcounter, 1);
 
     // The second run continues the session: no question, saved as run 2 at the next block.
     fs::create_directories(folder_);
     std::ofstream(folder_ + "kept.txt") << "this session's own file";
     rec.calls.clear();
-    ASSERT_TRUE(std::holds_alternative<RunOutcome>(
+    ASSERT_TRUE(std::holds_alternative<RunCompleted>(
         pipeline.run({one_minute(OperationMode::Transient), std::nullopt}, folder_, {silent_console(), {}})));
     EXPECT_EQ(rec.calls.front(), "Time: ");
     EXPECT_TRUE(fs::exists(folder_ + "kept.txt"));
@@ -161,29 +167,36 @@ TEST_F(RunPipelineTest, TheOldFolderIsRemovedOnlyOnceTheFirstRunsFilesAreSaved) 
     // Beside the folder, only the lock the session holds on it.
     const std::vector<std::string> held{".Selm_Distillation_Data.lock", "Selm_Distillation_Data"};
     {
-        const auto never_finished = pipeline.prepare(one_minute(OperationMode::Startup), folder_);
-        ASSERT_EQ(refusal_of(never_finished), std::nullopt);
+        // A front end that goes away with its run never finished.
+        RunSession closed;
+        RunPipeline never_finished(closed, front);
+        ASSERT_EQ(refusal_of(never_finished.prepare(one_minute(OperationMode::Startup), folder_)), std::nullopt);
         EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
     }
-    EXPECT_EQ(names_in(base_ / "Results"), held);
+    EXPECT_EQ(names_in(base_ / "Results"), std::vector<std::string>{"Selm_Distillation_Data"});
 
     {
-        const auto failed = pipeline.prepare(one_minute(OperationMode::Startup), folder_);
-        ASSERT_EQ(refusal_of(failed), std::nullopt);
+        ASSERT_EQ(refusal_of(pipeline.prepare(one_minute(OperationMode::Startup), folder_)), std::nullopt);
         InterventionSettings too_late;
         too_late.t_I = 1000;  // after the end of a one-minute run
-        EXPECT_THROW(pipeline.compute({one_minute(OperationMode::Startup), too_late}, {silent_console(), {}}),
-                     RunSettingsError);
+        const RunResult refused = pipeline.finish(
+            pipeline.compute({one_minute(OperationMode::Startup), too_late}, {silent_console(), {}}));
+        ASSERT_TRUE(std::holds_alternative<RunRefused>(refused));
+        EXPECT_EQ(std::get<RunRefused>(refused).fault, RunSettingsFault::intervention_time_outside_run);
         EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
+        EXPECT_EQ(names_in(base_ / "Results"), held);
+        EXPECT_EQ(session.app.runcounter, 0);
     }
 
     // Asked again, the run is made: its files are saved beside the old
     // folder, which then gives way.
-    auto prepared = pipeline.prepare(one_minute(OperationMode::Startup), folder_);
-    ASSERT_EQ(refusal_of(prepared), std::nullopt);
-    const RunReport report = pipeline.compute({one_minute(OperationMode::Startup), std::nullopt}, {silent_console(), {}});
+    ASSERT_EQ(refusal_of(pipeline.prepare(one_minute(OperationMode::Startup), folder_)), std::nullopt);
+    ComputedRun computed = pipeline.compute({one_minute(OperationMode::Startup), std::nullopt}, {silent_console(), {}});
+    ASSERT_TRUE(std::holds_alternative<RunReport>(computed));
     EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
-    const RunOutcome outcome = pipeline.finish(report, std::get<SettledFolder>(prepared));
+    const RunResult result = pipeline.finish(std::move(computed));
+    ASSERT_TRUE(std::holds_alternative<RunCompleted>(result));
+    const RunCompleted& outcome = std::get<RunCompleted>(result);
     EXPECT_NE(saved_into, folder_);
     EXPECT_EQ(outcome.saved.folder_error, "");
     EXPECT_FALSE(fs::exists(folder_ + "earlier.txt"));
@@ -206,12 +219,15 @@ TEST_F(RunPipelineTest, AFrontEndWithoutFilesGetsTheRunSummary) {
     RunSession session;
     RunPipeline pipeline(session, front);
 
-    auto prepared = pipeline.prepare(one_minute(OperationMode::Startup), folder_);
-    EXPECT_EQ(refusal_of(prepared), std::nullopt);
-    const RunReport report = pipeline.compute({one_minute(OperationMode::Startup), std::nullopt}, {silent_console(), {}});
+    EXPECT_FALSE(pipeline.prepare(one_minute(OperationMode::Startup), folder_).has_value());
+    ComputedRun computed = pipeline.compute({one_minute(OperationMode::Startup), std::nullopt}, {silent_console(), {}});
+    ASSERT_TRUE(std::holds_alternative<RunReport>(computed));
+    const RunReport report = std::get<RunReport>(computed);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], format_line("Time: %.3fs", report.time_int));
-    const RunOutcome outcome = pipeline.finish(report, std::get<SettledFolder>(prepared));
+    const RunResult result = pipeline.finish(std::move(computed));
+    ASSERT_TRUE(std::holds_alternative<RunCompleted>(result));
+    const RunCompleted& outcome = std::get<RunCompleted>(result);
     EXPECT_EQ(info, run_summary_text(report));
     EXPECT_EQ(outcome.saved.info, info);
     ASSERT_EQ(lines.size(), 2u);

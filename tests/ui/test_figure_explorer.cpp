@@ -18,10 +18,10 @@
 
 #include "../support/made_up_series.h"
 #include "figures/mccabe_thiele_trays.h"
-#include "runs/help_texts.h"
 #include "figures/result_figures.h"
 #include "figures/stage_scale.h"
 #include "properties/mixture.h"
+#include "texts/help_texts.h"
 #include "ui/application_window.h"
 #include "ui/figure_explorer.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "../support/made_up_series.h"
-#include "runs/diagram_texts.h"
 #include "runs/run_session.h"
+#include "texts/diagram_texts.h"
 #include "ui/composition_colour.h"
 #include "ui/d_canvas.h"
 #include "ui/diagram_texts.h"

@@ -29,9 +29,9 @@
 #include <gtest/gtest.h>
 
 #include "../support/xlsx_reader.h"
-#include "runs/diagram_texts.h"
-#include "runs/help_texts.h"
-#include "runs/page_texts.h"
+#include "texts/diagram_texts.h"
+#include "texts/help_texts.h"
+#include "texts/page_texts.h"
 #include "runs/run_inputs.h"
 #include "runs/run_stop.h"
 #include "ui/application_window.h"

@@ -26,7 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/settings_file.h"
-#include "runs/help_texts.h"
+#include "texts/help_texts.h"
 #include "runs/run_inputs.h"
 #include "ui/application_window.h"
 #include "ui/input_widgets.h"

@@ -21,11 +21,10 @@
 
 #include "properties/component_data.h"
 #include "properties/mixture.h"
-#include "runs/diagram_texts.h"
+#include "runs/ideal_stages.h"
 #include "runs/input_bounds.h"
 #include "runs/input_number.h"
 #include "runs/operating_limits.h"
-#include "runs/page_texts.h"
 #include "runs/result_tables.h"
 #include "runs/results_paths.h"
 #include "runs/run_inputs.h"
@@ -36,6 +35,8 @@
 #include "runs/series_csv.h"
 #include "runs/series_fields.h"
 #include "session/run_pipeline.h"
+#include "texts/diagram_texts.h"
+#include "texts/page_texts.h"
 
 using emscripten::val;
 
@@ -509,6 +510,16 @@ val check_name(const std::string& text) {
     return r;
 }
 
+// What a run's downloads are named from: the saved files' own stem.
+std::string run_file_stem_of(const std::string& name, int run_number, const std::string& mode) {
+    const std::optional<OperationMode> m = parse_operation_mode(mode);
+    if (!m) throw_js_error("\"" + mode + "\" is not an operation mode");
+    return run_file_stem("", name, run_number, *m);
+}
+
+// The end of a run of `minutes` in seconds, as the core simulates it.
+double run_end_seconds(double minutes) { return run_end_time(minutes); }
+
 // The information and warning lines before a run.
 val page_lines(bool intervention) {
     val o = val::object();
@@ -534,15 +545,10 @@ val check_settings(const val& js_settings, const val& js_intervention) {
     const RunSettings& s = page.settings;
     if (!page.outside.empty()) return val(page.outside);
     const PageIntervention iv = intervention_of(js_intervention, s);
-    RunSession& session = state().session;
-    try {
-        session.check_settings(s);
-        if (!iv.outside.empty()) return val(iv.outside);
-        if (iv.intervention && !InputBounds::intervention_time(s.tt).contains(iv.intervention->t_I))
-            throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, "intervention time outside the run");
-    } catch (const RunSettingsError& e) {
-        return val(refused_run_message(e.fault(), s, session));
-    }
+    const RunSession& session = state().session;
+    if (const auto refused = check_run_request(session, {s, std::nullopt})) return val(refused->text);
+    if (!iv.outside.empty()) return val(iv.outside);
+    if (const auto refused = check_run_request(session, {s, iv.intervention})) return val(refused->text);
     return val::null();
 }
 
@@ -611,6 +617,18 @@ val mccabe_thiele_value(const RunReport& r) {
     lines.call<void>("push", line_value("stripping operating line", {mt.xB, mt.xint[0]}, {mt.xB, mt.xint[1]}));
     lines.call<void>("push", line_value("rectifying operating line", {mt.xD, mt.xint[0]}, {mt.xD, mt.xint[1]}));
     o.set("lines", lines);
+    // Drawn on request ("Show trays"): the end state's trays (x and y of every
+    // stage at the last kept second) and the staircase of ideal stages.
+    std::vector<double> tray_x, tray_y;
+    if (!r.series.x_val.empty()) {
+        tray_x = r.series.x_val.back();
+        tray_y = r.series.y_val.back();
+        tray_y.resize(std::min(tray_x.size(), tray_y.size()));
+        tray_x.resize(tray_y.size());
+    }
+    o.set("trays", line_value("trays", tray_x, tray_y));
+    IdealStages stages = ideal_stages(*r.system, mt);
+    o.set("idealStages", line_value("ideal stages", std::move(stages.x), std::move(stages.y)));
     return o;
 }
 
@@ -752,22 +770,23 @@ val run(const val& request) {
     Progress progress{callback, end_time};
     hooks.progress = [&progress](double t) { return progress(t); };
 
+    // The settings' refusal comes before an intervention value outside its bounds, as the check does.
+    if (const auto refused = check_run_request(st.session, {req.settings, std::nullopt}))
+        return refused_value(refused->text, refused->detail);
+    if (!iv.outside.empty()) return refused_value(iv.outside, "a value outside its bounds");
+    RunResult result;
     try {
-        auto prepared = pipeline.prepare(req.settings, std::string());
-        if (!iv.outside.empty()) return refused_value(iv.outside, "a value outside its bounds");
-        if (req.intervention && !InputBounds::intervention_time(req.settings.tt).contains(req.intervention->t_I))
-            throw RunSettingsError(RunSettingsFault::intervention_time_outside_run, "intervention time outside the run");
-        const RunReport report = pipeline.compute(req, hooks);
-        const RunOutcome outcome = pipeline.finish(report, std::get<SettledFolder>(prepared));
-        st.last_series = report.series;
-        return report_value(report, outcome.saved.info, tables_text);
-    } catch (const RunSettingsError& e) {
-        return refused_value(refused_run_message(e.fault(), req.settings, st.session), e.what());
+        result = pipeline.run(req, std::string(), hooks);
     } catch (const ModuleError&) {
         throw;
     } catch (const std::exception& e) {
         throw_js_error(run_failed_text(e.what()));
     }
+    if (const auto* refused = std::get_if<RunRefused>(&result)) return refused_value(refused->text, refused->detail);
+    if (const auto* failed = std::get_if<RunFailed>(&result)) throw_js_error(failed->text);
+    const RunCompleted& done = std::get<RunCompleted>(result);
+    st.last_series = done.report.series;
+    return report_value(done.report, done.saved.info, tables_text);
 }
 
 // ---------------------------------------------------------------- series files
@@ -877,6 +896,9 @@ val start_fixes_raw(const std::string& mode, const val& js_session) {
     return guarded([&] { return start_fixes_value(mode, js_session); });
 }
 val check_input_raw(const std::string& text, const val& spec) { return guarded([&] { return check_input(text, spec); }); }
+val run_file_stem_raw(const std::string& name, int run_number, const std::string& mode) {
+    return guarded([&] { return val(run_file_stem_of(name, run_number, mode)); });
+}
 val correct_input_raw(const std::string& text, const val& spec) {
     return guarded([&] { return val(correct_input(text, spec)); });
 }
@@ -912,6 +934,8 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("correctInputRaw", &correct_input_raw);
     emscripten::function("checkName", &check_name);
     emscripten::function("pageLines", &page_lines);
+    emscripten::function("runEndTime", &run_end_seconds);
+    emscripten::function("runFileStemRaw", &run_file_stem_raw);
     emscripten::function("checkSettingsRaw", &check_settings_raw);
     emscripten::function("runRaw", &run_raw);
     emscripten::function("lastSeriesCsv", &last_series_csv);

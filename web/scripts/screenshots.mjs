@@ -44,12 +44,52 @@ try {
   await page.screenshot({ path: path.join(out, 'replay-figure2-1366x768.png') });
   await page.getByRole('tab', { name: 'McCabe-Thiele' }).click();
   await page.screenshot({ path: path.join(out, 'mccabe-1366x768.png') });
+  await page.getByLabel('Show trays').check();
+  await page.screenshot({ path: path.join(out, 'mccabe-trays-1366x768.png') });
+  await page.getByLabel('Show trays').uncheck();
   await page.getByRole('tab', { name: 'Flows, compositions, holdups' }).click();
   for (const [w, h] of [[1366, 768], [1920, 1080], [390, 844]]) {
     await page.setViewportSize({ width: w, height: h });
     await page.waitForTimeout(300);
     await page.screenshot({ path: path.join(out, `page-${w}x${h}.png`), fullPage: w < 500 });
   }
+  // The intervention panel open on a laptop screen: Run still in sight.
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.getByLabel('Intervention Options').check();
+  await page.waitForTimeout(200);
+  await page.screenshot({ path: path.join(out, 'intervention-1366x768.png') });
+  await page.getByLabel('Intervention Options').uncheck();
+
+  // A settings link opened in a fresh profile (run on open).
+  await page.getByLabel('Run on open').check();
+  await page.getByRole('button', { name: 'Copy link' }).click();
+  const link = await page.locator('input.share-link').inputValue();
+  await page.screenshot({ path: path.join(out, 'link-copied-1366x768.png') });
+  const freshProfile = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-shots-fresh-'));
+  const fresh = await chromium.launchPersistentContext(freshProfile, {
+    executablePath: process.env.CORVANE_CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    viewport: { width: 1366, height: 768 },
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run'],
+  });
+  try {
+    const opened = await fresh.newPage();
+    await opened.goto(link);
+    await opened.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 0 && !document.body.dataset.running, null, { timeout: 120_000 });
+    await opened.waitForTimeout(300);
+    await opened.screenshot({ path: path.join(out, 'link-fresh-profile-1366x768.png') });
+  } finally {
+    await fresh.close();
+    fs.rmSync(freshProfile, { recursive: true, force: true });
+  }
+
+  // Offline: the server gone, the page reloaded from its service worker.
+  await page.waitForSelector('body[data-offline-ready="true"]', { timeout: 30_000 }).catch(() => {});
+  await new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); });
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: path.join(out, 'offline-reload-1366x768.png') });
 } finally {
   await context.close();
   server.close();

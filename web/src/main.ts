@@ -6,10 +6,17 @@ import './style.css';
 import createCorvaneCore, { type CorvaneCore, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
 import { ColumnPicture } from './page/column_picture';
 import { Choice, NameInput, NumberInput } from './page/inputs';
+import { FigureTabs } from './page/figure_tabs';
+import { InterventionTime } from './page/intervention_time';
+import { keepSettings, keptSettings, type PageSettings } from './page/kept_settings';
 import { McCabeThieleFigure } from './page/mccabe_thiele';
-import { RunStore } from './page/run_store';
+import { OfflineUpdates } from './page/offline_updates';
+import { settingsFromLink, settingsLink } from './page/settings_link';
+import { RunStore, storageUsed } from './page/run_store';
+import { renderRunsList } from './page/runs_list';
 import { RunWorker } from './page/run_worker_client';
-import { replayTexts, type StoredRun } from './page/stored_run';
+import { SharedSession, type SessionNews } from './page/shared_session';
+import { replayTexts, summaryOf, type StoredRun } from './page/stored_run';
 import { download } from './page/svg_plot';
 import { FIGURES, TimeFigure } from './page/time_figures';
 
@@ -49,7 +56,7 @@ async function main() {
   const wasmUrl = new URL('./core/generated/corvane-core.wasm', import.meta.url).href;
   const [core, store] = await Promise.all([
     createCorvaneCore({ locateFile: (p) => (p.endsWith('.wasm') ? wasmUrl : p) }),
-    RunStore.open<StoredRun>(),
+    RunStore.open(),
   ]);
   performance.mark('corvane-core-loaded');
   page = new Page(app, core, store, worker, loadStart);
@@ -80,13 +87,22 @@ class Page {
   private readonly figures = FIGURES.map((d) => new TimeFigure(d));
   private readonly mccabe = new McCabeThieleFigure();
   private readonly runsList: HTMLElement;
+  private readonly storage: HTMLElement;
+  private readonly tabs: FigureTabs;
+  private readonly interventionTime: InterventionTime;
+  private readonly runOnOpen: HTMLInputElement;
+  private readonly updates = new OfflineUpdates();
+  private readonly linkField: HTMLInputElement;
+  private readonly linkStatus: HTMLElement;
   private runs: StoredRun[] = [];
   private shown: StoredRun | null = null;
   private computing = false;
   private runTime = 0;
+  private readonly shared = new SharedSession((news) => void this.heard(news));
 
-  constructor(root: HTMLElement, private readonly core: CorvaneCore, private readonly store: RunStore<StoredRun>, private readonly worker: RunWorker, private readonly loadStart: number) {
+  constructor(root: HTMLElement, private readonly core: CorvaneCore, private readonly store: RunStore, private readonly worker: RunWorker, private readonly loadStart: number) {
     this.systems = core.systems();
+    this.interventionTime = new InterventionTime(core);
     const first = core.startSettings();
     this.table = core.inputTable(first.simMode, first.system, first.stages, first.time);
 
@@ -102,7 +118,8 @@ class Page {
     const start = core.startSettings();
     for (const spec of this.table.inputs) {
       const value = start[SETTING_OF[spec.key as InputKey]];
-      const input = new NumberInput(core, spec, String(value), spec.key === 'stages' ? (v) => this.stagesTyped(v) : undefined);
+      const follows = spec.key === 'stages' ? (v: number) => this.stagesTyped(v) : spec.key === 'time' ? (v: number) => this.timeChanged(v) : undefined;
+      const input = new NumberInput(core, spec, String(value), follows);
       this.inputs.set(spec.key as InputKey, input);
     }
     this.opMode = new Choice('Operation Mode', core.operationModes(), (v) => this.changeOpMode(v));
@@ -152,6 +169,7 @@ class Page {
     this.progress = el('progress');
     this.progress.max = 1;
     this.progress.value = 0;
+    this.progress.setAttribute('aria-label', 'Simulated time');
     this.progressText = el('span', 'progress-text', '');
     const progressRow = el('div', 'progress-row');
     progressRow.append(this.progress, this.progressText);
@@ -160,37 +178,56 @@ class Page {
     this.info.setAttribute('role', 'status');
     this.warning = el('div', 'line warning', lines.warnings.join('\n'));
     this.warning.setAttribute('aria-live', 'polite');
-    settings.append(runRow, progressRow, this.info, this.warning);
+    // Run and its progress stay in sight at the foot of the settings however long they grow.
+    const runBar = el('div', 'run-bar');
+    runBar.append(runRow, progressRow);
+    // The settings as a link to hand out.
+    const share = el('div', 'share');
+    const runOnOpen = el('label', 'check');
+    this.runOnOpen = el('input');
+    this.runOnOpen.type = 'checkbox';
+    runOnOpen.append(this.runOnOpen, ' Run on open');
+    this.linkStatus = el('span', 'link-status');
+    this.linkStatus.setAttribute('role', 'status');
+    this.linkField = el('input', 'share-link');
+    this.linkField.readOnly = true;
+    this.linkField.hidden = true;
+    this.linkField.setAttribute('aria-label', 'Link to these settings');
+    share.append(button('Copy link', () => void this.copyLink()), runOnOpen, this.linkStatus, this.linkField);
+    settings.append(this.updates.element, runBar, this.info, this.warning, share);
 
     // The column picture and the runs.
     const middle = el('section', 'middle');
     middle.setAttribute('aria-label', 'Column and runs');
     const runsHead = el('div', 'runs-head');
-    runsHead.append(el('h2', '', 'Runs of this session'), button('Clear runs', () => void this.clearRuns(), 'clear'));
+    this.storage = el('span', 'storage');
+    const clear = el('span', 'clear-group');
+    clear.append(this.storage, button('Clear runs', () => void this.clearRuns(), 'clear'));
+    runsHead.append(el('h2', '', 'Runs of this session'), clear);
     this.runsList = el('ol', 'runs');
     middle.append(this.picture.element, runsHead, this.runsList);
 
     // The figures, one tab each.
     const results = el('section', 'results');
     results.setAttribute('aria-label', 'Figures');
-    const tabs = el('div', 'tabs');
-    tabs.setAttribute('role', 'tablist');
     const pages = [...this.figures.map((f) => f.element), this.mccabe.element];
     const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele'];
-    pages.forEach((p, i) => {
-      p.setAttribute('role', 'tabpanel');
-      p.hidden = i !== 0;
-      const t = button(names[i], () => {
-        pages.forEach((q, j) => (q.hidden = j !== i));
-        void this.figures[i]?.reveal();
-        tabs.querySelectorAll('button').forEach((b, j) => b.setAttribute('aria-selected', String(j === i)));
-      });
-      t.setAttribute('role', 'tab');
-      t.setAttribute('aria-selected', String(i === 0));
-      tabs.append(t);
+    this.tabs = new FigureTabs(names, pages, (i) => {
+      void this.figures[i]?.reveal();
+      this.keep();
     });
     const empty = el('p', 'empty', 'Run a simulation to see its figures.');
-    results.append(tabs, empty, ...pages);
+    results.append(this.tabs.element, empty, ...pages);
+
+    // Return in any entry or list of the settings runs, as the Run button does.
+    settings.addEventListener('keydown', (e) => {
+      const t = e.target as HTMLElement;
+      if (e.key !== 'Enter' || e.defaultPrevented || !(t instanceof HTMLSelectElement || (t instanceof HTMLInputElement && t.type === 'text'))) return;
+      e.preventDefault();
+      void this.run();
+    });
+    // Every change of the settings is kept (an entry's once it is left and corrected).
+    for (const type of ['change', 'focusout']) settings.addEventListener(type, () => this.keep());
 
     root.replaceChildren(settings, middle, results);
     this.rebound();
@@ -201,21 +238,27 @@ class Page {
     const last = this.runs.at(-1);
     this.runButton.disabled = true;
     performance.mark('corvane-runs-read');
-    await this.worker.start(last?.session);
+    await this.worker.start((await this.store.session()) ?? last?.session);
     performance.mark('corvane-worker-ready');
+    const kept = keptSettings();
+    if (kept) this.apply(kept);
     this.runButton.disabled = false;
     this.renderRuns();
     if (last) await this.showRun(last);
     document.body.dataset.runs = String(this.runs.length);
     document.body.dataset.ready = 'true';
+    // A settings link opened, now or later in this tab.
+    this.openLink();
+    window.addEventListener('hashchange', () => { if (!this.computing) this.openLink(); });
     document.body.dataset.loadMs = String(Math.round(performance.now() - this.loadStart));
   }
 
   // ---- inputs and their behaviours ----
 
+  // The bounds of the system, mode, stage count and simulated time in force.
   private readTable(): InputTable {
-    const stages = this.inputs.get('stages')?.get() ?? this.systems[0].defaults.stages;
-    const time = this.inputs.get('time')?.get() ?? 10;
+    const stages = this.inputs.get('stages')?.peek() ?? this.systems[0].defaults.stages;
+    const time = this.inputs.get('time')?.peek() ?? 10;
     return this.core.inputTable(this.simMode.value, this.system.value, stages, time);
   }
 
@@ -231,12 +274,20 @@ class Page {
     }
   }
 
+  // The intervention time's bounds follow the simulated time in force.
+  private timeChanged(time: number): void {
+    const input = this.after.get('intervene-at');
+    if (!input) return;
+    const stages = this.inputs.get('stages')!.peek();
+    const spec = this.core.inputTable(this.simMode.value, this.system.value, stages, time).intervention.find((s) => s.key === 'intervene-at')!;
+    this.interventionTime.follow(input, spec);
+  }
+
   private stagesTyped(stages: number): void {
     const spec = this.core.inputTable(this.simMode.value, this.system.value, Math.trunc(stages), 10).inputs.find((s) => s.key === 'feed-tray')!;
     this.inputs.get('feed-tray')!.rebound(spec);
   }
 
-  // Another system: its bounds, then its default operating point.
   // Another system: its bounds, then its default operating point, each
   // value written as the window writes it (the core's default texts).
   private changeSystem(): void {
@@ -289,6 +340,7 @@ class Page {
   private openPanel(): void {
     this.table = this.readTable();
     this.after.clear();
+    this.interventionTime.forget();
     const feed = el('fieldset', 'frame');
     feed.append(el('legend', '', 'Feed Settings after Intervention'));
     const col = el('fieldset', 'frame');
@@ -351,6 +403,92 @@ class Page {
     });
   }
 
+  // ---- the settings kept across a reload ----
+
+  private capture(): PageSettings {
+    const texts = (m: Map<string, NumberInput>) => Object.fromEntries([...m].map(([k, i]) => [k, i.entry.value]));
+    return {
+      system: this.system.value, simMode: this.simMode.value, mode: this.opMode.value, tolerance: this.chosenTolerance().key, name: this.name.entry.value,
+      inputs: texts(this.inputs), intervention: this.intervene.checked ? texts(this.after) : null, tab: this.tabs.selected,
+    };
+  }
+
+  private keep(): void {
+    if (document.body.dataset.ready === 'true') keepSettings(this.capture());
+  }
+
+  // Settings put back in the order their bounds depend on: system and mode,
+  // the stage count before the feed tray, the simulated time before the
+  // intervention time; each text corrected as on leaving its entry. With
+  // `check`, each text is first checked as a typed one and the messages are
+  // returned ("Feed Flow Rate (15-100 L/h): Range: 15-100").
+  private apply(s: Partial<PageSettings>, check = false): string[] {
+    const messages: string[] = [];
+    const system = s.system === undefined ? undefined : this.systems.find((x) => x.name === s.system || x.id === s.system);
+    if (s.system !== undefined && !system) messages.push(`Binary Distillation System: no system "${s.system}"`);
+    if (system) this.system.set(system.name);
+    if (s.simMode !== undefined && this.simMode.has(s.simMode)) this.simMode.set(s.simMode);
+    else if (s.simMode !== undefined) messages.push(`Simulation Mode: no mode "${s.simMode}"`);
+    this.rebound();
+    if (s.tolerance !== undefined) {
+      const tolerance = this.toleranceOf(s.tolerance);
+      if (tolerance) this.tolerance.set(tolerance.text);
+      else messages.push(`${this.tolerance.caption}: no tolerance "${s.tolerance}"`);
+      this.showTolerance();
+    }
+    const put = (input: NumberInput | undefined, text: string | undefined) => {
+      if (!input || text === undefined) return;
+      const c = check ? this.core.checkInput(text, input.spec) : null;
+      if (c && !c.ok) messages.push(`${input.spec.captionLine}: ${c.message}`);
+      input.set(text);
+    };
+    put(this.inputs.get('stages'), s.inputs?.stages);
+    for (const [key, input] of this.inputs) if (key !== 'stages') put(input, s.inputs?.[key]);
+    if (s.name !== undefined) {
+      const c = check ? this.core.checkName(s.name) : null;
+      if (c && !c.ok) messages.push(`${this.name.caption}: ${c.message}`);
+      this.name.set(s.name);
+    }
+    if (s.intervention !== undefined && Boolean(s.intervention) !== this.intervene.checked) {
+      this.intervene.checked = Boolean(s.intervention);
+      this.togglePanel();
+    }
+    if (s.intervention) for (const [key, input] of this.after) put(input, s.intervention[key]);
+    if (s.mode !== undefined && this.opMode.has(s.mode)) {
+      this.opMode.set(s.mode);
+      this.changeOpMode(this.opMode.value);
+    } else if (s.mode !== undefined) messages.push(`Operation Mode: no mode "${s.mode}"`);
+    if (s.tab !== undefined) this.tabs.select(Math.min(Math.max(0, s.tab), 2));
+    return messages;
+  }
+
+  // A link's settings filled in, checked as typed; it runs when asked to and
+  // nothing had to be corrected. The fragment is then taken off the
+  // address, so a reload does not run it again.
+  private openLink(): void {
+    const link = settingsFromLink(location.hash, [...this.inputs.keys()]);
+    if (!link) return;
+    history.replaceState(null, '', location.href.split('#')[0]);
+    const messages = this.apply(link.settings, true);
+    this.keep();
+    if (messages.length) this.alert(`The link's settings were corrected:\n${messages.join('\n')}`);
+    else if (link.runOnOpen) void this.run();
+  }
+
+  private async copyLink(): Promise<void> {
+    const system = this.systems.find((x) => x.name === this.system.value)!;
+    const link = settingsLink(this.capture(), system.id, this.runOnOpen.checked);
+    this.linkField.value = link;
+    this.linkField.hidden = false;
+    try {
+      await navigator.clipboard.writeText(link);
+      this.linkStatus.textContent = 'Link copied';
+    } catch {
+      this.linkField.select();
+      this.linkStatus.textContent = 'Copy the link from the field';
+    }
+  }
+
   // ---- runs ----
 
   private async run(): Promise<void> {
@@ -358,8 +496,9 @@ class Page {
     const settings = this.readSettings();
     const intervention = this.readIntervention();
     this.computing = true;
+    this.updates.setBusy(true);
     const clicked = performance.now();
-    this.runTime = (settings.time ?? 10) * 60;
+    this.runTime = this.core.runEndTime(settings.time ?? 10);
     this.lock(true);
     this.runButton.disabled = true;
     this.stopButton.disabled = false;
@@ -367,13 +506,20 @@ class Page {
     this.showProgress(0);
     document.body.dataset.running = 'true';
     try {
-      const outcome = await this.worker.run(settings, intervention);
+      // The run continues the session the last kept run left, in this tab or another.
+      const outcome = await this.shared.exclusive(
+        async () => this.worker.run(settings, intervention, await this.sessionInForce()),
+        () => (this.progressText.textContent = 'Waiting for the run in another tab…'),
+      );
       if (outcome.kind === 'result') {
         const run = outcome.run;
+        if (!outcome.notKept) this.shared.tell({ type: 'run', id: run.id });
         this.showProgress(run.report.lastTime);
-        this.runs.push(run);
+        // Listed by its summary when it is kept: its series are read again when shown.
+        const listed = this.store.persistent && !outcome.notKept ? summaryOf(run) : run;
+        this.runs.push(listed);
         this.renderRuns();
-        await this.showRun(run);
+        await this.showRun(listed, run);
         // For timing by hand: from the click to the figures shown, and since the page's start.
         document.body.dataset.lastRunMs = String(Math.round(performance.now() - clicked));
         document.body.dataset.shownAtMs = String(Math.round(performance.now()));
@@ -383,12 +529,16 @@ class Page {
       }
     } finally {
       this.computing = false;
+      this.updates.setBusy(false);
       this.lock(false);
       this.runButton.disabled = false;
       this.stopButton.disabled = true;
       this.picture.setComputing(false);
       delete document.body.dataset.running;
       document.body.dataset.runs = String(this.runs.length);
+      // The keyboard stays where it was: Space or Return runs again.
+      this.runButton.focus();
+      this.keep();
     }
   }
 
@@ -410,8 +560,12 @@ class Page {
     this.info.setAttribute('role', 'alert');
   }
 
-  private async showRun(run: StoredRun): Promise<void> {
-    this.shown = run;
+  // A run of the list shown: its series read first when they are kept apart
+  // (`full`: the run as just computed, series and all).
+  private async showRun(listed: StoredRun, full?: StoredRun): Promise<void> {
+    this.shown = listed;
+    const run = full ?? (await this.withSeries(listed));
+    if (this.shown !== listed) return;
     const r = run.report;
     // A run the column stopped shows why on yellow in place of its summary,
     // so it never looks complete; one the user stopped shows its summary.
@@ -432,33 +586,55 @@ class Page {
 
   private fileStem(run: StoredRun): string {
     const r = run.report;
-    return `Corvane_${run.name}_Run${r.runNumber}_${r.settings.mode.replace(/ /g, '_')}`;
+    return this.core.runFileStem(run.name, r.runNumber, r.settings.mode);
   }
 
   private renderRuns(): void {
-    const items = this.runs.map((run) => {
-      const r = run.report;
-      const li = el('li', run === this.shown ? 'shown' : '');
-      li.dataset.id = String(run.id);
-      const f = (v: number) => v.toFixed(4);
-      const head = el('div', 'run-title', `Run #${r.runNumber} · ${r.settings.mode}${r.intervention ? ' with intervention' : ''} · ${r.settings.system} · ${r.settings.simMode} · ${r.Ns} stages · ${Math.round(r.lastTime)} s${r.stopReason === 'end' ? '' : ` (${r.stopReason})`}`);
-      const values = el('div', 'run-values', `xD ${f(r.xD)} · D ${f(r.D)} mol/s · xB ${f(r.xB)} · B ${f(r.B)} mol/s`);
+    renderRunsList(this.runsList, this.runs, this.shown, {
+      show: (run) => void this.showRun(run),
+      // The desktop's series file, written by the core from the kept series.
+      seriesCsv: (run) => void this.withSeries(run).then((r) => download(`${this.fileStem(run)}Series.csv`, this.core.seriesCsv(r.report), 'text/csv')),
+      figures: (run) => void this.saveFigures(run),
+      remove: (run) => void this.deleteRun(run),
       // Runs kept before the setting existed have none to show.
-      const tolerance = this.toleranceOf(r.settings.tolerance);
-      const setting = el('div', 'run-setting', tolerance?.line ?? '');
-      setting.hidden = !tolerance;
-      const actions = el('div', 'run-actions');
-      actions.append(
-        button('Show', () => void this.showRun(run)),
-        // The desktop's series file, written by the core from the kept series.
-        button('Series CSV', () => download(`${this.fileStem(run)}_Series.csv`, this.core.seriesCsv(run.report), 'text/csv')),
-        button('Figures PNG', () => void this.saveFigures(run)),
-      );
-      li.append(head, values, setting, actions);
-      return li;
+      settingLine: (run) => this.toleranceOf(run.report.settings.tolerance)?.line,
     });
-    this.runsList.replaceChildren(...items);
-    if (!items.length) this.runsList.append(el('li', 'none', 'No runs yet.'));
+    void this.showStorage();
+  }
+
+  // The run with its series: read from the store when they are kept apart.
+  private async withSeries(run: StoredRun): Promise<StoredRun> {
+    if (!run.seriesKept || run.report.t.length) return run;
+    const kept = await this.store.series(run.id);
+    if (!kept) return run;
+    return { ...run, report: { ...run.report, t: kept.t, series: kept.series }, replayRows: kept.replayRows };
+  }
+
+  private async showStorage(): Promise<void> {
+    const used = await storageUsed();
+    this.storage.textContent = used === null ? '' : `Stored: ${(used / 1e6).toFixed(1)} MB`;
+  }
+
+  // One run taken out of the store and every tab's list; the session goes on.
+  private async deleteRun(run: StoredRun): Promise<void> {
+    await this.shared.exclusive(async () => {
+      await this.store.delete(run.id);
+      this.shared.tell({ type: 'deleted', id: run.id });
+    });
+    await this.dropped(run.id);
+  }
+
+  private async dropped(id: number): Promise<void> {
+    const run = this.runs.find((r) => r.id === id);
+    if (!run) return;
+    this.runs = this.runs.filter((r) => r !== run);
+    if (this.shown === run) {
+      const last = this.runs.at(-1);
+      if (last) await this.showRun(last);
+      else this.clearShown();
+    }
+    this.renderRuns();
+    document.body.dataset.runs = String(this.runs.length);
   }
 
   private async saveFigures(run: StoredRun): Promise<void> {
@@ -467,13 +643,49 @@ class Page {
     await this.mccabe.save('png');
   }
 
+  // The session's state the next run continues: the last kept run's, in
+  // whichever tab it was made (the page's own when the browser keeps nothing).
+  private async sessionInForce() {
+    if (!this.store.persistent) return this.worker.sessionState ?? null;
+    return (await this.store.session()) ?? null;
+  }
+
+  // Another tab made a run (listed here too, and its session is the one in
+  // force) or cleared the runs.
+  private async heard(news: SessionNews): Promise<void> {
+    if (news.type === 'cleared') {
+      await this.emptied();
+      return;
+    }
+    if (news.type === 'deleted') {
+      await this.dropped(news.id);
+      return;
+    }
+    if (this.runs.some((r) => r.id === news.id)) return;
+    const run = await this.store.get(news.id);
+    if (!run) return;
+    this.runs.push(run);
+    this.runs.sort((a, b) => a.id - b.id);
+    if (!this.computing) {
+      this.worker.adopt(run.session);
+      this.changeOpMode(this.opMode.value);
+    }
+    this.renderRuns();
+    document.body.dataset.runs = String(this.runs.length);
+  }
+
   private async clearRuns(): Promise<void> {
     if (this.computing) return;
     document.body.dataset.ready = 'false';
-    await this.store.clear();
-    this.runs = [];
+    await this.shared.exclusive(async () => {
+      await this.store.clear();
+      this.shared.tell({ type: 'cleared' });
+    });
+    await this.emptied();
+  }
+
+  private clearShown(): void {
     this.shown = null;
-    await this.worker.reset();
     this.picture.clear();
     this.figures.forEach((f) => f.clear());
     this.mccabe.clear();
@@ -481,6 +693,15 @@ class Page {
     const lines = this.core.pageLines(this.intervene.checked);
     this.info.textContent = lines.info;
     this.warning.textContent = lines.warnings.join('\n');
+  }
+
+  // The list, figures and session emptied: a new session.
+  private async emptied(): Promise<void> {
+    document.body.dataset.ready = 'false';
+    this.runs = [];
+    this.worker.adopt(undefined);
+    if (!this.computing) this.changeOpMode(this.opMode.value);
+    this.clearShown();
     this.renderRuns();
     document.body.dataset.runs = '0';
     document.body.dataset.ready = 'true';

@@ -1,5 +1,5 @@
-// The page in Debian's Chromium (driven by playwright-core, no browser
-// download), served from web/dist by the project's own static server, its
+// The page in Debian's Chromium or Firefox ESR (driven by playwright-core,
+// Firefox through WebDriver BiDi; no browser download), served from web/dist by the project's own static server, its
 // runs compared with the native corvane-batch's computed here and now.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -8,37 +8,49 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { chromium, firefox } from 'playwright-core';
 import { startServer } from '../scripts/serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const web = path.join(here, '..');
 const dist = path.join(web, 'dist');
 const batch = process.env.CORVANE_BATCH ?? path.join(web, '..', 'build', 'src', 'app', 'corvane-batch');
-const browserPath = process.env.CORVANE_CHROMIUM ?? '/usr/bin/chromium';
+// CORVANE_BROWSER=firefox runs the same tests in Debian's Firefox ESR,
+// driven through WebDriver BiDi.
+const engine = process.env.CORVANE_BROWSER ?? 'chromium';
+const inFirefox = engine === 'firefox';
 const REL = 1e-4;
 
 let server, plainServer, context, base, plainBase, tmp;
+const firefoxPath = process.env.CORVANE_FIREFOX ?? '/usr/bin/firefox-esr';
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no built page in ${dist}: run npm run build`);
   assert.ok(fs.existsSync(batch), `no native program at ${batch} (set CORVANE_BATCH)`);
+  if (inFirefox) assert.ok(fs.existsSync(firefoxPath), `no Firefox at ${firefoxPath} (scripts/install-deps.sh installs firefox-esr; or set CORVANE_FIREFOX)`);
   tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-web-test-'));
   server = await startServer(dist, 0);
   base = `http://127.0.0.1:${server.address().port}/`;
   plainServer = await startServer(dist, 0, { isolated: false });
   plainBase = `http://127.0.0.1:${plainServer.address().port}/`;
-  context = await chromium.launchPersistentContext(path.join(tmp, 'profile'), {
-    executablePath: browserPath,
-    headless: true,
-    acceptDownloads: true,
-    viewport: { width: 1366, height: 768 },
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  const common = { headless: true, acceptDownloads: true, viewport: { width: 1366, height: 768 } };
+  context = inFirefox
+    ? await firefox.launchPersistentContext(path.join(tmp, 'profile'), {
+        ...common,
+        channel: 'moz-firefox',
+        executablePath: firefoxPath,
+      })
+    : await chromium.launchPersistentContext(path.join(tmp, 'profile'), {
+        ...common,
+        executablePath: process.env.CORVANE_CHROMIUM ?? '/usr/bin/chromium',
+        args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+      });
+  if (inFirefox) await context.addInitScript(keepLinksInPage);
 });
 
 after(async () => {
-  await context?.close();
+  // A browser that died mid-test never answers its close: the test ends anyway.
+  await Promise.race([context?.close().catch(() => {}), new Promise((resolve) => setTimeout(resolve, 10_000).unref())]);
   server?.close();
   plainServer?.close();
   if (tmp) fs.rmSync(tmp, { recursive: true, force: true });
@@ -78,6 +90,10 @@ async function openPage({ clear = false, isolated = true } = {}) {
   await page.goto(isolated ? base : plainBase);
   await page.waitForSelector('body[data-ready="true"]', { timeout: 30_000 });
   if (clear) {
+    // A clean start: no settings kept from an earlier test, no runs.
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 30_000 });
     await page.getByRole('button', { name: 'Clear runs' }).click();
     await page.waitForSelector('body[data-ready="true"][data-runs="0"]');
   }
@@ -154,6 +170,88 @@ async function assertFigureDrawn(page, what) {
   for (const n of counts) assert.ok(n > 500, `${what}: a panel shows ${n} coloured pixels`);
 }
 
+// The files a click saves, [{ name, bytes }]. In Chromium the browser's
+// downloads; in Firefox, whose WebDriver BiDi here reports no downloads, the
+// file the page's download link hands over, read in the page.
+async function savedFiles(page, click, count = 1) {
+  if (!inFirefox) {
+    const files = [];
+    const heard = new Promise((resolve) => {
+      const on = async (d) => {
+        files.push({ name: d.suggestedFilename(), bytes: fs.readFileSync(await d.path()) });
+        if (files.length === count) { page.off('download', on); resolve(); }
+      };
+      page.on('download', on);
+    });
+    await click();
+    await heard;
+    return files;
+  }
+  await page.evaluate(() => (window.__saved = []));
+  await click();
+  await page.waitForFunction((n) => window.__saved.length >= n, count, { timeout: 30_000 });
+  const files = await page.evaluate(() => Promise.all(window.__saved));
+  return files.map(({ name, b64 }) => ({ name, bytes: Buffer.from(b64, 'base64') }));
+}
+
+// Firefox: each download link's file kept in the page (as base64) instead of downloaded.
+function keepLinksInPage() {
+  const click = HTMLAnchorElement.prototype.click;
+  HTMLAnchorElement.prototype.click = function () {
+    if (!this.download || !window.__saved) return click.call(this);
+    window.__saved.push(
+      fetch(this.href)
+        .then((r) => r.arrayBuffer())
+        .then((b) => ({ name: this.download, b64: btoa(Array.from(new Uint8Array(b), (c) => String.fromCharCode(c)).join('')) })),
+    );
+  };
+}
+
+// The stage colours the page shows (its stage buttons), as [r, g, b].
+async function stageColours(page) {
+  return page.locator('.figure:not([hidden]) .chip').evaluateAll((chips) =>
+    chips.map((c) => {
+      const probe = document.createElement('span');
+      probe.style.color = c.style.getPropertyValue('--c');
+      document.body.append(probe);
+      const rgb = getComputedStyle(probe).color.match(/\d+/g).slice(0, 3).map(Number);
+      probe.remove();
+      return rgb;
+    }),
+  );
+}
+
+const hex = ([r, g, b]) => '#' + [r, g, b].map((v) => v.toString(16).padStart(2, '0')).join('');
+
+// Every curve of a saved SVG has a colour, the stages' colours all appear.
+function assertSvgCurves(text, colours, count, what) {
+  const strokes = [...text.matchAll(/<polyline [^>]*stroke="([^"]*)"/g)].map((m) => m[1].toLowerCase());
+  assert.equal(strokes.length, count, what);
+  const wanted = colours.map(hex);
+  for (const s of strokes) assert.ok(wanted.includes(s), `a curve's stroke ${s.slice(0, 40)} is one of the stage colours`);
+  for (const c of wanted) assert.ok(strokes.includes(c), `stage colour ${c} drawn`);
+}
+
+// The curves of a saved PNG drawn: pixels of every stage's colour.
+async function assertPngCurves(page, bytes, colours, what) {
+  assert.deepEqual([...bytes.subarray(0, 4)], [0x89, 0x50, 0x4e, 0x47], `${what} is a PNG`);
+  const counts = await page.evaluate(async ({ b64, colours }) => {
+    const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
+    const img = await createImageBitmap(blob);
+    const c = new OffscreenCanvas(img.width, img.height);
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    const d = ctx.getImageData(0, 0, img.width, img.height).data;
+    const n = colours.map(() => 0);
+    for (let i = 0; i < d.length; i += 4)
+      colours.forEach(([r, g, b], k) => {
+        if (Math.abs(d[i] - r) + Math.abs(d[i + 1] - g) + Math.abs(d[i + 2] - b) < 24) n[k]++;
+      });
+    return n;
+  }, { b64: bytes.toString('base64'), colours });
+  counts.forEach((n, k) => assert.ok(n > 100, `${what}: ${n} pixels of stage ${k + 1}'s colour ${hex(colours[k])}`));
+}
+
 function compareProducts(run, nat, what, rel = REL) {
   for (const k of ['xD', 'D', 'xB', 'B']) close(run[k], nat[k], `${what} ${k}`, rel);
   assert.equal(run.lastTime, nat.t_last, `${what} last time`);
@@ -194,8 +292,10 @@ test('the everyday run equals the native program, and its series CSV the desktop
   await assertFigureDrawn(page, 'a zoomed panel');
   await page.locator('.figure:not([hidden]) .chip').first().click();
 
-  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('ol.runs li').last().getByRole('button', { name: 'Series CSV' }).click()]);
-  const csv = parseCsv(fs.readFileSync(await download.path(), 'utf8'));
+  const [download] = await savedFiles(page, () => page.locator('ol.runs li').last().getByRole('button', { name: 'Series CSV' }).click());
+  // The desktop's own name for the run's series file.
+  assert.equal(download.name, `Varn_Distillation_${await page.locator('input[data-key="name"]').inputValue()}_Run1_Startup_Series.csv`);
+  const csv = parseCsv(download.bytes.toString('utf8'));
   const want = parseCsv(nat.csv);
   assert.equal(csv.header, want.header);
   assert.equal(csv.rows.length, want.rows.length);
@@ -204,15 +304,22 @@ test('the everyday run equals the native program, and its series CSV the desktop
     row.forEach((v, j) => close(v, want.rows[i][j], `row ${i} column ${j}`));
   });
 
-  // The shown figure saved as SVG (its curves as polylines) and as PNG.
+  // The shown figure saved as SVG and as PNG: its curves in the stages' colours.
+  const colours = await stageColours(page);
+  assert.equal(colours.length, 7);
   const tools = page.locator('.figure:not([hidden]) .stage-legend');
-  const [svg] = await Promise.all([page.waitForEvent('download'), tools.getByRole('button', { name: 'Save SVG' }).click()]);
-  const svgText = fs.readFileSync(await svg.path(), 'utf8');
+  const [svg] = await savedFiles(page, () => tools.getByRole('button', { name: 'Save SVG' }).click());
+  assert.match(svg.name, /^Varn_Distillation_Data_Run1_Startup_Flows_Compositions_Holdups\.svg$/);
+  const svgText = svg.bytes.toString('utf8');
   assert.match(svgText, /^<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/);
-  assert.equal((svgText.match(/<polyline /g) ?? []).length, 2 * 7 + 2 * 7 + 6, 'L, V, x, y of 7 stages and 6 holdups');
+  assertSvgCurves(svgText, colours, 2 * 7 + 2 * 7 + 6, 'L, V, x, y of 7 stages and 6 holdups');
   assert.match(svgText, /EtOH Molar Composition vs\. Time/);
-  const [png] = await Promise.all([page.waitForEvent('download'), tools.getByRole('button', { name: 'Save PNG' }).click()]);
-  assert.deepEqual([...fs.readFileSync(await png.path()).subarray(0, 4)], [0x89, 0x50, 0x4e, 0x47]);
+  const [png] = await savedFiles(page, () => tools.getByRole('button', { name: 'Save PNG' }).click());
+  await assertPngCurves(page, png.bytes, colours, 'Save PNG');
+  // The runs list's "Figures PNG": both time figures and the diagram.
+  const saved = await savedFiles(page, () => page.locator('ol.runs li').last().getByRole('button', { name: 'Figures PNG' }).click(), 3);
+  assert.deepEqual(saved.map((f) => f.name.replace(/^Varn_Distillation_Data_Run1_Startup_/, '')), ['Flows_Compositions_Holdups.png', 'Heights_Pressures_Temperatures.png', 'McCabe_Thiele.png']);
+  for (const f of saved.slice(0, 2)) await assertPngCurves(page, f.bytes, colours, f.name);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -287,7 +394,9 @@ test('the integration tolerance is offered folded away, kept with each run and s
   const summary = box.locator('summary');
   assert.equal(await box.evaluate((d) => d.open), false, 'folded away at first');
   const select = page.getByLabel('Integration tolerance', { exact: true });
-  assert.deepEqual(await select.locator('option').allTextContents(), ['Precise', 'As specified']);
+  // (The options read in the page: Firefox ESR closes a page whose options
+  // inside a closed <details> were read through WebDriver BiDi's locator.)
+  assert.deepEqual(await select.evaluate((e) => [...e.options].map((o) => o.textContent)), ['Precise', 'As specified']);
   // The folded box names the tolerance in force.
   assert.equal(await summary.textContent(), `Integration tolerance: ${await select.evaluate((e) => e.value)}`);
 
@@ -316,7 +425,7 @@ test('the integration tolerance is offered folded away, kept with each run and s
   await page.close();
 });
 
-test('bad input is named with its range and corrected; a run the core refuses shows its message', async () => {
+test('bad input is named with its range and corrected', async () => {
   const page = await openPage({ clear: true });
   const flow = page.locator('input[data-key="feed-flow"]');
   const error = page.locator('.field[data-key="feed-flow"] .error');
@@ -379,18 +488,58 @@ test('bad input is named with its range and corrected; a run the core refuses sh
   assert.equal(await caption('feed-tray'), 'Feed Tray (2-8)');
   await page.locator('input[data-key="stages"]').blur();
 
-  // An intervention time beyond a shortened run: the core refuses it. The
-  // panel opens from the keyboard: Return on the focused check button.
+  // The panel opens from the keyboard: Return on the focused check button.
   await page.getByLabel('Intervention Options').focus();
   await page.keyboard.press('Enter');
   assert.ok(await page.getByLabel('Intervention Options').isChecked());
-  await setInput(page, 'intervene-at', 500);
-  await setInput(page, 'time', 5);
-  await page.locator('button.run').click();
-  const info = page.locator('.line.info');
-  await page.waitForSelector('.line.info.refused');
-  assert.match(await info.textContent(), /Intervention Time Outside the Run!\n Please Change /);
-  assert.equal((await storedRuns(page)).length, 0);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('bounds that follow another input follow the value in force, also after a correction', async () => {
+  const page = await openPage({ clear: true });
+  const caption = (key) => page.locator(`.field[data-key="${key}"] label`).textContent();
+  const value = (key) => page.locator(`input[data-key="${key}"]`).inputValue();
+  const error = (key) => page.locator(`.field[data-key="${key}"] .error`).textContent();
+  // The feed tray on the stage count: each step [entry, text, stage count, feed tray caption, feed tray].
+  for (const [key, text, stages, trayCaption, tray] of [
+    ['stages', '10', '10', 'Feed Tray (2-9)', '3'],
+    ['feed-tray', '9', '10', 'Feed Tray (2-9)', '9'],
+    ['stages', 'abc', '7', 'Feed Tray (2-6)', '6'],
+    ['stages', '10', '10', 'Feed Tray (2-9)', '6'],
+    ['stages', '3', '5', 'Feed Tray (2-4)', '4'],
+  ]) {
+    await setInput(page, key, text);
+    assert.equal(await value('stages'), stages, `${key} ${text}: stages`);
+    assert.equal(await caption('feed-tray'), trayCaption, `${key} ${text}: the feed tray's caption`);
+    assert.equal(await value('feed-tray'), tray, `${key} ${text}: the feed tray`);
+  }
+  await page.locator('input[data-key="feed-tray"]').fill('6');
+  assert.equal(await error('feed-tray'), 'Range: 2-4');
+  await page.locator('input[data-key="feed-tray"]').blur();
+
+  // The intervention time on the simulated time: clamped into a shorter run,
+  // the time asked for given back by a longer one.
+  await page.getByLabel('Intervention Options').check();
+  for (const [key, text, captionLine, at] of [
+    ['intervene-at', '550', 'Intervene at Time (s) (10-600.0)', '550'],
+    ['time', '5', 'Intervene at Time (s) (10-300.0)', '300.0'],
+    ['time', '10', 'Intervene at Time (s) (10-600.0)', '550'],
+    ['time', '0.5', 'Intervene at Time (s) (10-60.0)', '60.0'],
+    ['time', 'abc', 'Intervene at Time (s) (10-600.0)', '550'],
+  ]) {
+    await setInput(page, key, text);
+    assert.equal(await caption('intervene-at'), captionLine, `${key} ${text}: the intervention time's caption`);
+    assert.equal(await value('intervene-at'), at, `${key} ${text}: the intervention time`);
+  }
+  await setInput(page, 'time', '5');
+  await page.locator('input[data-key="intervene-at"]').fill('550');
+  assert.equal(await error('intervene-at'), 'Range: 10-300.0');
+  await page.locator('input[data-key="intervene-at"]').blur();
+  // The run uses what the page shows.
+  const run = await runOnPage(page);
+  assert.equal(run.Ns, 5);
+  assert.equal(run.intervention, 300);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -423,9 +572,10 @@ test('during a 50-stage design run a main-thread timer never waits longer than 1
   assert.ok(gaps.ticks > 50, `the timer ran (${gaps.ticks} ticks)`);
   assert.ok(gaps.max < 100, `the longest wait of a main-thread timer was ${gaps.max.toFixed(1)} ms`);
 
-  // The same run again, stopped part way: it is kept and shown with what it has.
+  // The same run again, stopped early (so that the Stop lands within the run
+  // on a busy machine too): it is kept and shown with what it has.
   await page.locator('button.run').click();
-  await page.waitForFunction(() => document.querySelector('progress').value > 0.1, null, { timeout: 120_000, polling: 200 });
+  await page.waitForFunction(() => document.querySelector('progress').value > 0.05, null, { timeout: 120_000, polling: 20 });
   await page.getByRole('button', { name: 'Stop' }).click();
   await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 1 && !document.body.dataset.running, null, { timeout: 120_000, polling: 200 });
   const stopped = (await storedRuns(page)).at(-1);
@@ -442,7 +592,7 @@ test('without cross-origin isolation Stop ends the worker and the run is shown u
   await choose(page, 'Simulation Mode', 'Design Simulation');
   await settle(page, { ...EVERYDAY, stages: 50, 'feed-tray': 25, time: 25 });
   await page.locator('button.run').click();
-  await page.waitForFunction(() => document.querySelector('progress').value > 0.1, null, { timeout: 120_000, polling: 200 });
+  await page.waitForFunction(() => document.querySelector('progress').value > 0.05, null, { timeout: 120_000, polling: 20 });
   const reached = await page.evaluate(() => document.querySelector('progress').value * 1500);
   await page.getByRole('button', { name: 'Stop' }).click();
   await page.waitForFunction(() => Number(document.body.dataset.runs ?? 0) > 0 && !document.body.dataset.running, null, { timeout: 120_000, polling: 200 });
@@ -488,5 +638,383 @@ test('a reload keeps the runs and shows the last one', async () => {
   // The session goes on: the next run is number 3.
   const third = await runOnPage(page);
   assert.equal(third.runNumber, 3);
+  await page.close();
+});
+
+test('two tabs of one profile share one session: one run counter, each other\'s runs listed, one Clear', async () => {
+  const a = await openPage({ clear: true });
+  const b = await openPage();
+  const listed = (page) => page.locator('ol.runs li[data-id] .run-title').allTextContents();
+  const numbers = async (page) => (await listed(page)).map((t) => Number(t.match(/^Run #(\d+)/)[1]));
+  const waitListed = (page, n) => page.waitForFunction((n) => document.querySelectorAll('ol.runs li[data-id]').length === n, n, { timeout: 30_000 });
+  for (const page of [a, b]) await settle(page, { ...EVERYDAY, time: 2 });
+
+  await runOnPage(a);
+  await waitListed(b, 1);
+  assert.deepEqual(await numbers(b), [1], 'the other tab lists the run');
+  const second = await runOnPage(b);
+  assert.equal(second.runNumber, 2, 'the counter goes on across tabs');
+  await waitListed(a, 2);
+
+  // Both tabs start a run at once: the runs are made one after the other.
+  await Promise.all([a.locator('button.run').click(), b.locator('button.run').click()]);
+  await Promise.all([waitListed(a, 4), waitListed(b, 4)]);
+  await Promise.all([a, b].map((p) => p.waitForFunction(() => !document.body.dataset.running)));
+  assert.deepEqual(await numbers(a), [1, 2, 3, 4]);
+  assert.deepEqual(await numbers(b), [1, 2, 3, 4]);
+
+  // A Transient run in one tab continues the other tab's last run.
+  await setInput(a, 'reflux', 3.5);
+  await runOnPage(a);
+  await waitListed(b, 5);
+  await choose(b, 'Operation Mode', 'Transient');
+  const transient = await runOnPage(b);
+  assert.equal(transient.runNumber, 6);
+  assert.equal(transient.mode, 'Transient');
+  const nat = native([{ ...EVERYDAY, time: 2, reflux: 3.5 }, { ...EVERYDAY, time: 2, mode: 'transient' }]);
+  compareProducts(transient, nat.runs[1], 'transient after the other tab\'s run');
+
+  await b.reload();
+  await b.waitForSelector('body[data-ready="true"]');
+  assert.deepEqual(await numbers(b), [1, 2, 3, 4, 5, 6], 'each run once after a reload');
+
+  // "Clear runs" in one tab empties every tab's list; the next run is #1.
+  await a.getByRole('button', { name: 'Clear runs' }).click();
+  await waitListed(b, 0);
+  await choose(b, 'Operation Mode', 'Startup');
+  assert.equal((await runOnPage(b)).runNumber, 1);
+  await waitListed(a, 1);
+  assert.deepEqual([...a.errors, ...b.errors], []);
+  await a.close();
+  await b.close();
+});
+
+test('a reload keeps the inputs, the open intervention panel and the figure shown', async () => {
+  const page = await openPage({ clear: true });
+  await choose(page, 'Simulation Mode', 'Design Simulation');
+  const settings = { stages: 30, 'feed-tray': 20, reflux: 3.3, time: 2 };
+  await settle(page, settings);
+  await setInput(page, 'name', 'Class_A');
+  await page.getByLabel('Intervention Options').check();
+  await setInput(page, 'intervene-at', 100);
+  await setInput(page, 'after-reflux', 2);
+  await runOnPage(page);
+  await page.getByRole('tab', { name: 'Heights, pressures, temperatures' }).click();
+  await choose(page, 'Operation Mode', 'Transient');
+  const entries = () => page.locator('.settings input[type=text]').evaluateAll((es) => Object.fromEntries(es.map((e) => [e.dataset.key, e.value])));
+  const before = await entries();
+  assert.equal(before['after-reflux'], '2');
+
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.deepEqual(await entries(), before);
+  assert.equal(await page.getByLabel('Simulation Mode', { exact: true }).inputValue(), 'Design Simulation');
+  assert.equal(await page.getByLabel('Operation Mode', { exact: true }).inputValue(), 'Transient');
+  assert.ok(await page.locator('input[data-key="stages"]').isDisabled(), 'the Transient run\'s stage count is locked');
+  assert.ok(await page.getByLabel('Intervention Options').isChecked());
+  assert.equal(await page.locator('.field[data-key="feed-tray"] label').textContent(), 'Feed Tray (2-29)');
+  assert.equal(await page.getByRole('tab', { selected: true }).textContent(), 'Heights, pressures, temperatures');
+  // The next run is made with what the page shows.
+  const next = await runOnPage(page);
+  assert.equal(next.mode, 'Transient');
+  assert.equal(next.Ns, 30);
+  assert.equal(next.intervention, 100);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the keyboard: Return runs from an entry, the focus comes back to Run, arrow keys move between the figures', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, { ...EVERYDAY, time: 1 });
+  // With the intervention panel open, Run is on the screen without scrolling.
+  await page.getByLabel('Intervention Options').check();
+  const seen = await page.locator('button.run').evaluate((b) => {
+    const r = b.getBoundingClientRect();
+    return r.bottom <= innerHeight && document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === b;
+  });
+  assert.ok(seen, 'Run is on the screen at 1366x768 with the panel open');
+  await page.getByLabel('Intervention Options').uncheck();
+
+  const runs = () => page.evaluate(() => Number(document.body.dataset.runs));
+  const ran = (n) => page.waitForFunction((n) => Number(document.body.dataset.runs) === n && !document.body.dataset.running, n, { timeout: 60_000 });
+  await page.locator('input[data-key="reflux"]').fill('3.1');
+  await page.keyboard.press('Enter');
+  await ran(1);
+  assert.equal((await storedRuns(page))[0].runNumber, 1);
+  assert.equal(await page.evaluate(() => document.activeElement?.className), 'run', 'the focus is back on Run');
+  await page.keyboard.press('Space');
+  await ran(2);
+  await page.getByLabel('Operation Mode', { exact: true }).focus();
+  await page.keyboard.press('Enter');
+  await ran(3);
+  assert.equal(await runs(), 3);
+
+  const selected = () => page.getByRole('tab', { selected: true }).textContent();
+  const focused = () => page.evaluate(() => document.activeElement?.textContent);
+  await page.getByRole('tab', { name: 'Flows, compositions, holdups' }).focus();
+  for (const [key, tab] of [
+    ['ArrowRight', 'Heights, pressures, temperatures'],
+    ['ArrowRight', 'McCabe-Thiele'],
+    ['ArrowRight', 'Flows, compositions, holdups'],
+    ['ArrowLeft', 'McCabe-Thiele'],
+    ['Home', 'Flows, compositions, holdups'],
+    ['End', 'McCabe-Thiele'],
+  ]) {
+    await page.keyboard.press(key);
+    assert.equal(await selected(), tab, key);
+    assert.equal(await focused(), tab, `${key}: the focus follows`);
+  }
+  assert.ok(await page.locator('.mccabe').isVisible());
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a settings link carries every setting to a fresh page, checked as typed values, and runs on open', async () => {
+  const page = await openPage({ clear: true });
+  await choose(page, 'Binary Distillation System', 'Methanol-Isopropanol System');
+  await choose(page, 'Simulation Mode', 'Design Simulation');
+  await settle(page, { stages: 12, 'feed-tray': 8, 'feed-flow': 120, zf: 0.5, 'feed-temp': 30, reflux: 2.2, 'reboiler-power': 30, 'reboiler-eff': 58, time: 3 });
+  await chooseTolerance(page, 'precise');
+  await setInput(page, 'name', 'Lab_3');
+  await page.getByLabel('Intervention Options').check();
+  for (const [key, v] of Object.entries({ 'after-feed-flow': 150, 'after-zf': 0.4, 'after-feed-temp': 35, 'after-reboiler-power': 28, 'after-reflux': 3, 'after-reboiler-eff': 52, 'intervene-at': 90 })) await setInput(page, key, v);
+  const state = (p) =>
+    p.evaluate(() => ({
+      entries: Object.fromEntries([...document.querySelectorAll('.settings .field input')].map((e) => [e.dataset.key, e.value])),
+      lists: [...document.querySelectorAll('.settings select')].map((e) => e.value),
+      intervention: document.querySelector('.check input').checked,
+    }));
+  const want = await state(page);
+  assert.equal(want.entries['after-reflux'], '3');
+  await page.getByRole('button', { name: 'Copy link' }).click();
+  const link = await page.locator('input.share-link').inputValue();
+  assert.match(link, /#system=methanol-isopropanol&/);
+  await page.close();
+
+  // Opened where nothing is kept: the same settings.
+  const fresh = async (address) => {
+    const p = await context.newPage();
+    await p.goto(base);
+    await p.evaluate(() => localStorage.clear());
+    await p.goto('about:blank');
+    await p.goto(address);
+    await p.waitForSelector('body[data-ready="true"]');
+    p.errors = [];
+    p.on('pageerror', (e) => p.errors.push(String(e)));
+    return p;
+  };
+  const opened = await fresh(link);
+  assert.deepEqual(await state(opened), want);
+  assert.equal(new URL(opened.url()).hash, '', 'the settings leave the address once filled');
+  await opened.close();
+
+  // Values beyond the bounds are corrected with the messages of typed values, and such a link does not run.
+  const bad = new URL(link);
+  const p = new URLSearchParams(bad.hash.slice(1));
+  p.set('feed-flow', '5000');
+  p.set('stages', 'abc');
+  p.set('name', 'a b');
+  p.set('run', '1');
+  bad.hash = p.toString();
+  const corrected = await fresh(bad.href);
+  const got = await state(corrected);
+  assert.equal(got.entries['feed-flow'], '1000');
+  assert.equal(got.entries.stages, '7');
+  assert.equal(got.entries.name, 'Data');
+  assert.equal(await corrected.locator('.line.info').textContent(),
+    "The link's settings were corrected:\nNumber of Stages (5-50): Invalid Number\nFeed Flow Rate (40-1000 L/h): Range: 40-1000\nFeed Tray (2-6): Range: 2-6\nEnter Simulation File Name: Use only (A-Z), (0-9), (-), (_)");
+  await corrected.waitForTimeout(300);
+  assert.equal(await corrected.evaluate(() => document.body.dataset.runs), '0');
+  await corrected.close();
+
+  // "Run on open": the run is made as the page opens.
+  const runs = new URL(link);
+  runs.hash = `${runs.hash.slice(1)}&run=1`;
+  const ran = await fresh(runs.href);
+  await ran.waitForFunction(() => Number(document.body.dataset.runs) === 1 && !document.body.dataset.running, null, { timeout: 60_000 });
+  const [run] = await storedRuns(ran);
+  assert.equal(run.Ns, 12);
+  assert.equal(run.intervention, 90);
+  assert.deepEqual(ran.errors, []);
+  await ran.close();
+});
+
+test('after a first visit the page opens and runs offline; a new version says so and waits for the run', async () => {
+  // The page on a server of its own, taken down and brought back at the same address.
+  const root = fs.mkdtempSync(path.join(tmp, 'site-'));
+  fs.cpSync(dist, root, { recursive: true });
+  let site = await startServer(root, 0);
+  const port = site.address().port;
+  const down = () => new Promise((resolve) => { site.close(resolve); site.closeAllConnections(); });
+  const page = await context.newPage();
+  try {
+    page.errors = [];
+    page.on('pageerror', (e) => page.errors.push(String(e)));
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await page.waitForSelector('body[data-ready="true"][data-offline-ready="true"]', { timeout: 30_000 });
+
+    await down();
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 30_000 });
+    assert.equal(await page.evaluate(() => crossOriginIsolated), true, 'isolated from the kept responses too');
+    await settle(page, { ...EVERYDAY, time: 1 });
+    const offline = await runOnPage(page);
+    assert.equal(offline.stopReason, 'end');
+    assert.equal(offline.lastTime, 60);
+
+    assert.ok(await page.locator('.update').isHidden(), 'no new version announced yet');
+    // Another version on the server: the page says so, and the new version
+    // is taken only by Reload, which waits while a run computes.
+    fs.appendFileSync(path.join(root, 'sw.js'), '\n// another version\n');
+    site = await startServer(root, port);
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await page.waitForSelector('body[data-update-ready="true"]', { timeout: 30_000 });
+    const banner = page.locator('.update');
+    assert.ok(await banner.isVisible());
+    assert.equal(await banner.locator('span').textContent(), 'A new version of the page is ready.');
+    const reload = banner.getByRole('button', { name: 'Reload' });
+    await choose(page, 'Simulation Mode', 'Design Simulation');
+    await settle(page, { stages: 50, 'feed-tray': 25, time: 25 });
+    await page.locator('button.run').click();
+    assert.ok(await reload.isDisabled(), 'no reload during a run');
+    await reload.click({ force: true });
+    await page.waitForFunction(() => Number(document.body.dataset.runs) === 2 && !document.body.dataset.running, null, { timeout: 120_000 });
+    assert.equal((await storedRuns(page)).at(-1).lastTime, 1500, 'the run went to its end');
+    assert.equal(await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => Boolean(r.waiting))), true, 'the new version still waits');
+    assert.ok(await reload.isEnabled());
+    await reload.click();
+    await page.waitForFunction(() => document.body.dataset.ready === 'true' && !document.body.dataset.updateReady, null, { timeout: 30_000 });
+    assert.equal(await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => Boolean(r.waiting))), false, 'the new version in use');
+    assert.equal(await page.locator('ol.runs li[data-id]').count(), 2);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+    await down();
+  }
+});
+
+test('one run deleted from every tab; the storage used shown; a kept run\'s series read when it is shown', async () => {
+  const a = await openPage({ clear: true });
+  await settle(a, { ...EVERYDAY, time: 1 });
+  for (let i = 0; i < 3; i++) await runOnPage(a);
+  const b = await openPage();
+  const numbers = async (page) => (await page.locator('ol.runs li[data-id] .run-title').allTextContents()).map((t) => Number(t.match(/^Run #(\d+)/)[1]));
+  assert.deepEqual(await numbers(b), [1, 2, 3]);
+  assert.match(await b.locator('.storage').textContent(), /^Stored: \d+\.\d MB$/);
+
+  // The list is read without the series: they are kept apart and read for the run shown.
+  const kept = await b.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('corvane');
+    open.onsuccess = () => {
+      const tx = open.result.transaction(['runs', 'series']);
+      const runs = tx.objectStore('runs').getAll();
+      const series = tx.objectStore('series').getAll();
+      tx.oncomplete = () => resolve({ listed: runs.result.map((r) => r.report.series.length), apart: series.result.map((s) => s.series.length) });
+    };
+  }));
+  assert.deepEqual(kept.listed, [0, 0, 0]);
+  assert.equal(kept.apart.length, 3);
+  await b.getByRole('button', { name: 'Show run #1' }).click();
+  await b.waitForFunction(() => document.querySelector('ol.runs li.shown .run-title')?.textContent.startsWith('Run #1 '));
+  await b.waitForTimeout(200);
+  await assertFigureDrawn(b, 'a kept run shown after a reload');
+  const [csv] = await savedFiles(b, () => b.getByRole('button', { name: 'Series CSV of run #2' }).click());
+  assert.equal(parseCsv(csv.bytes.toString('utf8')).rows.length, 61, 'the series file of a run not shown');
+
+  // Deleting run #2 in one tab takes it out of both lists; the session goes on.
+  await a.getByRole('button', { name: 'Delete run #2' }).click();
+  await b.waitForFunction(() => document.querySelectorAll('ol.runs li[data-id]').length === 2);
+  assert.deepEqual(await numbers(a), [1, 3]);
+  assert.deepEqual(await numbers(b), [1, 3]);
+  assert.deepEqual((await storedRuns(b)).map((r) => r.runNumber), [1, 3]);
+  await b.getByRole('button', { name: 'Delete run #3' }).click();
+  await a.waitForFunction(() => document.querySelectorAll('ol.runs li[data-id]').length === 1);
+  assert.equal((await runOnPage(a)).runNumber, 4, 'the counter goes on past deleted runs');
+  assert.deepEqual([...a.errors, ...b.errors], []);
+  await a.close();
+  await b.close();
+});
+
+test('stage buttons readable on their colours; on a phone touch-sized buttons and 16 px entries', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, { ...EVERYDAY, time: 1 });
+  await runOnPage(page);
+  const contrasts = await page.locator('.figure:not([hidden]) .chip').evaluateAll((chips) => {
+    const lum = (c) => {
+      const [r, g, b] = c.match(/\d+/g).slice(0, 3).map((v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    return chips.map((c) => {
+      const s = getComputedStyle(c);
+      const [l1, l2] = [lum(s.color), lum(s.backgroundColor)].sort((x, y) => y - x);
+      return (l1 + 0.05) / (l2 + 0.05);
+    });
+  });
+  assert.equal(contrasts.length, 7);
+  contrasts.forEach((c, i) => assert.ok(c >= 4.5, `stage ${i + 1}: contrast ${c.toFixed(2)}:1`));
+  await page.setViewportSize({ width: 390, height: 844 });
+  const chip = await page.locator('.figure:not([hidden]) .chip').first().boundingBox();
+  assert.ok(chip.width >= 32 && chip.height >= 32, `a stage button of ${chip.width}x${chip.height} px`);
+  assert.equal(await page.locator('input[data-key="reflux"]').evaluate((e) => getComputedStyle(e).fontSize), '16px');
+  await page.setViewportSize({ width: 1366, height: 768 });
+  await page.close();
+});
+
+test('runs kept whole by an earlier page are split on opening, listed, shown and continued', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, { ...EVERYDAY, time: 1 });
+  await runOnPage(page);
+  // On a file of the page's origin without the page: the store rewritten as
+  // the earlier page kept it (one store, each run whole with its session).
+  await page.goto(`${base}corvane_icon.svg`);
+  const whole = await page.evaluate(async () => {
+    const req = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
+    const db = await req(indexedDB.open('corvane'));
+    const tx = db.transaction(['runs', 'series']);
+    const [runs, series] = await Promise.all([req(tx.objectStore('runs').getAll()), req(tx.objectStore('series').getAll())]);
+    db.close();
+    await req(indexedDB.deleteDatabase('corvane'));
+    const open = indexedDB.open('corvane', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('runs', { keyPath: 'id' });
+    const old = await req(open);
+    const w = old.transaction('runs', 'readwrite');
+    for (const run of runs) {
+      const s = series.find((x) => x.id === run.id);
+      delete run.seriesKept;
+      w.objectStore('runs').put({ ...run, report: { ...run.report, t: s.t, series: s.series }, replayRows: s.replayRows });
+    }
+    await new Promise((resolve) => (w.oncomplete = resolve));
+    old.close();
+    return runs.length;
+  });
+  assert.equal(whole, 1);
+  await page.goto(base);
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.equal(await page.locator('ol.runs li[data-id]').count(), 1);
+  await assertFigureDrawn(page, 'a run kept whole, shown');
+  assert.equal((await runOnPage(page)).runNumber, 2, 'the session it left goes on');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('"Show trays" draws the end state\'s trays and the ideal stages on the McCabe-Thiele diagram, and saves them', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, { ...EVERYDAY, time: 1 });
+  await runOnPage(page);
+  await page.getByRole('tab', { name: 'McCabe-Thiele' }).click();
+  const drawn = () => page.locator('.mccabe-picture svg').evaluate((svg) => ({
+    trays: svg.querySelectorAll('circle').length,
+    stages: [...svg.querySelectorAll('polyline')].filter((p) => p.querySelector('title')?.textContent === 'ideal stages').length,
+  }));
+  assert.deepEqual(await drawn(), { trays: 0, stages: 0 }, 'off at first');
+  await page.getByLabel('Show trays').check();
+  assert.deepEqual(await drawn(), { trays: 7, stages: 1 });
+  assert.deepEqual(await page.locator('.mccabe-legend li').allTextContents(),
+    ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line', 'ideal stages', 'trays']);
+  const [svg] = await savedFiles(page, () => page.locator('.mccabe').getByRole('button', { name: 'Save SVG' }).click());
+  assert.equal((svg.bytes.toString('utf8').match(/<circle /g) ?? []).length, 7);
+  await page.getByLabel('Show trays').uncheck();
+  assert.deepEqual(await drawn(), { trays: 0, stages: 0 });
+  assert.deepEqual(page.errors, []);
   await page.close();
 });

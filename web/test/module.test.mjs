@@ -142,6 +142,19 @@ test('the everyday run gives the native program\'s products and series file', as
   assert.deepEqual(report.mccabeThiele.lines.map((l) => l.name),
     ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line']);
   assertClose(report.mccabeThiele.q, native.runs[0].q, 'q');
+  // "Show trays": the trays at the end, the native end state's, and the
+  // staircase from (xD, xD) across to the equilibrium curve and down to the
+  // operating lines, its last corner on the diagonal at or below xB.
+  const { trays, idealStages: steps, xD, xB } = report.mccabeThiele;
+  assert.equal(trays.x.length, 7);
+  trays.x.forEach((v, n) => assertClose(v, native.runs[0].trays[n].x, `tray ${n + 1}'s x`));
+  assert.ok(steps.x.length >= 4);
+  assert.deepEqual([steps.x[0], steps.y[0]], [xD, xD]);
+  const eq = report.mccabeThiele.lines[2];
+  const onCurve = (x) => { const j = Math.min(99, Math.floor(x * 100)); return eq.y[j] + (eq.y[j + 1] - eq.y[j]) * (x * 100 - j); };
+  for (let k = 1; k < steps.x.length - 1; k += 2) assert.ok(Math.abs(steps.y[k] - onCurve(steps.x[k])) < 5e-3, `corner ${k} on the equilibrium curve`);
+  assert.equal(steps.x.at(-1), steps.y.at(-1));
+  assert.ok(steps.x.at(-1) <= xB);
   assert.ok(report.diagramTexts.some((d) => d.text === 'Number of Stages: 7'));
   assert.equal(report.replayTexts.length, report.t.length);
   assert.deepEqual(report.replayTexts.at(-1), report.diagramTexts);
@@ -314,6 +327,13 @@ test('the inputs carry the window\'s captions, bounds and messages', async () =>
   assert.deepEqual(core.checkName('a b'), { ok: false, message: 'Use only (A-Z), (0-9), (-), (_)' });
   assert.deepEqual(core.checkName(''), { ok: false, message: 'Empty Filename' });
   assert.equal(core.pageLines(false).info, 'Run #1  Simulation Time: 0s  Runtime: 0s');
+  // Downloads are named as the desktop names its saved files, the mode as shown.
+  for (const [name, run, mode, stem] of [
+    ['Week3', 2, 'Startup', 'Varn_Distillation_Week3_Run2_Startup_'],
+    ['Data', 1, 'Transient from Default', 'Varn_Distillation_Data_Run1_Transient from Default_'],
+  ]) assert.equal(core.runFileStem(name, run, mode), stem);
+  assert.throws(() => core.runFileStem('Data', 1, 'Steady'), /"Steady" is not an operation mode/);
+  assert.equal(core.runEndTime(2.5), 150);
   const design = core.inputTable('Design Simulation', 'methanol-isopropanol', 50, 25);
   assert.equal(design.inputs.find((i) => i.key === 'stages').max, 50);
   assert.equal(design.inputs.find((i) => i.key === 'zf').caption, 'Feed MeOH mole fraction');

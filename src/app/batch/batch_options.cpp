@@ -137,7 +137,7 @@ OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, s
     }
     if (o.step_test) {
         o.step_test->run_keys = runs_keys(line);
-        if (const double end = 60.0 * o.runs.back().settings.tt; o.step_test->step.time >= end)
+        if (const double end = o.runs.back().settings.end_time(); o.step_test->step.time >= end)
             return OptionError{"--step-at: the step at " + format_number(o.step_test->step.time) +
                                " s comes at or after the end of the run at " + format_number(end) + " s"};
         if (const std::string fault = add_step(o.runs.back().settings, o.runs.back().intervention, o.step_test->step);

@@ -6,12 +6,12 @@
 
 #include "batch/folder_refusal_line.h"
 #include "batch/text_file.h"
-#include "runs/page_texts.h"
 #include "runs/results_paths.h"
 #include "runs/run_start.h"
 #include "runs/run_stop.h"
 #include "runs/series_csv.h"
 #include "session/run_pipeline.h"
+#include "texts/page_texts.h"
 
 namespace corvane::batch {
 
@@ -109,7 +109,7 @@ std::vector<std::string> early_end_notes(const RunReport& report) {
                         stop_cause(iv->phase1_end));
     if (ended_early(report.stop))
         notes.push_back(run + " ended early at " + seconds(report.last_time()) + " of " +
-                        seconds(60.0 * report.settings.tt) + ": " + stop_cause(report.stop));
+                        seconds(report.settings.end_time()) + ": " + stop_cause(report.stop));
     return notes;
 }
 
@@ -185,33 +185,28 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
         align_with_session(run, session, notes);
         for (const auto& n : notes) err << "corvane-batch: note: " << n << '\n';
 
-        RunReport report;
-        SettledFolder into;
-        try {
-            auto prepared = pipeline.prepare(run.settings, folder);
-            if (const auto* refusal = std::get_if<FolderRefusal>(&prepared)) {
-                const auto& in_use = pipeline.in_use();
+        RunResult result = pipeline.run({run.settings, run.intervention}, folder, hooks);
+        if (const auto* refused = std::get_if<RunRefused>(&result)) {
+            if (refused->folder) {
                 err << "corvane-batch: "
-                    << folder_refusal_line(*refusal, folder, "the results folder", pipeline.refusal_cause(),
-                                           in_use ? &*in_use : nullptr)
+                    << folder_refusal_line(*refused->folder, folder, "the results folder", refused->detail,
+                                           refused->in_use ? &*refused->in_use : nullptr)
                     << '\n';
                 outcome.exit_code = kExitFolderRefused;
-                break;
+            } else {
+                err << "corvane-batch: run " << run_index + 1 << ": " << refused->detail << '\n';
+                outcome.exit_code = kExitBadInput;
             }
-            into = std::move(std::get<SettledFolder>(prepared));
-            report = pipeline.compute({run.settings, run.intervention}, hooks);
-        } catch (const RunSettingsError& e) {
-            err << "corvane-batch: run " << run_index + 1 << ": " << e.what() << '\n';
-            outcome.exit_code = kExitBadInput;
             break;
-        } catch (const RunFailedError& e) {
+        }
+        if (const auto* failed = std::get_if<RunFailed>(&result)) {
             // Nothing to show: the session ends here as for a refused run,
             // with the runs made so far summarised and their series written.
-            err << "corvane-batch: run " << run_index + 1 << ": " << e.what() << '\n';
+            err << "corvane-batch: run " << run_index + 1 << ": " << failed->detail << '\n';
             outcome.exit_code = kExitBadInput;
             break;
         }
-        pipeline.finish(report, into);
+        RunReport& report = std::get<RunCompleted>(result).report;
         ++outcome.completed_runs;
         if (summary) summary->add(report, err);
         if (completed) completed(report);

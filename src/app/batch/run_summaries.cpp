@@ -146,7 +146,7 @@ Json run_summary(const RunReport& r) {
     o["runtime_s"] = r.time_int;
     o["rhs_evaluations"] = r.rhs_evaluations;
     o["stop_reason"] = stop_key(r.stop.cause);
-    o["stop_detail"] = stop_text(r.stop, 60.0 * r.settings.tt);
+    o["stop_detail"] = stop_text(r.stop, r.settings.end_time());
     // An operating limit passed while the run went on: its key, first second,
     // tray and words (no key when none was, so every other entry reads as before).
     if (r.limit_passed) {

@@ -5,6 +5,7 @@
 
 #include "runs/input_bounds.h"
 #include "runs/run_session.h"
+#include "session/run_pipeline.h"
 
 namespace corvane::batch {
 
@@ -78,11 +79,7 @@ OptionCheck check_bounds(const BatchRun& run) {
 
 // The settings a run in a fresh session would refuse.
 OptionCheck check_settings(const RunSession& fresh, const BatchRun& run) {
-    try {
-        fresh.check_settings(run.settings);
-    } catch (const RunSettingsError& e) {
-        return OptionError{e.what()};
-    }
+    if (const auto refused = check_run_request(fresh, {run.settings, std::nullopt})) return OptionError{refused->detail};
     return std::nullopt;
 }
 

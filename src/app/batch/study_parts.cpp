@@ -26,9 +26,13 @@ struct PartMark {
     std::size_t points = 0;
 };
 
+// "k/N": the shard a part is of.
+std::string shard_name(const PartMark& m) {
+    return std::to_string(m.shard.index) + "/" + std::to_string(m.shard.count);
+}
+
 std::string part_mark_line(const PartMark& m) {
-    return kPartMark + m.identity + " part " + std::to_string(m.shard.index) + "/" + std::to_string(m.shard.count) +
-           " of " + std::to_string(m.points) + " points\n";
+    return kPartMark + m.identity + " part " + shard_name(m) + " of " + std::to_string(m.points) + " points\n";
 }
 
 // A count of at most six digits, so that it is read without overflow.
@@ -58,6 +62,7 @@ std::size_t shard_point_count(const PartMark& m) {
 }
 
 std::string in_quotes(const std::string& s) { return "\"" + s + "\""; }
+
 
 // Reads a part's lines one at a time, each without its line end (LF or
 // CRLF), none longer than kLineLimit.
@@ -145,8 +150,7 @@ OptionResult<Part> read_part(const std::string& path) {
         if (empty_line) return OptionError{in_quotes(path) + " line " + std::to_string(*empty_line) + ": is empty"};
         if (part.rows.size() == expected_rows)
             return OptionError{lines.where() + "is a row past the " + std::to_string(expected_rows) +
-                               " points of part " + std::to_string(part.mark.shard.index) + "/" +
-                               std::to_string(part.mark.shard.count)};
+                               " points of part " + shard_name(part.mark)};
         const std::size_t point = part.mark.shard.index + part.rows.size() * part.mark.shard.count;
         std::string row;
         if (auto bad = row_of_point(line, point, swept, row)) return OptionError{lines.where() + *bad};
@@ -167,14 +171,18 @@ OptionResult<std::map<std::size_t, Part>> gather_parts(const std::vector<std::st
         auto read = read_part(path);
         if (const OptionError* err = error_of(read)) return *err;
         Part& part = std::get<Part>(read);
-        if (first && (part.mark.identity != first->mark.identity || part.mark.shard.count != first->mark.shard.count ||
-                      part.mark.points != first->mark.points || part.header != first->header))
-            return OptionError{in_quotes(path) + " is a part of another study (or shard count) than " +
-                               in_quotes(first->path)};
+        if (first && (part.mark.identity != first->mark.identity || part.mark.points != first->mark.points ||
+                      part.header != first->header))
+            return OptionError{in_quotes(path) + " is a part of another study than " + in_quotes(first->path)};
+        // The same study split another way: most likely a part an earlier run left in the folder.
+        if (first && part.mark.shard.count != first->mark.shard.count)
+            return OptionError{in_quotes(path) + " is part " + shard_name(part.mark) + " of the same study, " +
+                               in_quotes(first->path) + " part " + shard_name(first->mark) +
+                               ": parts of runs with different shard counts (one left from an earlier run?)"};
         const std::size_t index = part.mark.shard.index;
         if (const auto it = parts.find(index); it != parts.end())
             return OptionError{in_quotes(it->second.path) + " and " + in_quotes(path) + " are both part " +
-                               std::to_string(index) + "/" + std::to_string(part.mark.shard.count)};
+                               shard_name(part.mark)};
         const Part& kept = parts.emplace(index, std::move(part)).first->second;
         if (!first) first = &kept;
     }

@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "model/console.h"
-#include "runs/page_texts.h"
 #include "runs/result_tables.h"
 #include "runs/run_session.h"
 #include "session/run_pipeline.h"
+#include "texts/page_texts.h"
 
 namespace corvane::batch {
 
@@ -92,11 +92,16 @@ PointResult run_point(const BatchRun& run) {
     RunPipeline pipeline(session, front);
     RunHooks hooks;
     hooks.console = silent_console();
-    try {
-        pipeline.run({run.settings, run.intervention}, {}, hooks);
-    } catch (const std::exception& e) {  // settings the run refused, or a run with nothing to show
+    const auto failed_point = [&result](const std::string& why) {
         result = PointResult{};
-        result.stop_detail = e.what();
+        result.stop_detail = why;
+    };
+    try {
+        const RunResult outcome = pipeline.run({run.settings, run.intervention}, {}, hooks);
+        if (const auto* refused = std::get_if<RunRefused>(&outcome)) failed_point(refused->detail);
+        if (const auto* failed = std::get_if<RunFailed>(&outcome)) failed_point(failed->detail);
+    } catch (const std::exception& e) {  // anything else the computation met ends the point, not the study
+        failed_point(e.what());
     }
     return result;
 }

@@ -19,12 +19,12 @@
 // JS (they stay valid after later calls).
 //
 // Changes to this contract are made in the same commit as the module's and
-// raise its version. Contract version 6 (v5: RunReport.limitPassed; run()
+// raise its version. Contract version 7 (v5: RunReport.limitPassed; run()
 // and checkSettings() refuse a value outside the window's bounds; a call from
 // inside a run's progress callback that would run or change the session is
 // an Error. v6: the integration tolerance: RunSettings.tolerance, so a
 // report's settings and a session's lastRun carry it, and
-// integrationTolerances()).
+// integrationTolerances(). v7: McCabeThiele.trays and idealStages).
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -221,6 +221,10 @@ export interface McCabeThiele {
    * "stripping operating line", "rectifying operating line".
    */
   lines: { name: string; x: Float64Array; y: Float64Array }[];
+  /** The end state's trays: x and y of stages 1..Ns at the last kept second (drawn on request, "Show trays"). */
+  trays: { name: 'trays'; x: Float64Array; y: Float64Array };
+  /** The staircase of ideal stages stepped off from (xD, xD) between the equilibrium curve and the operating lines, its corners in order. */
+  idealStages: { name: 'ideal stages'; x: Float64Array; y: Float64Array };
 }
 
 export interface DiagramText {
@@ -348,6 +352,13 @@ export interface CorvaneCore {
    * "Intervention Time: 0s"); the default simulation name and its length limit.
    */
   pageLines(intervention: boolean): { info: string; warnings: string[]; defaultName: string; nameLimit: number };
+  /**
+   * What every file of a run is named from, as the desktop names its saved
+   * files: "Varn_Distillation_<name>_Run<k>_<mode>_" (the mode as shown).
+   */
+  runFileStem(name: string, runNumber: number, mode: OperationMode): string;
+  /** The end of a run of `minutes` simulated minutes, in seconds from its start. */
+  runEndTime(minutes: number): number;
 
   /** Checks a run's settings (and intervention time) in the session's state: null, or the window's refusal message. */
   checkSettings(settings: RunSettings, intervention?: InterventionSettings): string | null;

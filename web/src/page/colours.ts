@@ -6,6 +6,9 @@ const SERIES = ['#E69F00', '#56B4E9', '#009E73', '#F0E442', '#0072B2', '#D55E00'
 const MORE = ['#1f77b4', '#ff7f0e'];
 // The McCabe–Thiele diagram's lines, in drawing order.
 export const DIAGRAM = ['#000000', '#D55E00', '#0072B2', '#CC79A7', '#009E73'];
+// "Show trays" on the diagram: the real trays and the staircase of ideal stages.
+export const TRAYS = '#E69F00';
+export const IDEAL_STAGES = '#555555';
 
 // Viridis at ten evenly spaced values from 0 to 1 (the replay's composition scale).
 const VIRIDIS = [0x440154, 0x482878, 0x3e4a89, 0x31688e, 0x26828e, 0x1f9e89, 0x35b779, 0x6dcd59, 0xb4de2c, 0xfde725];
@@ -35,4 +38,14 @@ export function stageColour(n: number, Ns: number): string {
 export function scaleGradient(kind: 'composition' | 'stages'): string {
   const stops = Array.from({ length: 11 }, (_, i) => (kind === 'composition' ? compositionColour(i / 10) : scale(PLASMA, (i / 10) * 0.9)));
   return `linear-gradient(to right, ${stops.join(', ')})`;
+}
+
+// The text colour, black or white, that reads best on `colour` ("#rrggbb" or
+// "rgb(r,g,b)"): the one of higher contrast by relative luminance.
+export function textOn(colour: string): string {
+  const hex = colour.match(/^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i);
+  const rgb = hex ? hex.slice(1).map((h) => parseInt(h, 16)) : (colour.match(/\d+/g) ?? ['0', '0', '0']).slice(0, 3).map(Number);
+  const lin = (c: number) => { const v = c / 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+  const L = 0.2126 * lin(rgb[0]) + 0.7152 * lin(rgb[1]) + 0.0722 * lin(rgb[2]);
+  return (L + 0.05) / 0.05 >= 1.05 / (L + 0.05) ? '#000000' : '#ffffff';
 }

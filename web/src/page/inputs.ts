@@ -29,7 +29,10 @@ export class NumberInput {
   private readonly error: HTMLElement;
   spec: InputSpec;
 
-  constructor(private readonly core: CorvaneCore, spec: InputSpec, start: string, private readonly onValid?: (value: number) => void) {
+  // `onValue` hears each value the entry reads: while typing (a valid text,
+  // `inForce` false) and once corrected (on leaving, on reading, on new
+  // bounds: the value in force), so bounds that follow it never go stale.
+  constructor(private readonly core: CorvaneCore, spec: InputSpec, start: string, private readonly onValue?: (value: number, inForce: boolean) => void) {
     this.spec = spec;
     const f = field(spec.captionLine);
     this.element = f.root;
@@ -54,7 +57,7 @@ export class NumberInput {
   private check(): void {
     const c = this.core.checkInput(this.entry.value, this.spec);
     this.showError(c.message);
-    if (c.ok && c.value !== undefined) this.onValid?.(c.value);
+    if (c.ok && c.value !== undefined) this.onValue?.(c.value, false);
   }
 
   private showError(message: string): void {
@@ -67,6 +70,12 @@ export class NumberInput {
   normalise(): void {
     this.entry.value = this.core.correctInput(this.entry.value, this.spec);
     this.showError('');
+    this.onValue?.(Number(this.entry.value), true);
+  }
+
+  // The value the entry would read now, leaving its text as it is.
+  peek(): number {
+    return Number(this.core.correctInput(this.entry.value, this.spec));
   }
 
   // The value a run reads: corrected first, as the window's reading does.
@@ -96,7 +105,7 @@ export class Choice<T extends string> {
   readonly element: HTMLElement;
   readonly select: HTMLSelectElement;
 
-  constructor(caption: string, choices: readonly T[], onChange: (value: T) => void) {
+  constructor(readonly caption: string, choices: readonly T[], onChange: (value: T) => void) {
     const f = field(caption);
     this.element = f.root;
     this.select = document.createElement('select');
@@ -108,6 +117,10 @@ export class Choice<T extends string> {
 
   get value(): T {
     return this.select.value as T;
+  }
+
+  has(value: string): value is T {
+    return [...this.select.options].some((o) => o.value === value);
   }
 
   set(value: T): void {
@@ -127,7 +140,7 @@ export class NameInput {
   private readonly error: HTMLElement;
   private readonly defaultName: string;
 
-  constructor(private readonly core: CorvaneCore, caption: string) {
+  constructor(private readonly core: CorvaneCore, readonly caption: string) {
     const f = field(caption);
     this.defaultName = core.pageLines(false).defaultName;
     this.element = f.root;
@@ -159,5 +172,10 @@ export class NameInput {
   get(): string {
     this.correct();
     return this.entry.value;
+  }
+
+  set(text: string): void {
+    this.entry.value = text;
+    this.correct();
   }
 }

@@ -1,25 +1,40 @@
 // The McCabe–Thiele diagram of a run's end state: the q-line, the diagonal,
 // the equilibrium curve and the stripping and rectifying operating lines,
-// drawn as SVG (so it saves as SVG or PNG as shown).
+// drawn as SVG (so it saves as SVG or PNG as shown). "Show trays" adds the
+// end state's trays and the staircase of ideal stages (the core's), off at
+// first, as in the window.
 import type { RunReport } from '../core/corvane-core';
-import { DIAGRAM } from './colours';
-import { download, svgDocument, svgPanel, svgToPng } from './svg_plot';
+import { DIAGRAM, IDEAL_STAGES, TRAYS } from './colours';
+import { download, svgDocument, svgPanel, svgToPng, type SvgLine } from './svg_plot';
 
 const W = 560, H = 520;
 
 export class McCabeThieleFigure {
   readonly element: HTMLElement;
   private readonly picture: HTMLElement;
+  private readonly legend: HTMLElement;
   private text = '';
   private fileStem = '';
+  private shown: { r: RunReport; mvc: string } | null = null;
+  private readonly trays: HTMLInputElement;
 
   constructor() {
     this.element = document.createElement('section');
     this.element.className = 'figure mccabe';
     this.picture = document.createElement('div');
     this.picture.className = 'mccabe-picture';
+    this.legend = document.createElement('ul');
+    this.legend.className = 'mccabe-legend';
+    this.legend.setAttribute('aria-label', 'Lines');
     const tools = document.createElement('div');
     tools.className = 'figure-tools';
+    const trays = document.createElement('label');
+    trays.className = 'check';
+    this.trays = document.createElement('input');
+    this.trays.type = 'checkbox';
+    this.trays.addEventListener('change', () => { if (this.shown) this.show(this.shown.r, this.shown.mvc, this.fileStem); });
+    trays.append(this.trays, ' Show trays');
+    tools.append(trays);
     for (const kind of ['png', 'svg'] as const) {
       const b = document.createElement('button');
       b.type = 'button';
@@ -27,17 +42,31 @@ export class McCabeThieleFigure {
       b.addEventListener('click', () => void this.save(kind));
       tools.append(b);
     }
-    this.element.append(this.picture, tools);
+    this.element.append(this.picture, this.legend, tools);
   }
 
   show(r: RunReport, mvc: string, fileStem: string): void {
     const m = r.mccabeThiele;
     const title = m.afterIntervention ? 'McCabe-Thiele Diagram (after Intervention)' : 'McCabe-Thiele Diagram';
     // The core's lines in the desktop figure's drawing order, each in its diagram colour.
-    const lines = m.lines.map((l, i) => ({ xs: l.x, ys: l.y, label: l.name, colour: DIAGRAM[i % DIAGRAM.length] }));
+    const lines: SvgLine[] = m.lines.map((l, i) => ({ xs: l.x, ys: l.y, label: l.name, colour: DIAGRAM[i % DIAGRAM.length] }));
+    if (this.trays.checked) {
+      lines.push({ xs: m.idealStages.x, ys: m.idealStages.y, label: m.idealStages.name, colour: IDEAL_STAGES, dashed: true });
+      lines.push({ xs: m.trays.x, ys: m.trays.y, label: m.trays.name, colour: TRAYS, points: true });
+    }
+    this.shown = { r, mvc };
     this.text = svgDocument(W, H, svgPanel({ title, xLabel: `x (${mvc})`, yLabel: `y (${mvc})`, x: [0, 1], y: [0, 1], lines }, 0, 0, W, H));
     this.fileStem = fileStem;
     this.picture.innerHTML = this.text;
+    // The legend: each of the core's lines by its name, in its colour.
+    this.legend.replaceChildren(...lines.map((l) => {
+      const item = document.createElement('li');
+      const swatch = document.createElement('span');
+      swatch.className = l.points ? 'swatch dot' : 'swatch';
+      swatch.style.setProperty('--c', l.colour);
+      item.append(swatch, l.label ?? '');
+      return item;
+    }));
     const svg = this.picture.querySelector('svg');
     svg?.setAttribute('role', 'img');
     svg?.setAttribute('aria-label', title);
@@ -46,13 +75,15 @@ export class McCabeThieleFigure {
   }
 
   clear(): void {
+    this.shown = null;
     this.picture.replaceChildren();
+    this.legend.replaceChildren();
     this.text = '';
   }
 
   async save(kind: 'png' | 'svg'): Promise<void> {
     if (!this.text) return;
-    const name = `${this.fileStem}_McCabe_Thiele.${kind}`;
+    const name = `${this.fileStem}McCabe_Thiele.${kind}`;
     if (kind === 'svg') download(name, this.text, 'image/svg+xml');
     else download(name, await svgToPng(this.text, W, H));
   }

@@ -1,10 +1,19 @@
 // The session's runs kept in the browser's IndexedDB, so a reload or a
-// closed tab loses none of them. Each run is one record, written once when
-// the run is shown; typed arrays are stored as they are (structured clone).
+// closed tab loses none of them. A run is kept in two records: its summary
+// (the report without its series, listed at once) and its series (the
+// output times, every series and the replay's texts: megabytes for a tall
+// column), read only when the run is shown. The session the next run
+// continues is a record of its own, so deleting a run never takes the
+// session back. Typed arrays are stored as they are (structured clone).
+import type { SessionState } from '../core/corvane-core';
+import { summaryOf, type RunSeries, type StoredRun } from './stored_run';
 
 const DB_NAME = 'corvane';
-const STORE = 'runs';
-const VERSION = 1;
+const RUNS = 'runs';
+const SERIES = 'series';
+const SESSION = 'session';
+const SESSION_KEY = 'current';
+const VERSION = 2;
 
 function request<T>(r: IDBRequest<T>): Promise<T> {
   return new Promise((resolve, reject) => {
@@ -21,21 +30,55 @@ function done(tx: IDBTransaction): Promise<void> {
   });
 }
 
-export class RunStore<T extends { id: number }> {
-  private constructor(private readonly db: IDBDatabase | null) {}
+// A run split into its summary and its series.
+function split(run: StoredRun): { summary: StoredRun; series: RunSeries & { id: number } } {
+  const series = { id: run.id, t: run.report.t, series: run.report.series, replayRows: run.replayRows ?? [] };
+  return { summary: summaryOf(run), series };
+}
+
+// Version 1 kept each run whole: split them, the last one's session the session's.
+function upgradeFromWhole(tx: IDBTransaction): void {
+  const runs = tx.objectStore(RUNS);
+  let last: StoredRun | null = null;
+  runs.openCursor().onsuccess = (e) => {
+    const cursor = (e.target as IDBRequest<IDBCursorWithValue | null>).result;
+    if (!cursor) {
+      if (last) tx.objectStore(SESSION).put(last.session, SESSION_KEY);
+      return;
+    }
+    const run = cursor.value as StoredRun;
+    if (!run.seriesKept) {
+      const { summary, series } = split(run);
+      tx.objectStore(SERIES).put(series);
+      cursor.update(summary);
+    }
+    last = run;
+    cursor.continue();
+  };
+}
+
+export class RunStore {
+  private constructor(private readonly db: IDBDatabase | null) {
+    // A newer page in another tab upgrades the store: this one lets it.
+    if (db) db.onversionchange = () => db.close();
+  }
 
   // Opens the store; without IndexedDB (a private window of some browsers)
   // the runs live only as long as the page.
-  static async open<T extends { id: number }>(): Promise<RunStore<T>> {
-    if (typeof indexedDB === 'undefined') return new RunStore<T>(null);
+  static async open(): Promise<RunStore> {
+    if (typeof indexedDB === 'undefined') return new RunStore(null);
     try {
       const open = indexedDB.open(DB_NAME, VERSION);
-      open.onupgradeneeded = () => {
-        if (!open.result.objectStoreNames.contains(STORE)) open.result.createObjectStore(STORE, { keyPath: 'id' });
+      open.onupgradeneeded = (e) => {
+        const db = open.result;
+        if (!db.objectStoreNames.contains(RUNS)) db.createObjectStore(RUNS, { keyPath: 'id' });
+        if (!db.objectStoreNames.contains(SERIES)) db.createObjectStore(SERIES, { keyPath: 'id' });
+        if (!db.objectStoreNames.contains(SESSION)) db.createObjectStore(SESSION);
+        if (e.oldVersion === 1) upgradeFromWhole(open.transaction!);
       };
-      return new RunStore<T>(await request(open));
+      return new RunStore(await request(open));
     } catch {
-      return new RunStore<T>(null);
+      return new RunStore(null);
     }
   }
 
@@ -43,24 +86,61 @@ export class RunStore<T extends { id: number }> {
     return this.db !== null;
   }
 
-  async all(): Promise<T[]> {
+  // The runs' summaries, oldest first.
+  async all(): Promise<StoredRun[]> {
     if (!this.db) return [];
-    const tx = this.db.transaction(STORE, 'readonly');
-    const runs = await request(tx.objectStore(STORE).getAll() as IDBRequest<T[]>);
+    const runs = await request(this.db.transaction(RUNS, 'readonly').objectStore(RUNS).getAll() as IDBRequest<StoredRun[]>);
     return runs.sort((a, b) => a.id - b.id);
   }
 
-  async put(run: T): Promise<void> {
+  async get(id: number): Promise<StoredRun | undefined> {
+    if (!this.db) return undefined;
+    return request(this.db.transaction(RUNS, 'readonly').objectStore(RUNS).get(id) as IDBRequest<StoredRun | undefined>);
+  }
+
+  async series(id: number): Promise<RunSeries | undefined> {
+    if (!this.db) return undefined;
+    return request(this.db.transaction(SERIES, 'readonly').objectStore(SERIES).get(id) as IDBRequest<RunSeries | undefined>);
+  }
+
+  // The session the next run continues (that of the last run made), if any.
+  async session(): Promise<SessionState | undefined> {
+    if (!this.db) return undefined;
+    return request(this.db.transaction(SESSION, 'readonly').objectStore(SESSION).get(SESSION_KEY) as IDBRequest<SessionState | undefined>);
+  }
+
+  // A new run and the session it leaves, together.
+  async put(run: StoredRun): Promise<void> {
     if (!this.db) return;
-    const tx = this.db.transaction(STORE, 'readwrite');
-    tx.objectStore(STORE).put(run);
+    const { summary, series } = split(run);
+    const tx = this.db.transaction([RUNS, SERIES, SESSION], 'readwrite');
+    tx.objectStore(RUNS).put(summary);
+    tx.objectStore(SERIES).put(series);
+    tx.objectStore(SESSION).put(run.session, SESSION_KEY);
+    await done(tx);
+  }
+
+  async delete(id: number): Promise<void> {
+    if (!this.db) return;
+    const tx = this.db.transaction([RUNS, SERIES], 'readwrite');
+    tx.objectStore(RUNS).delete(id);
+    tx.objectStore(SERIES).delete(id);
     await done(tx);
   }
 
   async clear(): Promise<void> {
     if (!this.db) return;
-    const tx = this.db.transaction(STORE, 'readwrite');
-    tx.objectStore(STORE).clear();
+    const tx = this.db.transaction([RUNS, SERIES, SESSION], 'readwrite');
+    for (const s of [RUNS, SERIES, SESSION]) tx.objectStore(s).clear();
     await done(tx);
+  }
+}
+
+// The browser's estimate of what this page keeps (runs, page files), in bytes.
+export async function storageUsed(): Promise<number | null> {
+  try {
+    return (await navigator.storage?.estimate?.())?.usage ?? null;
+  } catch {
+    return null;
   }
 }

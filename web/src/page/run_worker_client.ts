@@ -71,14 +71,20 @@ export class RunWorker {
     return this.session;
   }
 
-  async run(settings: RunSettings, intervention?: InterventionSettings, endTime?: number): Promise<RunOutcome> {
+  // The session another tab's run left: what the next run's fixes follow.
+  adopt(session: SessionState | undefined): void {
+    this.session = session;
+  }
+
+  // A run continuing `session` (null: the first of a new session).
+  async run(settings: RunSettings, intervention: InterventionSettings | undefined, session: SessionState | null, endTime?: number): Promise<RunOutcome> {
     await this.ready;
     this.stopping = false;
     this.reached = 0;
     const shared = globalThis.crossOriginIsolated ? new SharedArrayBuffer(4) : undefined;
     this.stopFlag = shared ? new Int32Array(shared) : null;
     const answer = new Promise<FromWorker>((resolve) => (this.pending = resolve));
-    this.post({ type: 'run', settings, intervention, stopFlag: shared, endTime });
+    this.post({ type: 'run', settings, intervention, session, stopFlag: shared, endTime });
     const m = await answer;
     this.pending = null;
     if (m.type === 'result') {
@@ -88,8 +94,8 @@ export class RunWorker {
     if (m.type === 'refused') return { kind: 'refused', message: m.message };
     if (m.type === 'failed' && this.stopping && !this.stopFlag) {
       // The worker was ended by Stop: the same run again, to the time reached.
-      await this.spawn(this.session);
-      return this.run(settings, intervention, Math.max(this.reached, 1));
+      await this.spawn(session ?? undefined);
+      return this.run(settings, intervention, session, Math.max(this.reached, 1));
     }
     return { kind: 'failed', message: m.type === 'failed' ? m.message : 'Unexpected answer from the run worker' };
   }
@@ -101,10 +107,5 @@ export class RunWorker {
       this.worker?.terminate();
       this.pending({ type: 'failed', message: 'stopped' });
     }
-  }
-
-  async reset(): Promise<void> {
-    this.session = undefined;
-    await this.spawn();
   }
 }

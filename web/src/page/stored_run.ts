@@ -12,8 +12,23 @@ export interface StoredRun {
   /** The replay's texts per output second, each second's texts in one line (see replayTexts). */
   replayRows?: string[];
   session: SessionState;
+  /** The series are kept apart (RunStore) and read when the run is shown; until then report.t and report.series are empty. */
+  seriesKept?: boolean;
 }
 
+/** What a run keeps apart from its summary. */
+export interface RunSeries {
+  t: Float64Array;
+  series: RunReport['series'];
+  replayRows: string[];
+}
+
+
+// The run without its series, as the runs list keeps it (the series are kept apart).
+export function summaryOf(run: StoredRun): StoredRun {
+  const { replayRows: _kept, ...rest } = run;
+  return { ...rest, report: { ...run.report, t: new Float64Array(0), series: [] }, seriesKept: true };
+}
 
 export const REPLAY_SEPARATOR = '\u0001';
 

@@ -8,6 +8,8 @@ export interface SvgLine {
   colour: string;
   dashed?: boolean;
   label?: string;
+  /** Drawn as a dot at each point instead of a line. */
+  points?: boolean;
 }
 
 export interface SvgPanel {
@@ -61,6 +63,13 @@ export function svgPanel(p: SvgPanel, ox: number, oy: number, w: number, h: numb
   out.push(`<text transform="translate(${ox + 13},${oy + top + ph / 2}) rotate(-90)" text-anchor="middle" font-size="11">${esc(p.yLabel)}</text>`);
   out.push(`<g clip-path="url(#${clip})" fill="none" stroke-width="1.5">`);
   for (const line of p.lines) {
+    if (line.points) {
+      const title = line.label ? `<title>${esc(line.label)}</title>` : '';
+      for (let i = 0; i < line.xs.length; i++)
+        if (Number.isFinite(line.xs[i]) && Number.isFinite(line.ys[i]))
+          out.push(`<circle cx="${X(line.xs[i]).toFixed(2)}" cy="${Y(line.ys[i]).toFixed(2)}" r="3.5" fill="${line.colour}" stroke="#000" stroke-width="0.5">${title}</circle>`);
+      continue;
+    }
     // Gaps (non-finite values) split a line into pieces.
     let piece: string[] = [];
     const flush = () => {

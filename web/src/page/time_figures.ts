@@ -8,7 +8,7 @@
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
 import type { RunReport, SeriesInfo } from '../core/corvane-core';
-import { scaleGradient, stageColour, stagesOnScale } from './colours';
+import { scaleGradient, stageColour, stagesOnScale, textOn } from './colours';
 import { download, svgDocument, svgPanel, svgToPng, type SvgLine } from './svg_plot';
 
 interface Family {
@@ -139,9 +139,11 @@ interface BuiltPanel {
   def: PanelDef;
   home: { x: [number, number]; y: [number, number] };
   view: { x: [number, number]; y: [number, number] };
-  // Per uPlot series index (from 1): the stage number and its family.
+  // Per uPlot series index (from 1): the stage number, its family and its
+  // colour (uPlot keeps a series' stroke as a function, so saving reads it here).
   stageOf: number[];
   familyOf: Family[];
+  colourOf: string[];
 }
 
 // Zoom, pan, reset and the hover tooltip of one panel. The panel's view
@@ -327,13 +329,16 @@ export class TimeFigure {
     const series: uPlot.Series[] = [{ label: 'Time (s)' }];
     const stageOf: number[] = [0];
     const familyOf: Family[] = [def.families[0]];
+    const colourOf: string[] = [''];
     for (const f of def.families) {
       const s = seriesOf(r, f.quantity);
       s.values.forEach((v, i) => {
         data.push(pick(v, rows));
+        const colour = stageColour(i + 1, r.Ns);
+        colourOf.push(colour);
         series.push({
           label: `${f.label}${i + 1}`,
-          stroke: stageColour(i + 1, r.Ns),
+          stroke: colour,
           width: 1.5,
           dash: f.dashed ? [6, 4] : undefined,
           points: { show: false },
@@ -352,6 +357,7 @@ export class TimeFigure {
       view: { x: range(0, tLast), y: [ylo, yhi] },
       stageOf,
       familyOf,
+      colourOf,
     };
     const unitOf = new Map(def.families.map((f) => [f.quantity, shownUnit(seriesOf(r, f.quantity).unit)]));
     const describe = (u: uPlot, i: number, idx: number) => {
@@ -404,6 +410,7 @@ export class TimeFigure {
       b.textContent = String(n);
       b.title = n === Ns ? `Stage ${n} (reboiler)` : `Stage ${n}`;
       b.style.setProperty('--c', stageColour(n, Ns));
+      b.style.setProperty('--t', textOn(stageColour(n, Ns)));
       b.setAttribute('aria-pressed', 'true');
       b.addEventListener('click', () => this.toggleStage(n, b));
       chips.append(b);
@@ -466,7 +473,7 @@ export class TimeFigure {
       const lines: SvgLine[] = [];
       for (let i = 1; i < u.series.length; i++) {
         if (!u.series[i].show) continue;
-        lines.push({ xs: u.data[0] as number[], ys: u.data[i] as number[], colour: String(u.series[i].stroke), dashed: p.familyOf[i].dashed, label: String(u.series[i].label) });
+        lines.push({ xs: u.data[0] as number[], ys: u.data[i] as number[], colour: p.colourOf[i], dashed: p.familyOf[i].dashed, label: String(u.series[i].label) });
       }
       return svgPanel({
         title: p.def.title(this.mvc), xLabel: 'Time (s)', yLabel: p.def.yLabel(this.mvc),
@@ -483,7 +490,7 @@ export class TimeFigure {
     if (!this.run) return;
     await this.reveal();
     const { text, width, height } = this.svg();
-    const name = `${this.fileStem}_${this.def.name}.${kind}`;
+    const name = `${this.fileStem}${this.def.name}.${kind}`;
     if (kind === 'svg') download(name, text, 'image/svg+xml');
     else download(name, await svgToPng(text, width, height));
   }

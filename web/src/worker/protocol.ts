@@ -8,17 +8,17 @@ export type ToWorker =
       type: 'run';
       settings: RunSettings;
       intervention?: InterventionSettings;
+      /** The session the run continues (null: a new session). */
+      session: SessionState | null;
       /** Int32Array over shared memory: set to 1 to stop (when cross-origin isolated). */
       stopFlag?: SharedArrayBuffer;
       /** Stop once this simulated time, s, is reached (a re-run to a stopped run's time). */
       endTime?: number;
-    }
-  | { type: 'reset' };
+    };
 
 export type FromWorker =
   | { type: 'ready' }
   | { type: 'progress'; t: number }
   | { type: 'refused'; message: string }
   | { type: 'failed'; message: string }
-  | { type: 'result'; run: StoredRun; kept: string | null }
-  | { type: 'session'; session: SessionState };
+  | { type: 'result'; run: StoredRun; kept: string | null };

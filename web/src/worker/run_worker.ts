@@ -25,7 +25,7 @@ async function init(m: ToWorker & { type: 'init' }) {
   post({ type: 'ready' });
 }
 
-const store = RunStore.open<StoredRun>();
+const store = RunStore.open();
 
 // The replay's texts of every second are the end texts with other values:
 // each second is kept as one line of its texts (in the end texts' order),
@@ -56,6 +56,8 @@ function packSeries(r: RunReport): void {
 
 async function run(m: ToWorker & { type: 'run' }) {
   if (!core) throw new Error('The core module is not loaded');
+  if (m.session) core.restoreSession(m.session);
+  else core.resetSession();
   const stop = m.stopFlag ? new Int32Array(m.stopFlag) : null;
   let lastPost = 0;
   const result = core.run({
@@ -99,10 +101,6 @@ self.onmessage = async (e: MessageEvent<ToWorker>) => {
   try {
     if (m.type === 'init') await init(m);
     else if (m.type === 'run') await run(m);
-    else if (m.type === 'reset' && core) {
-      core.resetSession();
-      post({ type: 'session', session: core.sessionState() });
-    }
   } catch (err) {
     post({ type: 'failed', message: err instanceof Error ? err.message : String(err) });
   }

@@ -4,22 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "runs/run_session.h"
-#include "ui/refused_run_text.h"
+#include "session/run_pipeline.h"
 
 using namespace corvane;
-using corvane::ui::refused_run_text;
 
 namespace {
 
 // The line the page shows for settings the session refuses.
-QString refusal_for(const RunSettings& s, const RunSession& session) {
-    try {
-        session.check_settings(s);
-    } catch (const RunSettingsError& e) {
-        return refused_run_text(e.fault(), s, session);
-    }
-    return "accepted";
+std::string refusal_for(const RunSettings& s, const RunSession& session) {
+    const std::optional<RunRefused> refused = check_run_request(session, {s, std::nullopt});
+    return refused ? refused->text : "accepted";
 }
 
 }  // namespace
@@ -62,6 +56,6 @@ TEST(RefusedRunText, NamesTheInputToChange) {
         RunSettings s;
         RunSession session;
         c.arrange(s, session);
-        EXPECT_EQ(refusal_for(s, session).toStdString(), c.text);
+        EXPECT_EQ(refusal_for(s, session), c.text);
     }
 }

@@ -1,4 +1,4 @@
-#include "runs/page_texts.h"
+#include "texts/page_texts.h"
 
 #include <cmath>
 #include <cstring>

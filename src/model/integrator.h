@@ -30,9 +30,10 @@ struct IntegratorOptions {
 
 // Right-hand side: dydt = f(t, y), both arrays of the state's size.
 using OdeRhs = std::function<void(double t, const double* y, double* dydt)>;
-// Stop flag read after each accepted step, given the step's start time and
-// length (so that it may judge the step itself): 1 continue, 0 stop.
-using OdeStopFlag = std::function<int(double t, double step)>;
+// Asked after each accepted step, given the step's start time and length
+// (so that it may judge the step itself): true stops the integration at the
+// step's start.
+using OdeStop = std::function<bool(double t, double step)>;
 // Called after each accepted step with the time reached; returning false
 // stops the integration there (outputs up to that time are kept).
 using OdeProgress = std::function<bool(double t)>;
@@ -45,15 +46,26 @@ struct IntegrationResult {
     long rejected_steps = 0;
 };
 
-// Integrates from (t0, y0) towards t_end, producing the state at each of
-// `t_eval` (ascending, within [t0, t_end]) that the integration reaches.
-// The last states may take absolute tolerances of their own (a controller's
-// integral or lagged measurement next to the column's holdups and
-// compositions): of n states, state n - k + i takes last_atol[i] of k.
-IntegrationResult integrate_dopri5(const OdeRhs& rhs, const OdeStopFlag& stop_flag, std::vector<double> y0,
-                                   double t0, double t_end, const std::vector<double>& t_eval,
-                                   const IntegratorOptions& options = {}, const OdeProgress& progress = {},
-                                   const std::vector<double>& last_atol = {});
+// What to integrate: dydt = rhs(t, y) from (t0, y0) towards t_end, with the
+// state kept at each of `t_eval` (ascending, within [t0, t_end]) that the
+// integration reaches.
+struct OdeProblem {
+    OdeRhs rhs{};
+    OdeStop stop{};  // none: only the end, the progress or the integrator stop
+    std::vector<double> y0{};
+    double t0 = 0.0;
+    double t_end = 0.0;
+    std::vector<double> t_eval{};
+    IntegratorOptions options{};
+    OdeProgress progress{};
+    // The last states may take absolute tolerances of their own (a
+    // controller's integral or lagged measurement next to the column's
+    // holdups and compositions): of n states, state n - k + i takes
+    // last_atol[i] of k.
+    std::vector<double> last_atol{};
+};
+
+IntegrationResult integrate_dopri5(const OdeProblem& problem);
 
 // Whole seconds from t0 while below t_end: t0, t0 + 1, t0 + 2, ...
 std::vector<double> output_times(double t0, double t_end);

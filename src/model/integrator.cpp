@@ -1,4 +1,4 @@
-#include "runs/integrator.h"
+#include "model/integrator.h"
 
 #include <algorithm>
 #include <boost/numeric/odeint/stepper/runge_kutta_dopri5.hpp>
@@ -67,11 +67,15 @@ bool all_finite(const State& v) {
 
 }  // namespace
 
-IntegrationResult integrate_dopri5(const OdeRhs& rhs, const OdeStopFlag& stop_flag, std::vector<double> y0,
-                                   double t0, double t_end, const std::vector<double>& t_eval,
-                                   const IntegratorOptions& options, const OdeProgress& progress,
-                                   const std::vector<double>& last_atol) {
+IntegrationResult integrate_dopri5(const OdeProblem& problem) {
     namespace odeint = boost::numeric::odeint;
+    const OdeRhs& rhs = problem.rhs;
+    const std::vector<double>& y0 = problem.y0;
+    const double t0 = problem.t0;
+    const double t_end = problem.t_end;
+    const std::vector<double>& t_eval = problem.t_eval;
+    const IntegratorOptions& options = problem.options;
+    const std::vector<double>& last_atol = problem.last_atol;
     IntegrationResult result;
     const std::size_t n = y0.size();
     std::size_t next_out = 0;
@@ -89,7 +93,7 @@ IntegrationResult integrate_dopri5(const OdeRhs& rhs, const OdeStopFlag& stop_fl
     const auto system = [&rhs](const State& y, State& dydt, double t) { rhs(t, y.data(), dydt.data()); };
     odeint::runge_kutta_dopri5<State> stepper;
 
-    State y = std::move(y0), f(n), y_new(n), f_new(n), err(n), dense(n);
+    State y = y0, f(n), y_new(n), f_new(n), err(n), dense(n);
     double t = t0;
     rhs(t, y.data(), f.data());
     State atol(n, options.atol);
@@ -138,7 +142,7 @@ IntegrationResult integrate_dopri5(const OdeRhs& rhs, const OdeStopFlag& stop_fl
 
         // The stop flag does not depend on the time within the step: when it
         // falls during this step, the integration ends at the step's start.
-        if (stop_flag && stop_flag(t, step) == 0) {
+        if (problem.stop && problem.stop(t, step)) {
             result.reason = StopReason::StopFlag;
             return result;
         }
@@ -162,7 +166,7 @@ IntegrationResult integrate_dopri5(const OdeRhs& rhs, const OdeStopFlag& stop_fl
             result.reason = StopReason::Integrator;
             return result;
         }
-        if (progress && !progress(t)) {
+        if (problem.progress && !problem.progress(t)) {
             result.reason = StopReason::Cancelled;
             return result;
         }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runs/integrator.h"
+#include "model/integrator.h"
 
 namespace corvane {
 namespace {
@@ -34,7 +34,7 @@ TEST(Dopri5, ExponentialDecayWithinTolerance) {
         dy[1] = -2.0 * y[1];
     };
     const auto times = output_times(0, 11);
-    const IntegrationResult r = integrate_dopri5(rhs, {}, {1.0, 3.0}, 0, 11, times);
+    const IntegrationResult r = integrate_dopri5({.rhs = rhs, .y0 = {1.0, 3.0}, .t0 = 0, .t_end = 11, .t_eval = times});
     EXPECT_EQ(r.reason, StopReason::End);
     ASSERT_EQ(r.t.size(), 11u);
     for (std::size_t i = 0; i < r.t.size(); ++i) {
@@ -48,10 +48,10 @@ TEST(Dopri5, ExponentialDecayWithinTolerance) {
 
 TEST(Dopri5, StopFlagEndsTheIntegrationAtTheStartOfTheStep) {
     // The flag falls at the first evaluation past t = 4.3.
-    int flag = 1;
+    bool stop = false;
     double last_step_start = 0.0, t_prev_accepted = 0.0;
     const OdeRhs rhs = [&](double t, const double* y, double* dy) {
-        if (t > 4.3) flag = 0;
+        if (t > 4.3) stop = true;
         dy[0] = 0.1 * y[0];
     };
     const OdeProgress progress = [&](double t) {
@@ -59,7 +59,13 @@ TEST(Dopri5, StopFlagEndsTheIntegrationAtTheStartOfTheStep) {
         t_prev_accepted = t;
         return true;
     };
-    const IntegrationResult r = integrate_dopri5(rhs, [&](double, double) { return flag; }, {1.0}, 0, 20, output_times(0, 20), {}, progress);
+    const IntegrationResult r = integrate_dopri5({.rhs = rhs,
+                                                  .stop = [&](double, double) { return stop; },
+                                                  .y0 = {1.0},
+                                                  .t0 = 0,
+                                                  .t_end = 20,
+                                                  .t_eval = output_times(0, 20),
+                                                  .progress = progress});
     EXPECT_EQ(r.reason, StopReason::StopFlag);
     ASSERT_FALSE(r.t.empty());
     // Every kept output lies at or before the start of the step in which the flag fell.
@@ -71,13 +77,18 @@ TEST(Dopri5, StopFlagEndsTheIntegrationAtTheStartOfTheStep) {
 TEST(Dopri5, ProgressCanCancelAndNonFiniteStatesStop) {
     const OdeRhs grow = [](double, const double* y, double* dy) { dy[0] = y[0]; };
     const IntegrationResult cancelled =
-        integrate_dopri5(grow, {}, {1.0}, 0, 10, output_times(0, 10), {}, [](double t) { return t < 2.0; });
+        integrate_dopri5({.rhs = grow,
+                                            .y0 = {1.0},
+                                            .t0 = 0,
+                                            .t_end = 10,
+                                            .t_eval = output_times(0, 10),
+                                            .progress = [](double t) { return t < 2.0; }});
     EXPECT_EQ(cancelled.reason, StopReason::Cancelled);
     EXPECT_GE(cancelled.t.size(), 3u);
     EXPECT_LT(cancelled.t.size(), 10u);
 
     const OdeRhs blow_up = [](double t, const double*, double* dy) { dy[0] = t > 1.5 ? NAN : 1.0; };
-    const IntegrationResult broken = integrate_dopri5(blow_up, {}, {0.0}, 0, 10, output_times(0, 10));
+    const IntegrationResult broken = integrate_dopri5({.rhs = blow_up, .y0 = {0.0}, .t0 = 0, .t_end = 10, .t_eval = output_times(0, 10)});
     EXPECT_EQ(broken.reason, StopReason::Integrator);
     EXPECT_GE(broken.t.size(), 2u);
     for (const auto& row : broken.y) EXPECT_TRUE(std::isfinite(row[0]));

@@ -1,4 +1,4 @@
-#include "runs/help_texts.h"
+#include "texts/help_texts.h"
 
 #include <array>
 #include <cctype>

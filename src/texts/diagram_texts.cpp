@@ -1,4 +1,4 @@
-#include "runs/diagram_texts.h"
+#include "texts/diagram_texts.h"
 
 #include "runs/result_tables.h"
 
