@@ -145,7 +145,8 @@ DrumSumpRun prepare_drum_sump_run(const RunSettings& s, const ClosedLoopSettings
                                   const ClosedLoopReport* last, const std::vector<double>& last_P) {
     const BinarySystem& sys = system_by_name(s.system);
     DrumSumpRun run;
-    run.params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point(), {}, column_numerics(s.tolerance));
+    run.params =
+        column_parameters(sys, s.Ns, s.feed_tray, s.operating_point(), {}, column_numerics(s.tolerance));
     run.init = initial_state(sys, s.mode, runcounter, s.Ns, s.zF, run.params.geometry, steady);
     reset_solver_memory(mem, run.init.Po);
     mem.stalled_evaluations = 0;
