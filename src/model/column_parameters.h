@@ -2,10 +2,11 @@
 // Everything the state equations and the profile evaluation need to know
 // about one phase of a run: the bound system, the column, the feed (as
 // vectors over trays 1..Ns-1, zero except on the feed tray), the duty and
-// the tray geometry.
+// the tray geometry, and how its equations round.
 
 #include <vector>
 
+#include "model/column_numerics.h"
 #include "model/tray_geometry.h"
 #include "properties/component_data.h"
 
@@ -24,6 +25,7 @@ struct ColumnParameters {
     double zF = 0.15;           // feed composition
     double F = 0.0;             // feed flow, mol/s
     TrayGeometry geometry;
+    ColumnNumerics numerics;    // how the flow solves and the weir formula round
 };
 
 }  // namespace corvane

@@ -14,9 +14,6 @@ constexpr double kFallbackResidual = 1e-3;
 constexpr double kFinalResidual = 1e-2;
 constexpr double kFlowUpperBound = 20.0;  // mol/s, every L and V
 constexpr double kCondenserPressure = 760.0;  // mmHg
-// As in the built-in column's procedure: the lab column's hybrid solves
-// form Q explicitly, taller columns carry it implicitly.
-constexpr int kMostStagesWithExplicitQ = 7;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -165,7 +162,7 @@ FlowSolveResult DrumSumpFlowSolver::solve(double t, double* A) {
     options.ml = band_.lower;
     options.mu = band_.upper;
     options.pattern = &band_.pattern;
-    options.implicit_q = sys_.Ns() > kMostStagesWithExplicitQ;
+    options.implicit_q = hybrid_implicit_q(sys_.trays().parameters());
     for (int k = 0; k < n; ++k) x_band_[k] = A[band_.unknown[k]];
     result.hybrid =
         hybrid_

@@ -27,17 +27,22 @@ constexpr double kLargestPathStep = 0.5;
 constexpr double kSmallestPathStep = 1.0 / 64.0;
 constexpr int kMostPathSolves = 24;
 constexpr double kRoundingBelowZero = 1e-6;  // mol/s or mole fraction
-// The lab column's hybrid solves form Q explicitly, as hybrd does: its
-// results then stay where they were to the last bit, and the browser
-// edition, whose exp and pow differ from the desktop's in the last bit,
-// keeps within 1e-4 of the desktop's series (the everyday run's series
-// moves by 3e-3 when the reflux ratio moves by one unit in the last place,
-// so a change of rounding can take it anywhere within that). Taller columns
+// Unless the numerics carry Q implicitly at every height, the lab column's
+// hybrid solves form Q explicitly, as hybrd does: its results then stay where
+// they were to the last bit, and the browser edition, whose exp and pow differ
+// from the desktop's in the last bit, keeps within 1e-4 of the desktop's
+// series at the integrator's default tolerances (the everyday run's series
+// moves by 3e-3 when the reflux ratio moves by one unit in the last place, so
+// a change of rounding can take it anywhere within that). Taller columns
 // carry Q implicitly, where it saves most.
 constexpr int kMostStagesWithExplicitQ = 7;
 }  // namespace
 
 double round2(double t) { return std::round(t * 100.0) / 100.0; }
+
+bool hybrid_implicit_q(const ColumnParameters& p) {
+    return p.numerics.implicit_q_at_every_height || p.Ns > kMostStagesWithExplicitQ;
+}
 
 // ---------------------------------------------------------------------------
 // FlowSystem
@@ -50,7 +55,7 @@ FlowSystem::FlowSystem(const ColumnParameters& p)
       P(static_cast<std::size_t>(p.Ns), kCondenserPressure),
       p_(p),
       Ns_(p.Ns),
-      hyd_(*p.system, p.geometry),
+      hyd_(*p.system, p.geometry, p.numerics.weir_power_by_square_root),
       hL_(static_cast<std::size_t>(p.Ns)),
       HV_(static_cast<std::size_t>(p.Ns)),
       Lcal_(static_cast<std::size_t>(p.Ns - 1)),
@@ -322,7 +327,7 @@ BandedHybridSolver::Summary FlowSolver::hybrid_solve(BandedHybridSolver::Residua
     options.mu = band_.upper;
     options.factor = 100.0;
     options.pattern = &band_.pattern;
-    options.implicit_q = sys_.Ns() > kMostStagesWithExplicitQ;
+    options.implicit_q = hybrid_implicit_q(sys_.parameters());
     return hybrid_.solve(f, x_band_.data(), fvec_.data(), options);
 }
 

@@ -296,5 +296,9 @@ private:
 // t rounded to two decimals (to the nearest, halves away from zero).
 double round2(double t);
 
+// Whether a hybrid flow solve of the column carries Q implicitly: always
+// where its numerics say so, otherwise above the lab column's seven stages.
+bool hybrid_implicit_q(const ColumnParameters& p);
+
 
 }  // namespace corvane

@@ -14,8 +14,8 @@ constexpr double kPaPerAtm = 101325.0;
 constexpr double kMmHgPerAtm = 760.0;
 }  // namespace
 
-TrayHydraulics::TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geometry)
-    : sys_(sys), g_(geometry) {
+TrayHydraulics::TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geometry, bool weir_power_by_square_root)
+    : sys_(sys), g_(geometry), weir_power_by_square_root_(weir_power_by_square_root) {
     geometry_factor_ = std::pow(g_.FOA / 0.08, -0.2) * std::pow(g_.Dhole / 12.0, -0.1) *
                        std::pow((g_.Hweir + 5.0) / 55.0, 0.05);
     C_ = 501.0 + 439.0 * std::exp(-0.1378 * g_.Hweir);
@@ -91,7 +91,9 @@ WeirOutflow TrayHydraulics::weir_outflow(const TrayFroth& f) const {
     if (w.how < 0.0) {
         w.Lcal = 0.0;
     } else {
-        const double QL = std::pow(w.how / C_, 1.5) * (g_.Lw / 1000.0 * f.phiE);  // m3/s
+        const double h = w.how / C_;
+        const double h15 = weir_power_by_square_root_ ? h * std::sqrt(h) : std::pow(h, 1.5);
+        const double QL = h15 * (g_.Lw / 1000.0 * f.phiE);  // m3/s
         w.Lcal = QL * f.rouL / f.MWL;
     }
     return w;

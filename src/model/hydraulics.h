@@ -95,7 +95,9 @@ inline constexpr double kTopPressure = 760.0;
 
 class TrayHydraulics {
 public:
-    TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geometry);
+    // The weir formula's 1.5 power by pow, or as h * sqrt(h) when
+    // `weir_power_by_square_root` (ColumnNumerics).
+    TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geometry, bool weir_power_by_square_root = false);
 
     const BinarySystem& system() const { return sys_; }
     const TrayGeometry& geometry() const { return g_; }
@@ -148,6 +150,7 @@ private:
     double geometry_factor_;  // FOA, hole and weir terms of both transfer-unit correlations
     double C_;
     double Cv_;
+    bool weir_power_by_square_root_;
 };
 
 }  // namespace corvane

@@ -149,7 +149,8 @@ DrumSumpRun prepare_drum_sump_run(const RunSettings& s, const ClosedLoopSettings
                                   const ClosedLoopReport* last, const std::vector<double>& last_P) {
     const BinarySystem& sys = system_by_name(s.system);
     DrumSumpRun run;
-    run.params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
+    run.params =
+        column_parameters(sys, s.Ns, s.feed_tray, s.operating_point(), {}, column_numerics(s.tolerance));
     run.init = initial_state(sys, s.mode, runcounter, s.Ns, s.zF, run.params.geometry, steady);
     reset_solver_memory(mem, run.init.Po);
     mem.stalled_evaluations = 0;
@@ -302,7 +303,7 @@ DrumSumpPhaseOutput run_drum_sump_events(const DrumSumpRun& run, const RunSettin
         const double T_stage = stage_temperature(control, sys, y, s.Ns, mem.integration.P);
         for (; next < events.size() && events[next].t == t1; ++next)
             apply_event(events[next], op, control, y, s.Ns, T_stage);
-        params = column_parameters(sys, s.Ns, s.feed_tray, op, run.params.geometry);
+        params = column_parameters(sys, s.Ns, s.feed_tray, op, run.params.geometry, run.params.numerics);
         control.set.Qreb = params.Qreb;
         in.y0 = std::move(y);
         in.t0 = t1;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "model/column_numerics.h"
 #include "model/integration_monitor.h"
 #include "model/integrator.h"
 
@@ -91,5 +92,15 @@ inline StallRule stall_rule(IntegrationTolerance t) {
 // temperatures and flows belong to the column's own pressures, or starts
 // every second from the run's initial profile (As specified).
 constexpr bool evaluation_carries_pressure(IntegrationTolerance t) { return t == IntegrationTolerance::Precise; }
+
+// How the column's flow solves and weir formula round for the setting.
+// Precise takes the faster forms: its results move by less than their own
+// noise with them. As specified keeps the forms its results were made with
+// to the last bit: at the integrator's default tolerances a run is chaotic,
+// one rounding moves its series by far more than the browser edition's
+// comparison allows.
+constexpr ColumnNumerics column_numerics(IntegrationTolerance t) {
+    return t == IntegrationTolerance::Precise ? kFastNumerics : kLastBitNumerics;
+}
 
 }  // namespace corvane

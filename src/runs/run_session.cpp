@@ -137,7 +137,8 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     memory.previous_step = 0.0;
 
     const BinarySystem& sys = system_by_name(s.system);
-    const ColumnParameters params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
+    const ColumnParameters params =
+        column_parameters(sys, s.Ns, s.feed_tray, s.operating_point(), {}, column_numerics(s.tolerance));
     const InitialState init = initial_state(sys, s.mode, app.runcounter, s.Ns, s.zF, params.geometry, steady_profile);
     reset_solver_memory(memory, init.Po);
 
@@ -213,8 +214,10 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
     memory.previous_step = 0.0;
 
     const BinarySystem& sys = system_by_name(s.system);
-    const ColumnParameters params1 = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point());
-    const ColumnParameters params2 = column_parameters(sys, s.Ns, s.feed_tray, iv.after);
+    const ColumnParameters params1 =
+        column_parameters(sys, s.Ns, s.feed_tray, s.operating_point(), {}, column_numerics(s.tolerance));
+    const ColumnParameters params2 =
+        column_parameters(sys, s.Ns, s.feed_tray, iv.after, {}, column_numerics(s.tolerance));
     const InitialState init = initial_state(sys, s.mode, app.runcounter, s.Ns, s.zF, params1.geometry, steady_profile);
     reset_solver_memory(memory, init.Po);
 

@@ -21,7 +21,7 @@ FeedConversion convert_feed(const BinarySystem& sys, const OperatingPoint& op) {
 }
 
 ColumnParameters column_parameters(const BinarySystem& sys, int Ns, int nF, const OperatingPoint& op,
-                                   const TrayGeometry& geometry) {
+                                   const TrayGeometry& geometry, const ColumnNumerics& numerics) {
     if (Ns < 3 || nF < 1 || nF > Ns - 1) throw std::invalid_argument("feed tray outside trays 1..Ns-1");
     const FeedConversion feed = convert_feed(sys, op);
     ColumnParameters p;
@@ -41,6 +41,7 @@ ColumnParameters column_parameters(const BinarySystem& sys, int Ns, int nF, cons
     p.zF = op.zF;
     p.F = feed.F;
     p.geometry = geometry;
+    p.numerics = numerics;
     return p;
 }
 

@@ -29,7 +29,7 @@ FeedConversion convert_feed(const BinarySystem& sys, const OperatingPoint& op);
 
 // Column parameters of one phase: the feed enters tray nF alone.
 ColumnParameters column_parameters(const BinarySystem& sys, int Ns, int nF, const OperatingPoint& op,
-                                   const TrayGeometry& geometry = {});
+                                   const TrayGeometry& geometry = {}, const ColumnNumerics& numerics = {});
 
 // Holdup of clear liquid of height hcl (mm) on the active area, mol.
 double clear_liquid_holdup(const BinarySystem& sys, double x, double T, double hcl_mm, double Aactive);

@@ -78,6 +78,26 @@ TEST(TrayHydraulics, WeirCrestLimits) {
     EXPECT_GT(hyd.startup_weir_outflow({holdup_for(10.95), w.x, w.T, w.P}), 0.0);
 }
 
+// The weir formula's power as h * sqrt(h) gives pow's outflow to rounding,
+// from just over the crest to a deep crest, and no flow at or below it.
+TEST(TrayHydraulics, WeirPowerBySquareRootMatchesPowToRounding) {
+    const TrayHydraulics by_pow(ethanol_water_system, TrayGeometry{});
+    const TrayHydraulics by_root(ethanol_water_system, TrayGeometry{}, true);
+    const WorkedTray w;
+    const double rouL = LiqStreamDensity(ethanol_water_system, w.x, w.T);
+    const double MWL = calMW(ethanol_water_system, w.x) / 1000.0;
+    for (double hcl : {4.9, 5.0, 5.0001, 5.1, 7.3, 9.1059, 12.0, 25.0, 60.0}) {
+        SCOPED_TRACE(hcl);
+        const TrayFroth f = froth_of(hcl, 0.6, rouL, MWL);
+        const WeirOutflow a = by_pow.weir_outflow(f), b = by_root.weir_outflow(f);
+        EXPECT_EQ(a.how, b.how);
+        if (a.Lcal == 0.0)
+            EXPECT_EQ(b.Lcal, 0.0);
+        else
+            EXPECT_NEAR(b.Lcal, a.Lcal, 4e-16 * a.Lcal);
+    }
+}
+
 TEST(TrayHydraulics, NoFlowLimitsFollowIeeeArithmetic) {
     const TrayHydraulics hyd(ethanol_water_system, TrayGeometry{});
     const WorkedTray w;
