@@ -142,22 +142,8 @@ RunReport RunSession::compute_run(const RunSettings& s, const RunHooks& hooks) {
     const InitialState init = initial_state(sys, s.mode, app.runcounter, s.Ns, s.zF, params.geometry, steady_profile);
     reset_solver_memory(memory, init.Po);
 
-    PhaseTimes span = phase_times(0.0, s.end_time());
-    const PhaseInputs in{.params = &params,
-                         .mode = s.mode,
-                         .steady = steady_profile ? &*steady_profile : nullptr,
-                         .window = {},
-                         .y0 = init.state,
-                         .t0 = 0.0,
-                         .t_end = span.t_end,
-                         .times = std::move(span.times),
-                         .P_eval = init.Po,
-                         .integration = integrator_options(s.tolerance),
-                         .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
-                         .stall = stall_rule(s.tolerance)};
-    PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
+    PhaseOutput phase = run_span(s, params, {}, init.state, 0.0, s.end_time(), init.Po, hooks);
     if (phase.series.empty()) fail_without_result();
-    end_after_last_second(phase, s.end_time());
 
     RunReport r = new_report(s, sys, app.runcounter, params.F);
     r.stop_reason = phase.reason;
@@ -249,22 +235,7 @@ RunReport RunSession::compute_intervention_run(const RunSettings& s, const Inter
 // First phase: the page's settings up to the intervention time.
 PhaseOutput RunSession::run_before_intervention(const RunSettings& s, const ColumnParameters& params,
                                                 const InitialState& init, double t_I, const RunHooks& hooks) {
-    PhaseTimes span = phase_times(0.0, t_I);
-    const PhaseInputs in{.params = &params,
-                         .mode = s.mode,
-                         .steady = steady_profile ? &*steady_profile : nullptr,
-                         .window = {true, t_I},
-                         .y0 = init.state,
-                         .t0 = 0.0,
-                         .t_end = span.t_end,
-                         .times = std::move(span.times),
-                         .P_eval = init.Po,
-                         .integration = integrator_options(s.tolerance),
-                         .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
-                         .stall = stall_rule(s.tolerance)};
-    PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
-    end_after_last_second(phase, t_I);
-    return phase;
+    return run_span(s, params, {true, t_I}, init.state, 0.0, t_I, init.Po, hooks);
 }
 
 // Carry-over: warm starts, pressures and the state of the first phase's last
@@ -303,13 +274,21 @@ PhaseOutput RunSession::run_after_intervention(const RunSettings& s, const Colum
     p2.series.Ns = s.Ns;
     if (cancelled) return p2;
     memory.reset_monitor();
-    PhaseTimes span = phase_times(t2, s.end_time());
-    const PhaseInputs in{.params = &params2,
+    return run_span(s, params2, {true, t2}, std::move(y2), t2, s.end_time(), P_eval, hooks);
+}
+
+// One integration phase of the run from (t0, y0) to t_end, with the run's
+// integration settings and the kept seconds' rule for its end.
+PhaseOutput RunSession::run_span(const RunSettings& s, const ColumnParameters& params, InterventionWindow window,
+                                 std::vector<double> y0, double t0, double t_end, const std::vector<double>& P_eval,
+                                 const RunHooks& hooks) {
+    PhaseTimes span = phase_times(t0, t_end);
+    const PhaseInputs in{.params = &params,
                          .mode = s.mode,
                          .steady = steady_profile ? &*steady_profile : nullptr,
-                         .window = {true, t2},
-                         .y0 = std::move(y2),
-                         .t0 = t2,
+                         .window = window,
+                         .y0 = std::move(y0),
+                         .t0 = t0,
                          .t_end = span.t_end,
                          .times = std::move(span.times),
                          .P_eval = P_eval,
@@ -317,7 +296,7 @@ PhaseOutput RunSession::run_after_intervention(const RunSettings& s, const Colum
                          .carry_evaluation_pressure = evaluation_carries_pressure(s.tolerance),
                          .stall = stall_rule(s.tolerance)};
     PhaseOutput phase = run_phase(in, memory, hooks.console, hooks.progress);
-    end_after_last_second(phase, s.end_time());
+    end_after_last_second(phase, t_end);
     return phase;
 }
 

@@ -11,6 +11,7 @@
 
 #include "model/console.h"
 #include "model/integrator.h"
+#include "model/intervention_window.h"
 #include "model/solver_memory.h"
 #include "model/steady_profile.h"
 #include "runs/run_report.h"
@@ -119,6 +120,11 @@ private:
     PhaseOutput run_after_intervention(const RunSettings& s, const ColumnParameters& params2, std::vector<double> y2,
                                        double t2, const std::vector<double>& P_eval, bool cancelled,
                                        const RunHooks& hooks);
+    // One integration phase from (t0, y0) to t_end with the run's integration
+    // settings, its kept seconds ending as a run's do.
+    PhaseOutput run_span(const RunSettings& s, const ColumnParameters& params, InterventionWindow window,
+                         std::vector<double> y0, double t0, double t_end, const std::vector<double>& P_eval,
+                         const RunHooks& hooks);
 };
 
 // The stored 7Ns+2 steady profile of a series' last row, with reflux R * D.
