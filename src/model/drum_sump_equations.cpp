@@ -14,12 +14,7 @@ DrumSumpEquations::DrumSumpEquations(const ColumnParameters& p, const ColumnCont
       instant_(p, control, std::move(start_guess), std::move(console)),
       t_start_(t_start),
       stall_(stall) {
-    const auto N = static_cast<std::size_t>(p.Ns);
-    p_.zFm.resize(N - 1, 0.0);
-    p_.Fm.resize(N - 1, 0.0);
-    p_.hLF.resize(N - 1, 0.0);
-    mem_.integration.fit(p.Ns);
-    mem_.previous_holdups.reserve(N - 1);
+    size_for_integration(p_, mem_);
 }
 
 void drum_sump_balances(const ColumnParameters& p, const double* state, const double* A, const OperatingInputs& u,

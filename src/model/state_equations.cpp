@@ -8,14 +8,18 @@ StateEquations::StateEquations(const ColumnParameters& p, OperationMode mode, co
                                SolverMemory& mem, InterventionWindow window, ConsoleSink console,
                                StallRule stall)
     : p_(p), mem_(mem), window_(window), stall_(stall), instant_(p, mode, steady, std::move(console)) {
+    size_for_integration(p_, mem_);
+}
+
+void size_for_integration(ColumnParameters& p, SolverMemory& mem) {
     const auto N = static_cast<std::size_t>(p.Ns);
-    p_.zFm.resize(N - 1, 0.0);
-    p_.Fm.resize(N - 1, 0.0);
-    p_.hLF.resize(N - 1, 0.0);
+    p.zFm.resize(N - 1, 0.0);
+    p.Fm.resize(N - 1, 0.0);
+    p.hLF.resize(N - 1, 0.0);
     // Memory kept from a run of another column size: give every array this
     // column's size once, so that no evaluation reallocates.
-    mem_.integration.fit(p.Ns);
-    mem_.previous_holdups.reserve(N - 1);
+    mem.integration.fit(p.Ns);
+    mem.previous_holdups.reserve(N - 1);
 }
 
 void StateEquations::operator()(double t, const double* Var, double* dVar) {

@@ -95,4 +95,9 @@ private:
     long continuation_rescues_ = 0;
 };
 
+// Sizes a column's per-tray feed arrays (zero where no feed enters) and the
+// run's memory for an integration of this column, once before its first
+// evaluation. Both column layouts' state equations start with it.
+void size_for_integration(ColumnParameters& p, SolverMemory& mem);
+
 }  // namespace corvane
