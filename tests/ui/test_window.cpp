@@ -25,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include "batch/settings_file.h"
+#include "session/settings_file.h"
 #include "texts/help_texts.h"
 #include "runs/run_inputs.h"
 #include "ui/application_window.h"
@@ -342,11 +342,11 @@ TEST(SettingsFiles, EverySettingOfThePageRoundTripsThroughTheBatchProgramsScenar
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(
-            corvane::batch::settings_scenario_json({saved.run, saved.intervention})));
+            corvane::settings_scenario_json({saved.run, saved.intervention})));
     }
-    const auto read = corvane::batch::read_settings_file(path.toStdString());
-    ASSERT_EQ(corvane::batch::error_of(read), nullptr) << corvane::batch::error_of(read)->message;
-    const corvane::batch::BatchRun& run = std::get<corvane::batch::BatchRun>(read);
+    const auto read = corvane::read_settings_file(path.toStdString());
+    ASSERT_EQ(corvane::error_of(read), nullptr) << corvane::error_of(read)->message;
+    const corvane::BatchRun& run = std::get<corvane::BatchRun>(read);
 
     SimulationPage to(nullptr, nullptr);
     to.show();

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/option_error.h"
-#include "batch/run_keys.h"
+#include "session/option_error.h"
+#include "session/run_keys.h"
 #include "batch/session_options.h"
 
 namespace corvane::batch {

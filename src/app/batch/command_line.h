@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/option_error.h"
-#include "batch/run_keys.h"
+#include "session/option_error.h"
+#include "session/run_keys.h"
 #include "batch/session_options.h"
 #include "batch/step_test_options.h"
 

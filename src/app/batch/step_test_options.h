@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/option_error.h"
-#include "batch/run_keys.h"
+#include "session/option_error.h"
+#include "session/run_keys.h"
 #include "runs/step_test.h"
 
 namespace corvane::batch {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/option_error.h"
-#include "batch/run_keys.h"
+#include "session/option_error.h"
+#include "session/run_keys.h"
 #include "batch/study.h"
 
 namespace corvane::batch {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/option_error.h"
+#include "session/option_error.h"
 #include "batch/study_file.h"
 #include "batch/study_grid.h"
 #include "batch/study_runner.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/option_error.h"
+#include "session/option_error.h"
 #include "batch/files_module.h"
 #include "batch/study_grid.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/run_keys.h"
+#include "session/run_keys.h"
 #include "runs/closed_loop_scores.h"
 #include "runs/run_report.h"
 

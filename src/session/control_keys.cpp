@@ -1,9 +1,9 @@
-#include "batch/control_keys.h"
+#include "session/control_keys.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace corvane::batch {
+namespace corvane {
 
 namespace {
 
@@ -85,4 +85,4 @@ OptionCheck apply_control_number(const std::string& key, double v, RunSettings& 
     return std::nullopt;
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "batch/option_error.h"
-#include "batch/run_keys.h"
+#include "session/option_error.h"
+#include "session/run_keys.h"
 
-namespace corvane::batch {
+namespace corvane {
 
 // The scenario text of the run: its system, modes, name and integration
 // tolerance as the page writes them, every numeric input in the shortest text that reads back as
@@ -21,4 +21,4 @@ std::string settings_scenario_json(const BatchRun& run);
 // file holds other than one run.
 OptionResult<BatchRun> read_settings_file(const std::string& path);
 
-}  // namespace corvane::batch
+}  // namespace corvane

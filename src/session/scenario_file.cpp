@@ -1,12 +1,12 @@
-#include "batch/scenario_file.h"
+#include "session/scenario_file.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "batch/scenario_json.h"
+#include "session/scenario_json.h"
 
-namespace corvane::batch {
+namespace corvane {
 
 namespace {
 
@@ -71,4 +71,4 @@ OptionResult<std::vector<RunKeys>> read_scenario_file(const std::string& path) {
     return result;
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane

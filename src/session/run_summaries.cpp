@@ -1,4 +1,4 @@
-#include "batch/run_summaries.h"
+#include "session/run_summaries.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "runs/closed_loop_series.h"
 #include "runs/series_fields.h"
 
-namespace corvane::batch {
+namespace corvane {
 
 namespace {
 
@@ -181,4 +181,4 @@ std::string summary_json(const std::vector<std::string>& runs) {
     return o + "\n]}\n";
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane

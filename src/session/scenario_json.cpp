@@ -1,4 +1,4 @@
-#include "batch/scenario_json.h"
+#include "session/scenario_json.h"
 
 #include <cstddef>
 #include <iterator>
@@ -6,9 +6,9 @@
 #include <optional>
 #include <set>
 
-#include "batch/json_syntax_error.h"
+#include "session/json_syntax_error.h"
 
-namespace corvane::batch {
+namespace corvane {
 
 namespace {
 
@@ -180,4 +180,4 @@ OptionResult<std::vector<RunKeys>> scenario_runs(const std::string& text, const 
     return ScenarioReader(text, path).parse();
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane

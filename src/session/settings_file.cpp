@@ -1,13 +1,13 @@
-#include "batch/settings_file.h"
+#include "session/settings_file.h"
 
 #include <nlohmann/json.hpp>
 
-#include "batch/scenario_file.h"
+#include "session/scenario_file.h"
 #include "runs/control_inputs.h"
 #include "runs/run_events.h"
 #include "runs/run_inputs.h"
 
-namespace corvane::batch {
+namespace corvane {
 
 namespace {
 
@@ -68,4 +68,4 @@ OptionResult<BatchRun> read_settings_file(const std::string& path) {
     return build_run(keys.front(), nullptr);
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/option_error.h"
-#include "batch/run_keys.h"
+#include "session/option_error.h"
+#include "session/run_keys.h"
 
-namespace corvane::batch {
+namespace corvane {
 
 inline constexpr std::size_t kScenarioSizeLimit = 4u << 20;  // bytes
 inline constexpr int kScenarioDepthLimit = 32;               // nested arrays and objects
@@ -25,4 +25,4 @@ OptionResult<std::vector<RunKeys>> read_scenario_file(const std::string& path);
 // `limit` is passed.
 int json_nesting_depth(const std::string& text, int limit);
 
-}  // namespace corvane::batch
+}  // namespace corvane

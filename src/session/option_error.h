@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-namespace corvane::batch {
+namespace corvane {
 
 // A bad argument or scenario: the message names the option or key.
 struct OptionError {
@@ -27,4 +27,4 @@ const OptionError* error_of(const OptionResult<T>& result) {
     return std::get_if<OptionError>(&result);
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane

@@ -1,6 +1,6 @@
-#include "batch/run_keys.h"
+#include "session/run_keys.h"
 
-#include "batch/control_keys.h"
+#include "session/control_keys.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,7 +11,7 @@
 #include "runs/run_inputs.h"
 #include "runs/results_paths.h"
 
-namespace corvane::batch {
+namespace corvane {
 
 namespace {
 
@@ -267,4 +267,4 @@ void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedI
     visit({std::string(time.key), std::string(time.words), input_range(time.id, b, s.Ns, s.tt)}, iv.t_I);
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/option_error.h"
-#include "batch/run_keys.h"
+#include "session/option_error.h"
+#include "session/run_keys.h"
 
-namespace corvane::batch {
+namespace corvane {
 
 // The keys of every run in file order. A value is kept as the text it is
 // written with, as the command line gives it: a number as its digits, true,
@@ -18,4 +18,4 @@ namespace corvane::batch {
 // order that breaks the form. The error's message has no "--scenario: ".
 OptionResult<std::vector<RunKeys>> scenario_runs(const std::string& text, const std::string& path);
 
-}  // namespace corvane::batch
+}  // namespace corvane

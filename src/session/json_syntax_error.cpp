@@ -1,8 +1,8 @@
-#include "batch/json_syntax_error.h"
+#include "session/json_syntax_error.h"
 
 #include <algorithm>
 
-namespace corvane::batch {
+namespace corvane {
 
 namespace {
 
@@ -111,4 +111,4 @@ std::string json_syntax_error(const std::string& text, std::size_t bytes_read, c
     return "line " + std::to_string(line) + ": " + wording(text, last, parser_message);
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane
