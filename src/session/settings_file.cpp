@@ -42,11 +42,11 @@ void add_closed_loop_keys(const ClosedLoopSettings& c, Json& o) {
 std::string settings_scenario_json(const BatchRun& run) {
     const RunSettings& s = run.settings;
     Json o;
-    o["system"] = s.system;
-    o["sim-mode"] = std::string(to_string(s.sim_mode));
-    o["mode"] = std::string(to_string(s.mode));
+    o["system"] = std::string(system_by_name(s.system).key);
+    o["sim-mode"] = std::string(simulation_mode_key(s.sim_mode));
+    o["mode"] = std::string(operation_mode_key(s.mode));
     o["name"] = s.Sim_Name;
-    o["tolerance"] = std::string(to_string(s.tolerance));
+    o["tolerance"] = std::string(tolerance_key(s.tolerance));
     for (const InputDefinition& in : kInputDefinitions)
         if (is_run_setting(in.id)) o[std::string(in.key)] = number_of(in, setting_value(s, in.id));
     if (s.model == ColumnModel::DrumSump) add_closed_loop_keys(s.closed_loop, o);

@@ -11,9 +11,12 @@
 
 namespace corvane {
 
-// The scenario text of the run: its system, modes, name and integration
-// tolerance as the page writes them, every numeric input in the shortest text that reads back as
-// the same number, the intervention's time and after-values when it has one.
+// The scenario text of the run: its system, modes and integration tolerance
+// by their keys ("methanol-isopropanol", "design", "transient-from-default",
+// "precise"), its name, every numeric input in the shortest text that reads
+// back as the same number, the intervention's time and after-values when it
+// has one. A file written with the choices' texts, as the window wrote them
+// before, reads the same.
 std::string settings_scenario_json(const BatchRun& run);
 
 // The run a settings file holds, read and built as the batch program reads

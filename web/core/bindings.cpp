@@ -167,16 +167,8 @@ int count_of(const val& obj, const char* key, int lowest, int highest) {
     return static_cast<int>(v);
 }
 
-// A system by its window name or the batch program's short id.
-const BinarySystem* system_named(const std::string& name) {
-    if (name == "ethanol-water") return &ethanol_water_system;
-    if (name == "methanol-isopropanol") return &methanol_isopropanol_system;
-    return find_system(name);
-}
-
-std::string system_id(const BinarySystem& sys) {
-    return &sys == &methanol_isopropanol_system ? "methanol-isopropanol" : "ethanol-water";
-}
+// A system by its key or its window name.
+const BinarySystem* system_named(const std::string& name) { return find_system_keyed(name); }
 
 // ---------------------------------------------------------------- settings
 
@@ -200,13 +192,13 @@ PageSettings settings_of(const val& js) {
     }
     if (has(js, "simMode")) {
         const std::string sim_mode = text_or(js, "simMode", "");
-        const auto parsed = parse_simulation_mode(sim_mode);
+        const auto parsed = parse_simulation_mode_keyed(sim_mode);
         if (!parsed) throw_js_error("unknown simulation mode \"" + sim_mode + "\"");
         s.sim_mode = *parsed;
     }
     if (has(js, "mode")) {
         const std::string mode = text_or(js, "mode", "");
-        const auto parsed = parse_operation_mode(mode);
+        const auto parsed = parse_operation_mode_keyed(mode);
         if (!parsed) throw_js_error("unknown operation mode \"" + mode + "\"");
         s.mode = *parsed;
     }
@@ -300,10 +292,10 @@ val defaults_value(const SystemDefaults& d) {
 
 val systems() {
     val list = val::array();
-    for (const BinarySystem* sys : {&ethanol_water_system, &methanol_isopropanol_system}) {
+    for (const BinarySystem* sys : kSystems) {
         val o = val::object();
         o.set("name", std::string(sys->name));
-        o.set("id", system_id(*sys));
+        o.set("id", std::string(sys->key));
         o.set("lightComponent", std::string(sys->Sys_para.MVC));
         o.set("defaults", defaults_value(system_defaults(*sys)));
         list.call<void>("push", o);
@@ -401,7 +393,7 @@ val input_table(const std::string& sim_mode_text, const std::string& system, dou
     if (!(std::abs(stages) < 1e6)) throw_js_error("the number of stages must be a number");
     const BinarySystem* sys = system_named(system);
     if (!sys) throw_js_error("unknown binary system \"" + system + "\"");
-    const std::optional<SimulationMode> sim_mode = parse_simulation_mode(sim_mode_text);
+    const std::optional<SimulationMode> sim_mode = parse_simulation_mode_keyed(sim_mode_text);
     if (!sim_mode) throw_js_error("unknown simulation mode \"" + sim_mode_text + "\"");
     const InputBounds b = input_bounds(*sim_mode, *sys);
     const SystemDefaults& d = system_defaults(*sys);
@@ -450,7 +442,7 @@ val start_settings() { return settings_value(RunSettings{}); }
 // sessionState(); none before any run), and what that fixes of the page's
 // settings: the core's rule (runs/run_start.h), the page's locks its own.
 val start_fixes_value(const std::string& mode_text, const val& js_session) {
-    const std::optional<OperationMode> mode = parse_operation_mode(mode_text);
+    const std::optional<OperationMode> mode = parse_operation_mode_keyed(mode_text);
     if (!mode) throw_js_error("unknown operation mode \"" + mode_text + "\"");
     int completed_runs = 0;
     std::optional<RunSettings> last_run;
@@ -550,7 +542,7 @@ val stop_keys() {
 
 // What a run's downloads are named from: the saved files' own stem.
 std::string run_file_stem_of(const std::string& name, int run_number, const std::string& mode) {
-    const std::optional<OperationMode> m = parse_operation_mode(mode);
+    const std::optional<OperationMode> m = parse_operation_mode_keyed(mode);
     if (!m) throw_js_error("\"" + mode + "\" is not an operation mode");
     return run_file_stem("", name, run_number, *m);
 }
