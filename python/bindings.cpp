@@ -127,12 +127,7 @@ struct Report {
     // "trays" or "scalar"), in the order of the written series.
     std::vector<std::tuple<std::string, std::string, std::string>> fields() const {
         std::vector<std::tuple<std::string, std::string, std::string>> out;
-        for (const SeriesField& f : kSeriesFields) {
-            const char* extent = f.extent == SeriesExtent::stages ? "stages"
-                                 : f.extent == SeriesExtent::trays ? "trays"
-                                                                   : "scalar";
-            out.emplace_back(f.name, f.unit, extent);
-        }
+        for (const SeriesField& f : kSeriesFields) out.emplace_back(f.name, f.unit, series_extent_key(f.extent));
         return out;
     }
 

@@ -39,7 +39,7 @@ void add_closed_loop_keys(const ClosedLoopSettings& c, Json& o) {
 
 }  // namespace
 
-std::string settings_scenario_json(const BatchRun& run) {
+Json settings_keys(const BatchRun& run) {
     const RunSettings& s = run.settings;
     Json o;
     o["system"] = std::string(system_by_name(s.system).key);
@@ -55,8 +55,10 @@ std::string settings_scenario_json(const BatchRun& run) {
         for (const InputDefinition& in : kInputDefinitions)
             if (in.operating) o["after-" + std::string(in.key)] = run.intervention->after.*in.operating;
     }
-    return Json::array({o}).dump(2) + "\n";
+    return o;
 }
+
+std::string settings_scenario_json(const BatchRun& run) { return Json::array({settings_keys(run)}).dump(2) + "\n"; }
 
 OptionResult<BatchRun> read_settings_file(const std::string& path) {
     const auto runs = read_scenario_file(path);

@@ -315,6 +315,27 @@ val operation_modes() {
     return list;
 }
 
+// The keys of the simulation and operation modes beside the texts the page
+// shows, in the window's order: a link or a file names a mode by its key.
+template <class Mode, std::size_t N, class Key>
+val keyed_choices(const Mode (&modes)[N], Key key) {
+    val list = val::array();
+    for (Mode m : modes) {
+        val o = val::object();
+        o.set("key", std::string(key(m)));
+        o.set("text", std::string(to_string(m)));
+        list.call<void>("push", o);
+    }
+    return list;
+}
+
+val choice_keys() {
+    val o = val::object();
+    o.set("simModes", keyed_choices(kSimulationModes, simulation_mode_key));
+    o.set("operationModes", keyed_choices(kOperationModes, operation_mode_key));
+    return o;
+}
+
 // The integration tolerances in the window's menu order: the key a run
 // takes, the text the window shows, and the line a run's information shows.
 val integration_tolerances() {
@@ -957,6 +978,7 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("simModes", &sim_modes);
     emscripten::function("operationModes", &operation_modes);
     emscripten::function("integrationTolerances", &integration_tolerances);
+    emscripten::function("choiceKeys", &choice_keys);
     emscripten::function("inputTableRaw", &input_table_raw);
     emscripten::function("startSettings", &start_settings);
     emscripten::function("startFixesRaw", &start_fixes_raw);

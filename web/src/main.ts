@@ -41,6 +41,9 @@ const el = <K extends keyof HTMLElementTagNameMap>(tag: K, cls?: string, text?: 
   if (text !== undefined) e.textContent = text;
   return e;
 };
+// The text of the choice a link or kept settings name by its key or its text.
+const shownChoice = <T extends string>(choices: { key: string; text: T }[], given: string | undefined): T | undefined =>
+  given === undefined ? undefined : (choices.find((c) => c.key === given)?.text ?? (given as T));
 const button = (text: string, onClick: () => void, cls?: string) => {
   const b = el('button', cls, text);
   b.type = 'button';
@@ -429,7 +432,8 @@ class Page {
     const system = s.system === undefined ? undefined : this.systems.find((x) => x.name === s.system || x.id === s.system);
     if (s.system !== undefined && !system) messages.push(`Binary Distillation System: no system "${s.system}"`);
     if (system) this.system.set(system.name);
-    if (s.simMode !== undefined && this.simMode.has(s.simMode)) this.simMode.set(s.simMode);
+    const simMode = shownChoice(this.core.choiceKeys().simModes, s.simMode);
+    if (simMode !== undefined && this.simMode.has(simMode)) this.simMode.set(simMode);
     else if (s.simMode !== undefined) messages.push(`Simulation Mode: no mode "${s.simMode}"`);
     this.rebound();
     if (s.tolerance !== undefined) {
@@ -456,8 +460,9 @@ class Page {
       this.togglePanel();
     }
     if (s.intervention) for (const [key, input] of this.after) put(input, s.intervention[key]);
-    if (s.mode !== undefined && this.opMode.has(s.mode)) {
-      this.opMode.set(s.mode);
+    const mode = shownChoice(this.core.choiceKeys().operationModes, s.mode);
+    if (mode !== undefined && this.opMode.has(mode)) {
+      this.opMode.set(mode);
       this.changeOpMode(this.opMode.value);
     } else if (s.mode !== undefined) messages.push(`Operation Mode: no mode "${s.mode}"`);
     if (s.tab !== undefined) this.tabs.select(Math.min(Math.max(0, s.tab), 2));
@@ -479,7 +484,11 @@ class Page {
 
   private async copyLink(): Promise<void> {
     const system = this.systems.find((x) => x.name === this.system.value)!;
-    const link = settingsLink(this.capture(), system.id, this.runOnOpen.checked);
+    const keys = this.core.choiceKeys();
+    const keyOf = (choices: { key: string; text: string }[], text: string) => choices.find((c) => c.text === text)!.key;
+    const link = settingsLink(this.capture(), {
+      system: system.id, simMode: keyOf(keys.simModes, this.simMode.value), mode: keyOf(keys.operationModes, this.opMode.value),
+    }, this.runOnOpen.checked);
     this.linkField.value = link;
     this.linkField.hidden = false;
     try {

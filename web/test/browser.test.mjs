@@ -814,7 +814,13 @@ test('a settings link carries every setting to a fresh page, checked as typed va
   assert.equal(want.entries['after-reflux'], '3');
   await page.getByRole('button', { name: 'Copy link' }).click();
   const link = await page.locator('input.share-link').inputValue();
-  assert.match(link, /#system=methanol-isopropanol&/);
+  // The link's entries are the run keys of a settings file and of corvane-batch --scenario, the choices by their keys.
+  const linkKeys = Object.fromEntries(new URLSearchParams(new URL(link).hash.slice(1)));
+  assert.deepEqual(linkKeys, {
+    system: 'methanol-isopropanol', 'sim-mode': 'design', mode: 'startup', tolerance: 'precise', name: 'Lab_3',
+    'feed-flow': '120', zf: '0.5', 'feed-temp': '30', 'feed-tray': '8', 'reboiler-power': '30', reflux: '2.2', 'reboiler-eff': '58', stages: '12', time: '3',
+    'intervene-at': '90', 'after-feed-flow': '150', 'after-zf': '0.4', 'after-feed-temp': '35', 'after-reboiler-power': '28', 'after-reflux': '3', 'after-reboiler-eff': '52',
+  });
   await page.close();
 
   // Opened where nothing is kept: the same settings.
@@ -863,6 +869,25 @@ test('a settings link carries every setting to a fresh page, checked as typed va
   assert.equal(run.intervention, 90);
   assert.deepEqual(ran.errors, []);
   await ran.close();
+  // The same keys as the batch program's scenario: the same run.
+  const { runs: [batchRun] } = native([linkKeys]);
+  assert.equal(batchRun.system, 'Methanol-Isopropanol System');
+  assert.equal(batchRun.sim_mode, 'Design Simulation');
+  assert.equal(batchRun.stages, 12);
+  assert.equal(batchRun.t_intervention, 90);
+  for (const q of ['xD', 'D', 'xB', 'B', 'lastTime']) close(run[q], q === 'lastTime' ? batchRun.t_last : batchRun[q], q);
+
+  // A link written before the choices had keys (the modes by their texts, the panel by "intervention=1") opens the same settings.
+  const old = new URLSearchParams();
+  for (const [k, v] of Object.entries(linkKeys)) if (k !== 'sim-mode') old.set(k, v);
+  old.set('sim', 'Design Simulation');
+  old.set('mode', 'Startup');
+  old.set('intervention', '1');
+  const oldLink = new URL(link);
+  oldLink.hash = old.toString();
+  const openedOld = await fresh(oldLink.href);
+  assert.deepEqual(await state(openedOld), want);
+  await openedOld.close();
 });
 
 test('after a first visit the page opens and runs offline; a new version says so and waits for the run', async () => {

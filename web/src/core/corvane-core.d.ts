@@ -351,6 +351,8 @@ export interface CorvaneCore {
   simModes(): SimMode[];
   /** The operation modes, in the window's order. */
   operationModes(): OperationMode[];
+  /** The modes' keys ("lab", "transient-from-default") beside the texts shown, in the window's order: links name a mode by its key. */
+  choiceKeys(): { simModes: { key: string; text: SimMode }[]; operationModes: { key: string; text: OperationMode }[] };
   /** The integration tolerances in the window's menu order, and the setting's caption ("Integration tolerance"). */
   integrationTolerances(): { caption: string; choices: ToleranceChoice[] };
   /** The inputs' captions, bounds and defaults; `stages` bounds the feed tray, `time` (min) the intervention time. */
