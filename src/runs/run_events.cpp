@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "model/drum_sump_layout.h"
+#include "portable/number_bits.h"
 #include "runs/input_number.h"
 
 namespace corvane {
@@ -62,10 +62,11 @@ std::string in_quotes(std::string_view text) {
     return q;
 }
 
+// The shortest text that reads back as v: an event written and read again
+// is the same event, and 0.2 is written as it was typed.
 std::string number_text(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
+    char buf[40];
+    return std::string(buf, portable::shortest_chars(buf, buf + sizeof buf, v));
 }
 
 }  // namespace

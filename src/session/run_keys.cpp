@@ -3,10 +3,10 @@
 #include "session/control_keys.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "portable/number_bits.h"
 #include "runs/input_bounds.h"
 #include "runs/run_inputs.h"
 #include "runs/results_paths.h"
@@ -58,8 +58,7 @@ std::optional<double> parse_number(const std::string& text) {
     const char* first = text.data();
     const char* last = first + text.size();
     if (first != last && *first == '+') ++first;
-    const auto res = std::from_chars(first, last, v);
-    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(v)) return std::nullopt;
+    if (!portable::read_double(first, last, v) || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

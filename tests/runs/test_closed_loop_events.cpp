@@ -45,8 +45,7 @@ TEST(RunEvents, ReadInTimeOrderAndWrittenBackAsRead) {
     EXPECT_EQ(e[2].target, EventTarget::automatic);
     EXPECT_EQ(e[3].loop, LoopName::temperature);
     const std::string text = events_text(e);
-    EXPECT_EQ(text, "60 feed-composition 0.20000000000000001; 300 drum manual; 300 drum automatic; 900 temperature "
-                    "set-point 86.5");
+    EXPECT_EQ(text, "60 feed-composition 0.2; 300 drum manual; 300 drum automatic; 900 temperature set-point 86.5");
     EXPECT_EQ(events_text(events(text)), text);
 }
 

@@ -303,6 +303,27 @@ TEST(ApplicationWindow, TheHelpMenuOpensTheFiguresPageAndTheUserGuide) {
     EXPECT_FALSE(text->loadResource(QTextDocument::ImageResource, QUrl("images/window.png")).isNull());
 }
 
+// The settings files every front end shares (tests/settings/): each one
+// opened on the window's page and saved again is the same file, byte for
+// byte. corvane-batch --scenario runs them as they are (test_batch_program),
+// and the web page's link carries every key of the first (web/test).
+TEST(SettingsFiles, TheSharedSettingsFilesOpenAndSaveUnchangedOnThePage) {
+    for (const char* name : {"every_setting.json", "every_closed_loop_setting.json"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(CORVANE_SETTINGS_DIR "/") + name;
+        const auto read = corvane::read_settings_file(path);
+        ASSERT_EQ(corvane::error_of(read), nullptr) << corvane::error_of(read)->message;
+        const corvane::BatchRun& run = std::get<corvane::BatchRun>(read);
+        SimulationPage page(nullptr, nullptr);
+        page.show();
+        page.controller().type_settings({run.settings, run.intervention});
+        const PageController::PageSettings saved = page.controller().settings_to_save();
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(corvane::settings_scenario_json({saved.run, saved.intervention}), file.readAll().toStdString());
+    }
+}
+
 // A settings file round-trips every setting of the page and its
 // intervention: saved from one page as the batch program's scenario, read
 // as "corvane-batch --scenario" reads it, and typed into a fresh page.

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -34,7 +36,10 @@
 #include "runs/run_tables.h"
 #include "runs/series_csv.h"
 #include "runs/series_fields.h"
+#include "session/run_keys.h"
 #include "session/run_pipeline.h"
+#include "session/run_summaries.h"
+#include "session/settings_file.h"
 #include "texts/diagram_texts.h"
 #include "texts/help_texts.h"
 #include "texts/page_texts.h"
@@ -170,113 +175,150 @@ int count_of(const val& obj, const char* key, int lowest, int highest) {
 // A system by its key or its window name.
 const BinarySystem* system_named(const std::string& name) { return find_system_keyed(name); }
 
-// ---------------------------------------------------------------- settings
+// ---------------------------------------------------------------- keys and values
 
-// A run's settings as the page hands them over, with the refusal of the
-// first value that is not a number or lies outside the bounds the window
-// holds its input to (the core's bounds, in the core's order and words);
-// empty when every value is within them. A value refused is not taken.
-struct PageSettings {
-    RunSettings settings;
-    std::string outside;
-};
-
-PageSettings settings_of(const val& js) {
-    PageSettings page;
-    RunSettings& s = page.settings;  // the page's start values
-    s.Sim_Name = text_or(js, "name", s.Sim_Name);
-    if (has(js, "system")) {
-        const std::string given = text_or(js, "system", "");
-        const BinarySystem* sys = system_named(given);
-        s.system = sys ? std::string(sys->name) : given;  // an unknown name is refused by the core
-    }
-    if (has(js, "simMode")) {
-        const std::string sim_mode = text_or(js, "simMode", "");
-        const auto parsed = parse_simulation_mode_keyed(sim_mode);
-        if (!parsed) throw_js_error("unknown simulation mode \"" + sim_mode + "\"");
-        s.sim_mode = *parsed;
-    }
-    if (has(js, "mode")) {
-        const std::string mode = text_or(js, "mode", "");
-        const auto parsed = parse_operation_mode_keyed(mode);
-        if (!parsed) throw_js_error("unknown operation mode \"" + mode + "\"");
-        s.mode = *parsed;
-    }
-    if (has(js, "tolerance")) {
-        const std::string tolerance = text_or(js, "tolerance", "");
-        const auto parsed = parse_integration_tolerance(tolerance);
-        if (!parsed) throw_js_error("unknown integration tolerance \"" + tolerance + "\"");
-        s.tolerance = *parsed;
-    }
-    const BinarySystem* sys = find_system(s.system);
-    for (const PageInput id : kBoundsCheckOrder) {
-        const InputDefinition& in = input_definition(id);
-        const double v = number_or(js, std::string(in.field).c_str(), setting_value(s, id));
-        const Range range = sys ? input_range(id, input_bounds(s.sim_mode, *sys), s.Ns, s.tt) : Range{-INFINITY, INFINITY};
-        // A feed tray beyond the column is the core's own refusal ("Does Not Fit").
-        const bool core_refuses = id == PageInput::feed_tray && std::isfinite(v) && std::abs(v) < 1e6 &&
-                                  (std::trunc(v) < 1 || std::trunc(v) > s.Ns - 1);
-        const bool within = std::isfinite(v) && (core_refuses || range.contains(v));
-        if (!within) {
-            // Not taken: a whole value outside any count is never converted.
-            if (page.outside.empty() && sys)
-                page.outside = value_outside_bounds_text(page_input_caption(id, *sys), range, v, false);
-            continue;
+// A map of the run codec as a JavaScript object; a number that is not
+// finite is null, as the batch program's summary writes it.
+val value_of(const nlohmann::ordered_json& j) {
+    switch (j.type()) {
+        case nlohmann::ordered_json::value_t::boolean: return val(j.get<bool>());
+        case nlohmann::ordered_json::value_t::number_integer:
+        case nlohmann::ordered_json::value_t::number_unsigned:
+        case nlohmann::ordered_json::value_t::number_float: {
+            const double v = j.get<double>();
+            return std::isfinite(v) ? val(v) : val::null();
         }
-        set_setting_value(s, id, std::clamp(v, -1e6, 1e6));
+        case nlohmann::ordered_json::value_t::string: return val(j.get<std::string>());
+        case nlohmann::ordered_json::value_t::array: {
+            val list = val::array();
+            for (const auto& element : j) list.call<void>("push", value_of(element));
+            return list;
+        }
+        case nlohmann::ordered_json::value_t::object: {
+            val o = val::object();
+            for (const auto& [key, member] : j.items()) o.set(key, value_of(member));
+            return o;
+        }
+        default: return val::null();
     }
-    return page;
 }
 
-// An intervention as the page hands it over (none without one), with the
-// refusal of its first value outside its bounds, as for the settings.
-struct PageIntervention {
-    std::optional<InterventionSettings> intervention;
+// ---------------------------------------------------------------- settings
+
+// A run as the page hands it over: its settings under the run keys of the
+// batch program and of settings files ("system", "sim-mode", "mode",
+// "tolerance", "name", "feed-flow", ...; numbers as numbers, the choices by
+// their keys or texts), read by the run codec with its checks. The
+// intervention's keys ("intervene-at", "after-reflux", ...) among them make a
+// run with an intervention. `outside` is the refusal of the first value that
+// is not a number or lies outside the bounds the window holds its input to
+// (the core's bounds, in the core's order and words), `intervention_outside`
+// the intervention panel's; a value refused is not taken. The name is the
+// window's to check, with its own words, when the run is asked for.
+struct PageRun {
+    BatchRun run;
     std::string outside;
+    std::string intervention_outside;
 };
 
-PageIntervention intervention_of(const val& js, const RunSettings& s) {
-    PageIntervention page;
-    if (js.isUndefined() || js.isNull()) return page;
-    InterventionSettings iv;
-    const BinarySystem* sys = find_system(s.system);
+// The keys given, the texts apart from the numbers.
+struct GivenKeys {
+    RunKeys texts;
+    NumberKeys numbers;
+    std::optional<std::string> name;
+};
+
+GivenKeys given_keys(const val& js) {
+    GivenKeys given;
+    if (js.isUndefined() || js.isNull()) return given;
+    if (type_of(js) != "object") throw_js_error("the settings must be an object of run keys, not a " + type_of(js));
+    const val keys = val::global("Object").call<val>("keys", js);
+    const auto n = keys["length"].as<unsigned>();
+    for (unsigned i = 0; i < n; ++i) {
+        const std::string key = keys[i].as<std::string>();
+        if (!has(js, key.c_str())) continue;
+        if (!is_run_key(key)) throw_js_error("\"" + key + "\" is not a run key");
+        if (key == "name") given.name = text_or(js, "name", "");
+        else if (takes_text(key)) given.texts[key] = text_or(js, key.c_str(), "");
+        else given.numbers[key] = number_or(js, key.c_str(), NAN);
+    }
+    return given;
+}
+
+template <class T>
+T built_or_thrown(OptionResult<T> result) {
+    if (const OptionError* err = error_of(result)) throw_js_error(err->message);
+    return std::get<T>(std::move(result));
+}
+
+// Takes the given value of input `in` when it is within `range`, else drops
+// it and keeps the refusal (the first one only) in `outside`.
+bool take_within(NumberKeys& numbers, const std::string& key, const Range& range, bool core_refuses,
+                 const std::function<std::string(double)>& refusal, std::string& outside) {
+    const auto given = numbers.find(key);
+    if (given == numbers.end()) return false;
+    const double v = given->second;
+    if (std::isfinite(v) && (core_refuses || range.contains(v))) return true;
+    if (outside.empty()) outside = refusal(v);
+    numbers.erase(given);
+    return false;
+}
+
+PageRun page_run_of(const val& js) {
+    GivenKeys given = given_keys(js);
+    // The choices first: the bounds follow the system and the simulation mode.
+    RunSettings s = built_or_thrown(build_run(given.texts, nullptr)).settings;
+    const BinarySystem& sys = system_by_name(s.system);
+    const InputBounds bounds = input_bounds(s.sim_mode, sys);
+    PageRun page;
+    for (const PageInput id : kBoundsCheckOrder) {
+        const InputDefinition& in = input_definition(id);
+        const std::string key(in.key);
+        const Range range = input_range(id, bounds, s.Ns, s.tt);
+        const auto v = given.numbers.find(key);
+        // A feed tray beyond the column is the core's own refusal ("Does Not Fit").
+        const bool core_refuses = id == PageInput::feed_tray && v != given.numbers.end() && std::isfinite(v->second) &&
+                                  std::abs(v->second) < 1e6 &&
+                                  (std::trunc(v->second) < 1 || std::trunc(v->second) > s.Ns - 1);
+        const auto refusal = [&](double x) { return value_outside_bounds_text(page_input_caption(id, sys), range, x, false); };
+        if (!take_within(given.numbers, key, range, core_refuses, refusal, page.outside)) continue;
+        // A whole value is taken by its whole part, as the window's input holds it.
+        double& taken = given.numbers[key];
+        taken = std::clamp(taken, -1e6, 1e6);
+        if (in.whole) taken = std::trunc(taken);
+        set_setting_value(s, id, taken);
+    }
+    // The intervention's after-values share the operating values' bounds; its
+    // time outside the run is the core's own refusal, one that is no number
+    // refused here.
+    const InputDefinition& time = input_definition(PageInput::intervention_time);
+    const std::string time_key(time.key);
+    std::optional<double> at;
+    if (const auto t = given.numbers.find(time_key); t != given.numbers.end()) {
+        at = t->second;
+        t->second = 0.0;  // the codec reads only finite numbers; the time given is set below
+    }
     for (const PageInput id : kBoundsCheckOrder) {
         const InputDefinition& in = input_definition(id);
         if (!in.operating) continue;
-        const double v = number_or(js, std::string(in.field).c_str(), 0.0);
-        iv.after.*in.operating = v;
-        if (!sys || !page.outside.empty()) continue;
-        const Range range = input_range(id, input_bounds(s.sim_mode, *sys), s.Ns, s.tt);
-        if (!range.contains(v))
-            page.outside = value_outside_bounds_text(intervention_input_caption(id, *sys, s.sim_mode), range, v, true);
+        const Range range = input_range(id, bounds, s.Ns, s.tt);
+        const auto refusal = [&](double x) {
+            return value_outside_bounds_text(intervention_input_caption(id, sys, s.sim_mode), range, x, true);
+        };
+        take_within(given.numbers, "after-" + std::string(in.key), range, false, refusal, page.intervention_outside);
     }
-    const InputDefinition& time = input_definition(PageInput::intervention_time);
-    iv.t_I = number_or(js, std::string(time.field).c_str(), iv.t_I);
-    // A time outside the run is the core's own refusal; one that is no number is refused here.
-    if (page.outside.empty() && std::isnan(iv.t_I) && sys)
-        page.outside = value_outside_bounds_text(intervention_input_caption(time.id, *sys, s.sim_mode),
-                                                 InputBounds::intervention_time(s.tt), iv.t_I, false);
-    page.intervention = iv;
+    if (at && std::isnan(*at) && page.intervention_outside.empty())
+        page.intervention_outside = value_outside_bounds_text(intervention_input_caption(time.id, sys, s.sim_mode),
+                                                              InputBounds::intervention_time(s.tt), *at, false);
+    page.run = built_or_thrown(build_run(given.texts, nullptr, given.numbers));
+    if (given.name) page.run.settings.Sim_Name = *given.name;
+    if (page.run.intervention && at) page.run.intervention->t_I = *at;
     return page;
 }
 
-val settings_value(const RunSettings& s) {
-    val o = val::object();
-    o.set("name", s.Sim_Name);
-    o.set("system", s.system);
-    o.set("simMode", std::string(to_string(s.sim_mode)));
-    o.set("mode", std::string(to_string(s.mode)));
-    o.set("tolerance", std::string(tolerance_key(s.tolerance)));
-    for (const InputDefinition& in : kInputDefinitions)
-        if (is_run_setting(in.id)) o.set(std::string(in.field), setting_value(s, in.id));
-    return o;
-}
-
-val operating_value(const OperatingPoint& op) {
-    val o = val::object();
-    for (const InputDefinition& in : kInputDefinitions)
-        if (in.operating) o.set(std::string(in.field), op.*in.operating);
-    return o;
+// A run's settings (and its intervention's) as the page hands them over.
+val settings_value(const RunSettings& s, const std::optional<InterventionSettings>& iv = std::nullopt) {
+    return value_of(settings_keys({s, iv}));
 }
 
 // ---------------------------------------------------------------- systems and inputs
@@ -286,7 +328,7 @@ val defaults_value(const SystemDefaults& d) {
     val o = val::object();
     for (const InputDefinition& in : kInputDefinitions)
         if (is_run_setting(in.id) && in.id != PageInput::simulation_time)
-            o.set(std::string(in.field), input_default(in.id, d));
+            o.set(std::string(in.key), input_default(in.id, d));
     return o;
 }
 
@@ -457,6 +499,12 @@ val input_table(const std::string& sim_mode_text, const std::string& system, dou
 
 val start_settings() { return settings_value(RunSettings{}); }
 
+// The session's last run, as a sessionState() hands it back.
+std::optional<RunSettings> last_run_of(const val& js_session) {
+    if (!has(js_session, "last_run")) return std::nullopt;
+    return page_run_of(js_session["last_run"]).run.settings;
+}
+
 // ---------------------------------------------------------------- what a run starts from
 
 // What a run of `mode_text` starts from after the session `js_session` (a
@@ -468,14 +516,14 @@ val start_fixes_value(const std::string& mode_text, const val& js_session) {
     int completed_runs = 0;
     std::optional<RunSettings> last_run;
     if (!js_session.isUndefined() && !js_session.isNull()) {
-        completed_runs = count_of(js_session, "runCounter", 0, 1000000000);
-        if (has(js_session, "lastRun")) last_run = settings_of(js_session["lastRun"]).settings;
+        completed_runs = count_of(js_session, "run_counter", 0, 1000000000);
+        last_run = last_run_of(js_session);
     }
     const StartFixes fixes = start_fixes(*mode, completed_runs, last_run);
     val o = val::object();
     if (fixes.last_run) {
-        o.set("system", fixes.last_run->system);
-        o.set("simMode", std::string(to_string(fixes.last_run->sim_mode)));
+        o.set("system", std::string(system_by_name(fixes.last_run->system).key));
+        o.set("sim-mode", std::string(simulation_mode_key(fixes.last_run->sim_mode)));
     }
     if (fixes.Ns) o.set("stages", *fixes.Ns);
     return o;
@@ -591,28 +639,18 @@ val page_lines(bool intervention) {
 
 // The window's message for settings the core refuses (or a value outside
 // the bounds the window holds it to), or null.
-val check_settings(const val& js_settings, const val& js_intervention) {
-    const PageSettings page = settings_of(js_settings);
-    const RunSettings& s = page.settings;
+val check_settings(const val& js_settings) {
+    const PageRun page = page_run_of(js_settings);
+    const RunSettings& s = page.run.settings;
     if (!page.outside.empty()) return val(page.outside);
-    const PageIntervention iv = intervention_of(js_intervention, s);
     const RunSession& session = state().session;
     if (const auto refused = check_run_request(session, {s, std::nullopt})) return val(refused->text);
-    if (!iv.outside.empty()) return val(iv.outside);
-    if (const auto refused = check_run_request(session, {s, iv.intervention})) return val(refused->text);
+    if (!page.intervention_outside.empty()) return val(page.intervention_outside);
+    if (const auto refused = check_run_request(session, {s, page.run.intervention})) return val(refused->text);
     return val::null();
 }
 
 // ---------------------------------------------------------------- the report
-
-const char* extent_name(SeriesExtent e) {
-    switch (e) {
-        case SeriesExtent::stages: return "stages";
-        case SeriesExtent::trays: return "trays";
-        case SeriesExtent::scalar: return "scalar";
-    }
-    return "scalar";
-}
 
 val series_value(const ResultSeries& s) {
     val list = val::array();
@@ -622,7 +660,7 @@ val series_value(const ResultSeries& s) {
         val entry = val::object();
         entry.set("name", std::string(f.name));
         entry.set("unit", std::string(f.unit));
-        entry.set("extent", std::string(extent_name(f.extent)));
+        entry.set("extent", std::string(series_extent_key(f.extent)));
         val values = val::array();
         const std::size_t width = extent_width(f.extent, s.Ns);
         for (std::size_t j = 0; j < width; ++j) {
@@ -655,7 +693,7 @@ val mccabe_thiele_value(const RunReport& r) {
     xint.call<void>("push", mt.xint[0]);
     xint.call<void>("push", mt.xint[1]);
     o.set("xint", xint);
-    o.set("afterIntervention", r.intervention.has_value());
+    o.set("after_intervention", r.intervention.has_value());
     std::vector<double> eq_x(101), eq_y(101);
     for (int j = 0; j <= 100; ++j) {
         eq_x[j] = j * 0.01;
@@ -679,7 +717,7 @@ val mccabe_thiele_value(const RunReport& r) {
     }
     o.set("trays", line_value("trays", tray_x, tray_y));
     IdealStages stages = ideal_stages(*r.system, mt);
-    o.set("idealStages", line_value("ideal stages", std::move(stages.x), std::move(stages.y)));
+    o.set("ideal_stages", line_value("ideal stages", std::move(stages.x), std::move(stages.y)));
     return o;
 }
 
@@ -697,10 +735,8 @@ val texts_value(const std::vector<DiagramText>& texts) {
     return list;
 }
 
-val warnings_value(const RunReport& r) {
-    val o = val::object();
-    o.set("first", r.warnings.first);
-    o.set("second", r.warnings.second);
+// The warning lines as the window shows them.
+val warning_lines(const RunReport& r) {
     val lines = val::array();
     if (r.intervention) {
         lines.call<void>("push", std::string(r.warnings.first ? kWarning1Text : kNoWarning1Text));
@@ -709,62 +745,35 @@ val warnings_value(const RunReport& r) {
     } else {
         lines.call<void>("push", std::string(r.warnings.first ? kPlainWarningText : kNoWarningText));
     }
-    o.set("lines", lines);
-    return o;
+    return lines;
 }
 
-val report_value(const RunReport& r, const std::string& summary, const std::string& tables_text) {
+// The run's report: the run codec's map (the batch program's summary of the
+// run, its names and values) with its settings under the run keys, and what
+// the page draws and shows besides.
+val report_value(const RunReport& r, const std::string& info, const std::string& tables_text) {
     const ResultSeries& s = r.series;
-    const std::size_t last = s.size() - 1;
-    val o = val::object();
+    val o = value_of(report_keys(r));
     o.set("refused", false);
-    o.set("runNumber", r.run_number);
-    o.set("settings", settings_value(r.settings));
+    o.set("settings", settings_value(r.settings, r.intervention ? std::optional(r.intervention->settings) : std::nullopt));
     if (r.intervention) {
         const InterventionReport& ir = *r.intervention;
-        val iv = operating_value(ir.settings.after);
-        iv.set("at", ir.settings.t_I);
-        iv.set("t2", ir.t2);
-        iv.set("phase1LastRow", static_cast<double>(ir.phase1_last_row));
-        iv.set("phase1StopReason", std::string(stop_key(ir.phase1_end.cause)));
+        val iv = val::object();
+        iv.set("phase1_last_row", static_cast<double>(ir.phase1_last_row));
+        iv.set("phase1_stop_reason", std::string(stop_key(ir.phase1_end.cause)));
         o.set("intervention", iv);
-        o.set("interventionLine", intervention_time_text(static_cast<int>(std::trunc(ir.t2))));
+        o.set("intervention_line", intervention_time_text(static_cast<int>(std::trunc(ir.t2))));
     }
-    o.set("xD", r.mt.xD);
-    o.set("D", s.D_val[last]);
-    o.set("xB", r.mt.xB);
-    o.set("B", s.B_val[last]);
-    o.set("F", r.F);
-    o.set("TFs", r.TFs);
-    o.set("lastTime", r.last_time());
-    // Why the run ended before its time, named from the column as every
-    // front end names it.
-    o.set("stopReason", std::string(stop_key(r.stop.cause)));
-    o.set("stopDetail", stop_detail(r.stop));
-    // An operating limit passed while the run went on, or null.
-    if (r.limit_passed) {
-        val passed = val::object();
-        passed.set("limit", std::string(stop_key(r.limit_passed->at.cause)));
-        passed.set("t", r.limit_passed->at.t);
-        passed.set("tray", r.limit_passed->at.tray);
-        passed.set("warning", limit_warning_text(*r.limit_passed));
-        o.set("limitPassed", passed);
-    } else {
-        o.set("limitPassed", val::null());
-    }
-    o.set("warnings", warnings_value(r));
-    o.set("summary", summary);
-    o.set("evaluations", static_cast<double>(r.rhs_evaluations));
-    o.set("runtime", r.time_int);
+    o.set("warning_lines", warning_lines(r));
+    o.set("info", info);
     o.set("t", float64_array(s.t_val));
-    o.set("Ns", s.Ns);
     o.set("series", series_value(s));
-    o.set("mccabeThiele", mccabe_thiele_value(r));
-    o.set("diagramTexts", texts_value(diagram_texts(r)));
+    o.set("mccabe_thiele", mccabe_thiele_value(r));
+    o.set("diagram_texts", texts_value(diagram_texts(r)));
     val replay = val::array();
     for (std::size_t row = 0; row < s.size(); ++row) replay.call<void>("push", texts_value(diagram_texts_at(r, row)));
-    o.set("replayTexts", replay);
-    o.set("tablesText", tables_text);
+    o.set("replay_texts", replay);
+    o.set("tables_text", tables_text);
     return o;
 }
 
@@ -797,10 +806,9 @@ val refused_value(const std::string& message, const std::string& detail) {
 val run(const val& request) {
     const RunningGuard running;
     ModuleState& st = state();
-    const PageSettings page = settings_of(request["settings"]);
+    const PageRun page = page_run_of(request["settings"]);
     if (!page.outside.empty()) return refused_value(page.outside, "a value outside its bounds");
-    const PageIntervention iv = intervention_of(request["intervention"], page.settings);
-    RunRequest req{page.settings, iv.intervention};
+    RunRequest req{page.run.settings, page.run.intervention};
     const double end_time = number_or(request, "endTime", INFINITY);
     if (std::isnan(end_time)) throw_js_error("\"endTime\" must be a time in seconds, not NaN");
     const val callback = request["progress"];
@@ -824,7 +832,7 @@ val run(const val& request) {
     // The settings' refusal comes before an intervention value outside its bounds, as the check does.
     if (const auto refused = check_run_request(st.session, {req.settings, std::nullopt}))
         return refused_value(refused->text, refused->detail);
-    if (!iv.outside.empty()) return refused_value(iv.outside, "a value outside its bounds");
+    if (!page.intervention_outside.empty()) return refused_value(page.intervention_outside, "a value outside its bounds");
     RunResult result;
     try {
         result = pipeline.run(req, std::string(), hooks);
@@ -847,10 +855,10 @@ std::string last_series_csv() {
     return st.last_series ? series_csv(*st.last_series) : std::string();
 }
 
-// A series handed back from JavaScript (a report's t, Ns and series).
+// A series handed back from JavaScript (a report's t, stages and series).
 std::string series_csv_of(const val& js) {
     ResultSeries s;
-    s.Ns = count_of(js, "Ns", 3, 1000);
+    s.Ns = count_of(js, "stages", 3, 1000);
     s.t_val = doubles_of(js["t"], "\"t\"");
     const std::size_t rows = s.t_val.size();
     const val given = js["series"];
@@ -887,16 +895,16 @@ std::string series_csv_of(const val& js) {
 val session_state() {
     const RunSession& session = state().session;
     val o = val::object();
-    o.set("runCounter", session.app.runcounter);
+    o.set("run_counter", session.app.runcounter);
     val w = val::object();
     w.set("first", session.app.warnings.first);
     w.set("second", session.app.warnings.second);
     o.set("warnings", w);
     if (session.steady_profile) {
         val p = val::object();
-        p.set("Ns", session.steady_profile->Ns);
+        p.set("stages", session.steady_profile->Ns);
         p.set("values", number_array(session.steady_profile->values));
-        o.set("steadyProfile", p);
+        o.set("steady_profile", p);
     }
     if (session.last_run) {
         // The settings Restore and a continuation take: the name and the
@@ -904,7 +912,7 @@ val session_state() {
         val last = settings_value(*session.last_run);
         last.delete_("name");
         last.delete_("time");
-        o.set("lastRun", last);
+        o.set("last_run", last);
     }
     return o;
 }
@@ -918,21 +926,21 @@ void reset_session() {
 void restore_session(const val& js) {
     refuse_while_running("restoreSession()");
     RunSession session;
-    session.app.runcounter = count_of(js, "runCounter", 0, 1000000000);
+    session.app.runcounter = count_of(js, "run_counter", 0, 1000000000);
     if (has(js, "warnings")) {
         session.app.warnings.first = flag_or(js["warnings"], "first", false);
         session.app.warnings.second = flag_or(js["warnings"], "second", false);
     }
-    if (has(js, "steadyProfile")) {
+    if (has(js, "steady_profile")) {
         SteadyProfile p;
-        p.Ns = count_of(js["steadyProfile"], "Ns", 3, 1000);
-        p.values = doubles_of(js["steadyProfile"]["values"], "the steady profile's values");
+        p.Ns = count_of(js["steady_profile"], "stages", 3, 1000);
+        p.values = doubles_of(js["steady_profile"]["values"], "the steady profile's values");
         if (p.values.size() != SteadyProfile::stored_size(p.Ns) && p.values.size() != SteadyProfile::builtin_size(p.Ns))
             throw_js_error("the steady profile has " + std::to_string(p.values.size()) + " values, not those of " +
                            std::to_string(p.Ns) + " stages");
         session.steady_profile = std::move(p);
     }
-    if (has(js, "lastRun")) session.last_run = settings_of(js["lastRun"]).settings;
+    session.last_run = last_run_of(js);
     state().session = std::move(session);
     state().last_series.reset();
 }
@@ -953,8 +961,8 @@ val run_file_stem_raw(const std::string& name, int run_number, const std::string
 val correct_input_raw(const std::string& text, const val& spec) {
     return guarded([&] { return val(correct_input(text, spec)); });
 }
-val check_settings_raw(const val& settings, const val& intervention) {
-    return guarded([&] { return check_settings(settings, intervention); });
+val check_settings_raw(const val& settings) {
+    return guarded([&] { return check_settings(settings); });
 }
 val run_raw(const val& request) { return guarded([&] { return run(request); }); }
 val series_csv_raw(const val& js) { return guarded([&] { return val(series_csv_of(js)); }); }

@@ -17,8 +17,8 @@ for (const name of ['systems', 'inputTable', 'startFixes', 'checkInput', 'correc
   // Looked up when called: the bound functions are registered after this runs.
   Module[name] = function (...args) { return corvaneResult(Module[name + 'Raw'](...args)); };
 }
-Module['checkSettings'] = function (settings, intervention) {
-  return corvaneResult(Module['checkSettingsRaw'](settings || {}, intervention));
+Module['checkSettings'] = function (settings) {
+  return corvaneResult(Module['checkSettingsRaw'](settings || {}));
 };
 // A progress callback that throws stops the run there; its error is then
 // thrown from run() once the module has let go of the run.

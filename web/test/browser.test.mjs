@@ -137,7 +137,7 @@ async function storedRuns(page) {
             resolve(
               r.result
                 .sort((a, b) => a.id - b.id)
-                .map(({ id, report: p }) => ({ id, runNumber: p.runNumber, mode: p.settings.mode, tolerance: p.settings.tolerance, xD: p.xD, D: p.D, xB: p.xB, B: p.B, lastTime: p.lastTime, stopReason: p.stopReason, stopDetail: p.stopDetail, Ns: p.Ns, intervention: p.intervention ? p.intervention.t2 : null })),
+                .map(({ id, report: p }) => ({ id, runNumber: p.run, mode: p.mode, tolerance: p.settings.tolerance, xD: p.xD, D: p.D, xB: p.xB, B: p.B, lastTime: p.t_last, stopReason: p.stop_reason, stopDetail: p.stop_detail, Ns: p.stages, intervention: p.intervention ? p.t_intervention_actual : null })),
             );
           r.onerror = () => reject(r.error);
         };
@@ -814,13 +814,11 @@ test('a settings link carries every setting to a fresh page, checked as typed va
   assert.equal(want.entries['after-reflux'], '3');
   await page.getByRole('button', { name: 'Copy link' }).click();
   const link = await page.locator('input.share-link').inputValue();
-  // The link's entries are the run keys of a settings file and of corvane-batch --scenario, the choices by their keys.
+  // The link's entries are the run keys of a settings file and of corvane-batch --scenario, the choices by their
+  // keys: those of the settings file the window opens and saves unchanged (tests/settings/, test_window).
   const linkKeys = Object.fromEntries(new URLSearchParams(new URL(link).hash.slice(1)));
-  assert.deepEqual(linkKeys, {
-    system: 'methanol-isopropanol', 'sim-mode': 'design', mode: 'startup', tolerance: 'precise', name: 'Lab_3',
-    'feed-flow': '120', zf: '0.5', 'feed-temp': '30', 'feed-tray': '8', 'reboiler-power': '30', reflux: '2.2', 'reboiler-eff': '58', stages: '12', time: '3',
-    'intervene-at': '90', 'after-feed-flow': '150', 'after-zf': '0.4', 'after-feed-temp': '35', 'after-reboiler-power': '28', 'after-reflux': '3', 'after-reboiler-eff': '52',
-  });
+  const [file] = JSON.parse(fs.readFileSync(path.join(web, '..', 'tests', 'settings', 'every_setting.json'), 'utf8'));
+  assert.deepEqual(linkKeys, Object.fromEntries(Object.entries(file).map(([k, v]) => [k, String(v)])));
   await page.close();
 
   // Opened where nothing is kept: the same settings.
@@ -1044,6 +1042,75 @@ test('runs kept whole by an earlier page are split on opening, listed, shown and
   assert.equal(await page.locator('ol.runs li[data-id]').count(), 1);
   await assertFigureDrawn(page, 'a run kept whole, shown');
   assert.equal((await runOnPage(page)).runNumber, 2, 'the session it left goes on');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('runs and the session kept under the module\'s former names are renamed once, listed, shown and continued', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, { ...EVERYDAY, time: 1 });
+  await page.getByLabel('Intervention Options').check();
+  await setInput(page, 'intervene-at', 30);
+  await setInput(page, 'after-reflux', 3);
+  await runOnPage(page);
+  const listed = await page.locator('ol.runs li[data-id]').first().textContent();
+  const [before] = await storedRuns(page);
+  // On a file of the page's origin without the page: the store rewritten as
+  // the page kept it before its reports took the run codec's names (store version 2).
+  await page.goto(`${base}corvane_icon.svg`);
+  await page.evaluate(async () => {
+    const req = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
+    const db = await req(indexedDB.open('corvane'));
+    const tx = db.transaction(['runs', 'series', 'session']);
+    const [runs, series, session] = await Promise.all([req(tx.objectStore('runs').getAll()), req(tx.objectStore('series').getAll()),
+      req(tx.objectStore('session').get('current'))]);
+    db.close();
+    await req(indexedDB.deleteDatabase('corvane'));
+    // The former names: settings as the module's fields, the report's members in camelCase.
+    const formerSettings = (s) => ({ name: s.name, tolerance: s.tolerance, feedFlow: s['feed-flow'], zF: s.zf, feedTemp: s['feed-temp'],
+      feedTray: s['feed-tray'], reboilerPower: s['reboiler-power'], reflux: s.reflux, reboilerEff: s['reboiler-eff'], stages: s.stages, time: s.time });
+    const formerSession = (s) => ({ runCounter: s.run_counter, warnings: s.warnings, steadyProfile: { Ns: s.steady_profile.stages, values: s.steady_profile.values },
+      lastRun: { ...formerSettings(s.last_run), system: 'Ethanol-Water System', simMode: 'Lab Simulation', mode: 'Startup' } });
+    const former = (r) => {
+      const { after_intervention: afterIntervention, ideal_stages: idealStages, ...lines } = r.mccabe_thiele;
+      const st = r.settings;
+      return {
+        refused: false, runNumber: r.run, settings: { ...formerSettings(st), system: r.system, simMode: r.sim_mode, mode: r.mode },
+        intervention: r.intervention && { at: st['intervene-at'], feedFlow: st['after-feed-flow'], zF: st['after-zf'], feedTemp: st['after-feed-temp'],
+          reflux: st['after-reflux'], reboilerPower: st['after-reboiler-power'], reboilerEff: st['after-reboiler-eff'], t2: r.t_intervention_actual,
+          phase1LastRow: r.intervention.phase1_last_row, phase1StopReason: r.intervention.phase1_stop_reason },
+        interventionLine: r.intervention_line, xD: r.xD, D: r.D, xB: r.xB, B: r.B, F: r.F, TFs: r.TFs, lastTime: r.t_last,
+        stopReason: r.stop_reason, stopDetail: r.stop_detail, limitPassed: null,
+        warnings: { first: r.warning === 'Yes', second: r.warning_2 === 'Yes', lines: r.warning_lines }, summary: r.info,
+        evaluations: r.rhs_evaluations, runtime: r.runtime_s, t: r.t, Ns: r.stages, series: r.series,
+        mccabeThiele: { ...lines, afterIntervention, idealStages }, diagramTexts: r.diagram_texts, replayTexts: [], tablesText: r.tables_text,
+      };
+    };
+    const open = indexedDB.open('corvane', 2);
+    open.onupgradeneeded = () => {
+      open.result.createObjectStore('runs', { keyPath: 'id' });
+      open.result.createObjectStore('series', { keyPath: 'id' });
+      open.result.createObjectStore('session');
+    };
+    const old = await req(open);
+    const w = old.transaction(['runs', 'series', 'session'], 'readwrite');
+    for (const run of runs) w.objectStore('runs').put({ ...run, report: former(run.report), session: formerSession(run.session) });
+    for (const s of series) w.objectStore('series').put(s);
+    w.objectStore('session').put(formerSession(session), 'current');
+    await new Promise((resolve) => (w.oncomplete = resolve));
+    old.close();
+  });
+  await page.goto(base);
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.equal(await page.locator('ol.runs li[data-id]').first().textContent(), listed, 'listed as before');
+  assert.deepEqual((await storedRuns(page))[0], before, 'the same run under the codec\'s names');
+  await assertFigureDrawn(page, 'a run kept under the former names, shown');
+  // The session it left goes on: a Transient run continues its column.
+  await page.getByLabel('Intervention Options').uncheck();
+  await choose(page, 'Operation Mode', 'Transient');
+  const next = await runOnPage(page);
+  assert.equal(next.runNumber, 2);
+  assert.equal(next.mode, 'Transient');
   assert.deepEqual(page.errors, []);
   await page.close();
 });

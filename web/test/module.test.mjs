@@ -22,21 +22,14 @@ const modulePath = path.join(web, 'src', 'core', 'generated', 'corvane-core.mjs'
 // zF 0.15, 25 degC, reflux 2.87, 21.1 kW, 55 %, 10 min, Startup, integrated
 // as specified (the Precise runs have a test of their own).
 const everyday = {
-  system: 'Ethanol-Water System', simMode: 'Lab Simulation', mode: 'Startup', stages: 7, feedTray: 3,
-  feedFlow: 45, zF: 0.15, feedTemp: 25, reflux: 2.87, reboilerPower: 21.1, reboilerEff: 55, time: 10,
+  system: 'ethanol-water', 'sim-mode': 'lab', mode: 'startup', stages: 7, 'feed-tray': 3,
+  'feed-flow': 45, zf: 0.15, 'feed-temp': 25, reflux: 2.87, 'reboiler-power': 21.1, 'reboiler-eff': 55, time: 10,
   tolerance: 'specified',
 };
 const everydayOptions = ['--system', 'ethanol-water', '--sim-mode', 'lab', '--mode', 'startup', '--stages', '7',
   '--feed-tray', '3', '--feed-flow', '45', '--zf', '0.15', '--feed-temp', '25', '--reflux', '2.87',
   '--reboiler-power', '21.1', '--reboiler-eff', '55', '--time', '10', '--tolerance', 'specified'];
 
-// The module's settings as a scenario's run: the batch program's keys, which
-// take the window's texts for the system and the modes.
-const KEY_OF = {
-  simMode: 'sim-mode', feedFlow: 'feed-flow', zF: 'zf', feedTemp: 'feed-temp', feedTray: 'feed-tray',
-  reboilerPower: 'reboiler-power', reboilerEff: 'reboiler-eff',
-};
-const scenarioRun = (settings) => Object.fromEntries(Object.entries(settings).map(([k, v]) => [KEY_OF[k] ?? k, v]));
 
 // The double next to x, one unit in the last place up (step 1) or down (-1).
 function lastPlaceStep(x, step) {
@@ -79,8 +72,8 @@ function assertClose(actual, expected, what, rel = 1e-4) {
 
 function assertProducts(report, native, what) {
   for (const key of ['xD', 'D', 'xB', 'B']) assertClose(report[key], native[key], `${what} ${key}`);
-  assert.equal(report.lastTime, native.t_last, `${what} last time`);
-  assert.equal(report.stopReason, native.stop_reason, `${what} stop reason`);
+  assert.equal(report.t_last, native.t_last, `${what} last time`);
+  assert.equal(report.stop_reason, native.stop_reason, `${what} stop reason`);
 }
 
 // The largest relative difference of two runs' end products.
@@ -125,12 +118,25 @@ test('the everyday run gives the native program\'s products and series file', as
   });
   assert.equal(report.refused, false);
   assertProducts(report, native.runs[0], 'everyday');
-  assert.equal(report.runNumber, 1);
-  assert.equal(report.Ns, 7);
+  assert.equal(report.run, 1);
+  assert.equal(report.stages, 7);
   assert.equal(report.t.length, 601);
   assert.ok(calls > 100 && calls <= 601, `progress called about once per simulated second (${calls})`);
-  assert.match(report.summary, /^Run #1 {2}Simulation Time: 600s {2}Runtime: \d+s$/);
-  assert.deepEqual(report.warnings.lines, ['Warning: None']);
+  assert.match(report.info, /^Run #1 {2}Simulation Time: 600s {2}Runtime: \d+s$/);
+  assert.deepEqual(report.warning_lines, ['Warning: None']);
+  // The report is the batch program's summary of the run, member for member
+  // (in its order, its names and its words), the runtime apart.
+  const summary = native.runs[0];
+  assert.deepEqual(Object.keys(report).filter((k) => k in summary), Object.keys(summary));
+  const same = (a, b, what) => {
+    if (typeof b === 'number') assert.ok(Math.abs(a - b) <= 1e-4 * Math.max(Math.abs(b), 1e-3), `${what}: wasm ${a}, native ${b}`);
+    else if (b && typeof b === 'object') for (const k of Object.keys(b)) same(a[k], b[k], `${what}.${k}`);
+    else assert.equal(a, b, what);
+  };
+  // (The computation's effort, its time and evaluations, is the module's own.)
+  for (const [key, value] of Object.entries(summary)) if (!['runtime_s', 'rhs_evaluations'].includes(key)) same(report[key], value, key);
+  // Its settings are the run keys it was given, the choices by their keys.
+  assert.deepEqual(report.settings, { ...everyday, name: 'Data' });
   // The series as typed arrays, described by the core's fields.
   const x = report.series.find((f) => f.name === 'x');
   assert.equal(x.extent, 'stages');
@@ -139,25 +145,25 @@ test('the everyday run gives the native program\'s products and series file', as
   assertClose(x.values[0].at(-1), native.runs[0].trays[0].x, 'x1 at the end');
   assert.equal(report.series.find((f) => f.name === 'hcl').unit, 'mm');
   // The McCabe-Thiele lines and the column picture's texts.
-  assert.deepEqual(report.mccabeThiele.lines.map((l) => l.name),
+  assert.deepEqual(report.mccabe_thiele.lines.map((l) => l.name),
     ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line']);
-  assertClose(report.mccabeThiele.q, native.runs[0].q, 'q');
+  assertClose(report.mccabe_thiele.q, native.runs[0].q, 'q');
   // "Show trays": the trays at the end, the native end state's, and the
   // staircase from (xD, xD) across to the equilibrium curve and down to the
   // operating lines, its last corner on the diagonal at or below xB.
-  const { trays, idealStages: steps, xD, xB } = report.mccabeThiele;
+  const { trays, ideal_stages: steps, xD, xB } = report.mccabe_thiele;
   assert.equal(trays.x.length, 7);
   trays.x.forEach((v, n) => assertClose(v, native.runs[0].trays[n].x, `tray ${n + 1}'s x`));
   assert.ok(steps.x.length >= 4);
   assert.deepEqual([steps.x[0], steps.y[0]], [xD, xD]);
-  const eq = report.mccabeThiele.lines[2];
+  const eq = report.mccabe_thiele.lines[2];
   const onCurve = (x) => { const j = Math.min(99, Math.floor(x * 100)); return eq.y[j] + (eq.y[j + 1] - eq.y[j]) * (x * 100 - j); };
   for (let k = 1; k < steps.x.length - 1; k += 2) assert.ok(Math.abs(steps.y[k] - onCurve(steps.x[k])) < 5e-3, `corner ${k} on the equilibrium curve`);
   assert.equal(steps.x.at(-1), steps.y.at(-1));
   assert.ok(steps.x.at(-1) <= xB);
-  assert.ok(report.diagramTexts.some((d) => d.text === 'Number of Stages: 7'));
-  assert.equal(report.replayTexts.length, report.t.length);
-  assert.deepEqual(report.replayTexts.at(-1), report.diagramTexts);
+  assert.ok(report.diagram_texts.some((d) => d.text === 'Number of Stages: 7'));
+  assert.equal(report.replay_texts.length, report.t.length);
+  assert.deepEqual(report.replay_texts.at(-1), report.diagram_texts);
   // The series file, from the writer of the desktop's.
   const csv = core.lastSeriesCsv();
   assertSameSeries(csv, native.series);
@@ -171,29 +177,28 @@ test('an intervention run and a Transient run after it follow the native session
     { mode: 'transient', reflux: 4.0, 'reboiler-power': 25, time: 3, tolerance: 'specified' },
   ], 'session');
   const core = await createCorvaneCore();
-  const d = core.systems()[0].defaults;
-  const first = core.run({
-    settings: { ...everyday, time: 5 },
-    intervention: { at: 120, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: 4.0, reboilerPower: 25,
-      reboilerEff: d.reboilerEff },
-  });
+  // The after-values not given are the system's defaults, as in the batch program.
+  const first = core.run({ settings: { ...everyday, time: 5, 'intervene-at': 120, ...after } });
   assertProducts(first, native.runs[0], 'intervention run');
-  assert.equal(first.intervention.t2, 120);
-  assert.deepEqual(first.warnings.lines, ['Warning 1: None', 'Warning 2: None', 'Intervention Time: 120s']);
-  assert.equal(first.interventionLine, 'Intervention Time: 120s');
-  const second = core.run({ settings: { ...everyday, mode: 'Transient', reflux: 4.0, reboilerPower: 25, time: 3 } });
+  assert.equal(first.t_intervention_actual, 120);
+  assert.equal(first.t_intervention_actual, native.runs[0].t_intervention_actual);
+  const d = core.systems()[0].defaults;
+  assert.equal(first.settings['after-feed-flow'], d['feed-flow']);
+  assert.deepEqual(first.warning_lines, ['Warning 1: None', 'Warning 2: None', 'Intervention Time: 120s']);
+  assert.equal(first.intervention_line, 'Intervention Time: 120s');
+  const second = core.run({ settings: { ...everyday, mode: 'transient', reflux: 4.0, 'reboiler-power': 25, time: 3 } });
   assertProducts(second, native.runs[1], 'Transient after it');
-  assert.equal(second.runNumber, 2);
+  assert.equal(second.run, 2);
 
   // The session's state taken out and back into a new module instance
   // (a Worker ended by a Stop) continues the same way.
   const state = JSON.parse(JSON.stringify(core.sessionState()));
-  assert.equal(state.runCounter, 2);
+  assert.equal(state.run_counter, 2);
   const other = await createCorvaneCore();
   other.restoreSession(state);
-  const a = core.run({ settings: { ...everyday, mode: 'Transient', time: 1 } });
+  const a = core.run({ settings: { ...everyday, mode: 'transient', time: 1 } });
   const b = other.run({ settings: { ...everyday, mode: 'Transient', time: 1 } });
-  assert.equal(b.runNumber, 3);
+  assert.equal(b.run, 3);
   assert.equal(b.xD, a.xD);
   assert.equal(b.B, a.B);
 });
@@ -206,8 +211,8 @@ test('an intervention run and a Transient run after it follow the native session
 // 1e-6 or to its spread where that is larger.
 const PRECISE_RUNS = [
   ['the everyday run', {}],
-  ['a 20-stage design run, feed tray 10, 5 min', { simMode: 'Design Simulation', stages: 20, feedTray: 10, time: 5 }],
-  ['a 50-stage design run, feed tray 25, 5 min', { simMode: 'Design Simulation', stages: 50, feedTray: 25, time: 5 }],
+  ['a 20-stage design run, feed tray 10, 5 min', { 'sim-mode': 'design', stages: 20, 'feed-tray': 10, time: 5 }],
+  ['a 50-stage design run, feed tray 25, 5 min', { 'sim-mode': 'design', stages: 50, 'feed-tray': 25, time: 5 }],
 ];
 
 // One module instance for the tests of the integration tolerance (each adds
@@ -220,13 +225,13 @@ test('Precise runs give the native end values and series file to 1e-6, or to the
   for (const [what, over] of PRECISE_RUNS) {
     const settings = { ...everyday, ...over, tolerance: 'precise' };
     const name = `precise-${settings.stages}`;
-    const native = nativeScenario([scenarioRun(settings)], name);
+    const native = nativeScenario([settings], name);
     const run = native.runs[0];
     let endSpread = 0;
     let seriesSpread = 0;
-    for (const key of ['feedFlow', 'zF', 'feedTemp', 'reflux', 'reboilerPower', 'reboilerEff']) {
+    for (const key of ['feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reboiler-eff']) {
       for (const step of [1, -1]) {
-        const moved = nativeScenario([scenarioRun({ ...settings, [key]: lastPlaceStep(settings[key], step) })], `${name}-${key}${step}`);
+        const moved = nativeScenario([{ ...settings, [key]: lastPlaceStep(settings[key], step) }], `${name}-${key}${step}`);
         // A Precise run is deterministic: one unit in the last place does not move where it ends.
         assert.equal(moved.runs[0].t_last, run.t_last, `${what}, ${key} moved: last time`);
         endSpread = Math.max(endSpread, largestEndDifference(moved.runs[0], run));
@@ -261,19 +266,19 @@ test('the integration tolerance is taken and reported by its key, and kept by th
   for (const [given, key] of [['precise', 'precise'], ['As specified', 'specified']]) {
     const report = core.run({ settings: { ...everyday, tolerance: given, time: 1 } });
     assert.equal(report.settings.tolerance, key, given);
-    assert.equal(core.sessionState().lastRun.tolerance, key, given);
+    assert.equal(core.sessionState().last_run.tolerance, key, given);
     results[key] = report;
   }
   // They are two integrations: the evaluations differ.
-  assert.notEqual(results.precise.evaluations, results.specified.evaluations);
+  assert.notEqual(results.precise.rhs_evaluations, results.specified.rhs_evaluations);
   // A session taken out and back (as into a new Worker) keeps the last run's tolerance.
   const state = JSON.parse(JSON.stringify(core.sessionState()));
   core.resetSession();
-  assert.equal(core.sessionState().lastRun, undefined);
+  assert.equal(core.sessionState().last_run, undefined);
   core.restoreSession(state);
-  assert.equal(core.sessionState().lastRun.tolerance, 'specified');
+  assert.equal(core.sessionState().last_run.tolerance, 'specified');
   assert.throws(() => core.run({ settings: { ...everyday, tolerance: 'loose' } }),
-    (e) => e instanceof Error && e.message === 'unknown integration tolerance "loose"');
+    (e) => e instanceof Error && e.message === '--tolerance: "loose" is not one of precise, specified');
 });
 
 test('what an operation mode fixes follows the session, as the window\'s selector does', async () => {
@@ -282,33 +287,30 @@ test('what an operation mode fixes follows the session, as the window\'s selecto
   assert.deepEqual(core.startFixes('Startup', undefined), {});
   assert.deepEqual(core.startFixes('Transient', undefined), { stages: 7 });
   assert.deepEqual(core.startFixes('Transient from Default', undefined), { stages: 7 });
-  core.run({ settings: { ...everyday, system: 'methanol-isopropanol', simMode: 'Design Simulation', stages: 12,
-    feedTray: 5, time: 1 } });
+  core.run({ settings: { ...everyday, system: 'methanol-isopropanol', 'sim-mode': 'Design Simulation', stages: 12,
+    'feed-tray': 5, time: 1 } });
   const state = core.sessionState();
   // After it a Transient run continues its column; the other modes are as before.
-  assert.deepEqual(core.startFixes('Transient', state),
-    { system: 'Methanol-Isopropanol System', simMode: 'Design Simulation', stages: 12 });
+  assert.deepEqual(core.startFixes('Transient', state), { system: 'methanol-isopropanol', 'sim-mode': 'design', stages: 12 });
+  assert.deepEqual(core.startFixes('transient', state), core.startFixes('Transient', state), 'a mode by its key or its text');
   assert.deepEqual(core.startFixes('Transient from Default', state), { stages: 7 });
   assert.deepEqual(core.startFixes('Startup', state), {});
-  assert.throws(() => core.startFixes('transient', state), /unknown operation mode "transient"/);
+  assert.throws(() => core.startFixes('Sideways', state), /unknown operation mode "Sideways"/);
 });
 
 test('a refused run returns the core\'s message, as the window shows it', async () => {
   const core = await createCorvaneCore();
   const expected = 'Feed Tray 9 Does Not Fit 7 Stages!\n Please Change Feed Tray (2-6) or Number of Stages!';
-  assert.equal(core.checkSettings({ ...everyday, feedTray: 9 }), expected);
-  const refused = core.run({ settings: { ...everyday, feedTray: 9 } });
+  assert.equal(core.checkSettings({ ...everyday, 'feed-tray': 9 }), expected);
+  const refused = core.run({ settings: { ...everyday, 'feed-tray': 9 } });
   assert.equal(refused.refused, true);
   assert.equal(refused.message, expected);
   assert.equal(core.checkSettings(everyday), null);
   // The intervention time outside the run.
-  const d = core.systems()[0].defaults;
-  const iv = { at: 900, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: d.reflux,
-    reboilerPower: d.reboilerPower, reboilerEff: d.reboilerEff };
-  assert.match(core.checkSettings(everyday, iv), /^Intervention Time Outside the Run!/);
-  assert.equal(core.run({ settings: everyday, intervention: iv }).refused, true);
+  assert.match(core.checkSettings({ ...everyday, 'intervene-at': 900 }), /^Intervention Time Outside the Run!/);
+  assert.equal(core.run({ settings: { ...everyday, 'intervene-at': 900 } }).refused, true);
   // A refused run leaves the session as it was.
-  assert.equal(core.sessionState().runCounter, 0);
+  assert.equal(core.sessionState().run_counter, 0);
 });
 
 test('the inputs carry the window\'s captions, bounds and messages', async () => {
@@ -337,6 +339,42 @@ test('the inputs carry the window\'s captions, bounds and messages', async () =>
   const design = core.inputTable('Design Simulation', 'methanol-isopropanol', 50, 25);
   assert.equal(design.inputs.find((i) => i.key === 'stages').max, 50);
   assert.equal(design.inputs.find((i) => i.key === 'zf').caption, 'Feed MeOH mole fraction');
+});
+
+// The page's keys: the run keys its contract declares and its frames lay out.
+function pageKeys() {
+  const contract = fs.readFileSync(path.join(web, 'src', 'core', 'corvane-core.d.ts'), 'utf8');
+  const union = (name) => [...contract.match(new RegExp(`export type ${name} =([^;]+);`))[1].matchAll(/'([^']+)'/g)].map((m) => m[1]);
+  const page = fs.readFileSync(path.join(web, 'src', 'main.ts'), 'utf8');
+  const frames = [...page.match(/const FRAMES[^=]*=\s*\[([\s\S]*?)\];/)[1].matchAll(/keys: \[([^\]]*)\]/g)]
+    .flatMap((m) => [...m[1].matchAll(/'([^']+)'/g)].map((k) => k[1]));
+  return { inputs: union('InputKey'), intervention: union('InterventionKey'), frames };
+}
+
+test('the page\'s keys are the core\'s input table\'s, and a run\'s settings come back under them', async () => {
+  const core = await createCorvaneCore();
+  const keys = pageKeys();
+  for (const [system, simMode] of [['ethanol-water', 'lab'], ['methanol-isopropanol', 'design']]) {
+    const table = core.inputTable(simMode, system, 7, 10);
+    assert.deepEqual(keys.inputs, table.inputs.map((i) => i.key), 'InputKey');
+    assert.deepEqual(keys.intervention, table.intervention.map((i) => i.key), 'InterventionKey');
+    assert.deepEqual([...keys.frames].sort(), [...keys.inputs].sort(), 'every input in one of the page\'s frames');
+    assert.deepEqual(Object.keys(core.systems().find((s) => s.id === system).defaults).sort(),
+      keys.inputs.filter((k) => k !== 'time').sort(), 'a system\'s defaults');
+  }
+  const start = core.startSettings();
+  assert.deepEqual(Object.keys(start).filter((k) => keys.inputs.includes(k)).sort(), [...keys.inputs].sort());
+  // Every page key taken and given back as it was given, the intervention's too.
+  const settings = { ...everyday, time: 1, 'intervene-at': 30, 'after-feed-flow': 50, 'after-zf': 0.2, 'after-feed-temp': 30,
+    'after-reboiler-power': 20, 'after-reflux': 3, 'after-reboiler-eff': 60 };
+  assert.deepEqual(Object.keys(settings).filter((k) => [...keys.inputs, ...keys.intervention].includes(k)).sort(),
+    [...keys.inputs, ...keys.intervention].sort());
+  assert.deepEqual(core.run({ settings }).settings, { ...settings, name: 'Data' });
+  assert.deepEqual(core.choiceKeys(), {
+    simModes: [{ key: 'lab', text: 'Lab Simulation' }, { key: 'design', text: 'Design Simulation' }],
+    operationModes: [{ key: 'startup', text: 'Startup' }, { key: 'transient', text: 'Transient' },
+      { key: 'transient-from-default', text: 'Transient from Default' }],
+  });
 });
 
 test('the inputs and the choices carry the window\'s help, the inputs\' with the range in force', async () => {
@@ -372,24 +410,27 @@ test('a run stopped from the progress callback, or at its end time, reports what
   const core = await createCorvaneCore();
   const stopped = core.run({ settings: everyday, progress: (t) => t < 100 });
   assert.deepEqual(core.stopKeys(), { end: 'end', user: 'stopped by the user' });
-  assert.equal(stopped.stopReason, core.stopKeys().user);
-  assert.ok(stopped.lastTime >= 100 && stopped.lastTime < 110, `stopped at ${stopped.lastTime} s`);
+  assert.equal(stopped.stop_reason, core.stopKeys().user);
+  assert.ok(stopped.t_last >= 100 && stopped.t_last < 110, `stopped at ${stopped.t_last} s`);
+  assert.match(stopped.stop_detail, /^Stopped at 10\d s of 600 s by the user$/);
   assert.equal(stopped.t.length, stopped.series[0].values[0].length);
   const ended = core.run({ settings: everyday, endTime: 60 });
-  assert.equal(ended.stopReason, core.stopKeys().user);
-  assert.ok(ended.lastTime >= 60 && ended.lastTime < 62);
-  assert.equal(ended.runNumber, 2);
+  assert.equal(ended.stop_reason, core.stopKeys().user);
+  assert.ok(ended.t_last >= 60 && ended.t_last < 62);
+  assert.equal(ended.run, 2);
 });
 
 test('a mistake becomes a readable error', async () => {
   const core = await createCorvaneCore();
   assert.throws(() => core.run({ settings: { ...everyday, mode: 'Sideways' } }),
-    (e) => e instanceof Error && e.message === 'unknown operation mode "Sideways"');
+    (e) => e instanceof Error && e.message === '--mode: "Sideways" is not one of startup, transient, transient-from-default');
+  assert.throws(() => core.run({ settings: { ...everyday, feedFlow: 45 } }),
+    (e) => e instanceof Error && e.message === '"feedFlow" is not a run key');
   assert.throws(() => core.inputTable('Lab Simulation', 'Benzene-Toluene', 7, 10),
     (e) => e instanceof Error && /unknown binary system "Benzene-Toluene"/.test(e.message));
-  assert.throws(() => core.restoreSession({ runCounter: 1, steadyProfile: { Ns: 7, values: [1, 2, 3] } }),
+  assert.throws(() => core.restoreSession({ run_counter: 1, steady_profile: { stages: 7, values: [1, 2, 3] } }),
     (e) => e instanceof Error && /the steady profile has 3 values/.test(e.message));
-  assert.throws(() => core.seriesCsv({ Ns: 7, t: [0], series: [] }),
+  assert.throws(() => core.seriesCsv({ stages: 7, t: [0], series: [] }),
     (e) => e instanceof Error && /the series has no "x"/.test(e.message));
   // The module still runs after them.
   assert.equal(core.run({ settings: { ...everyday, time: 1 } }).refused, false);
@@ -397,9 +438,7 @@ test('a mistake becomes a readable error', async () => {
 
 test('every value of a run and its intervention is held to the window\'s bounds, with the window\'s words', async () => {
   const core = await createCorvaneCore();
-  const d = core.systems()[0].defaults;
-  const iv = { at: 60, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: d.reflux,
-    reboilerPower: d.reboilerPower, reboilerEff: d.reboilerEff };
+  const iv = { 'intervene-at': 60 };
   const time = 'Simulation Time (min) Outside Range: 1-25!\n Please Change Simulation Time (min)!';
   const cases = [
     { settings: { time: Infinity }, message: time },
@@ -408,24 +447,23 @@ test('every value of a run and its intervention is held to the window\'s bounds,
     { settings: { time: 2 ** 53 }, message: time },
     { settings: { stages: NaN }, message: 'Number of Stages: Invalid Number!\n Please Change Number of Stages!' },
     { settings: { stages: 2 ** 40 }, message: 'Number of Stages Outside Range: 5-10!\n Please Change Number of Stages!' },
-    { settings: { feedFlow: 500 }, message: 'Feed Flow Rate Outside Range: 15-100!\n Please Change Feed Flow Rate!' },
+    { settings: { 'feed-flow': 500 }, message: 'Feed Flow Rate Outside Range: 15-100!\n Please Change Feed Flow Rate!' },
     { settings: { reflux: -Infinity }, message: 'Reflux Ratio Outside Range: 0.5-4.5!\n Please Change Reflux Ratio!' },
-    { intervention: { feedFlow: NaN },
+    { intervention: { 'after-feed-flow': NaN },
       message: 'After Intervention: Feed Rate Flow: Invalid Number!\n Please Change Feed Rate Flow!' },
-    { intervention: { zF: 1e9 }, message: 'After Intervention: Feed EtOH mole fraction Outside Range: 0.1-0.6!\n '
+    { intervention: { 'after-zf': 1e9 }, message: 'After Intervention: Feed EtOH mole fraction Outside Range: 0.1-0.6!\n '
       + 'Please Change Feed EtOH mole fraction!' },
-    { intervention: { at: NaN }, message: 'Intervene at Time (s): Invalid Number!\n Please Change Intervene at Time (s)!' },
+    { intervention: { 'intervene-at': NaN }, message: 'Intervene at Time (s): Invalid Number!\n Please Change Intervene at Time (s)!' },
   ];
   for (const c of cases) {
-    const settings = { ...everyday, ...(c.settings ?? {}) };
-    const intervention = c.intervention ? { ...iv, ...c.intervention } : undefined;
+    const settings = { ...everyday, ...(c.settings ?? {}), ...(c.intervention ? { ...iv, ...c.intervention } : {}) };
     const what = JSON.stringify(c.settings ?? c.intervention, (k, v) => (typeof v === 'number' ? String(v) : v));
-    assert.equal(core.checkSettings(settings, intervention), c.message, what);
-    const refused = core.run({ settings, intervention });
+    assert.equal(core.checkSettings(settings), c.message, what);
+    const refused = core.run({ settings });
     assert.equal(refused.refused, true, what);
     assert.equal(refused.message, c.message, what);
   }
-  assert.equal(core.sessionState().runCounter, 0, 'no refused run counts');
+  assert.equal(core.sessionState().run_counter, 0, 'no refused run counts');
   assert.throws(() => core.run({ settings: everyday, endTime: NaN }), /"endTime" must be a time in seconds/);
 });
 
@@ -434,18 +472,19 @@ test('a call the module rejects holds no handle afterwards', async () => {
   const before = core.count_emval_handles();
   const rejected = [
     () => core.run({ settings: { ...everyday, system: 5 } }),
-    () => core.run({ settings: { ...everyday, feedFlow: 10n } }),
+    () => core.run({ settings: { ...everyday, 'feed-flow': 10n } }),
     () => core.run({ settings: everyday, progress: 'not a function' }),
     () => core.checkSettings({ ...everyday, reflux: '2.87' }),
-    () => core.checkSettings(everyday, { at: 60n }),
+    () => core.checkSettings({ ...everyday, 'intervene-at': 60n }),
     () => core.checkInput('45', { min: 15n, max: 100 }),
     () => core.correctInput('abc', { min: 15, max: 100, defaultText: 45 }),
-    () => core.startFixes('Transient', { runCounter: 'one' }),
+    () => core.startFixes('Transient', { run_counter: 'one' }),
     () => core.inputTable('Lab Simulation', 'Ethanol-Water System', NaN, 10),
-    () => core.restoreSession({ runCounter: 1.5 }),
-    () => core.restoreSession({ runCounter: 1, steadyProfile: { Ns: 7, values: [1n] } }),
-    () => core.seriesCsv({ Ns: 7n, t: [0], series: [] }),
-    () => core.seriesCsv({ Ns: 7, t: 'zero', series: [] }),
+    () => core.restoreSession({ run_counter: 1.5 }),
+    () => core.restoreSession({ run_counter: 1, steady_profile: { stages: 7, values: [1n] } }),
+    () => core.seriesCsv({ stages: 7n, t: [0], series: [] }),
+    () => core.seriesCsv({ stages: 7, t: 'zero', series: [] }),
+    () => core.run({ settings: { ...everyday, feedFlow: 45 } }),
   ];
   for (let round = 0; round < 20; ++round) {
     for (const call of rejected) assert.throws(call, (e) => e instanceof Error && e.message.length > 0, String(call));
@@ -462,7 +501,7 @@ test('the progress callback cannot start a run nor change the session under the 
   const calls = [
     () => core.run({ settings: everyday }),
     () => core.resetSession(),
-    () => core.restoreSession({ runCounter: 0 }),
+    () => core.restoreSession({ run_counter: 0 }),
   ];
   const report = core.run({
     settings: { ...everyday, time: 2 },
@@ -477,9 +516,9 @@ test('the progress callback cannot start a run nor change the session under the 
   });
   assert.deepEqual(refusals, ['run()', 'resetSession()', 'restoreSession()'].map(
     (name) => `${name} cannot be called while a run is being computed (from its progress callback)`));
-  assert.equal(report.runNumber, 1);
+  assert.equal(report.run, 1);
   assert.equal(report.xD, clean.xD);
-  assert.equal(report.lastTime, clean.lastTime);
+  assert.equal(report.t_last, clean.t_last);
   // A callback that throws stops the run, and its error comes out of run().
   assert.throws(() => core.run({ settings: everyday, progress: () => { throw new Error('the page gave up'); } }),
     /the page gave up/);

@@ -23,7 +23,7 @@ function actionButton(text: string, label: string, onClick: () => void): HTMLBut
 
 export function runTitle(run: StoredRun): string {
   const r = run.report;
-  return `Run #${r.runNumber} · ${r.settings.mode}${r.intervention ? ' with intervention' : ''} · ${r.settings.system} · ${r.settings.simMode} · ${r.Ns} stages · ${Math.round(r.lastTime)} s${r.stopReason === 'end' ? '' : ` (${r.stopReason})`}`;
+  return `Run #${r.run} · ${r.mode}${r.intervention ? ' with intervention' : ''} · ${r.system} · ${r.sim_mode} · ${r.stages} stages · ${Math.round(r.t_last)} s${r.stop_reason === 'end' ? '' : ` (${r.stop_reason})`}`;
 }
 
 export function renderRunsList(list: HTMLElement, runs: StoredRun[], shown: StoredRun | null, act: RunActions): void {
@@ -45,12 +45,12 @@ export function renderRunsList(list: HTMLElement, runs: StoredRun[], shown: Stor
     setting.hidden = !setting.textContent;
     const actions = document.createElement('div');
     actions.className = 'run-actions';
-    const of = `of run #${r.runNumber}`;
+    const of = `of run #${r.run}`;
     actions.append(
-      actionButton('Show', `Show run #${r.runNumber}`, () => act.show(run)),
+      actionButton('Show', `Show run #${r.run}`, () => act.show(run)),
       actionButton('Series CSV', `Series CSV ${of}`, () => act.seriesCsv(run)),
       actionButton('Figures PNG', `Figures PNG ${of}`, () => act.figures(run)),
-      actionButton('Delete', `Delete run #${r.runNumber}`, () => act.remove(run)),
+      actionButton('Delete', `Delete run #${r.run}`, () => act.remove(run)),
     );
     li.append(head, values, setting, actions);
     return li;

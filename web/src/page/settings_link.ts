@@ -15,21 +15,14 @@ export interface LinkSettings {
   runOnOpen: boolean;
 }
 
-/** The keys of the page's choices as a link names them. */
-export interface ChoiceKeys {
-  system: string;
-  simMode: string;
-  mode: string;
-}
-
 const FIXED = new Set(['system', 'sim-mode', 'sim', 'mode', 'tolerance', 'name', 'intervention', 'run']);
 const INTERVENTION_TIME = 'intervene-at';
 
-export function settingsLink(s: PageSettings, keys: ChoiceKeys, runOnOpen: boolean, address = location.href): string {
+export function settingsLink(s: PageSettings, runOnOpen: boolean, address = location.href): string {
   const p = new URLSearchParams();
-  p.set('system', keys.system);
-  p.set('sim-mode', keys.simMode);
-  p.set('mode', keys.mode);
+  p.set('system', s.system);
+  p.set('sim-mode', s['sim-mode']);
+  p.set('mode', s.mode);
   if (s.tolerance !== undefined) p.set('tolerance', s.tolerance);
   p.set('name', s.name);
   for (const [k, v] of Object.entries(s.inputs)) p.set(k, v);
@@ -52,7 +45,7 @@ export function settingsFromLink(fragment: string, inputKeys: readonly string[])
   const settings: Partial<PageSettings> = {};
   if (p.has('system')) settings.system = p.get('system')!;
   const simMode = p.get('sim-mode') ?? p.get('sim');
-  if (simMode !== null) settings.simMode = simMode;
+  if (simMode !== null) settings['sim-mode'] = simMode;
   if (p.has('mode')) settings.mode = p.get('mode')!;
   if (p.has('tolerance')) settings.tolerance = p.get('tolerance')!;
   if (p.has('name')) settings.name = p.get('name')!;

@@ -334,7 +334,7 @@ export class TimeFigure {
       const s = seriesOf(r, f.quantity);
       s.values.forEach((v, i) => {
         data.push(pick(v, rows));
-        const colour = stageColour(i + 1, r.Ns);
+        const colour = stageColour(i + 1, r.stages);
         colourOf.push(colour);
         series.push({
           label: `${f.label}${i + 1}`,
@@ -396,7 +396,7 @@ export class TimeFigure {
   }
 
   private buildLegend(r: RunReport): void {
-    const Ns = r.Ns;
+    const Ns = r.stages;
     const head = document.createElement('div');
     head.className = 'legend-head';
     const key = [...new Set(this.def.panels.flatMap((p) => p.families.map((f) => `${f.dashed ? '- - -' : '——'} ${f.label}`)))].join(', ');
