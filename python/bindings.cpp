@@ -27,20 +27,20 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_runner.h"
-#include "session/run_keys.h"
-#include "session/run_summaries.h"
-#include "session/scenario_file.h"
-#include "batch/study_file.h"
-#include "batch/study_grid.h"
-#include "batch/study_runner.h"
-#include "batch/study_table.h"
 #include "model/console.h"
 #include "runs/closed_loop_series.h"
 #include "runs/run_session.h"
 #include "runs/run_stop.h"
 #include "runs/series_csv.h"
 #include "runs/series_fields.h"
+#include "session/run_keys.h"
+#include "session/run_summaries.h"
+#include "session/scenario_file.h"
 #include "session/run_pipeline.h"
+#include "studies/study_file.h"
+#include "studies/study_grid.h"
+#include "studies/study_runner.h"
+#include "studies/study_table.h"
 
 namespace py = pybind11;
 
@@ -48,6 +48,10 @@ namespace corvane::python {
 
 namespace {
 
+using batch::BatchRun;
+using batch::NumberKeys;
+using batch::OptionError;
+using batch::RunKeys;
 
 // Settings or keys the core refuses: its message is the exception's text.
 struct SettingsRefused : std::invalid_argument {
@@ -60,8 +64,8 @@ struct RunNotMade : std::runtime_error {
 };
 
 template <class T>
-T value_or_refuse(OptionResult<T> result) {
-    if (const OptionError* err = error_of(result)) throw SettingsRefused(err->message);
+T value_or_refuse(batch::OptionResult<T> result) {
+    if (const OptionError* err = batch::error_of(result)) throw SettingsRefused(err->message);
     return std::move(std::get<T>(result));
 }
 
@@ -75,7 +79,7 @@ struct Report {
     std::vector<std::string> lines;   // the "Time:" line and the printed result tables
     std::string info;                 // the page's information line
 
-    std::string summary_json() const { return run_summary_json(report); }
+    std::string summary_json() const { return batch::run_summary_json(report); }
 
     py::dict end_values() const {
         const batch::PointResult p = batch::point_result(report);
@@ -244,9 +248,9 @@ public:
 
         RunKeys given = text_keys;
         for (const auto& [key, value] : number_keys) given.emplace(key, std::string());
-        if (const OptionCheck err = batch::after_value_without_intervention(given, given))
+        if (const batch::OptionCheck err = batch::after_value_without_intervention(given, given))
             throw SettingsRefused(err->message);
-        BatchRun run = value_or_refuse(build_run(text_keys, previous_ ? &*previous_ : nullptr, number_keys));
+        BatchRun run = value_or_refuse(batch::build_run(text_keys, previous_ ? &*previous_ : nullptr, number_keys));
         const BatchRun built = run;
 
         Report out;
@@ -339,7 +343,7 @@ public:
         if (index >= size()) throw std::out_of_range("no point " + std::to_string(index) + " in the study");
         const BatchRun run =
             runs_ ? (*runs_)[index]
-                  : value_or_refuse(build_run(study_.base, nullptr, batch::point_keys(study_, index)));
+                  : value_or_refuse(batch::build_run(study_.base, nullptr, batch::point_keys(study_, index)));
         batch::PointResult result;
         {
             py::gil_scoped_release unlocked;
@@ -368,13 +372,13 @@ PYBIND11_MODULE(_corvane, m) {
 
     m.def("run_key_names", [] {
         std::vector<std::string> names;
-        for (const std::string_view n : run_key_names()) names.emplace_back(n);
+        for (const std::string_view n : batch::run_key_names()) names.emplace_back(n);
         return names;
     }, "Every run key, as corvane-batch's options name them without their dashes.");
-    m.def("takes_text", [](const std::string& key) { return takes_text(key); },
+    m.def("takes_text", [](const std::string& key) { return batch::takes_text(key); },
           "Whether the key takes a text (system, sim-mode, mode, name) rather than a number.");
 
-    m.def("read_scenario_file", [](const std::string& path) { return value_or_refuse(read_scenario_file(path)); },
+    m.def("read_scenario_file", [](const std::string& path) { return value_or_refuse(batch::read_scenario_file(path)); },
           "The runs of a scenario file, each run's keys with their values as written.");
 
     py::class_<Report>(m, "Report")

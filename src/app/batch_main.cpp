@@ -15,7 +15,6 @@ namespace {
 
 // The usage text on standard output; 1 with a line when it cannot be written.
 int print_usage() {
-    using namespace corvane;
     using namespace corvane::batch;
     if (std::cout << usage() << study_usage() << std::flush) return 0;
     std::cerr << "corvane-batch: cannot write to standard output\n";
@@ -24,7 +23,6 @@ int print_usage() {
 
 // A parameter study, or the merge of its parts.
 int study_program(const std::vector<std::string>& args) {
-    using namespace corvane;
     using namespace corvane::batch;
     auto parsed = parse_study_options(args);
     if (auto* e = std::get_if<OptionError>(&parsed)) {
@@ -49,7 +47,6 @@ int study_program(const std::vector<std::string>& args) {
 }
 
 int batch_program(int argc, char** argv) {
-    using namespace corvane;
     using namespace corvane::batch;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (asks_for_study(args)) return study_program(args);

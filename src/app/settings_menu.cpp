@@ -25,7 +25,7 @@ void save_settings(ui::ApplicationWindow& window, ui::SimulationPage& page) {
     if (!path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) path += QStringLiteral(".json");
     const ui::PageController::PageSettings s = page.controller().settings_to_save();
     QFile file(path);
-    const QByteArray text = QByteArray::fromStdString(settings_scenario_json({s.run, s.intervention}));
+    const QByteArray text = QByteArray::fromStdString(batch::settings_scenario_json({s.run, s.intervention}));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush()) {
         page.controller().show_information(QStringLiteral("The settings could not be saved as %1.").arg(shown(path)),
                                            true);
@@ -38,13 +38,13 @@ void open_settings(ui::ApplicationWindow& window, ui::SimulationPage& page) {
     const QString path = QFileDialog::getOpenFileName(&window, QStringLiteral("Open settings"),
                                                       page.controller().base_path(), kFilter);
     if (path.isEmpty()) return;
-    const auto read = read_settings_file(QFile::encodeName(path).toStdString());
-    if (const OptionError* err = error_of(read)) {
+    const auto read = batch::read_settings_file(QFile::encodeName(path).toStdString());
+    if (const batch::OptionError* err = batch::error_of(read)) {
         page.controller().show_information(
             QStringLiteral("The settings file was not opened: %1").arg(QString::fromStdString(err->message)), true);
         return;
     }
-    const BatchRun& run = std::get<BatchRun>(read);
+    const batch::BatchRun& run = std::get<batch::BatchRun>(read);
     page.controller().type_settings({run.settings, run.intervention});
     page.controller().show_information(QStringLiteral("Settings opened from %1.").arg(shown(path)), false);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace corvane {
+namespace corvane::batch {
 
 namespace {
 
@@ -85,4 +85,4 @@ OptionCheck apply_control_number(const std::string& key, double v, RunSettings& 
     return std::nullopt;
 }
 
-}  // namespace corvane
+}  // namespace corvane::batch

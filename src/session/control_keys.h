@@ -24,7 +24,7 @@
 #include "session/option_error.h"
 #include "runs/run_settings.h"
 
-namespace corvane {
+namespace corvane::batch {
 
 const std::vector<std::string_view>& control_key_names();
 bool is_control_key(const std::string& key);
@@ -35,4 +35,4 @@ bool control_key_takes_text(const std::string& key);
 OptionCheck apply_control_text(const std::string& key, const std::string& value, RunSettings& s);
 OptionCheck apply_control_number(const std::string& key, double value, RunSettings& s);
 
-}  // namespace corvane
+}  // namespace corvane::batch

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace corvane {
+namespace corvane::batch {
 
 namespace {
 
@@ -111,4 +111,4 @@ std::string json_syntax_error(const std::string& text, std::size_t bytes_read, c
     return "line " + std::to_string(line) + ": " + wording(text, last, parser_message);
 }
 
-}  // namespace corvane
+}  // namespace corvane::batch

@@ -7,7 +7,7 @@
 
 #include "session/option_error.h"
 
-namespace corvane {
+namespace corvane::batch {
 
 // `text` is the JSON text, `bytes_read` how far the parser had read it
 // (counting the end of the text as one) and `parser_message` its own
@@ -19,4 +19,4 @@ std::string json_syntax_error(const std::string& text, std::size_t bytes_read, c
 // a NUL byte)". None for a text without one.
 OptionCheck json_text_fault(const std::string& text);
 
-}  // namespace corvane
+}  // namespace corvane::batch

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-namespace corvane {
+namespace corvane::batch {
 
 // A bad argument or scenario: the message names the option or key.
 struct OptionError {
@@ -27,4 +27,4 @@ const OptionError* error_of(const OptionResult<T>& result) {
     return std::get_if<OptionError>(&result);
 }
 
-}  // namespace corvane
+}  // namespace corvane::batch

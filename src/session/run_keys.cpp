@@ -11,7 +11,7 @@
 #include "runs/run_inputs.h"
 #include "runs/results_paths.h"
 
-namespace corvane {
+namespace corvane::batch {
 
 namespace {
 
@@ -271,4 +271,4 @@ void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedI
     visit({std::string(time.key), std::string(time.words), input_range(time.id, b, s.Ns, s.tt)}, iv.t_I);
 }
 
-}  // namespace corvane
+}  // namespace corvane::batch

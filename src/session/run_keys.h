@@ -13,7 +13,7 @@
 #include "runs/input_bounds.h"
 #include "runs/run_settings.h"
 
-namespace corvane {
+namespace corvane::batch {
 
 // One run as the options describe it.
 struct BatchRun {
@@ -74,4 +74,4 @@ void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedI
 // The one-line rule `name` breaks when it may not name a results folder.
 OptionCheck check_simulation_name(const std::string& name);
 
-}  // namespace corvane
+}  // namespace corvane::batch

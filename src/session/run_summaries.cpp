@@ -8,7 +8,7 @@
 #include "runs/closed_loop_series.h"
 #include "runs/series_fields.h"
 
-namespace corvane {
+namespace corvane::batch {
 
 namespace {
 
@@ -180,4 +180,4 @@ std::string summary_json(const std::vector<std::string>& runs) {
     return o + "\n]}\n";
 }
 
-}  // namespace corvane
+}  // namespace corvane::batch

@@ -8,7 +8,7 @@
 
 #include "runs/run_report.h"
 
-namespace corvane {
+namespace corvane::batch {
 
 // A run's report as keys and values, in the summary's snake_case names and
 // order: its settings, end state and products, warnings, stop reason and the
@@ -22,4 +22,4 @@ std::string run_summary_json(const RunReport& report);
 // The summary of a session from its runs' entries: {"runs": [...]}.
 std::string summary_json(const std::vector<std::string>& runs);
 
-}  // namespace corvane
+}  // namespace corvane::batch

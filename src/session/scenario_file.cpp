@@ -6,7 +6,7 @@
 
 #include "session/scenario_json.h"
 
-namespace corvane {
+namespace corvane::batch {
 
 namespace {
 
@@ -71,4 +71,4 @@ OptionResult<std::vector<RunKeys>> read_scenario_file(const std::string& path) {
     return result;
 }
 
-}  // namespace corvane
+}  // namespace corvane::batch

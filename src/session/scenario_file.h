@@ -11,7 +11,7 @@
 #include "session/option_error.h"
 #include "session/run_keys.h"
 
-namespace corvane {
+namespace corvane::batch {
 
 inline constexpr std::size_t kScenarioSizeLimit = 4u << 20;  // bytes
 inline constexpr int kScenarioDepthLimit = 32;               // nested arrays and objects
@@ -25,4 +25,4 @@ OptionResult<std::vector<RunKeys>> read_scenario_file(const std::string& path);
 // `limit` is passed.
 int json_nesting_depth(const std::string& text, int limit);
 
-}  // namespace corvane
+}  // namespace corvane::batch

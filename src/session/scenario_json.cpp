@@ -8,7 +8,7 @@
 
 #include "session/json_syntax_error.h"
 
-namespace corvane {
+namespace corvane::batch {
 
 namespace {
 
@@ -180,4 +180,4 @@ OptionResult<std::vector<RunKeys>> scenario_runs(const std::string& text, const 
     return ScenarioReader(text, path).parse();
 }
 
-}  // namespace corvane
+}  // namespace corvane::batch

@@ -8,7 +8,7 @@
 #include "session/option_error.h"
 #include "session/run_keys.h"
 
-namespace corvane {
+namespace corvane::batch {
 
 // The keys of every run in file order. A value is kept as the text it is
 // written with, as the command line gives it: a number as its digits, true,
@@ -18,4 +18,4 @@ namespace corvane {
 // order that breaks the form. The error's message has no "--scenario: ".
 OptionResult<std::vector<RunKeys>> scenario_runs(const std::string& text, const std::string& path);
 
-}  // namespace corvane
+}  // namespace corvane::batch

@@ -7,7 +7,7 @@
 #include "runs/run_events.h"
 #include "runs/run_inputs.h"
 
-namespace corvane {
+namespace corvane::batch {
 
 namespace {
 
@@ -70,4 +70,4 @@ OptionResult<BatchRun> read_settings_file(const std::string& path) {
     return build_run(keys.front(), nullptr);
 }
 
-}  // namespace corvane
+}  // namespace corvane::batch

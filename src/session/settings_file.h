@@ -10,7 +10,7 @@
 #include "session/option_error.h"
 #include "session/run_keys.h"
 
-namespace corvane {
+namespace corvane::batch {
 
 // The run's keys and values: its system, modes and integration tolerance
 // by their keys ("methanol-isopropanol", "design", "transient-from-default",
@@ -29,4 +29,4 @@ std::string settings_scenario_json(const BatchRun& run);
 // file holds other than one run.
 OptionResult<BatchRun> read_settings_file(const std::string& path);
 
-}  // namespace corvane
+}  // namespace corvane::batch

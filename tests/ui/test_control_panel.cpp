@@ -58,9 +58,9 @@ RunSettings batch_settings(const QTemporaryDir& dir) {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kScenario);
     file.close();
-    const auto read = read_settings_file(path.toStdString());
-    EXPECT_EQ(error_of(read), nullptr);
-    return std::get<BatchRun>(read).settings;
+    const auto read = batch::read_settings_file(path.toStdString());
+    EXPECT_EQ(batch::error_of(read), nullptr);
+    return std::get<batch::BatchRun>(read).settings;
 }
 
 TEST(ControlPanel, TheChoiceShowsThePanelAndReachesTheRunsSettings) {
@@ -276,13 +276,13 @@ TEST(ControlPanel, RestoreAndSettingsFilesBringEveryControlSettingBack) {
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(settings_scenario_json({saved.run, saved.intervention})));
+        file.write(QByteArray::fromStdString(batch::settings_scenario_json({saved.run, saved.intervention})));
     }
-    const auto read = read_settings_file(path.toStdString());
-    ASSERT_EQ(error_of(read), nullptr) << error_of(read)->message;
+    const auto read = batch::read_settings_file(path.toStdString());
+    ASSERT_EQ(batch::error_of(read), nullptr) << batch::error_of(read)->message;
     SimulationPage to(nullptr, nullptr);
     to.show();
-    to.controller().type_settings({std::get<BatchRun>(read).settings, std::nullopt});
+    to.controller().type_settings({std::get<batch::BatchRun>(read).settings, std::nullopt});
     expect_shown(to, "opened");
 }
 

@@ -311,16 +311,16 @@ TEST(SettingsFiles, TheSharedSettingsFilesOpenAndSaveUnchangedOnThePage) {
     for (const char* name : {"every_setting.json", "every_closed_loop_setting.json"}) {
         SCOPED_TRACE(name);
         const std::string path = std::string(CORVANE_SETTINGS_DIR "/") + name;
-        const auto read = corvane::read_settings_file(path);
-        ASSERT_EQ(corvane::error_of(read), nullptr) << corvane::error_of(read)->message;
-        const corvane::BatchRun& run = std::get<corvane::BatchRun>(read);
+        const auto read = corvane::batch::read_settings_file(path);
+        ASSERT_EQ(corvane::batch::error_of(read), nullptr) << corvane::batch::error_of(read)->message;
+        const corvane::batch::BatchRun& run = std::get<corvane::batch::BatchRun>(read);
         SimulationPage page(nullptr, nullptr);
         page.show();
         page.controller().type_settings({run.settings, run.intervention});
         const PageController::PageSettings saved = page.controller().settings_to_save();
         QFile file(QString::fromStdString(path));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(corvane::settings_scenario_json({saved.run, saved.intervention}), file.readAll().toStdString());
+        EXPECT_EQ(corvane::batch::settings_scenario_json({saved.run, saved.intervention}), file.readAll().toStdString());
     }
 }
 
@@ -363,11 +363,11 @@ TEST(SettingsFiles, EverySettingOfThePageRoundTripsThroughTheBatchProgramsScenar
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(
-            corvane::settings_scenario_json({saved.run, saved.intervention})));
+            corvane::batch::settings_scenario_json({saved.run, saved.intervention})));
     }
-    const auto read = corvane::read_settings_file(path.toStdString());
-    ASSERT_EQ(corvane::error_of(read), nullptr) << corvane::error_of(read)->message;
-    const corvane::BatchRun& run = std::get<corvane::BatchRun>(read);
+    const auto read = corvane::batch::read_settings_file(path.toStdString());
+    ASSERT_EQ(corvane::batch::error_of(read), nullptr) << corvane::batch::error_of(read)->message;
+    const corvane::batch::BatchRun& run = std::get<corvane::batch::BatchRun>(read);
 
     SimulationPage to(nullptr, nullptr);
     to.show();

@@ -50,6 +50,19 @@ namespace corvane::web {
 
 namespace {
 
+// The run codec's reading and writing of settings and reports.
+using batch::BatchRun;
+using batch::build_run;
+using batch::error_of;
+using batch::is_run_key;
+using batch::NumberKeys;
+using batch::OptionError;
+using batch::OptionResult;
+using batch::report_keys;
+using batch::RunKeys;
+using batch::settings_keys;
+using batch::takes_text;
+
 // ---------------------------------------------------------------- state
 
 // The session of this module instance: runs made through it behave like
