@@ -27,7 +27,6 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_runner.h"
-#include "batch/run_keys.h"
 #include "batch/run_summaries.h"
 #include "batch/scenario_file.h"
 #include "batch/study_file.h"
@@ -40,6 +39,7 @@
 #include "runs/run_stop.h"
 #include "runs/series_csv.h"
 #include "runs/series_fields.h"
+#include "session/run_keys.h"
 #include "session/run_pipeline.h"
 
 namespace py = pybind11;

@@ -5,12 +5,12 @@
 #include <ostream>
 
 #include "batch/folder_refusal_line.h"
-#include "batch/text_file.h"
 #include "runs/results_paths.h"
 #include "runs/run_start.h"
 #include "runs/run_stop.h"
 #include "runs/series_csv.h"
 #include "session/run_pipeline.h"
+#include "session/text_file.h"
 #include "texts/page_texts.h"
 
 namespace corvane::batch {

@@ -8,10 +8,10 @@
 #include <optional>
 #include <set>
 
-#include "batch/json_syntax_error.h"
 #include "batch/scenario_file.h"
 #include "batch/study_grid.h"
-#include "batch/text_file.h"
+#include "session/json_syntax_error.h"
+#include "session/text_file.h"
 
 namespace corvane::batch {
 

@@ -13,9 +13,9 @@
 #include "batch/study_parts.h"
 #include "batch/study_runner.h"
 #include "batch/study_table.h"
-#include "batch/text_file.h"
 #include "session/folder_lock.h"
 #include "session/results_folder.h"
+#include "session/text_file.h"
 
 namespace corvane::batch {
 
