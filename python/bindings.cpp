@@ -29,10 +29,6 @@
 #include "batch/batch_runner.h"
 #include "batch/run_summaries.h"
 #include "batch/scenario_file.h"
-#include "batch/study_file.h"
-#include "batch/study_grid.h"
-#include "batch/study_runner.h"
-#include "batch/study_table.h"
 #include "model/console.h"
 #include "runs/closed_loop_series.h"
 #include "runs/run_session.h"
@@ -41,6 +37,10 @@
 #include "runs/series_fields.h"
 #include "session/run_keys.h"
 #include "session/run_pipeline.h"
+#include "studies/study_file.h"
+#include "studies/study_grid.h"
+#include "studies/study_runner.h"
+#include "studies/study_table.h"
 
 namespace py = pybind11;
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "batch/files_module.h"
-#include "batch/study_grid.h"
 #include "session/option_error.h"
+#include "studies/study_grid.h"
 
 namespace corvane::batch {
 
