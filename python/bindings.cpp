@@ -27,6 +27,8 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_runner.h"
+#include "session/run_summaries.h"
+#include "session/scenario_file.h"
 #include "model/console.h"
 #include "runs/closed_loop_series.h"
 #include "runs/run_session.h"
@@ -34,8 +36,6 @@
 #include "runs/series_csv.h"
 #include "runs/series_fields.h"
 #include "session/run_keys.h"
-#include "session/run_summaries.h"
-#include "session/scenario_file.h"
 #include "session/run_pipeline.h"
 #include "studies/study_file.h"
 #include "studies/study_grid.h"

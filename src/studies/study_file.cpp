@@ -1,4 +1,4 @@
-#include "batch/study_file.h"
+#include "studies/study_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,8 @@
 #include <set>
 
 #include "session/json_syntax_error.h"
-#include "session/scenario_file.h"
-#include "batch/study_grid.h"
-#include "batch/text_file.h"
+#include "session/text_file.h"
+#include "studies/study_grid.h"
 
 namespace corvane::batch {
 

@@ -11,7 +11,7 @@
 
 #include "session/option_error.h"
 #include "session/run_keys.h"
-#include "batch/study.h"
+#include "studies/study.h"
 
 namespace corvane::batch {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "session/option_error.h"
-#include "batch/study_file.h"
-#include "batch/study_grid.h"
-#include "batch/study_runner.h"
+#include "studies/study_file.h"
+#include "studies/study_grid.h"
+#include "studies/study_runner.h"
 
 namespace corvane::batch {
 
