@@ -807,6 +807,17 @@ test('a reload keeps the inputs, the open intervention panel and the figure show
   assert.equal(next.mode, 'Transient');
   assert.equal(next.Ns, 30);
   assert.equal(next.intervention, 100);
+  // The choices are kept by their keys; settings an older page kept by their texts (and its "simMode") come back the same.
+  const kept = await page.evaluate(() => JSON.parse(localStorage.getItem('corvane-page-settings')));
+  assert.deepEqual([kept.system, kept['sim-mode'], kept.mode], ['ethanol-water', 'design', 'transient']);
+  const { 'sim-mode': _key, ...rest } = kept;
+  await page.evaluate((older) => localStorage.setItem('corvane-page-settings', JSON.stringify(older)),
+    { ...rest, system: 'Ethanol-Water System', simMode: 'Design Simulation', mode: 'Transient' });
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.deepEqual(await entries(), before);
+  assert.equal(await page.getByLabel('Simulation Mode', { exact: true }).inputValue(), 'Design Simulation');
+  assert.equal(await page.getByLabel('Operation Mode', { exact: true }).inputValue(), 'Transient');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -1258,7 +1269,7 @@ test('"Show trays" draws the end state\'s trays and the ideal stages on the McCa
   const trays = await page.evaluate(() => new Promise((resolve) => {
     indexedDB.open('corvane').onsuccess = (e) => {
       const r = e.target.result.transaction('runs').objectStore('runs').getAll();
-      r.onsuccess = () => resolve(r.result.at(-1).report.mccabeThiele.trays);
+      r.onsuccess = () => resolve(r.result.at(-1).report.mccabe_thiele.trays);
     };
   }));
   const five = (v) => String(Number(v.toPrecision(5)));
