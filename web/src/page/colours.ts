@@ -35,6 +35,23 @@ export function stageColour(n: number, Ns: number): string {
   return n <= SERIES.length ? SERIES[n - 1] : MORE[(n - SERIES.length - 1) % MORE.length];
 }
 
+// Runs drawn together: each run a colour family, from its dark end (the top
+// stage) to its light end (the reboiler); the lines' styles keep telling
+// the series fields apart.
+const RUN_FAMILIES: [number, number][] = [
+  [0x08306b, 0x6baed6], // blues
+  [0x7f2704, 0xfd8d3c], // oranges
+  [0x00441b, 0x74c476], // greens
+  [0x3f007d, 0x9e9ac8], // purples
+  [0x67001f, 0xdf65b0], // pinks
+  [0x252525, 0x969696], // greys
+];
+
+export function runStageColour(k: number, n: number, Ns: number): string {
+  const [dark, light] = RUN_FAMILIES[k % RUN_FAMILIES.length];
+  return scale([dark, light], Ns > 1 ? (n - 1) / (Ns - 1) : 0);
+}
+
 export function scaleGradient(kind: 'composition' | 'stages'): string {
   const stops = Array.from({ length: 11 }, (_, i) => (kind === 'composition' ? compositionColour(i / 10) : scale(PLASMA, (i / 10) * 0.9)));
   return `linear-gradient(to right, ${stops.join(', ')})`;
