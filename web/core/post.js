@@ -17,6 +17,9 @@ for (const name of ['systems', 'inputTable', 'startFixes', 'checkInput', 'correc
   // Looked up when called: the bound functions are registered after this runs.
   Module[name] = function (...args) { return corvaneResult(Module[name + 'Raw'](...args)); };
 }
+Module['simcSettings'] = function (model, tauc) {
+  return corvaneResult(Module['simcSettingsRaw'](model || {}, tauc === undefined ? null : tauc));
+};
 Module['checkSettings'] = function (settings, intervention) {
   return corvaneResult(Module['checkSettingsRaw'](settings || {}, intervention));
 };
