@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "figures/figure_description.h"
 #include "properties/component_data.h"
 #include "properties/mixture.h"
 #include "runs/ideal_stages.h"
@@ -541,6 +542,123 @@ val help_texts() {
     o.set("simulationName", std::string(kSimulationNameHelp));
     o.set("abbreviations", abbreviation_list);
     return o;
+}
+
+// ---------------------------------------------------------------- figures
+
+val string_array(const auto& texts) {
+    val a = val::array();
+    for (std::string_view t : texts) a.call<void>("push", std::string(t));
+    return a;
+}
+
+val range_end_js(const RangeEnd& end) {
+    val o = val::object();
+    o.set("kind", std::string(range_end_kind_name(end.kind)));
+    if (end.kind != RangeEnd::Kind::fixed) o.set("field", std::string(end.field));
+    o.set("value", end.value);
+    return o;
+}
+
+val time_panel_value(const TimePanel& panel) {
+    val families = val::array();
+    for (const SeriesFamily& f : panel.families) {
+        val o = val::object();
+        o.set("field", std::string(f.field));
+        o.set("label", std::string(f.label));
+        o.set("style", std::string(line_style_name(f.style)));
+        families.call<void>("push", o);
+    }
+    val o = val::object();
+    o.set("title", std::string(panel.title));
+    o.set("yLabel", std::string(panel.y_label));
+    o.set("families", families);
+    o.set("yLo", range_end_js(panel.y_lo));
+    o.set("yHi", range_end_js(panel.y_hi));
+    return o;
+}
+
+// What the result figures show, as the window's figures draw it
+// (figures/figure_description.h).
+val figure_description() {
+    val figures = val::array();
+    for (const TimeFigure& f : time_figures()) {
+        val panels = val::array();
+        for (const TimePanel& p : f.panels) panels.call<void>("push", time_panel_value(p));
+        val o = val::object();
+        o.set("number", f.number);
+        o.set("name", std::string(f.name));
+        o.set("panels", panels);
+        figures.call<void>("push", o);
+    }
+    const DiagramFigure& d = diagram_figure();
+    val lines = val::array();
+    for (std::size_t i = 0; i < d.lines.size(); ++i) {
+        val o = val::object();
+        o.set("name", std::string(d.lines[i]));
+        o.set("colour", std::string(kDiagramColours[i]));
+        lines.call<void>("push", o);
+    }
+    val diagram = val::object();
+    diagram.set("title", std::string(d.title));
+    diagram.set("titleAfterIntervention", std::string(d.title_after_intervention));
+    diagram.set("xLabel", std::string(d.x_label));
+    diagram.set("yLabel", std::string(d.y_label));
+    diagram.set("lines", lines);
+
+    val scale = val::object();
+    scale.set("from", kStageScaleFrom);
+    scale.set("stops", string_array(kStageScaleStops));
+    scale.set("end", kStageScaleEnd);
+    val colours = val::object();
+    colours.set("series", string_array(kSeriesColours));
+    colours.set("cycle", string_array(kColourCycle));
+    colours.set("stageScale", scale);
+
+    val families = val::array();
+    for (const ColourFamily& f : kRunColourFamilies) {
+        val o = val::object();
+        o.set("name", std::string(f.name));
+        o.set("dark", std::string(f.dark));
+        o.set("light", std::string(f.light));
+        families.call<void>("push", o);
+    }
+    val overlay = val::object();
+    overlay.set("families", families);
+    overlay.set("allStagesUpTo", kOverlayStagesShown);
+
+    val o = val::object();
+    o.set("componentMark", std::string(kComponentMark));
+    o.set("timeAxisLabel", std::string(kTimeAxisLabel));
+    o.set("timeFigures", figures);
+    o.set("diagram", diagram);
+    o.set("colours", colours);
+    o.set("overlay", overlay);
+    return o;
+}
+
+// The colours of stages 1..stages of a run drawn alone.
+val stage_colours(int stages) {
+    val a = val::array();
+    for (int n = 1; n <= stages; ++n) a.call<void>("push", hex_colour(run_stage_colour(n, stages)));
+    return a;
+}
+
+// The colours of the run drawn k-th among others: its legend entry's, and
+// its shown stages' from the top.
+val run_colours(int k, int shown) {
+    val stages = val::array();
+    for (int i = 0; i < shown; ++i) stages.call<void>("push", hex_colour(run_family_colour(k, i, shown)));
+    val o = val::object();
+    o.set("legend", hex_colour(run_legend_colour(k)));
+    o.set("stages", stages);
+    return o;
+}
+
+val default_overlay_stages_of(int stages) {
+    val a = val::array();
+    for (int n : default_overlay_stages(stages)) a.call<void>("push", n);
+    return a;
 }
 
 // The stop keys a page tells apart: a run that reached its time, and one
@@ -1141,6 +1259,10 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("pageLines", &page_lines);
     emscripten::function("helpTexts", &help_texts);
     emscripten::function("stopKeys", &stop_keys);
+    emscripten::function("figureDescription", &figure_description);
+    emscripten::function("stageColours", &stage_colours);
+    emscripten::function("runColours", &run_colours);
+    emscripten::function("defaultOverlayStages", &default_overlay_stages_of);
     emscripten::function("runEndTime", &run_end_seconds);
     emscripten::function("runFileStemRaw", &run_file_stem_raw);
     emscripten::function("checkSettingsRaw", &check_settings_raw);

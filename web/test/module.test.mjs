@@ -547,3 +547,51 @@ test('a step test is fitted by the core as corvane-batch --step-test fits it; SI
   assert.ok(early.stepTest.fault, 'no fit of a step one second before the end');
   assert.deepEqual(core.stepInputs(), ['feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reboiler-eff']);
 });
+
+test('the figures\' description is the one the window draws from, with the colours of every stage', async () => {
+  const core = await createCorvaneCore();
+  const d = core.figureDescription();
+  assert.equal(d.timeAxisLabel, 'Time (s)');
+  assert.deepEqual(d.timeFigures.map((f) => [f.number, f.name, f.panels.length]),
+    [[1, 'Flows_Compositions_Holdups', 3], [2, 'Heights_Pressures_Temperatures', 3]]);
+  const [flows, heights] = d.timeFigures;
+  assert.equal(flows.panels[1].title.replace(d.componentMark, 'EtOH'), 'EtOH Molar Composition vs. Time');
+  assert.deepEqual(flows.panels[0].families, [{ field: 'L', label: 'L', style: 'solid' }, { field: 'V', label: 'V', style: 'dashed' }]);
+  assert.deepEqual([flows.panels[0].yLo, flows.panels[0].yHi], [{ kind: 'fixed', value: 0 }, { kind: 'greatest', field: 'L', value: 0 }]);
+  assert.deepEqual([heights.panels[0].yLo, heights.panels[0].yHi],
+    [{ kind: 'least', field: 'hcl', value: -1 }, { kind: 'greatest', field: 'hFe', value: 1 }]);
+  assert.equal(heights.panels[2].yLabel, 'Temperature (°C)');
+  assert.deepEqual(d.diagram.lines.map((l) => l.name),
+    ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line']);
+
+  // Every field a panel draws or ranges by is a series of a run.
+  const report = core.run({ settings: everyday, endTime: 5 });
+  const names = report.series.map((s) => s.name);
+  for (const f of d.timeFigures)
+    for (const p of f.panels) {
+      for (const family of p.families) assert.ok(names.includes(family.field), family.field);
+      for (const end of [p.yLo, p.yHi]) if (end.kind !== 'fixed') assert.ok(names.includes(end.field), end.field);
+    }
+
+  // A run drawn alone: the list, then the cycle; from 11 stages the scale.
+  const { series, cycle, stageScale } = d.colours;
+  assert.equal(stageScale.from, 11);
+  assert.deepEqual(core.stageColours(7), series.slice(0, 7));
+  assert.deepEqual(core.stageColours(10).slice(8), cycle.slice(0, 2));
+  const tall = core.stageColours(11);
+  assert.equal(tall[0], stageScale.stops[0]);
+  // The reboiler at 0.85 of the scale: halfway between its 9th and 10th stops.
+  assert.equal(tall[10], '#FCBA2E');
+  assert.equal(new Set(tall).size, 11);
+
+  // Runs drawn together: a colour family each, dark at the top, the legend in the middle.
+  const { families, allStagesUpTo } = d.overlay;
+  const first = core.runColours(0, 3);
+  assert.deepEqual([first.stages[0], first.stages[2], first.legend], [families[0].dark, families[0].light, first.stages[1]]);
+  assert.equal(core.runColours(families.length, 1).stages[0], families[0].dark);
+  assert.notEqual(core.runColours(1, 3).legend, first.legend);
+  assert.equal(allStagesUpTo, 5);
+  assert.deepEqual(core.defaultOverlayStages(5), [1, 2, 3, 4, 5]);
+  assert.deepEqual(core.defaultOverlayStages(50), [1, 13, 26, 38, 50]);
+  assert.deepEqual(core.defaultOverlayStages(7), [1, 3, 4, 6, 7]);
+});

@@ -19,15 +19,17 @@
 // JS (they stay valid after later calls).
 //
 // Changes to this contract are made in the same commit as the module's and
-// raise its version. Contract version 9 (v5: RunReport.limitPassed; run()
+// raise its version. Contract version 10 (v5: RunReport.limitPassed; run()
 // and checkSettings() refuse a value outside the window's bounds; a call from
 // inside a run's progress callback that would run or change the session is
 // an Error. v6: the integration tolerance: RunSettings.tolerance, so a
 // report's settings and a session's lastRun carry it, and
 // integrationTolerances(). v7: McCabeThiele.trays and idealStages. v8: a
 // user's stop is stopReason "stopped by the user" (was "cancelled");
-// InputSpec.help, helpTexts() and stopKeys(). v9: RunRequest.stepTest and
-// RunReport.stepTest, RunReport.loopScores, stepInputs(), simcSettings()).
+// InputSpec.help, helpTexts() and stopKeys(). v9: figureDescription(),
+// stageColours(), runColours() and defaultOverlayStages(): what the result
+// figures show, as the window's figures draw it. v10: RunRequest.stepTest
+// and RunReport.stepTest, RunReport.loopScores, stepInputs(), simcSettings()).
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -133,6 +135,59 @@ export interface HelpTexts {
   simulationName: string;
   /** The abbreviations of the figures and tables and what they mean, in the order they show them. */
   abbreviations: { term: string; meaning: string }[];
+}
+
+/**
+ * One end of a time panel's starting y range: a fixed value, or the least
+ * (greatest) finite value of a series field over every stage or tray of
+ * every run drawn, plus `value`. A range whose ends are not finite or not
+ * increasing is widened: a lower end that is not finite is 0, an upper end
+ * that is not finite or not above the lower one is the lower end + 1.
+ */
+export interface RangeEnd {
+  kind: 'fixed' | 'least' | 'greatest';
+  /** A series field's name (RunReport.series[].name), for least and greatest. */
+  field?: string;
+  /** The fixed value, or the offset added. */
+  value: number;
+}
+
+/** One panel of a time figure. Texts may hold FigureDescription.componentMark. */
+export interface TimePanelDescription {
+  title: string;
+  yLabel: string;
+  /** Each family draws every stage or tray column of its field; the legend names them label + number ("L3", "tray#3"). */
+  families: { field: string; label: string; style: 'solid' | 'dashed' }[];
+  yLo: RangeEnd;
+  yHi: RangeEnd;
+}
+
+/**
+ * What the result figures show, the same description the window's figures
+ * draw from. Colours are "#RRGGBB". A run drawn alone takes stageColours(Ns);
+ * runs drawn together take runColours(k, shown) (the k-th run's colour
+ * family, keeping the panels' line styles, one legend entry per run) and
+ * show defaultOverlayStages(Ns) at first.
+ */
+export interface FigureDescription {
+  /** Stands for the more volatile component's name (SystemInfo's MVC) in titles and labels: "{mvc}". */
+  componentMark: string;
+  /** "Time (s)", every time panel's x axis. */
+  timeAxisLabel: string;
+  /** Figure 1 (name "Flows_Compositions_Holdups") and 2 ("Heights_Pressures_Temperatures"), three panels each. */
+  timeFigures: { number: number; name: string; panels: TimePanelDescription[] }[];
+  /** Figure 3: the title (after an intervention run its own), the axis labels and the five lines in drawing order. */
+  diagram: { title: string; titleAfterIntervention: string; xLabel: string; yLabel: string; lines: { name: string; colour: string }[] };
+  colours: {
+    /** Stages 1..8 of a column drawn with legends. */
+    series: string[];
+    /** Stages from 9 on, in order, again from the start after the last. */
+    cycle: string[];
+    /** From `from` stages on (11) every stage takes the scale's colour and the legends give way to a colour bar; the scale runs from stops[0] (stage 1) to `end` (0.85) of the stops (the last stage). */
+    stageScale: { from: number; stops: string[]; end: number };
+  };
+  /** Runs drawn together: the colour families in the order runs take them; up to allStagesUpTo stages every stage is shown at first. */
+  overlay: { families: { name: string; dark: string; light: string }[]; allStagesUpTo: number };
 }
 
 /** The stop keys a page tells apart (RunReport.stopReason): a run that reached its time, one the user stopped. */
@@ -400,7 +455,7 @@ export interface RunReport {
   tablesText: string;
   /** A step test's fit (a run asked with RunRequest.stepTest). */
   stepTest?: StepTestReport;
-  /** The loops' scores of a closed-loop run after its first event; empty for the built-in column (absent in runs kept before v9). */
+  /** The loops' scores of a closed-loop run after its first event; empty for the built-in column (absent in runs kept before v10). */
   loopScores?: LoopScore[];
 }
 
@@ -467,6 +522,14 @@ export interface CorvaneCore {
   helpTexts(): HelpTexts;
   /** The stop keys the page tells apart. */
   stopKeys(): StopKeys;
+  /** What the result figures show (panels, labels, series, y ranges, colours). */
+  figureDescription(): FigureDescription;
+  /** The colours of stages 1..stages of a run drawn alone, "#RRGGBB". */
+  stageColours(stages: number): string[];
+  /** The colours of the run drawn k-th (from 0) among others: its legend entry's and its `shown` stages' from the top. */
+  runColours(k: number, shown: number): { legend: string; stages: string[] };
+  /** The stages shown at first when runs of up to `stages` stages are drawn together, increasing. */
+  defaultOverlayStages(stages: number): number[];
   /**
    * What every file of a run is named from, as the desktop names its saved
    * files: "Varn_Distillation_<name>_Run<k>_<mode>_" (the mode as shown).
