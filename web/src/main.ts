@@ -18,7 +18,8 @@ import { RunWorker } from './page/run_worker_client';
 import { SharedSession, type SessionNews } from './page/shared_session';
 import { replayTexts, summaryOf, type StoredRun } from './page/stored_run';
 import { download } from './page/svg_plot';
-import { FIGURES, TimeFigure } from './page/time_figures';
+import { TimeFigure } from './page/time_figures';
+import { moduleFigures } from './page/figure_description';
 import { RunComparison, runLabel } from './page/run_comparison';
 import { StepTestPanel } from './page/step_test_panel';
 import { StepTestFigure } from './page/step_test_figure';
@@ -88,7 +89,7 @@ class Page {
   private readonly info: HTMLElement;
   private readonly warning: HTMLElement;
   private readonly picture = new ColumnPicture();
-  private readonly figures = FIGURES.map((d) => new TimeFigure(d));
+  private readonly figures: TimeFigure[];
   private readonly mccabe = new McCabeThieleFigure();
   private readonly comparison = new RunComparison();
   private readonly stepTest: StepTestPanel;
@@ -168,8 +169,6 @@ class Page {
     this.panel = el('div', 'intervention');
     this.panel.hidden = true;
     settings.append(this.panel);
-    this.stepTest = new StepTestPanel(core, this.table, (request) => void this.run(request));
-    settings.append(this.stepTest.element);
     this.runButton = button('Run Simulation', () => void this.run(), 'run');
     this.stopButton = button('Stop', () => this.stop(), 'stop');
     this.stopButton.disabled = true;
@@ -204,6 +203,9 @@ class Page {
     this.linkField.setAttribute('aria-label', 'Link to these settings');
     share.append(button('Copy link', () => void this.copyLink()), runOnOpen, this.linkStatus, this.linkField);
     settings.append(this.updates.element, runBar, this.info, this.warning, share);
+    // The step test, a run of its own with its own button, after the run's lines.
+    this.stepTest = new StepTestPanel(core, this.table, (request) => void this.run(request));
+    settings.append(this.stepTest.element);
 
     // The column picture and the runs.
     const middle = el('section', 'middle');
@@ -219,7 +221,9 @@ class Page {
     // The figures, one tab each.
     const results = el('section', 'results');
     results.setAttribute('aria-label', 'Figures');
-    this.stepFigure = new StepTestFigure(core);
+    const figures = moduleFigures(core);
+    this.figures = figures.figures.map((d) => new TimeFigure(d, figures));
+    this.stepFigure = new StepTestFigure(core, figures.xLabel);
     const pages = [...this.figures.map((f) => f.element), this.mccabe.element, this.stepFigure.element];
     const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele', 'Step test'];
     this.tabs = new FigureTabs(names, pages, (i) => {

@@ -1080,7 +1080,9 @@ test('runs ticked to compare are drawn together, each run its colours and toggle
   const [one, two] = [coloursOf('#1'), coloursOf('#2')];
   assert.equal(curves.filter((c) => c.run === '#1').length, curves.filter((c) => c.run === '#2').length, 'the same curves of each 7-stage run');
   assert.equal(curves.length, 2 * curves.filter((c) => c.run === '#1').length, 'every curve is of one of the runs');
-  assert.ok(one.length >= 7 && two.length >= 7, 'each run its stages\' shades');
+  const stagesShown = await page.locator('.figure:not([hidden]) .chip[aria-pressed="true"]').count();
+  assert.ok(stagesShown >= 3, `the stages shown at first (${stagesShown})`);
+  assert.deepEqual([one.length, two.length], [stagesShown, stagesShown], 'each run a shade per stage shown');
   assert.deepEqual(one.filter((c) => two.includes(c)), [], 'no colour shared by the runs');
   // Both runs' curves are on the panels, and a run's toggle hides and shows its own.
   const drawnOne = await pixelsOf(page, one), drawnTwo = await pixelsOf(page, two);

@@ -1,11 +1,11 @@
-// The description of the time figures as data: each figure's panels, their
-// titles and axis labels ("{mvc}" stands for the light component's short
-// name), the series fields each panel draws and in which line style, the
-// rules of their starting y ranges, and the stage colours. The renderer
-// (time_figures.ts) reads nothing else about the figures, so this table can
-// be replaced by one the core module describes.
-import type { RunReport, SeriesInfo } from '../core/corvane-core';
-import { runStageColour, stageColour, stagesOnScale } from './colours';
+// The description of the time figures the page draws: each figure's
+// panels, their titles and axis labels (with the light component's mark),
+// the series fields each panel draws and in which line style, the rules of
+// their starting y ranges, the stage colours and the stages shown at first
+// when runs are drawn together. It is the core's description (the one the
+// window's figures draw from), read once from the module; the renderer
+// (time_figures.ts) reads nothing else about the figures.
+import type { CorvaneCore, RangeEnd as CoreRangeEnd, RunReport, SeriesInfo } from '../core/corvane-core';
 
 export interface Family {
   /** The series field drawn (a SeriesInfo name). */
@@ -35,72 +35,60 @@ export interface FigureDef {
 export interface FigureDescription {
   figures: FigureDef[];
   xLabel: string;
+  /** Stands for the light component's short name in titles and labels. */
+  componentMark: string;
   /** A stage's colour in a figure of one run (the column's stage count `Ns`). */
   stageColour(n: number, Ns: number): string;
   /** A stage's colour when several runs are drawn: the run's colour family (its place `k` among them), shaded by stage. */
   runStageColour(k: number, n: number, Ns: number): string;
-  /** Whether a column of Ns stages is coloured along a scale (and shows the scale bar). */
+  /** Whether a column of Ns stages is coloured along a scale (and shows the scale bar instead of legends). */
   stagesOnScale(Ns: number): boolean;
+  /** The stages shown at first when runs of Ns stages are drawn together. */
+  overlayStages(Ns: number): number[];
 }
 
-const pad = (field: string, by: number): { from: RangeEnd; to: RangeEnd } => ({ from: { lowest: field, pad: -by }, to: { highest: field, pad: by } });
+function rangeEndOf(end: CoreRangeEnd): RangeEnd {
+  if (end.kind === 'fixed') return { value: end.value };
+  if (end.kind === 'least') return { lowest: end.field!, pad: end.value };
+  return { highest: end.field!, pad: end.value };
+}
 
-export const PAGE_FIGURES: FigureDescription = {
-  xLabel: 'Time (s)',
-  stageColour,
-  runStageColour,
-  stagesOnScale,
-  figures: [
-    {
-      name: 'Flows_Compositions_Holdups',
-      panels: [
-        {
-          title: 'Molar Flow Rate vs. Time',
-          yLabel: 'Molar Flow Rate (mol/s)',
-          families: [{ quantity: 'L', label: 'L', dashed: false }, { quantity: 'V', label: 'V', dashed: true }],
-          yRange: { from: { value: 0 }, to: { highest: 'L', pad: 0 } },
-        },
-        {
-          title: '{mvc} Molar Composition vs. Time',
-          yLabel: '{mvc} Molar Composition',
-          families: [{ quantity: 'x', label: 'x', dashed: false }, { quantity: 'y', label: 'y', dashed: true }],
-          yRange: { from: { value: 0 }, to: { value: 1 } },
-        },
-        {
-          title: 'Liquid Molar Holdup vs. Time',
-          yLabel: 'Liquid Molar Holdup (mol)',
-          families: [{ quantity: 'M', label: 'tray#', dashed: false }],
-          yRange: pad('M', 1),
-        },
-      ],
-    },
-    {
-      name: 'Heights_Pressures_Temperatures',
-      panels: [
-        {
-          title: 'Froth Height and Clear Liquid Height vs. Time',
-          yLabel: 'Height (mm)',
-          families: [{ quantity: 'hFe', label: 'hFe', dashed: false }, { quantity: 'hcl', label: 'hcl', dashed: true }],
-          yRange: { from: { lowest: 'hcl', pad: -1 }, to: { highest: 'hFe', pad: 1 } },
-        },
-        {
-          title: 'Pressure vs. Time',
-          yLabel: 'Pressure (mmHg)',
-          families: [{ quantity: 'P', label: 'tray#', dashed: false }],
-          yRange: pad('P', 1),
-        },
-        {
-          title: 'Temperature vs. Time',
-          yLabel: 'Temperature (°C)',
-          families: [{ quantity: 'T', label: 'tray#', dashed: false }],
-          yRange: pad('T', 1),
-        },
-      ],
-    },
-  ],
-};
+// Answers of the module kept by their arguments: a figure asks for the same colours again and again.
+function kept<A extends unknown[], R>(f: (...args: A) => R): (...args: A) => R {
+  const answers = new Map<string, R>();
+  return (...args: A) => {
+    const key = args.join(' ');
+    if (!answers.has(key)) answers.set(key, f(...args));
+    return answers.get(key)!;
+  };
+}
 
-export const withComponent = (text: string, mvc: string) => text.replaceAll('{mvc}', mvc);
+// The module's description of the figures, in the renderer's terms.
+export function moduleFigures(core: CorvaneCore): FigureDescription {
+  const d = core.figureDescription();
+  const stageColours = kept((Ns: number) => core.stageColours(Ns));
+  const runColours = kept((k: number, Ns: number) => core.runColours(k, Ns).stages);
+  const overlayStages = kept((Ns: number) => core.defaultOverlayStages(Ns));
+  return {
+    xLabel: d.timeAxisLabel,
+    componentMark: d.componentMark,
+    figures: d.timeFigures.map((f) => ({
+      name: f.name,
+      panels: f.panels.map((p) => ({
+        title: p.title,
+        yLabel: p.yLabel,
+        families: p.families.map((fam) => ({ quantity: fam.field, label: fam.label, dashed: fam.style === 'dashed' })),
+        yRange: { from: rangeEndOf(p.yLo), to: rangeEndOf(p.yHi) },
+      })),
+    })),
+    stageColour: (n, Ns) => stageColours(Ns)[n - 1],
+    runStageColour: (k, n, Ns) => runColours(k, Ns)[n - 1],
+    stagesOnScale: (Ns) => Ns >= d.colours.stageScale.from,
+    overlayStages,
+  };
+}
+
+export const withComponent = (desc: FigureDescription, text: string, mvc: string) => text.replaceAll(desc.componentMark, mvc);
 
 export function seriesOf(r: RunReport, quantity: string): SeriesInfo {
   const s = r.series.find((v) => v.name === quantity);
@@ -132,7 +120,7 @@ function rangeEnd(end: RangeEnd, runs: RunReport[]): number {
   return extent(runs, end.highest)[1] + end.pad;
 }
 
-// The panel's starting y range over every run drawn, as the desktop figure sets it for one.
+// The panel's starting y range over every run drawn (a range without finite or increasing ends widened, as the core's rule says).
 export function yRangeOf(def: PanelDef, runs: RunReport[]): [number, number] {
   return range(rangeEnd(def.yRange.from, runs), rangeEnd(def.yRange.to, runs));
 }

@@ -7,7 +7,7 @@
 // closed-loop column's panel where the page has one (`useSettings`).
 import uPlot from 'uplot';
 import type { CorvaneCore, RunReport, SimcSettings, StepTestReport } from '../core/corvane-core';
-import { PAGE_FIGURES, range } from './figure_description';
+import { range } from './figure_description';
 import { PanelView, panPlugin, tooltipPlugin, zoomPlugin } from './figure_plugins';
 
 type Fitted = Extract<StepTestReport, { model: unknown }>;
@@ -34,7 +34,7 @@ export class StepTestFigure {
   private readonly resize = new ResizeObserver(() => this.fit());
   private cell: HTMLElement | null = null;
 
-  constructor(private readonly core: CorvaneCore, private readonly useSettings?: (loop: TemperatureLoopSettings) => void) {
+  constructor(private readonly core: CorvaneCore, private readonly timeLabel: string, private readonly useSettings?: (loop: TemperatureLoopSettings) => void) {
     this.element = document.createElement('section');
     this.element.className = 'step-figure';
     this.clear();
@@ -142,10 +142,10 @@ export class StepTestFigure {
       height: 300,
       scales: view.scales(),
       legend: { show: true, live: false },
-      axes: [{ label: PAGE_FIGURES.xLabel, labelSize: 18, size: 36 }, { label: test.output, labelSize: 18, size: 60 }],
+      axes: [{ label: this.timeLabel, labelSize: 18, size: 36 }, { label: test.output, labelSize: 18, size: 60 }],
       cursor: { drag: { x: true, y: true, uni: 30, setScale: false }, points: { show: false }, bind: { dblclick: () => () => null } },
       series: [
-        { label: PAGE_FIGURES.xLabel },
+        { label: this.timeLabel },
         { label: `${test.output} (run)`, stroke: RESPONSE, width: 1.5, points: { show: false } },
         { label: 'fitted model', stroke: FIT, width: 2, dash: [6, 4], points: { show: false } },
       ],

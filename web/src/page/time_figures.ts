@@ -13,13 +13,11 @@
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
 import type { RunReport } from '../core/corvane-core';
-import { scaleGradient, textOn } from './colours';
-import { PAGE_FIGURES, range, seriesOf, withComponent, yRangeOf, type Family, type FigureDef, type FigureDescription, type PanelDef } from './figure_description';
+import { textOn } from './colours';
+import { range, seriesOf, withComponent, yRangeOf, type Family, type FigureDef, type FigureDescription, type PanelDef } from './figure_description';
 import { PanelView, panPlugin, tooltipPlugin, zoomPlugin } from './figure_plugins';
 import { download, svgDocument, svgPanel, svgToPng, type SvgLine } from './svg_plot';
 
-export type { FigureDef } from './figure_description';
-export const FIGURES = PAGE_FIGURES.figures;
 
 /** A run as the figures draw it: its report and how it is named among others ("#3"). */
 export interface FigureRun {
@@ -51,17 +49,12 @@ function pick(v: Float64Array, rows: Int32Array | null): Float64Array {
   return out;
 }
 
-// The stages shown at first when several runs are drawn: every stage of
-// columns of up to ten, otherwise the product ends of every run (the top
-// stage and each run's reboiler) and a few trays between.
-const TRAYS_BETWEEN = 3;
-
-export function firstStagesShown(runs: RunReport[]): Set<number> {
-  const most = Math.max(...runs.map((r) => r.Ns));
-  if (runs.length < 2 || most <= 10) return new Set(Array.from({ length: most }, (_, i) => i + 1));
-  const shown = new Set<number>([1, ...runs.map((r) => r.Ns)]);
-  for (let k = 1; k <= TRAYS_BETWEEN; k++) shown.add(Math.round(1 + ((most - 1) * k) / (TRAYS_BETWEEN + 1)));
-  return shown;
+// The stages shown at first: every stage of one run; of several runs
+// drawn together, those the description shows at first for each of them
+// (so each run's product ends are among them).
+function firstStagesShown(runs: RunReport[], desc: FigureDescription): Set<number> {
+  if (runs.length === 1) return new Set(Array.from({ length: runs[0].Ns }, (_, i) => i + 1));
+  return new Set(runs.flatMap((r) => desc.overlayStages(r.Ns)));
 }
 
 // The plot's size in its grid cell, leaving room for the reset button.
@@ -173,7 +166,7 @@ export class TimeFigure {
   private built = false;
   private readonly resize = new ResizeObserver(() => this.fit());
 
-  constructor(private readonly def: FigureDef, private readonly desc: FigureDescription = PAGE_FIGURES) {
+  constructor(private readonly def: FigureDef, private readonly desc: FigureDescription) {
     this.element = document.createElement('section');
     this.element.className = 'figure';
     this.grid = document.createElement('div');
@@ -192,7 +185,7 @@ export class TimeFigure {
     this.clear();
     this.runs = runs;
     this.fileStem = fileStem;
-    this.stagesShown = firstStagesShown(runs.map((r) => r.report));
+    this.stagesShown = firstStagesShown(runs.map((r) => r.report), this.desc);
     this.runsHidden.clear();
     this.built = false;
     this.element.classList.toggle('overlay', runs.length > 1);
@@ -250,14 +243,14 @@ export class TimeFigure {
     const view = new PanelView({ x: range(0, tLast), y: yRangeOf(def, runs.map((r) => r.report)) });
     const mvc = runs[0].mvc;
     const opts: uPlot.Options = {
-      title: withComponent(def.title, mvc),
+      title: withComponent(this.desc, def.title, mvc),
       // Drawn at the size of its cell at once: a resize redraws every series.
       ...panelSize(cell),
       legend: { show: false },
       scales: view.scales(),
       axes: [
         { label: this.desc.xLabel, labelSize: 18, size: 36 },
-        { label: withComponent(def.yLabel, mvc), labelSize: 18, size: 54 },
+        { label: withComponent(this.desc, def.yLabel, mvc), labelSize: 18, size: 54 },
       ],
       cursor: { drag: { x: true, y: true, uni: 30, setScale: false }, points: { show: false }, bind: { dblclick: () => () => null } },
       series,
@@ -293,7 +286,8 @@ export class TimeFigure {
     if (runs.length === 1 && this.desc.stagesOnScale(most)) {
       const bar = document.createElement('span');
       bar.className = 'scale-bar';
-      bar.style.background = scaleGradient('stages');
+      // The run's own stage colours, from stage 1 to the reboiler.
+      bar.style.background = `linear-gradient(to right, ${Array.from({ length: most }, (_, i) => this.desc.stageColour(i + 1, most)).join(', ')})`;
       tools.append(' stage 1 ', bar, ` ${most}`);
     }
     tools.append(smallButton('Save PNG', () => void this.save('png')), smallButton('Save SVG', () => void this.save('svg')));
@@ -310,7 +304,7 @@ export class TimeFigure {
       const b = smallButton('', () => this.setRun(k, this.runsHidden.has(k), b), 'run-entry');
       const swatch = document.createElement('span');
       swatch.className = 'run-swatch';
-      swatch.style.background = `linear-gradient(to right, ${this.desc.runStageColour(k, 1, 2)}, ${this.desc.runStageColour(k, 2, 2)})`;
+      swatch.style.background = `linear-gradient(to right, ${this.desc.runStageColour(k, 1, run.report.Ns)}, ${this.desc.runStageColour(k, run.report.Ns, run.report.Ns)})`;
       b.append(swatch, ` Run ${run.label}`);
       b.dataset.run = String(k);
       b.setAttribute('aria-pressed', 'true');
@@ -366,7 +360,7 @@ export class TimeFigure {
         lines.push({ xs, ys, colour: p.parts[i].colour, dashed: p.parts[i].family.dashed, label: String(u.series[i].label) });
       }
       return svgPanel({
-        title: withComponent(p.def.title, mvc), xLabel: this.desc.xLabel, yLabel: withComponent(p.def.yLabel, mvc),
+        title: withComponent(this.desc, p.def.title, mvc), xLabel: this.desc.xLabel, yLabel: withComponent(this.desc, p.def.yLabel, mvc),
         x: p.view.view.x,
         y: p.view.view.y,
         lines,
