@@ -1017,11 +1017,13 @@ val simc_settings(const val& js_model, const val& js_tauc) {
     return simc_value(simc_pi(m, tauc));
 }
 
-// The inputs a step test on the built-in column steps, by their keys.
-val step_inputs() {
+// The inputs a step test of a run of these settings steps (the built-in
+// column's without settings), by their keys: those the core can add a step of.
+val step_inputs(const val& js_settings) {
+    const RunSettings settings = settings_of(js_settings).settings;
     val list = val::array();
     for (int i = 0; i <= static_cast<int>(StepInput::bottoms_flow); ++i) {
-        RunSettings s;
+        RunSettings s = settings;
         std::optional<InterventionSettings> intervention;
         const StepPlan probe{static_cast<StepInput>(i), 1.0, 60.0};
         if (add_step(s, intervention, probe).empty()) list.call<void>("push", std::string(step_input_key(probe.input)));
@@ -1229,6 +1231,7 @@ val check_settings_raw(const val& settings, const val& intervention) {
 }
 val run_raw(const val& request) { return guarded([&] { return run(request); }); }
 val simc_settings_raw(const val& model, const val& tauc) { return guarded([&] { return simc_settings(model, tauc); }); }
+val step_inputs_raw(const val& settings) { return guarded([&] { return step_inputs(settings); }); }
 val series_csv_raw(const val& js) { return guarded([&] { return val(series_csv_of(js)); }); }
 val restore_session_raw(const val& js) {
     return guarded([&] {
@@ -1268,7 +1271,7 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("checkSettingsRaw", &check_settings_raw);
     emscripten::function("runRaw", &run_raw);
     emscripten::function("simcSettingsRaw", &simc_settings_raw);
-    emscripten::function("stepInputs", &step_inputs);
+    emscripten::function("stepInputsRaw", &step_inputs_raw);
     emscripten::function("lastSeriesCsv", &last_series_csv);
     emscripten::function("seriesCsvRaw", &series_csv_raw);
     emscripten::function("sessionState", &session_state);

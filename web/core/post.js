@@ -20,6 +20,9 @@ for (const name of ['systems', 'inputTable', 'startFixes', 'checkInput', 'correc
 Module['simcSettings'] = function (model, tauc) {
   return corvaneResult(Module['simcSettingsRaw'](model || {}, tauc === undefined ? null : tauc));
 };
+Module['stepInputs'] = function (settings) {
+  return corvaneResult(Module['stepInputsRaw'](settings === undefined ? null : settings));
+};
 Module['checkSettings'] = function (settings, intervention) {
   return corvaneResult(Module['checkSettingsRaw'](settings || {}, intervention));
 };

@@ -546,6 +546,8 @@ test('a step test is fitted by the core as corvane-batch --step-test fits it; SI
   assert.equal(early.refused, false);
   assert.ok(early.stepTest.fault, 'no fit of a step one second before the end');
   assert.deepEqual(core.stepInputs(), ['feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reboiler-eff']);
+  assert.deepEqual(core.stepInputs(everyday), core.stepInputs(), 'the built-in column steps the same inputs at any settings');
+  assert.throws(() => core.stepInputs({ ...everyday, mode: 'Sideways' }), /unknown operation mode/);
 });
 
 test('the figures\' description is the one the window draws from, with the colours of every stage', async () => {

@@ -549,8 +549,8 @@ export interface CorvaneCore {
    */
   run(request: RunRequest): RunReport | RefusedRun;
 
-  /** The inputs a step test on the built-in column steps. */
-  stepInputs(): StepInputKey[];
+  /** The inputs a step test of a run of these settings steps (without settings: the built-in column's). */
+  stepInputs(settings?: RunSettings): StepInputKey[];
   /** The SIMC PI settings of a model for a closed-loop time constant (s; the rule's default when left out). */
   simcSettings(model: FopdtModel, closedLoopTimeConstant?: number): SimcSettings;
 

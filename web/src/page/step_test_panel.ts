@@ -2,7 +2,9 @@
 // built-in column an intervention the core makes, every other operating
 // value kept), by how much and when, the output whose response is fitted
 // and the closed-loop time constant of the PI settings (blank: the rule's
-// default). "Run Step Test" runs the settings in force with that step.
+// default). "Run Step Test" runs the settings in force with that step; on
+// the closed-loop column the core makes the step an event (offer() takes
+// the inputs it steps there).
 import type { CorvaneCore, InputTable, StepInputKey, StepTestRequest } from '../core/corvane-core';
 
 // The outputs a step test fits: the products, or one stage's value.
@@ -62,12 +64,9 @@ export class StepTestPanel {
     this.element.className = 'frame step-test';
     const summary = document.createElement('summary');
     summary.textContent = 'Step test';
-    const keys = core.stepInputs();
-    const caption = (k: StepInputKey) => table.inputs.find((s) => s.key === k)?.caption ?? k;
-    const unit = (k: StepInputKey) => table.inputs.find((s) => s.key === k)?.unit ?? '';
-    const input = labelled('Input stepped', select(keys.map((k) => ({ value: k, text: `${caption(k)}${unit(k) ? ` (${unit(k)})` : ''}` }))), 'input');
+    const input = labelled('Input stepped', select([]), 'input');
     this.input = input.control;
-    this.input.value = keys.includes('reboiler-power') ? 'reboiler-power' : keys[0];
+    this.offer(core.stepInputs(), table);
     const size = labelled('Step size (in the input\'s unit)', entry('1'), 'size');
     this.size = size.control;
     const at = labelled('Step at (s)', entry('60'), 'at');
@@ -90,6 +89,18 @@ export class StepTestPanel {
     grid.append(input.field, size.field, at.field, output.field, stage.field, tauc.field);
     this.element.append(summary, grid, this.button);
     this.showStage();
+  }
+
+  // The inputs offered (the core's for the column in force: stepInputs(settings)),
+  // captioned as the settings' entries where they are among them.
+  offer(keys: StepInputKey[], table: InputTable): void {
+    const before = this.input.value;
+    const spec = (k: StepInputKey) => table.inputs.find((s) => s.key === k);
+    this.input.replaceChildren(...keys.map((k) => {
+      const s = spec(k);
+      return new Option(s ? `${s.caption}${s.unit ? ` (${s.unit})` : ''}` : k, k);
+    }));
+    this.input.value = keys.includes(before as StepInputKey) ? before : keys.includes('reboiler-power') ? 'reboiler-power' : keys[0];
   }
 
   private showStage(): void {
