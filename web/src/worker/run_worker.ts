@@ -63,6 +63,7 @@ async function run(m: ToWorker & { type: 'run' }) {
   const result = core.run({
     settings: m.settings,
     endTime: m.endTime,
+    stepTest: m.stepTest,
     progress: (t) => {
       const now = performance.now();
       if (now - lastPost >= 100) {
