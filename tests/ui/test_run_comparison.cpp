@@ -176,7 +176,7 @@ TEST(StepTest, FitsTheInterventionsStepAndHandsTheLoopItsSettings) {
     EXPECT_EQ(c.temperature.stage, 4);
     ASSERT_TRUE(c.temperature.gain.has_value());
     const TemperatureLoopTuning& t = std::get<TemperatureLoopTuning>(expected);
-    EXPECT_NEAR(*c.temperature.gain, t.gain, 1e-3 * t.gain);
+    EXPECT_NEAR(*c.temperature.gain, t.gain, 1e-3 * t.gain);  // to four digits
     EXPECT_NEAR(c.temperature.reset_time, t.reset_time, 1e-3 * t.reset_time);
 
     // A product composition is no stage's temperature: the loop cannot take it.
