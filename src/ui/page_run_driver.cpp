@@ -93,10 +93,19 @@ StepTestWindow* PageRunDriver::open_step_test() {
         step_test_->setAttribute(Qt::WA_DeleteOnClose);
         for (const auto& run : runs_) step_test_->add_run(run);
         connect(step_test_, &StepTestWindow::use_settings, this, &PageRunDriver::temperature_loop_tuned);
+        connect(step_test_, &StepTestWindow::run_requested, this, &PageRunDriver::start_step_run);
     }
     step_test_->show();
     step_test_->raise();
     return step_test_;
+}
+
+bool PageRunDriver::start_step_run(const StepPlan& step) {
+    Flow flow;
+    flow.adjust = [step](RunSettings& s, std::optional<InterventionSettings>& intervention) {
+        return add_step(s, intervention, step);
+    };
+    return start(std::move(flow));
 }
 
 namespace {
@@ -181,6 +190,12 @@ bool PageRunDriver::start(Flow flow) {
     RunRequest request{page_.read_settings(), std::nullopt};
     request.settings.Sim_Name = sim_name;
     if (flow.intervention) request.intervention = flow.intervention(request.settings);
+    if (flow.adjust) {
+        if (const std::string fault = flow.adjust(request.settings, request.intervention); !fault.empty()) {
+            page_.show_refusal(QStringLiteral("Step Test Not Made: %1!").arg(QString::fromStdString(fault)), false);
+            return false;
+        }
+    }
     if (const std::optional<RunRefused> refused = pipeline_.prepare(request.settings, folder_for(sim_name))) {
         page_.show_refusal(refusal_line(*refused), refused->folder.has_value());
         return false;

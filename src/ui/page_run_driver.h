@@ -54,6 +54,9 @@ public:
         std::function<void(const RunReport&)> show_warnings;
         // On the GUI thread right after the information line is written.
         std::function<void(const RunReport&)> after_info;
+        // On the GUI thread once the settings and the intervention are read:
+        // changes them (a step test's step); a text refuses the run with it.
+        std::function<std::string(RunSettings&, std::optional<InterventionSettings>&)> adjust;
     };
 
     // The plain run and its one warning line.
@@ -100,6 +103,9 @@ public:
     RunComparison* comparison() const { return comparison_; }
     // "Step test": the step of a run of the session fitted; opened on demand.
     StepTestWindow* open_step_test();
+    // A run of the page's settings with the step added (on the built-in
+    // column an intervention, on the closed-loop column an event); as start().
+    bool start_step_run(const StepPlan& step);
     // The session's completed runs, in order.
     const std::vector<std::shared_ptr<const RunReport>>& runs() const { return runs_; }
 

@@ -185,5 +185,43 @@ TEST(StepTest, FitsTheInterventionsStepAndHandsTheLoopItsSettings) {
     EXPECT_FALSE(step->use_button()->isEnabled());
 }
 
+// "Run with this step" makes the run: on the closed-loop column the step is
+// an event of the page's settings; a step the column has none of is refused
+// on the page's line; a size of 0 is not asked for.
+TEST(StepTest, RunsThePagesSettingsWithTheStep) {
+    PageFixture f;
+    PageRunDriver& driver = f.page.controller().run_driver();
+    StepTestWindow* step = driver.open_step_test();
+    EXPECT_EQ(step->run_choice()->count(), 0);
+
+    step->step_input()->setCurrentText("bottoms-flow");
+    step->step_size()->setText("0");
+    QTest::mouseClick(step->run_button(), Qt::LeftButton);
+    EXPECT_TRUE(driver.runs().empty());
+    step->step_size()->setText("0.1");
+    QTest::mouseClick(step->run_button(), Qt::LeftButton);
+    EXPECT_TRUE(driver.runs().empty());
+    EXPECT_TRUE(f.page.view().Info_Label()->text().startsWith("Step Test Not Made: the built-in column has no step of bottoms-flow"))
+        << f.page.view().Info_Label()->text().toStdString();
+
+    pick(f.page.view().model_select(), QString::fromUtf8(to_string(ColumnModel::DrumSump).data()));
+    ASSERT_TRUE(f.page.view().tt_slide()->set(2));
+    ASSERT_TRUE(f.page.view().RP_slide()->set(21.1));
+    step->step_input()->setCurrentText("reboiler-power");
+    step->step_size()->setText("1");
+    step->step_time()->setText("45");
+    QSignalSpy done(&f.page, &SimulationPage::run_finished);
+    QTest::mouseClick(step->run_button(), Qt::LeftButton);
+    ASSERT_TRUE(done.wait(60000) || done.count() > 0);
+    ASSERT_EQ(driver.runs().size(), 1u);
+    const RunSettings& made = driver.runs()[0]->settings;
+    ASSERT_EQ(made.closed_loop.events.size(), 1u);
+    EXPECT_EQ(made.closed_loop.events[0].target, EventTarget::reboiler_power);
+    EXPECT_DOUBLE_EQ(made.closed_loop.events[0].t, 45.0);
+    EXPECT_DOUBLE_EQ(made.closed_loop.events[0].value.value_or(0.0), 22.1);
+    ASSERT_EQ(step->run_choice()->count(), 1);
+    EXPECT_EQ(step->run_choice()->currentText(), "Run 1: reboiler-power up by 1 at 45 s");
+}
+
 }  // namespace
 }  // namespace corvane::ui
