@@ -134,10 +134,10 @@ void PageRunDriver::draw_ticked_runs() {
     in.system = ticked.front()->system;
     in.stages = comparison_->shown_stages();
     for (const auto& run : ticked) in.runs.push_back({&run->series, QStringLiteral("Run %1").arg(run->run_number)});
+    std::vector<OverlayDiagramRun> diagrams;
+    for (const auto& run : ticked) diagrams.push_back({&run->mt, QStringLiteral("Run %1").arg(run->run_number)});
     for (int n = 0; n < 2; ++n) figure_windows_.show(n, figure_title(n), build_overlay_figure(n + 1, in));
-    RunFigures alone = build_run_figures(last);
-    FigureExplorer* explorer = figure_windows_.show(2, figure_title(2), std::move(alone[2]));
-    if (explorer) explorer->offer_trays(mccabe_thiele_trays(&last.series, last.mt, *last.system));
+    figure_windows_.show(2, figure_title(2), build_overlay_diagram(diagrams, in.system));
 }
 
 std::string PageRunDriver::folder_for(const std::string& sim_name) const {

@@ -127,8 +127,7 @@ private:
 
     void finish(const std::shared_ptr<ComputedRun>& computed);
     // The figure windows show the runs ticked in "Compare runs": one run
-    // alone as it was drawn, several together in figures 1 and 2 (figure 3
-    // shows the last of them).
+    // alone as it was drawn, several together in every figure.
     void draw_ticked_runs();
     void show_run_figures(const RunReport& report, RunFigures figures);
     void show_running(bool running);

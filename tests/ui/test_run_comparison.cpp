@@ -61,7 +61,7 @@ TEST(CompareRuns, TickedRunsAreDrawnTogetherWithTheirDifferences) {
     ASSERT_EQ(compare->ticked_runs().size(), 1u);
     EXPECT_EQ(compare->runs_table()->item(1, 2)->text().contains("R 3.5"), true);
 
-    compare->set_ticked(0, true);  // both runs, all 7 stages shown at first? no: the ends and three trays
+    compare->set_ticked(0, true);  // both runs, with the ends and three trays of the 7 stages
     EXPECT_EQ(compare->shown_stages(), (std::vector<int>{1, 3, 4, 6, 7}));
     QCustomPlot* flows = plot_of(f.driver.windows()[0]);
     ASSERT_NE(flows, nullptr);
@@ -69,6 +69,11 @@ TEST(CompareRuns, TickedRunsAreDrawnTogetherWithTheirDifferences) {
     EXPECT_EQ(count_starting(names, "Run 1: L"), 5);
     EXPECT_EQ(count_starting(names, "Run 2: V"), 5);
     EXPECT_EQ(names.size(), 20);
+    // The diagram draws both runs' lines.
+    QStringList lines;
+    for (const QCPAbstractPlottable* p : plot_of(f.driver.windows()[2])->axisRect()->plottables()) lines << p->objectName();
+    EXPECT_TRUE(lines.contains("Run 1: rectifying operating line"));
+    EXPECT_TRUE(lines.contains("Run 2: rectifying operating line"));
     // The windows stayed the same windows.
     for (int n = 0; n < 3; ++n) EXPECT_EQ(f.driver.windows()[n].data(), windows[n].data()) << n;
 
