@@ -67,11 +67,20 @@ TEST(RunOverview, AClosedLoopRunShowsItsEventsAndItsLoopsScores) {
     const std::vector<LoopScores> scores = closed_loop_scores(r);
     ASSERT_FALSE(scores.empty());
     ASSERT_EQ(o.scores.size(), scores.size());
-    EXPECT_EQ(o.scores.front().rfind(std::string(loop_key(scores.front().loop)) + " (disturbance at 60 s): IAE " +
-                                         overview_number(scores.front().scores.iae),
+    const LoopScores& first = scores.front();
+    const std::string unit = first.loop == LoopName::temperature ? "degC" : "mol";
+    EXPECT_EQ(o.scores.front().rfind(std::string(loop_key(first.loop)) + " (disturbance at 60 s): IAE " +
+                                         overview_number(first.scores.iae) + " " + unit + " s, ISE " +
+                                         overview_number(first.scores.ise) + " " + unit + "^2 s, overshoot ",
                                      0),
               0u)
         << o.scores.front();
+    // A disturbance has no rise time; the settling time is the core's, or "not settled".
+    EXPECT_EQ(o.scores.front().find("rise"), std::string::npos);
+    const std::string settling = first.scores.settling_time
+                                     ? "settling (2 %) " + overview_number(*first.scores.settling_time) + " s"
+                                     : std::string("settling (2 %) not settled");
+    EXPECT_NE(o.scores.front().find(settling), std::string::npos) << o.scores.front();
 }
 
 }  // namespace
