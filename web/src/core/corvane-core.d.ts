@@ -19,7 +19,7 @@
 // JS (they stay valid after later calls).
 //
 // Changes to this contract are made in the same commit as the module's and
-// raise its version. Contract version 10 (v5: RunReport.limitPassed; run()
+// raise its version. Contract version 11 (v5: RunReport.limitPassed; run()
 // and checkSettings() refuse a value outside the window's bounds; a call from
 // inside a run's progress callback that would run or change the session is
 // an Error. v6: the integration tolerance: RunSettings.tolerance, so a
@@ -30,7 +30,8 @@
 // run's block of the results workbook; the simulated time's captionLine
 // shows its bounds; McCabeThiele.trays.names. v10: figureDescription(),
 // stageColours(), runColours() and defaultOverlayStages(): what the result
-// figures show, as the window's figures draw it).
+// figures show, as the window's figures draw it. v11: RunRequest.stepTest
+// and RunReport.stepTest, RunReport.loopScores, stepInputs(), simcSettings()).
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -269,6 +270,87 @@ export interface RunRequest {
   progress?: (t: number) => boolean | void;
   /** Stop the run (as by the progress callback's false) once this simulated time, s, is reached. */
   endTime?: number;
+  /**
+   * Set: a step test. The step is added to the run (on the built-in column
+   * as an intervention with every other operating value kept, so the request
+   * has no intervention of its own) and the report's stepTest fits the
+   * output's response.
+   */
+  stepTest?: StepTestRequest;
+}
+
+/** The inputs a step test steps, as corvane-batch's --step-test takes them. */
+export type StepInputKey =
+  | 'feed-flow' | 'zf' | 'feed-temp' | 'reflux' | 'reboiler-power' | 'reboiler-eff'
+  | 'reflux-flow' | 'distillate-flow' | 'bottoms-flow';
+
+export interface StepTestRequest {
+  input: StepInputKey;
+  /** Added to the input's value, in the input's unit. */
+  size: number;
+  /** The step's time, s. */
+  at: number;
+  /** xD, xB, D, B, T<stage>, x<stage>, L<stage>, V<stage> (or a closed-loop series column). */
+  output: string;
+  /** tauc of the PI settings, s; the rule's default (the dead time, or a third of the time constant) when left out. */
+  closedLoopTimeConstant?: number;
+}
+
+/** A first-order-plus-dead-time model: gain (output per unit of input), time constant and dead time (s). */
+export interface FopdtModel {
+  gain: number;
+  timeConstant: number;
+  deadTime: number;
+}
+
+/** PI settings by the SIMC rule: Kc (input per unit of output, the process gain's sign) and tauI, s. */
+export interface SimcSettings {
+  closedLoopTimeConstant: number;
+  gain: number;
+  resetTime: number;
+}
+
+/** The fitted step test of a run, or why there is none (the run ended before the step, the fit failed). */
+export type StepTestReport =
+  | { input: StepInputKey; output: string; fault: string }
+  | {
+      input: StepInputKey;
+      output: string;
+      fault?: undefined;
+      /** The step as the run made it (its time and size may have been held by the inputs' bounds), and the value before. */
+      at: number;
+      size: number;
+      before: number;
+      model: FopdtModel;
+      /** The output before the step, as fitted. */
+      y0: number;
+      /** Root mean square of fitted minus response, and that over the fitted change |K du|. */
+      residualRms: number;
+      residualRelative: number;
+      points: number;
+      /** s, the first point fitted (a little before the step). */
+      firstTime: number;
+      /** The output's value at every time of the report's t; the model's from firstTime on (NaN before). */
+      response: Float64Array;
+      fitted: Float64Array;
+      simc: SimcSettings;
+      /** The closed-loop column's temperature loop settings from this test ("use these settings"), or why it cannot take them. */
+      temperatureLoop: { handle: string; stage: number; gain: number; resetTime: number } | { fault: string };
+    };
+
+/** A closed-loop run's loop scored after its first set-point or input event. */
+export interface LoopScore {
+  loop: string;
+  kind: 'set point' | 'disturbance';
+  eventTime: number;
+  iae: number;
+  ise: number;
+  peakDeviation: number;
+  peakTime: number;
+  overshootPercent: number | null;
+  riseTime: number | null;
+  /** s after the event, within 2 % */
+  settlingTime: number | null;
 }
 
 /** A run the core refuses: the window's two-line message for its information line. */
@@ -377,6 +459,10 @@ export interface RunReport {
   interventionLine?: string;
   /** The result tables as the console prints them. */
   tablesText: string;
+  /** A step test's fit (a run asked with RunRequest.stepTest). */
+  stepTest?: StepTestReport;
+  /** The loops' scores of a closed-loop run after its first event; empty for the built-in column (absent in runs kept before v11). */
+  loopScores?: LoopScore[];
   /** The run's block of the results workbook, as the desktop writes it (absent in runs kept by an earlier page). */
   workbook?: WorkbookBlock;
 }
@@ -491,6 +577,11 @@ export interface CorvaneCore {
    * message ("The run failed: ...").
    */
   run(request: RunRequest): RunReport | RefusedRun;
+
+  /** The inputs a step test of a run of these settings steps (without settings: the built-in column's). */
+  stepInputs(settings?: RunSettings): StepInputKey[];
+  /** The SIMC PI settings of a model for a closed-loop time constant (s; the rule's default when left out). */
+  simcSettings(model: FopdtModel, closedLoopTimeConstant?: number): SimcSettings;
 
   /** The series file of the last run of this session: the desktop's series CSV text ("" before a run). */
   lastSeriesCsv(): string;
