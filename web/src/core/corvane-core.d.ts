@@ -19,14 +19,15 @@
 // JS (they stay valid after later calls).
 //
 // Changes to this contract are made in the same commit as the module's and
-// raise its version. Contract version 8 (v5: RunReport.limitPassed; run()
+// raise its version. Contract version 9 (v5: RunReport.limitPassed; run()
 // and checkSettings() refuse a value outside the window's bounds; a call from
 // inside a run's progress callback that would run or change the session is
 // an Error. v6: the integration tolerance: RunSettings.tolerance, so a
 // report's settings and a session's lastRun carry it, and
 // integrationTolerances(). v7: McCabeThiele.trays and idealStages. v8: a
 // user's stop is stopReason "stopped by the user" (was "cancelled");
-// InputSpec.help, helpTexts() and stopKeys()).
+// InputSpec.help, helpTexts() and stopKeys(). v9: the session is an object
+// the page makes, core.Session, in place of the module's one session).
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -389,6 +390,20 @@ export interface CorvaneCore {
   /** The end of a run of `minutes` simulated minutes, in seconds from its start. */
   runEndTime(minutes: number): number;
 
+  /** The series CSV text of any report's series (e.g. a run kept in IndexedDB), by the same writer. */
+  seriesCsv(series: { Ns: number; t: Float64Array | number[]; series: SeriesInfo[] }): string;
+
+  /** A new session of runs, which the page owns (and lets go with its delete()). */
+  Session: new () => Session;
+}
+
+/**
+ * A session of runs: its counter, stored steady profile and last settings
+ * move on run by run as the window's page's do. Sessions are independent of
+ * each other; a call from inside a run's progress callback that would run in
+ * the same session or change it is an Error.
+ */
+export interface Session {
   /** Checks a run's settings (and intervention time) in the session's state: null, or the window's refusal message. */
   checkSettings(settings: RunSettings, intervention?: InterventionSettings): string | null;
 
@@ -402,14 +417,14 @@ export interface CorvaneCore {
 
   /** The series file of the last run of this session: the desktop's series CSV text ("" before a run). */
   lastSeriesCsv(): string;
-  /** The series CSV text of any report's series (e.g. a run kept in IndexedDB), by the same writer. */
-  seriesCsv(series: { Ns: number; t: Float64Array | number[]; series: SeriesInfo[] }): string;
 
   /** The session's state, and back. */
-  sessionState(): SessionState;
-  restoreSession(state: SessionState): void;
-  /** A new session: no runs. */
-  resetSession(): void;
+  state(): SessionState;
+  restore(state: SessionState): void;
+  /** A new session in this one: no runs. */
+  reset(): void;
+  /** Lets the session's memory go; it cannot be used after. */
+  delete(): void;
 }
 
 export interface CorvaneCoreOptions {
