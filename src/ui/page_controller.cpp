@@ -280,7 +280,7 @@ void PageController::set_start_action(const QString& caption, std::function<void
 }
 
 void PageController::set_plain_start_action() {
-    set_start_action(SimulationPageView::kPlainRunCaption, [this] { runsim(); });
+    set_start_action(qstr(kRunCaption), [this] { runsim(); });
 }
 
 bool PageController::run_in_progress() const { return driver_ && driver_->busy(); }

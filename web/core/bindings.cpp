@@ -559,6 +559,31 @@ std::string run_file_stem_of(const std::string& name, int run_number, const std:
 // The end of a run of `minutes` in seconds, as the core simulates it.
 double run_end_seconds(double minutes) { return run_end_time(minutes); }
 
+// The titles of the page's frames and the captions of its selectors, check
+// button and buttons.
+val page_captions() {
+    val frames = val::object();
+    frames.set("feed", std::string(kFeedFrameTitle));
+    frames.set("column", std::string(kColumnFrameTitle));
+    frames.set("simulation", std::string(kSimulationFrameTitle));
+    val after_frames = val::object();
+    after_frames.set("feed", std::string(kFeedAfterFrameTitle));
+    after_frames.set("column", std::string(kColumnAfterFrameTitle));
+    val o = val::object();
+    o.set("system", std::string(kSystemCaption));
+    o.set("simMode", std::string(kSimulationModeCaption));
+    o.set("frames", frames);
+    o.set("operationMode", std::string(kOperationModeCaption));
+    o.set("intervention", std::string(kInterventionOptionsCaption));
+    o.set("simulationName", std::string(kSimulationNameCaption));
+    o.set("restore", std::string(kRestoreCaption));
+    o.set("run", std::string(kRunCaption));
+    o.set("interventionRun", std::string(kInterventionRunCaption));
+    o.set("stop", std::string(kStopCaption));
+    o.set("afterFrames", after_frames);
+    return o;
+}
+
 // The information and warning lines before a run.
 val page_lines(bool intervention) {
     val o = val::object();
@@ -970,6 +995,7 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("checkInputRaw", &check_input_raw);
     emscripten::function("correctInputRaw", &correct_input_raw);
     emscripten::function("checkName", &check_name);
+    emscripten::function("pageCaptions", &page_captions);
     emscripten::function("pageLines", &page_lines);
     emscripten::function("helpTexts", &help_texts);
     emscripten::function("stopKeys", &stop_keys);

@@ -333,6 +333,13 @@ test('the inputs carry the window\'s captions, bounds and messages', async () =>
   assert.deepEqual(core.checkName('a b'), { ok: false, message: 'Use only (A-Z), (0-9), (-), (_)' });
   assert.deepEqual(core.checkName(''), { ok: false, message: 'Empty Filename' });
   assert.equal(core.pageLines(false).info, 'Run #1  Simulation Time: 0s  Runtime: 0s');
+  assert.deepEqual(core.pageCaptions(), {
+    system: 'Binary Distillation System', simMode: 'Simulation Mode',
+    frames: { feed: 'Feed Settings', column: 'Column Settings', simulation: 'Simulation Settings' },
+    operationMode: 'Operation Mode', intervention: 'Intervention Options', simulationName: 'Enter Simulation File Name',
+    restore: 'Restore Settings', run: 'Run Simulation', interventionRun: 'Run Simulation with Intervention', stop: 'Stop',
+    afterFrames: { feed: 'Feed Settings after Intervention', column: 'Column Settings after Intervention' },
+  });
   // Downloads are named as the desktop names its saved files, the mode as shown.
   for (const [name, run, mode, stem] of [
     ['Week3', 2, 'Startup', 'Varn_Distillation_Week3_Run2_Startup_'],

@@ -27,7 +27,8 @@
 // integrationTolerances(). v7: McCabeThiele.trays and idealStages. v8: a
 // user's stop is stopReason "stopped by the user" (was "cancelled");
 // InputSpec.help, helpTexts() and stopKeys(). v9: the session is an object
-// the page makes, core.Session, in place of the module's one session).
+// the page makes, core.Session, in place of the module's one session;
+// pageCaptions()).
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -336,6 +337,25 @@ export interface StartFixes {
   stages?: number;
 }
 
+/** The page's frame titles and captions: "Feed Settings", "Binary Distillation System", "Run Simulation with Intervention", ... */
+export interface PageCaptions {
+  system: string;
+  simMode: string;
+  /** The settings frames: "Feed Settings", "Column Settings", "Simulation Settings". */
+  frames: { feed: string; column: string; simulation: string };
+  operationMode: string;
+  /** The check button that opens the intervention panel. */
+  intervention: string;
+  simulationName: string;
+  restore: string;
+  run: string;
+  /** The run button while the intervention panel is open. */
+  interventionRun: string;
+  stop: string;
+  /** The intervention panel's frames: "Feed Settings after Intervention", "Column Settings after Intervention". */
+  afterFrames: { feed: string; column: string };
+}
+
 /** What the session keeps from run to run (to keep across a Worker's end or a reload). */
 export interface SessionState {
   runCounter: number;
@@ -378,6 +398,8 @@ export interface CorvaneCore {
    * "Intervention Time: 0s"); the default simulation name and its length limit.
    */
   pageLines(intervention: boolean): { info: string; warnings: string[]; defaultName: string; nameLimit: number };
+  /** The titles of the page's frames and the captions of its selectors, check button and buttons, as the window shows them. */
+  pageCaptions(): PageCaptions;
   /** The help of the modes and the page's other controls, and the abbreviations (the inputs' own is InputSpec.help). */
   helpTexts(): HelpTexts;
   /** The stop keys the page tells apart. */
