@@ -3,7 +3,7 @@
 // with two builds and compares them): the simulation page as it opens, with
 // the intervention panel open, in the other system and the Design mode,
 // after the everyday run and after an intervention run, each with the
-// figure windows the run opened, and the legal page.
+// figure windows the run opened, and the legal page with its whole text.
 //
 //   corvane-window-shots OUT_DIR
 //
@@ -25,6 +25,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTextStream>
 
 #include <algorithm>
@@ -80,6 +82,26 @@ void save(QWidget& w, const QString& name, bool after_run) {
         QTextStream(stderr) << "corvane-window-shots: cannot write " << path << "\n";
         std::exit(1);
     }
+    ++written;
+}
+
+// The whole document of the text browser of that name, beyond what its
+// area shows, at the area's width.
+void save_whole_document(QWidget& root, const QString& object_name, const QString& name) {
+    auto* browser = root.findChild<QTextBrowser*>(object_name);
+    if (browser == nullptr) {
+        QTextStream(stderr) << "corvane-window-shots: no text \"" << object_name << "\"\n";
+        std::exit(1);
+    }
+    settle();
+    QTextDocument* document = browser->document();
+    const QSize size = document->size().toSize();
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    document->drawContents(&p);
+    p.end();
+    if (!image.save(QDir(out_dir).filePath(name + QStringLiteral(".png")))) std::exit(1);
     ++written;
 }
 
@@ -181,6 +203,7 @@ int main(int argc, char** argv) {
 
     window.show_frame(PageKind::LegalInformationPage);
     save(window, QStringLiteral("09-legal-information"), false);
+    save_whole_document(window, QStringLiteral("legal_text"), QStringLiteral("10-legal-text-whole"));
 
     QTextStream(stdout) << written << " pictures in " << out_dir << "\n";
     return 0;
