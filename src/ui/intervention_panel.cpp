@@ -9,12 +9,12 @@
 #include "runs/run_session.h"
 #include "texts/page_texts.h"
 #include "ui/input_help.h"
+#include "ui/page_choices.h"
 #include "ui/page_inputs.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
 #include "ui/shown_bounds.h"
 #include "ui/status_line.h"
-#include "ui/system_choice.h"
 
 namespace corvane::ui {
 

@@ -17,13 +17,13 @@
 #include "ui/control_panel.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
+#include "ui/page_choices.h"
 #include "ui/page_inputs.h"
 #include "ui/page_run_driver.h"
 #include "ui/qt_text.h"
 #include "ui/shown_bounds.h"
 #include "ui/simulation_page_view.h"
 #include "ui/status_line.h"
-#include "ui/system_choice.h"
 
 namespace corvane::ui {
 

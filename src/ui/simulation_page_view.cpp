@@ -31,7 +31,6 @@
 #include "ui/diagram_texts.h"
 #include "ui/input_help.h"
 #include "ui/input_widgets.h"
-#include "ui/mode_choice.h"
 #include "ui/page_choices.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
