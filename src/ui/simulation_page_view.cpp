@@ -28,7 +28,7 @@
 #include "ui/application_window.h"
 #include "ui/control_panel.h"
 #include "ui/d_canvas.h"
-#include "ui/diagram_texts.h"
+#include "ui/diagram_text_drawing.h"
 #include "ui/input_help.h"
 #include "ui/input_widgets.h"
 #include "ui/page_choices.h"
