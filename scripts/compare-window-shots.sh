@@ -29,12 +29,14 @@ if [ ! -x "$old/build/tools/corvane-window-shots" ] || [ "$(cat "$old/commit" 2>
   if ! git cat-file -e "$rev:tools/window_shots.cpp" 2>/dev/null; then
     sed -n '/^# Screenshots of the window/,$p' tools/CMakeLists.txt >> "$old/src/tools/CMakeLists.txt"
   fi
-  cmake -S "$old/src" -B "$old/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_BENCH=OFF > "$old/configure.log"
 fi
 # A revision without the tool takes the working tree's (the same states on both sides).
 if ! git cat-file -e "$rev:tools/window_shots.cpp" 2>/dev/null && ! cmp -s tools/window_shots.cpp "$old/src/tools/window_shots.cpp"; then
   cp tools/window_shots.cpp "$old/src/tools/"
+fi
+if [ ! -f "$old/build/build.ninja" ]; then
+  cmake -S "$old/src" -B "$old/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_BENCH=OFF > "$old/configure.log"
 fi
 cmake --build "$old/build" -j "$jobs" --target corvane-window-shots > "$old/build.log"
 cmake --build "$build" -j "$jobs" --target corvane-window-shots > /dev/null
