@@ -73,3 +73,14 @@ class Session {
   }
 }
 Module['Session'] = Session;
+
+// The module's own session, made at its first use: the calls on the module
+// itself (run(), checkSettings(), sessionState(), ...) are made in it.
+let moduleSession = null;
+const ownSession = () => (moduleSession ??= new Session());
+Module['checkSettings'] = (settings, intervention) => ownSession().checkSettings(settings, intervention);
+Module['run'] = (request) => ownSession().run(request);
+Module['lastSeriesCsv'] = () => ownSession().lastSeriesCsv();
+Module['sessionState'] = () => ownSession().state();
+Module['restoreSession'] = (state) => ownSession().restore(state);
+Module['resetSession'] = () => ownSession().reset();

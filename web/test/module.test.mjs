@@ -521,6 +521,12 @@ test('the sessions a page makes are independent of each other', async () => {
   assert.equal(inner.xD, alone.xD);
   assert.equal(inner.B, alone.B);
   assert.equal(inner.lastTime, alone.lastTime);
+  // The calls on the module itself are made in the module's own session.
+  assert.equal(core.sessionState().runCounter, 0);
+  assert.equal(core.run(short).runNumber, 1);
+  assert.equal(core.lastSeriesCsv(), second.lastSeriesCsv());
+  assert.equal(core.sessionState().runCounter, 1);
+  assert.equal(first.state().runCounter, 2);
   first.delete();
   assert.equal(second.state().runCounter, 1, 'a session let go takes nothing of another with it');
   second.delete();

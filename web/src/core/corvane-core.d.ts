@@ -26,9 +26,9 @@
 // report's settings and a session's lastRun carry it, and
 // integrationTolerances(). v7: McCabeThiele.trays and idealStages. v8: a
 // user's stop is stopReason "stopped by the user" (was "cancelled");
-// InputSpec.help, helpTexts() and stopKeys(). v9: the session is an object
-// the page makes, core.Session, in place of the module's one session;
-// pageCaptions()).
+// InputSpec.help, helpTexts() and stopKeys(). v9: sessions are objects the
+// page makes, core.Session; the calls on the module itself are made in the
+// module's own one; pageCaptions()).
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -417,6 +417,17 @@ export interface CorvaneCore {
 
   /** A new session of runs, which the page owns (and lets go with its delete()). */
   Session: new () => Session;
+
+  /** The module's own session (a Session made at the first of these calls): its checkSettings() ... */
+  checkSettings(settings: RunSettings, intervention?: InterventionSettings): string | null;
+  /** ... run() ... */
+  run(request: RunRequest): RunReport | RefusedRun;
+  /** ... lastSeriesCsv() ... */
+  lastSeriesCsv(): string;
+  /** ... and state(), restore() and reset(). */
+  sessionState(): SessionState;
+  restoreSession(state: SessionState): void;
+  resetSession(): void;
 }
 
 /**
