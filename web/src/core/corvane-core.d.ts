@@ -365,7 +365,8 @@ export interface SessionState {
   lastRun?: Required<RunSettings>;
 }
 
-export interface CorvaneCore {
+/** The module; its checkSettings(), run() and lastSeriesCsv() are those of the module's own session (a Session made at the first call that needs it). */
+export interface CorvaneCore extends Pick<Session, 'checkSettings' | 'run' | 'lastSeriesCsv'> {
   /** The systems, in the window's list order. */
   systems(): SystemInfo[];
   /** The simulation modes, in the window's order. */
@@ -418,13 +419,7 @@ export interface CorvaneCore {
   /** A new session of runs, which the page owns (and lets go with its delete()). */
   Session: new () => Session;
 
-  /** The module's own session (a Session made at the first of these calls): its checkSettings() ... */
-  checkSettings(settings: RunSettings, intervention?: InterventionSettings): string | null;
-  /** ... run() ... */
-  run(request: RunRequest): RunReport | RefusedRun;
-  /** ... lastSeriesCsv() ... */
-  lastSeriesCsv(): string;
-  /** ... and state(), restore() and reset(). */
+  /** The module's own session's state(), restore() and reset() (its other calls are checkSettings(), run(), lastSeriesCsv() above). */
   sessionState(): SessionState;
   restoreSession(state: SessionState): void;
   resetSession(): void;
