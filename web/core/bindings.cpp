@@ -70,20 +70,17 @@ using batch::RunKeys;
 using batch::settings_keys;
 using batch::takes_text;
 
-// ---------------------------------------------------------------- state
+// ---------------------------------------------------------------- the session
 
-// The session of this module instance: runs made through it behave like
-// runs made one after the other on the window's simulation page.
-struct ModuleState {
+// A session of runs, as the page makes it through the module (`new
+// core.Session()`, bound as SessionRaw) and owns it: runs made in it behave
+// like runs made one after the other on the window's simulation page.
+// Sessions are independent of each other.
+struct ModuleSession {
     RunSession session;
     std::optional<ResultSeries> last_series;
     bool running = false;  // a run is being computed: its progress callback may be calling
 };
-
-ModuleState& state() {
-    static ModuleState s;
-    return s;
-}
 
 // ---------------------------------------------------------------- helpers
 
@@ -116,21 +113,25 @@ val guarded(F&& body) {
 
 std::string type_of(const val& v) { return v.typeOf().as<std::string>(); }
 
-// One run at a time: a call from inside a run's progress callback that would
-// start another run or change the session under it is refused.
-void refuse_while_running(const char* call) {
-    if (state().running)
+// One run at a time in a session: a call from inside a run's progress
+// callback that would start another run in it or change it under the
+// running one is refused.
+void refuse_while_running(const ModuleSession& st, const char* call) {
+    if (st.running)
         throw_js_error(std::string(call) + " cannot be called while a run is being computed (from its progress callback)");
 }
 
 struct RunningGuard {
-    RunningGuard() {
-        refuse_while_running("run()");
-        state().running = true;
+    explicit RunningGuard(ModuleSession& st) : st_(st) {
+        refuse_while_running(st_, "run()");
+        st_.running = true;
     }
-    ~RunningGuard() { state().running = false; }
+    ~RunningGuard() { st_.running = false; }
     RunningGuard(const RunningGuard&) = delete;
     RunningGuard& operator=(const RunningGuard&) = delete;
+
+private:
+    ModuleSession& st_;
 };
 
 val float64_array(const std::vector<double>& v) {
@@ -756,6 +757,31 @@ std::string run_file_stem_of(const std::string& name, int run_number, const std:
 // The end of a run of `minutes` in seconds, as the core simulates it.
 double run_end_seconds(double minutes) { return run_end_time(minutes); }
 
+// The titles of the page's frames and the captions of its selectors, check
+// button and buttons.
+val page_captions() {
+    val frames = val::object();
+    frames.set("feed", std::string(kFeedFrameTitle));
+    frames.set("column", std::string(kColumnFrameTitle));
+    frames.set("simulation", std::string(kSimulationFrameTitle));
+    val after_frames = val::object();
+    after_frames.set("feed", std::string(kFeedAfterFrameTitle));
+    after_frames.set("column", std::string(kColumnAfterFrameTitle));
+    val o = val::object();
+    o.set("system", std::string(kSystemCaption));
+    o.set("simMode", std::string(kSimulationModeCaption));
+    o.set("frames", frames);
+    o.set("operationMode", std::string(kOperationModeCaption));
+    o.set("intervention", std::string(kInterventionOptionsCaption));
+    o.set("simulationName", std::string(kSimulationNameCaption));
+    o.set("restore", std::string(kRestoreCaption));
+    o.set("run", std::string(kRunCaption));
+    o.set("interventionRun", std::string(kInterventionRunCaption));
+    o.set("stop", std::string(kStopCaption));
+    o.set("afterFrames", after_frames);
+    return o;
+}
+
 // The information and warning lines before a run.
 val page_lines(bool intervention) {
     val o = val::object();
@@ -776,11 +802,11 @@ val page_lines(bool intervention) {
 
 // The window's message for settings the core refuses (or a value outside
 // the bounds the window holds it to), or null.
-val check_settings(const val& js_settings) {
+val check_settings(const ModuleSession& st, const val& js_settings) {
     const PageRun page = page_run_of(js_settings);
     const RunSettings& s = page.run.settings;
     if (!page.outside.empty()) return val(page.outside);
-    const RunSession& session = state().session;
+    const RunSession& session = st.session;
     if (const auto refused = check_run_request(session, {s, std::nullopt})) return val(refused->text);
     if (!page.intervention_outside.empty()) return val(page.intervention_outside);
     if (const auto refused = check_run_request(session, {s, page.run.intervention})) return val(refused->text);
@@ -1099,9 +1125,8 @@ val refused_value(const std::string& message, const std::string& detail) {
     return o;
 }
 
-val run(const val& request) {
-    const RunningGuard running;
-    ModuleState& st = state();
+val run(ModuleSession& st, const val& request) {
+    const RunningGuard running(st);
     const PageRun page = page_run_of(request["settings"]);
     if (!page.outside.empty()) return refused_value(page.outside, "a value outside its bounds");
     RunRequest req{page.run.settings, page.run.intervention};
@@ -1157,8 +1182,7 @@ val run(const val& request) {
 
 // ---------------------------------------------------------------- series files
 
-std::string last_series_csv() {
-    const ModuleState& st = state();
+std::string last_series_csv(const ModuleSession& st) {
     return st.last_series ? series_csv(*st.last_series) : std::string();
 }
 
@@ -1199,8 +1223,8 @@ std::string series_csv_of(const val& js) {
 
 // ---------------------------------------------------------------- the session's state
 
-val session_state() {
-    const RunSession& session = state().session;
+val session_state(const ModuleSession& st) {
+    const RunSession& session = st.session;
     val o = val::object();
     o.set("run_counter", session.app.runcounter);
     val w = val::object();
@@ -1224,14 +1248,14 @@ val session_state() {
     return o;
 }
 
-void reset_session() {
-    refuse_while_running("resetSession()");
-    state().session = RunSession{};
-    state().last_series.reset();
+void reset_session(ModuleSession& st) {
+    refuse_while_running(st, "reset()");
+    st.session = RunSession{};
+    st.last_series.reset();
 }
 
-void restore_session(const val& js) {
-    refuse_while_running("restoreSession()");
+void restore_session(ModuleSession& st, const val& js) {
+    refuse_while_running(st, "restore()");
     RunSession session;
     session.app.runcounter = count_of(js, "run_counter", 0, 1000000000);
     if (has(js, "warnings")) {
@@ -1248,8 +1272,8 @@ void restore_session(const val& js) {
         session.steady_profile = std::move(p);
     }
     session.last_run = last_run_of(js);
-    state().session = std::move(session);
-    state().last_series.reset();
+    st.session = std::move(session);
+    st.last_series.reset();
 }
 
 // Every function the page calls returns its result or an error value,
@@ -1268,22 +1292,22 @@ val run_file_stem_raw(const std::string& name, int run_number, const std::string
 val correct_input_raw(const std::string& text, const val& spec) {
     return guarded([&] { return val(correct_input(text, spec)); });
 }
-val check_settings_raw(const val& settings) {
-    return guarded([&] { return check_settings(settings); });
+val check_settings_raw(const ModuleSession& st, const val& settings) {
+    return guarded([&] { return check_settings(st, settings); });
 }
-val run_raw(const val& request) { return guarded([&] { return run(request); }); }
+val run_raw(ModuleSession& st, const val& request) { return guarded([&] { return run(st, request); }); }
 val simc_settings_raw(const val& model, const val& tauc) { return guarded([&] { return simc_settings(model, tauc); }); }
 val step_inputs_raw(const val& settings) { return guarded([&] { return step_inputs(settings); }); }
 val series_csv_raw(const val& js) { return guarded([&] { return val(series_csv_of(js)); }); }
-val restore_session_raw(const val& js) {
+val restore_session_raw(ModuleSession& st, const val& js) {
     return guarded([&] {
-        restore_session(js);
+        restore_session(st, js);
         return val::undefined();
     });
 }
-val reset_session_raw() {
-    return guarded([] {
-        reset_session();
+val reset_session_raw(ModuleSession& st) {
+    return guarded([&] {
+        reset_session(st);
         return val::undefined();
     });
 }
@@ -1302,6 +1326,7 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("checkInputRaw", &check_input_raw);
     emscripten::function("correctInputRaw", &correct_input_raw);
     emscripten::function("checkName", &check_name);
+    emscripten::function("pageCaptions", &page_captions);
     emscripten::function("pageLines", &page_lines);
     emscripten::function("helpTexts", &help_texts);
     emscripten::function("stopKeys", &stop_keys);
@@ -1311,15 +1336,18 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("defaultOverlayStages", &default_overlay_stages_of);
     emscripten::function("runEndTime", &run_end_seconds);
     emscripten::function("runFileStemRaw", &run_file_stem_raw);
-    emscripten::function("checkSettingsRaw", &check_settings_raw);
-    emscripten::function("runRaw", &run_raw);
     emscripten::function("simcSettingsRaw", &simc_settings_raw);
     emscripten::function("stepInputsRaw", &step_inputs_raw);
-    emscripten::function("lastSeriesCsv", &last_series_csv);
     emscripten::function("seriesCsvRaw", &series_csv_raw);
-    emscripten::function("sessionState", &session_state);
-    emscripten::function("restoreSessionRaw", &restore_session_raw);
-    emscripten::function("resetSessionRaw", &reset_session_raw);
+    // The page's session (post.js wraps it as Session).
+    emscripten::class_<ModuleSession>("SessionRaw")
+        .constructor<>()
+        .function("checkSettingsRaw", &check_settings_raw)
+        .function("runRaw", &run_raw)
+        .function("lastSeriesCsv", &last_series_csv)
+        .function("state", &session_state)
+        .function("restoreRaw", &restore_session_raw)
+        .function("resetRaw", &reset_session_raw);
 }
 
 }  // namespace corvane::web

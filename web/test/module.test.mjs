@@ -110,9 +110,10 @@ function assertSameSeries(actualCsv, expectedCsv) {
 test('the everyday run gives the native program\'s products and series file', async () => {
   const native = nativeRuns(everydayOptions, 'everyday');
   const core = await createCorvaneCore();
+  const session = new core.Session();
   let calls = 0;
   let last = 0;
-  const report = core.run({
+  const report = session.run({
     settings: everyday,
     progress: (t) => { calls += 1; assert.ok(t >= last, 'progress moves forward'); last = t; return true; },
   });
@@ -166,7 +167,7 @@ test('the everyday run gives the native program\'s products and series file', as
   assert.equal(report.replay_texts.length, report.t.length);
   assert.deepEqual(report.replay_texts.at(-1), report.diagram_texts);
   // The series file, from the writer of the desktop's.
-  const csv = core.lastSeriesCsv();
+  const csv = session.lastSeriesCsv();
   assertSameSeries(csv, native.series);
   assert.equal(core.seriesCsv(report), csv, 'a report handed back writes the same file');
 });
@@ -178,8 +179,9 @@ test('an intervention run and a Transient run after it follow the native session
     { mode: 'transient', reflux: 4.0, 'reboiler-power': 25, time: 3, tolerance: 'specified' },
   ], 'session');
   const core = await createCorvaneCore();
+  const session = new core.Session();
   // The after-values not given are the system's defaults, as in the batch program.
-  const first = core.run({ settings: { ...everyday, time: 5, 'intervene-at': 120, ...after } });
+  const first = session.run({ settings: { ...everyday, time: 5, 'intervene-at': 120, ...after } });
   assertProducts(first, native.runs[0], 'intervention run');
   assert.equal(first.t_intervention_actual, 120);
   assert.equal(first.t_intervention_actual, native.runs[0].t_intervention_actual);
@@ -187,18 +189,19 @@ test('an intervention run and a Transient run after it follow the native session
   assert.equal(first.settings['after-feed-flow'], d['feed-flow']);
   assert.deepEqual(first.warning_lines, ['Warning 1: None', 'Warning 2: None', 'Intervention Time: 120s']);
   assert.equal(first.intervention_line, 'Intervention Time: 120s');
-  const second = core.run({ settings: { ...everyday, mode: 'transient', reflux: 4.0, 'reboiler-power': 25, time: 3 } });
+  const second = session.run({ settings: { ...everyday, mode: 'transient', reflux: 4.0, 'reboiler-power': 25, time: 3 } });
   assertProducts(second, native.runs[1], 'Transient after it');
   assert.equal(second.run, 2);
 
   // The session's state taken out and back into a new module instance
   // (a Worker ended by a Stop) continues the same way.
-  const state = JSON.parse(JSON.stringify(core.sessionState()));
+  const state = JSON.parse(JSON.stringify(session.state()));
   assert.equal(state.run_counter, 2);
   const other = await createCorvaneCore();
-  other.restoreSession(state);
-  const a = core.run({ settings: { ...everyday, mode: 'transient', time: 1 } });
-  const b = other.run({ settings: { ...everyday, mode: 'Transient', time: 1 } });
+  const otherSession = new other.Session();
+  otherSession.restore(state);
+  const a = session.run({ settings: { ...everyday, mode: 'transient', time: 1 } });
+  const b = otherSession.run({ settings: { ...everyday, mode: 'Transient', time: 1 } });
   assert.equal(b.run, 3);
   assert.equal(b.xD, a.xD);
   assert.equal(b.B, a.B);
@@ -223,6 +226,7 @@ const toleranceTestCore = async () => (toleranceCore ??= await createCorvaneCore
 
 test('Precise runs give the native end values and series file to 1e-6, or to the native one-ulp spread', async (t) => {
   const core = await toleranceTestCore();
+  const session = new core.Session();
   for (const [what, over] of PRECISE_RUNS) {
     const settings = { ...everyday, ...over, tolerance: 'precise' };
     const name = `precise-${settings.stages}`;
@@ -239,11 +243,11 @@ test('Precise runs give the native end values and series file to 1e-6, or to the
         seriesSpread = Math.max(seriesSpread, largestSeriesDifference(moved.series, native.series).difference);
       }
     }
-    const report = core.run({ settings });
+    const report = session.run({ settings });
     assert.equal(report.settings.tolerance, 'precise', what);
     assertProducts(report, run, what);
     const end = largestEndDifference(report, run);
-    const series = largestSeriesDifference(core.lastSeriesCsv(), native.series);
+    const series = largestSeriesDifference(session.lastSeriesCsv(), native.series);
     t.diagnostic(`${what}: module against native ${end.toExponential(2)} at the end, ${series.difference.toExponential(2)} in the series; ` +
       `native one-ulp spread ${endSpread.toExponential(2)} and ${seriesSpread.toExponential(2)}`);
     assert.ok(end <= Math.max(1e-6, endSpread), `${what}: end values ${end} apart, the native spread ${endSpread}`);
@@ -254,7 +258,7 @@ test('Precise runs give the native end values and series file to 1e-6, or to the
 
 test('the integration tolerance is taken and reported by its key, and kept by the session', async () => {
   const core = await toleranceTestCore();
-  core.resetSession();
+  const session = new core.Session();
   assert.deepEqual(core.integrationTolerances(), {
     caption: 'Integration tolerance',
     choices: [
@@ -265,32 +269,33 @@ test('the integration tolerance is taken and reported by its key, and kept by th
   // By its key or by the window's text; the report and the session give the key.
   const results = {};
   for (const [given, key] of [['precise', 'precise'], ['As specified', 'specified']]) {
-    const report = core.run({ settings: { ...everyday, tolerance: given, time: 1 } });
+    const report = session.run({ settings: { ...everyday, tolerance: given, time: 1 } });
     assert.equal(report.settings.tolerance, key, given);
-    assert.equal(core.sessionState().last_run.tolerance, key, given);
+    assert.equal(session.state().last_run.tolerance, key, given);
     results[key] = report;
   }
   // They are two integrations: the evaluations differ.
   assert.notEqual(results.precise.rhs_evaluations, results.specified.rhs_evaluations);
   // A session taken out and back (as into a new Worker) keeps the last run's tolerance.
-  const state = JSON.parse(JSON.stringify(core.sessionState()));
-  core.resetSession();
-  assert.equal(core.sessionState().last_run, undefined);
-  core.restoreSession(state);
-  assert.equal(core.sessionState().last_run.tolerance, 'specified');
-  assert.throws(() => core.run({ settings: { ...everyday, tolerance: 'loose' } }),
+  const state = JSON.parse(JSON.stringify(session.state()));
+  session.reset();
+  assert.equal(session.state().last_run, undefined);
+  session.restore(state);
+  assert.equal(session.state().last_run.tolerance, 'specified');
+  assert.throws(() => session.run({ settings: { ...everyday, tolerance: 'loose' } }),
     (e) => e instanceof Error && e.message === '--tolerance: "loose" is not one of precise, specified');
 });
 
 test('what an operation mode fixes follows the session, as the window\'s selector does', async () => {
   const core = await createCorvaneCore();
+  const session = new core.Session();
   // Before any run: a Transient run starts from the built-in profile, as a Transient from Default run does.
   assert.deepEqual(core.startFixes('Startup', undefined), {});
   assert.deepEqual(core.startFixes('Transient', undefined), { stages: 7 });
   assert.deepEqual(core.startFixes('Transient from Default', undefined), { stages: 7 });
-  core.run({ settings: { ...everyday, system: 'methanol-isopropanol', 'sim-mode': 'Design Simulation', stages: 12,
+  session.run({ settings: { ...everyday, system: 'methanol-isopropanol', 'sim-mode': 'Design Simulation', stages: 12,
     'feed-tray': 5, time: 1 } });
-  const state = core.sessionState();
+  const state = session.state();
   // After it a Transient run continues its column; the other modes are as before.
   assert.deepEqual(core.startFixes('Transient', state), { system: 'methanol-isopropanol', 'sim-mode': 'design', stages: 12 });
   assert.deepEqual(core.startFixes('transient', state), core.startFixes('Transient', state), 'a mode by its key or its text');
@@ -301,17 +306,18 @@ test('what an operation mode fixes follows the session, as the window\'s selecto
 
 test('a refused run returns the core\'s message, as the window shows it', async () => {
   const core = await createCorvaneCore();
+  const session = new core.Session();
   const expected = 'Feed Tray 9 Does Not Fit 7 Stages!\n Please Change Feed Tray (2-6) or Number of Stages!';
-  assert.equal(core.checkSettings({ ...everyday, 'feed-tray': 9 }), expected);
-  const refused = core.run({ settings: { ...everyday, 'feed-tray': 9 } });
+  assert.equal(session.checkSettings({ ...everyday, 'feed-tray': 9 }), expected);
+  const refused = session.run({ settings: { ...everyday, 'feed-tray': 9 } });
   assert.equal(refused.refused, true);
   assert.equal(refused.message, expected);
-  assert.equal(core.checkSettings(everyday), null);
+  assert.equal(session.checkSettings(everyday), null);
   // The intervention time outside the run.
-  assert.match(core.checkSettings({ ...everyday, 'intervene-at': 900 }), /^Intervention Time Outside the Run!/);
-  assert.equal(core.run({ settings: { ...everyday, 'intervene-at': 900 } }).refused, true);
+  assert.match(session.checkSettings({ ...everyday, 'intervene-at': 900 }), /^Intervention Time Outside the Run!/);
+  assert.equal(session.run({ settings: { ...everyday, 'intervene-at': 900 } }).refused, true);
   // A refused run leaves the session as it was.
-  assert.equal(core.sessionState().run_counter, 0);
+  assert.equal(session.state().run_counter, 0);
 });
 
 test('the inputs carry the window\'s captions, bounds and messages', async () => {
@@ -333,6 +339,13 @@ test('the inputs carry the window\'s captions, bounds and messages', async () =>
   assert.deepEqual(core.checkName('a b'), { ok: false, message: 'Use only (A-Z), (0-9), (-), (_)' });
   assert.deepEqual(core.checkName(''), { ok: false, message: 'Empty Filename' });
   assert.equal(core.pageLines(false).info, 'Run #1  Simulation Time: 0s  Runtime: 0s');
+  assert.deepEqual(core.pageCaptions(), {
+    system: 'Binary Distillation System', simMode: 'Simulation Mode',
+    frames: { feed: 'Feed Settings', column: 'Column Settings', simulation: 'Simulation Settings' },
+    operationMode: 'Operation Mode', intervention: 'Intervention Options', simulationName: 'Enter Simulation File Name',
+    restore: 'Restore Settings', run: 'Run Simulation', interventionRun: 'Run Simulation with Intervention', stop: 'Stop',
+    afterFrames: { feed: 'Feed Settings after Intervention', column: 'Column Settings after Intervention' },
+  });
   // Downloads are named as the desktop names its saved files, the mode as shown.
   for (const [name, run, mode, stem] of [
     ['Week3', 2, 'Startup', 'Varn_Distillation_Week3_Run2_Startup_'],
@@ -412,13 +425,14 @@ test('the inputs and the choices carry the window\'s help, the inputs\' with the
 
 test('a run stopped from the progress callback, or at its end time, reports what it has', async () => {
   const core = await createCorvaneCore();
-  const stopped = core.run({ settings: everyday, progress: (t) => t < 100 });
+  const session = new core.Session();
+  const stopped = session.run({ settings: everyday, progress: (t) => t < 100 });
   assert.deepEqual(core.stopKeys(), { end: 'end', user: 'stopped by the user' });
   assert.equal(stopped.stop_reason, core.stopKeys().user);
   assert.ok(stopped.t_last >= 100 && stopped.t_last < 110, `stopped at ${stopped.t_last} s`);
   assert.match(stopped.stop_detail, /^Stopped at 10\d s of 600 s by the user$/);
   assert.equal(stopped.t.length, stopped.series[0].values[0].length);
-  const ended = core.run({ settings: everyday, endTime: 60 });
+  const ended = session.run({ settings: everyday, endTime: 60 });
   assert.equal(ended.stop_reason, core.stopKeys().user);
   assert.ok(ended.t_last >= 60 && ended.t_last < 62);
   assert.equal(ended.run, 2);
@@ -426,22 +440,24 @@ test('a run stopped from the progress callback, or at its end time, reports what
 
 test('a mistake becomes a readable error', async () => {
   const core = await createCorvaneCore();
-  assert.throws(() => core.run({ settings: { ...everyday, mode: 'Sideways' } }),
+  const session = new core.Session();
+  assert.throws(() => session.run({ settings: { ...everyday, mode: 'Sideways' } }),
     (e) => e instanceof Error && e.message === '--mode: "Sideways" is not one of startup, transient, transient-from-default');
-  assert.throws(() => core.run({ settings: { ...everyday, feedFlow: 45 } }),
+  assert.throws(() => session.run({ settings: { ...everyday, feedFlow: 45 } }),
     (e) => e instanceof Error && e.message === '"feedFlow" is not a run key');
   assert.throws(() => core.inputTable('Lab Simulation', 'Benzene-Toluene', 7, 10),
     (e) => e instanceof Error && /unknown binary system "Benzene-Toluene"/.test(e.message));
-  assert.throws(() => core.restoreSession({ run_counter: 1, steady_profile: { stages: 7, values: [1, 2, 3] } }),
+  assert.throws(() => session.restore({ run_counter: 1, steady_profile: { stages: 7, values: [1, 2, 3] } }),
     (e) => e instanceof Error && /the steady profile has 3 values/.test(e.message));
   assert.throws(() => core.seriesCsv({ stages: 7, t: [0], series: [] }),
     (e) => e instanceof Error && /the series has no "x"/.test(e.message));
   // The module still runs after them.
-  assert.equal(core.run({ settings: { ...everyday, time: 1 } }).refused, false);
+  assert.equal(session.run({ settings: { ...everyday, time: 1 } }).refused, false);
 });
 
 test('every value of a run and its intervention is held to the window\'s bounds, with the window\'s words', async () => {
   const core = await createCorvaneCore();
+  const session = new core.Session();
   const iv = { 'intervene-at': 60 };
   const time = 'Simulation Time (min) Outside Range: 1-25!\n Please Change Simulation Time (min)!';
   const cases = [
@@ -462,52 +478,54 @@ test('every value of a run and its intervention is held to the window\'s bounds,
   for (const c of cases) {
     const settings = { ...everyday, ...(c.settings ?? {}), ...(c.intervention ? { ...iv, ...c.intervention } : {}) };
     const what = JSON.stringify(c.settings ?? c.intervention, (k, v) => (typeof v === 'number' ? String(v) : v));
-    assert.equal(core.checkSettings(settings), c.message, what);
-    const refused = core.run({ settings });
+    assert.equal(session.checkSettings(settings), c.message, what);
+    const refused = session.run({ settings });
     assert.equal(refused.refused, true, what);
     assert.equal(refused.message, c.message, what);
   }
-  assert.equal(core.sessionState().run_counter, 0, 'no refused run counts');
-  assert.throws(() => core.run({ settings: everyday, endTime: NaN }), /"endTime" must be a time in seconds/);
+  assert.equal(session.state().run_counter, 0, 'no refused run counts');
+  assert.throws(() => session.run({ settings: everyday, endTime: NaN }), /"endTime" must be a time in seconds/);
 });
 
 test('a call the module rejects holds no handle afterwards', async () => {
   const core = await createCorvaneCore();
+  const session = new core.Session();
   const before = core.count_emval_handles();
   const rejected = [
-    () => core.run({ settings: { ...everyday, system: 5 } }),
-    () => core.run({ settings: { ...everyday, 'feed-flow': 10n } }),
-    () => core.run({ settings: everyday, progress: 'not a function' }),
-    () => core.checkSettings({ ...everyday, reflux: '2.87' }),
-    () => core.checkSettings({ ...everyday, 'intervene-at': 60n }),
+    () => session.run({ settings: { ...everyday, system: 5 } }),
+    () => session.run({ settings: { ...everyday, 'feed-flow': 10n } }),
+    () => session.run({ settings: everyday, progress: 'not a function' }),
+    () => session.checkSettings({ ...everyday, reflux: '2.87' }),
+    () => session.checkSettings({ ...everyday, 'intervene-at': 60n }),
     () => core.checkInput('45', { min: 15n, max: 100 }),
     () => core.correctInput('abc', { min: 15, max: 100, defaultText: 45 }),
     () => core.startFixes('Transient', { run_counter: 'one' }),
     () => core.inputTable('Lab Simulation', 'Ethanol-Water System', NaN, 10),
-    () => core.restoreSession({ run_counter: 1.5 }),
-    () => core.restoreSession({ run_counter: 1, steady_profile: { stages: 7, values: [1n] } }),
+    () => session.restore({ run_counter: 1.5 }),
+    () => session.restore({ run_counter: 1, steady_profile: { stages: 7, values: [1n] } }),
     () => core.seriesCsv({ stages: 7n, t: [0], series: [] }),
     () => core.seriesCsv({ stages: 7, t: 'zero', series: [] }),
-    () => core.run({ settings: { ...everyday, feedFlow: 45 } }),
+    () => session.run({ settings: { ...everyday, feedFlow: 45 } }),
   ];
   for (let round = 0; round < 20; ++round) {
     for (const call of rejected) assert.throws(call, (e) => e instanceof Error && e.message.length > 0, String(call));
   }
   assert.equal(core.count_emval_handles(), before);
-  assert.equal(core.run({ settings: { ...everyday, time: 1 } }).refused, false, 'the module still runs');
+  assert.equal(session.run({ settings: { ...everyday, time: 1 } }).refused, false, 'the module still runs');
 });
 
 test('the progress callback cannot start a run nor change the session under the running one', async () => {
   const core = await createCorvaneCore();
-  const clean = core.run({ settings: { ...everyday, time: 2 } });
-  core.resetSession();
+  const session = new core.Session();
+  const clean = session.run({ settings: { ...everyday, time: 2 } });
+  session.reset();
   const refusals = [];
   const calls = [
-    () => core.run({ settings: everyday }),
-    () => core.resetSession(),
-    () => core.restoreSession({ run_counter: 0 }),
+    () => session.run({ settings: everyday }),
+    () => session.reset(),
+    () => session.restore({ run_counter: 0 }),
   ];
-  const report = core.run({
+  const report = session.run({
     settings: { ...everyday, time: 2 },
     progress: (t) => {
       if (t > 30 && refusals.length === 0) {
@@ -518,15 +536,44 @@ test('the progress callback cannot start a run nor change the session under the 
       return true;
     },
   });
-  assert.deepEqual(refusals, ['run()', 'resetSession()', 'restoreSession()'].map(
+  assert.deepEqual(refusals, ['run()', 'reset()', 'restore()'].map(
     (name) => `${name} cannot be called while a run is being computed (from its progress callback)`));
   assert.equal(report.run, 1);
   assert.equal(report.xD, clean.xD);
   assert.equal(report.t_last, clean.t_last);
   // A callback that throws stops the run, and its error comes out of run().
-  assert.throws(() => core.run({ settings: everyday, progress: () => { throw new Error('the page gave up'); } }),
+  assert.throws(() => session.run({ settings: everyday, progress: () => { throw new Error('the page gave up'); } }),
     /the page gave up/);
-  assert.equal(core.run({ settings: { ...everyday, time: 1 } }).refused, false, 'the module runs after it');
+  assert.equal(session.run({ settings: { ...everyday, time: 1 } }).refused, false, 'the module runs after it');
+});
+
+test('the sessions a page makes are independent of each other', async () => {
+  const core = await createCorvaneCore();
+  const first = new core.Session();
+  const second = new core.Session();
+  const short = { settings: { ...everyday, time: 1 } };
+  const alone = first.run(short);
+  assert.equal(alone.run, 1);
+  assert.equal(second.state().run_counter, 0);
+  assert.equal(second.lastSeriesCsv(), '');
+  // A run in one session from inside another's progress callback is a run of its own.
+  let inner = null;
+  const outer = first.run({ ...short, progress: (t) => { if (t > 30 && !inner) inner = second.run(short); return true; } });
+  assert.equal(outer.run, 2);
+  assert.equal(inner.run, 1);
+  assert.equal(inner.xD, alone.xD);
+  assert.equal(inner.B, alone.B);
+  assert.equal(inner.t_last, alone.t_last);
+  // The calls on the module itself are made in the module's own session.
+  assert.equal(core.sessionState().run_counter, 0);
+  assert.equal(core.run(short).run, 1);
+  assert.equal(core.lastSeriesCsv(), second.lastSeriesCsv());
+  assert.equal(core.sessionState().run_counter, 1);
+  assert.equal(first.state().run_counter, 2);
+  first.delete();
+  assert.equal(second.state().run_counter, 1, 'a session let go takes nothing of another with it');
+  second.delete();
+  assert.throws(() => second.state(), Error, 'a session let go cannot be used');
 });
 
 test('a step test is fitted by the core as corvane-batch --step-test fits it; SIMC settings for another closed-loop time constant', async () => {
