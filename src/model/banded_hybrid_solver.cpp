@@ -205,6 +205,12 @@ JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int row
     return p;
 }
 
+std::vector<int> pattern_entry_starts(const JacobianPattern& pattern) {
+    std::vector<int> starts{0};
+    for (const std::vector<int>& rows : pattern.column_rows) starts.push_back(starts.back() + static_cast<int>(rows.size()));
+    return starts;
+}
+
 BandedHybridSolver::BandedHybridSolver(int n)
     : n_(n),
       q_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)),
@@ -286,6 +292,22 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, double* x, con
             for (int i = first_row(j); i <= last_row(j); ++i) col[i] = (fwork_[i] - fvec[i]) / h;
         }
     }
+}
+
+bool BandedHybridSolver::caller_jacobian(const JacobianEntries& jacobian, const double* x,
+                                         const JacobianPattern& pattern) {
+    std::size_t count = 0;
+    for (const std::vector<int>& rows : pattern.column_rows) count += rows.size();
+    if (entries_.size() < count) entries_.resize(count);
+    if (!jacobian(x, entries_.data())) return false;
+    std::fill(band_.begin(), band_.begin() + static_cast<std::ptrdiff_t>(n_) * ldb_, 0.0);
+    const double* e = entries_.data();
+    for (int j = 0; j < n_; ++j) {
+        double* col = band_column(j);
+        for (int i : pattern.column_rows[static_cast<std::size_t>(j)]) col[i] = *e++;
+    }
+    band_pattern_ = &pattern;
+    return true;
 }
 
 // Householder QR without pivoting (qrfac) in the band: the Householder
@@ -607,7 +629,12 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, double* x, do
     for (;;) {
         // A new Jacobian by forward differences and its QR factors.
         bool jeval = true;
-        forward_difference_jacobian(f, x, fvec, o.epsfcn, o.pattern, summary.evaluations);
+        ++summary.jacobians;
+        if (o.jacobian != nullptr && o.pattern != nullptr && caller_jacobian(*o.jacobian, x, *o.pattern)) {
+            ++summary.exact_jacobians;
+        } else {
+            forward_difference_jacobian(f, x, fvec, o.epsfcn, o.pattern, summary.evaluations);
+        }
         summary.nfev += msum;
         factorize();
 

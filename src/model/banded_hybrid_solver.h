@@ -41,6 +41,16 @@ struct JacobianPattern {
 // Groups columns greedily so that no two in a group share a row.
 JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int rows);
 
+// The entries of a Jacobian of a pattern, in the pattern's entry order:
+// column by column, each column's nonzero rows in ascending order. starts[j]
+// is where column j's entries begin, starts[n] their number.
+std::vector<int> pattern_entry_starts(const JacobianPattern& pattern);
+
+// A Jacobian computed by the caller: j(x, entries) writes the entries at
+// x in the pattern's entry order and returns false when one is not finite
+// (the solver then takes forward differences).
+using JacobianEntries = FunctionRef<bool(const double* x, double* entries)>;
+
 class BandedHybridSolver {
 public:
     // f(x, fvec) writes the n residuals at x.
@@ -58,6 +68,9 @@ public:
         // Optional: the exact nonzero pattern within the band and its column
         // groups (the band's own grouping otherwise).
         const JacobianPattern* pattern = nullptr;
+        // Optional, with a pattern: the Jacobian at an iterate, used instead
+        // of forward differences where it is finite.
+        const JacobianEntries* jacobian = nullptr;
     };
 
     // The termination is hybrd's info: 1 Converged (relative error between
@@ -67,6 +80,8 @@ public:
     struct Summary : SolverSummary {
         int info = 0;  // hybrd's own code, as above
         int nfev = 0;  // residual evaluations as hybrd counts them (ml+mu+1 per Jacobian)
+        int jacobians = 0;        // Jacobians taken
+        int exact_jacobians = 0;  // of them, from Options::jacobian
     };
 
     explicit BandedHybridSolver(int n);
@@ -78,6 +93,9 @@ public:
 private:
     void forward_difference_jacobian(Residuals f, double* x, const double* fvec, double epsfcn,
                                      const JacobianPattern* pattern, int& evaluations);
+    // The caller's Jacobian at x into the band; false (the band undefined)
+    // where it is not finite.
+    bool caller_jacobian(const JacobianEntries& jacobian, const double* x, const JacobianPattern& pattern);
     void factorize();
     void apply_reflectors(double* y) const;
     // R's rows, each contiguous from its diagonal entry: the band of a
@@ -139,6 +157,7 @@ private:
     std::vector<double> r_;          // upper triangle of R, packed by rows, once r_packed_
     std::vector<double> r_band_;     // R's rows in the band, ml+mu+1 entries each, until r_packed_
     bool r_packed_ = false;
+    std::vector<double> entries_;  // a caller's Jacobian in its pattern's entry order
     std::vector<double> diag_, qtf_, rdiag_, acnorm_, wa1_, wa2_, wa3_, wa4_, fwork_, qty_;
 };
 

@@ -18,12 +18,17 @@ struct ColumnNumerics {
     // The weir formula's 1.5 power taken as h * sqrt(h), the same value to
     // rounding at a fraction of pow's cost; otherwise by pow.
     bool weir_power_by_square_root = false;
+    // Flow solves take the flow system's Jacobian from its partial
+    // derivatives, one pass over the column, instead of a residual
+    // evaluation per column group of forward differences.
+    bool exact_jacobian = false;
 };
 
 // The forms that reproduce a chaotic run's results to the last bit.
 inline constexpr ColumnNumerics kLastBitNumerics{};
 // The faster forms, for runs whose results one rounding does not move.
 inline constexpr ColumnNumerics kFastNumerics{.implicit_q_at_every_height = true,
-                                              .weir_power_by_square_root = true};
+                                              .weir_power_by_square_root = true,
+                                              .exact_jacobian = true};
 
 }  // namespace corvane

@@ -114,8 +114,8 @@ void FlowSystem::update_reflux(double y1) {
         const BinarySystem& sys = *p_.system;
         c.y1 = y1;
         c.T1 = T[0];
-        const double Tcond = bubble_temperature(sys, y1, kCondenserPressure, T[0]);
-        c.hLo = LiqStreamEnthalpy(sys, y1, Tcond);
+        c.Tcond = bubble_temperature(sys, y1, kCondenserPressure, T[0]);
+        c.hLo = LiqStreamEnthalpy(sys, y1, c.Tcond);
     }
 }
 
@@ -228,6 +228,149 @@ void FlowSystem::residuals(const double* A, double* r) {
     reboiler_balances(Lcal_[N - 2], {L[N - 1], V[N - 1], y[N - 1]}, xB, r + 3 * N - 2);
 }
 
+namespace {
+// d(LiqStreamEnthalpy)/dx along a bubble point whose temperature moves by
+// dT_dx with x.
+double liquid_enthalpy_along_bubble_point(const BinarySystem& sys, double x, double T, double dT_dx) {
+    const double composition = LiqStreamEnthalpy(sys, 1.0, T) - LiqStreamEnthalpy(sys, 0.0, T);
+    return composition + liquid_enthalpy_slope(sys, x, T) * dT_dx;
+}
+}  // namespace
+
+FlowSystem::ReboilerSlopes FlowSystem::reboiler_slopes(double yB) const {
+    const BinarySystem& sys = *p_.system;
+    const ReboilerStage& b = reboiler_;
+    const BubblePointSlopes bp = bubble_point_slopes(sys, b.xB, b.T, b.P);
+    return {liquid_enthalpy_along_bubble_point(sys, b.xB, b.T, bp.dT_dx),
+            vapour_enthalpy_slope_terms(sys, b.T).at(yB) * bp.dT_dx, bp.dy_dx};
+}
+
+double FlowSystem::reflux_enthalpy_slope() const {
+    const BinarySystem& sys = *p_.system;
+    const RefluxState& c = reflux_;
+    const BubblePointSlopes bp = bubble_point_slopes(sys, c.y1, c.Tcond, kCondenserPressure);
+    return liquid_enthalpy_along_bubble_point(sys, c.y1, c.Tcond, bp.dT_dx);
+}
+
+WeirOutflowSlopes FlowSystem::tray_weir_slopes(int n, double V, double y) const {
+    const BinarySystem& sys = *p_.system;
+    const TrayVapourDensity g = vapour_density(n, y);
+    const double dMWG_dy = (sys.Comp1_para.MW - sys.Comp2_para.MW) / 1000.0;
+    return hyd_.weir_outflow_slopes(froth_terms_[n], g.rouG, g.MWG, V, gas_density_[n] * dMWG_dy, dMWG_dy);
+}
+
+EfficiencySlopes FlowSystem::tray_efficiency_slopes(int n, double V, double L, double y) const {
+    const VapourMixingTerms& visG = visG_terms_[n];
+    return hyd_.efficiency_slopes(efficiency_terms_[n], visG.at(y), visG.comp1 - visG.comp2, V, L);
+}
+
+double* FlowSystem::weir_rows(const double* V, const double* y, double* e) const {
+    for (int n = 0; n < Ns_ - 1; ++n) {
+        const WeirOutflowSlopes w = tray_weir_slopes(n, V[n], y[n]);
+        *e++ = 1.0;
+        *e++ = -w.dV;
+        *e++ = -w.dy;
+    }
+    return e;
+}
+
+double* FlowSystem::tray_energy_rows(const double* V, const double* reboiler_dHV_dxB, double* e) const {
+    const int N = Ns_;
+    for (int i = 1; i < N - 1; ++i) {
+        const double h = hL_[i];
+        *e++ = hL_[i - 1] - h;
+        *e++ = -(HV_[i] - h);
+        *e++ = -V[i] * stage_vapour_enthalpy_slope(i);
+        *e++ = HV_[i + 1] - h;
+        *e++ = V[i + 1] * stage_vapour_enthalpy_slope(i + 1);
+        if (i + 1 == N - 1 && reboiler_dHV_dxB != nullptr) *e++ = V[i + 1] * *reboiler_dHV_dxB;
+    }
+    return e;
+}
+
+double* FlowSystem::murphree_rows(const double* L, const double* V, const double* y, double* e) const {
+    for (int i = 0; i < Ns_ - 1; ++i) {
+        const EfficiencySlopes m = tray_efficiency_slopes(i, V[i], L[i], y[i]);
+        const double gap = y[i + 1] - yeq[i];
+        *e++ = m.dL * gap;
+        *e++ = m.dV * gap;
+        *e++ = 1.0 + m.dy * gap;
+        *e++ = m.EmV - 1.0;
+    }
+    return e;
+}
+
+void FlowSystem::set_vapour_enthalpies(const double* y) {
+    for (int s = 0; s < Ns_; ++s) HV_[s] = vapour_enthalpy(s, y[s]);
+}
+
+namespace {
+bool all_finite(const double* first, const double* last) {
+    for (const double* v = first; v < last; ++v) {
+        if (!std::isfinite(*v)) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool FlowSystem::jacobian(const double* A, double* J) {
+    const int N = Ns_;
+    const FlowSolution fs{N};
+    const double* L = A + fs.L();
+    const double* V = A + fs.V();
+    const double* y = A + fs.y();
+    const double xB = A[fs.xB()];
+    const double D = A[fs.D()];
+    const double Lo = p_.R * D;
+    update_reboiler(xB);
+    update_reflux(y[0]);
+    set_vapour_enthalpies(y);
+    const ReboilerSlopes reb = reboiler_slopes(y[N - 1]);
+    // Weir outflows: {L, V, y} of the tray.
+    double* e = weir_rows(V, y, J);
+    // Tray 1's energy: {D, V1, y1, V2, y2}.
+    const double h0 = hL_[0];
+    *e++ = p_.R * (reflux_.hLo - h0);
+    *e++ = -(HV_[0] - h0);
+    *e++ = Lo * reflux_enthalpy_slope() - V[0] * stage_vapour_enthalpy_slope(0);
+    *e++ = HV_[1] - h0;
+    *e++ = V[1] * stage_vapour_enthalpy_slope(1);
+    // Trays 2..Ns-1: {L above, V, y, V below, y below}, and xB for the
+    // last tray, whose boil-up leaves at the reboiler's temperature.
+    e = tray_energy_rows(V, &reb.dHV, e);
+    // Murphree relations: {L, V, y, y below}.
+    e = murphree_rows(L, V, y, e);
+    // Condenser: {V1, D}.
+    *e++ = 1.0;
+    *e++ = -(p_.R + 1.0);
+    // Reboiler total, component and energy balances: {V, y of the last
+    // tray, LB, VB[, yB, xB]}; the weir outflow of the last tray comes in.
+    const WeirOutflowSlopes in = tray_weir_slopes(N - 2, V[N - 2], y[N - 2]);
+    const double VB = V[N - 1], LB = L[N - 1], yB = y[N - 1];
+    *e++ = in.dV;
+    *e++ = in.dy;
+    *e++ = -1.0;
+    *e++ = -1.0;
+    const double xin = x[N - 2];
+    *e++ = xin * in.dV;
+    *e++ = xin * in.dy;
+    *e++ = -xB;
+    *e++ = -yB;
+    *e++ = -VB;
+    *e++ = -LB;
+    const double hin = hL_[N - 2];
+    *e++ = hin * in.dV;
+    *e++ = hin * in.dy;
+    *e++ = -hL_[N - 1];
+    *e++ = -HV_[N - 1];
+    *e++ = -VB * stage_vapour_enthalpy_slope(N - 1);
+    *e++ = -LB * reb.dhL - VB * reb.dHV;
+    // Reboiler equilibrium: {yB, xB}.
+    *e++ = 1.0;
+    *e++ = -reb.dyeq;
+    return all_finite(J, e);
+}
+
 // ---------------------------------------------------------------------------
 // FlowSolver
 
@@ -254,6 +397,8 @@ FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
       hybrid_(n_),
       lower_(lower_bounds(p.Ns)),
       upper_(upper_bounds(p.Ns)),
+      row_entries_(band_.entry.size()),
+      jacobian_(JacobianEntries::to_member<&FlowSolver::banded_jacobian>(*this)),
       lsq_(band_.pattern, band_.in_band_order(lower_), band_.in_band_order(upper_),
            BoundedLeastSquares::Residuals::to_member<&FlowSolver::banded_residuals>(*this)) {
     const auto n = static_cast<std::size_t>(n_);
@@ -269,6 +414,7 @@ FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
     guess_residuals_.resize(n);
     rescue_guess_.resize(n);
     r_.resize(n);
+    if (p.numerics.exact_jacobian) lsq_.use_jacobian(jacobian_);
 }
 
 std::string_view FlowSolver::least_squares_name() { return BoundedLeastSquares::kRoutineName; }
@@ -279,6 +425,16 @@ void FlowSolver::banded_residuals(const double* xb, double* rb) {
     for (int k = 0; k < n_; ++k) A_natural_[unknown[k]] = xb[k];
     sys_.residuals(A_natural_.data(), r_natural_.data());
     for (int k = 0; k < n_; ++k) rb[k] = r_natural_[residual[k]];
+}
+
+bool FlowSolver::banded_jacobian(const double* xb, double* entries) {
+    const int* unknown = band_.unknown.data();
+    for (int k = 0; k < n_; ++k) A_natural_[unknown[k]] = xb[k];
+    if (!sys_.jacobian(A_natural_.data(), row_entries_.data())) return false;
+    const int* entry = band_.entry.data();
+    const auto count = static_cast<int>(row_entries_.size());
+    for (int k = 0; k < count; ++k) entries[entry[k]] = row_entries_[k];
+    return true;
 }
 
 double FlowSolver::prepared_max_residual(const double* A) {
@@ -328,6 +484,7 @@ BandedHybridSolver::Summary FlowSolver::hybrid_solve(BandedHybridSolver::Residua
     options.factor = 100.0;
     options.pattern = &band_.pattern;
     options.implicit_q = hybrid_implicit_q(sys_.parameters());
+    if (sys_.parameters().numerics.exact_jacobian) options.jacobian = &jacobian_;
     return hybrid_.solve(f, x_band_.data(), fvec_.data(), options);
 }
 

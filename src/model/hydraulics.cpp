@@ -52,6 +52,20 @@ TrayEfficiency TrayHydraulics::efficiency_from_gas_units(const EfficiencyLiquidT
     return e;
 }
 
+EfficiencySlopes TrayHydraulics::efficiency_slopes(const EfficiencyLiquidTerms& liquid, double visG,
+                                                   double dvisG_dy, double V, double L) const {
+    const double Ng = gas_transfer_units(liquid, visG);
+    const TrayEfficiency e = efficiency_from_gas_units(liquid, Ng, V, L);
+    // EmV = 1 - exp(-Nog), Nog = 1 / (S/NL + 1/Ng), S = m V / L, Ng ~ visG^-0.3.
+    const double dEmV_dNog = 1.0 - e.EmV;
+    const double Nog2 = e.Nog * e.Nog;
+    const double dNog_dS = -Nog2 / e.NL;
+    const double dNog_dNg = Nog2 / (Ng * Ng);
+    const double dNg_dy = -0.3 * Ng / visG * dvisG_dy;
+    const double dS = dEmV_dNog * dNog_dS;
+    return {e.EmV, dS * (e.m / L), dS * (-e.S / L), dEmV_dNog * dNog_dNg * dNg_dy};
+}
+
 TrayEfficiency TrayHydraulics::efficiency(const TrayLiquid& liquid, const TrayVapour& vapour, double L) const {
     return efficiency(efficiency_liquid_terms(liquid), VapStreamViscosity(sys_, vapour.y, liquid.T), vapour.V, L);
 }
@@ -97,6 +111,29 @@ WeirOutflow TrayHydraulics::weir_outflow(const TrayFroth& f) const {
         w.Lcal = QL * f.rouL / f.MWL;
     }
     return w;
+}
+
+WeirOutflowSlopes TrayHydraulics::weir_outflow_slopes(const FrothLiquidTerms& liquid, double rouG, double MWG,
+                                                      double V, double drouG_dy, double dMWG_dy) const {
+    const TrayFroth f = froth(liquid, rouG, MWG, V);
+    const WeirOutflow w = weir_outflow(f);
+    if (!(w.how >= 0.0)) return {w.Lcal, 0.0, 0.0};
+    // QV = V MWG / rouG, uA = QV / Aactive, z = uA sqrt(Ks), phiE = exp(-12.55 z^0.91).
+    const double dQV_dV = MWG / rouG;
+    const double dQV_dy = V * (dMWG_dy * rouG - MWG * drouG_dy) / (rouG * rouG);
+    const double gap = f.rouL - rouG;
+    const double dKs_dy = f.rouL * drouG_dy / (gap * gap);
+    const double root_Ks = std::sqrt(f.Ks);
+    const double z = f.uA * root_Ks;
+    const double dz_dV = dQV_dV / g_.Aactive * root_Ks;
+    const double dz_dy = dQV_dy / g_.Aactive * root_Ks + f.uA * 0.5 / root_Ks * dKs_dy;
+    const double dphiE_dz = -12.55 * 0.91 * (-std::log(f.phiE) / 12.55) / z * f.phiE;
+    // Lcal = K h^1.5 phiE with h = (hcl / phiE - Hweir) / C and K = Lw/1000 rouL/MWL.
+    const double h = w.how / C_;
+    const double K = g_.Lw / 1000.0 * f.rouL / f.MWL;
+    const double dLcal_dphiE = K * std::sqrt(h) * (h - 1.5 * f.hcl / (f.phiE * C_));
+    const double dLcal_dz = dLcal_dphiE * dphiE_dz;
+    return {w.Lcal, dLcal_dz * dz_dV, dLcal_dz * dz_dy};
 }
 
 double TrayHydraulics::startup_weir_outflow(const TrayLiquid& liquid) const {

@@ -90,6 +90,21 @@ struct TrayPressureDrop {
     double delP;  // mmHg
 };
 
+// A tray's weir outflow and its partial derivatives along the vapour's flow
+// V and composition y.
+struct WeirOutflowSlopes {
+    double Lcal;  // mol/s
+    double dV;    // dLcal/dV
+    double dy;    // dLcal/dy
+};
+
+// A tray's Murphree efficiency and its partial derivatives along the
+// vapour's flow V, the liquid's outflow L and the vapour's composition y.
+struct EfficiencySlopes {
+    double EmV;
+    double dV, dL, dy;
+};
+
 // Pressure above the top tray, mmHg.
 inline constexpr double kTopPressure = 760.0;
 
@@ -119,6 +134,11 @@ public:
     TrayEfficiency efficiency_from_gas_units(const EfficiencyLiquidTerms& liquid, double Ng, double V,
                                              double L) const;
 
+    // The efficiency as efficiency() gives it, with its slopes; the vapour
+    // viscosity's slope along y is dvisG_dy.
+    EfficiencySlopes efficiency_slopes(const EfficiencyLiquidTerms& liquid, double visG, double dvisG_dy, double V,
+                                       double L) const;
+
     TrayFroth froth(const TrayLiquid& liquid, const TrayVapour& vapour) const;
     // The same in two parts: the liquid's terms, then the vapour density
     // (kg/m3), molar mass (kg/mol) and flow (mol/s).
@@ -129,6 +149,12 @@ public:
     // density phiE and its liquid's density rouL and molar mass MWL (the
     // other fields are not read).
     WeirOutflow weir_outflow(const TrayFroth& f) const;
+    // The weir outflow of the froth froth(liquid, rouG, MWG, V) with its
+    // slopes, the vapour density's and molar mass's slopes along y being
+    // drouG_dy and dMWG_dy. Below the crest the outflow and its slopes are
+    // zero; a froth of no vapour has infinite slopes.
+    WeirOutflowSlopes weir_outflow_slopes(const FrothLiquidTerms& liquid, double rouG, double MWG, double V,
+                                          double drouG_dy, double dMWG_dy) const;
 
     // Clear-liquid weir outflow (no froth), used to build the start-up first
     // guess; zero unless the clear liquid stands strictly above the weir.
