@@ -233,7 +233,8 @@ FlowSolveResult DrumSumpFlowSolver::solve(double t, double* A) {
         }
     }
 
-    result.max_residual = max_residual(A);
+    // A hybrid result that needed nothing more was judged at A already.
+    result.max_residual = suspicious ? max_residual(A) : r1;
     result.passed = result.max_residual <= kFinalResidual;  // false for NaN
     print_flow_solve_line(console_, result.passed ? FlowSolveLine::Success : FlowSolveLine::Failed,
                           FlowSolver::kEquationSolverName, t);

@@ -608,8 +608,9 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     }
 
     // Final check (also sets the reboiler composition and temperature
-    // from the solution's xB).
-    result.max_residual = prepared_max_residual(A);
+    // from the solution's xB). A hybrid result that needed nothing more was
+    // judged at A already, the last residual evaluation.
+    result.max_residual = suspicious ? prepared_max_residual(A) : r1;
     result.passed = result.max_residual <= kFinalResidual;  // false for NaN
     if (result.passed) last_passed_.assign(A, A + n);
     print(result.passed ? Line::Success : Line::Failed, kEquationSolverName, t);
