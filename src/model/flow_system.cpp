@@ -138,7 +138,8 @@ double FlowSystem::weir_flow(int n, double V, double y) const {
     TrayFlowsSeen& s = seen_[n];
     if (!(s.weir && same(V, s.V) && same(y, s.y))) {
         s.weir = true;
-        s.Lcal = hyd_.weir_outflow(tray_froth(n, V, y)).Lcal;
+        s.froth = tray_froth(n, V, y);
+        s.Lcal = hyd_.weir_outflow(s.froth).Lcal;
         s.V = V;
         s.y = y;
     }
@@ -252,16 +253,23 @@ double FlowSystem::reflux_enthalpy_slope() const {
     return liquid_enthalpy_along_bubble_point(sys, c.y1, c.Tcond, bp.dT_dx);
 }
 
+// The slopes at the froth and the gas-phase transfer units the residuals
+// last evaluated where they were at the same (V, y), the same values to the
+// last bit as evaluating them again.
 WeirOutflowSlopes FlowSystem::tray_weir_slopes(int n, double V, double y) const {
     const BinarySystem& sys = *p_.system;
-    const TrayVapourDensity g = vapour_density(n, y);
     const double dMWG_dy = (sys.Comp1_para.MW - sys.Comp2_para.MW) / 1000.0;
-    return hyd_.weir_outflow_slopes(froth_terms_[n], g.rouG, g.MWG, V, gas_density_[n] * dMWG_dy, dMWG_dy);
+    const TrayFlowsSeen& s = seen_[n];
+    const TrayFroth f = s.weir && same(V, s.V) && same(y, s.y) ? s.froth : tray_froth(n, V, y);
+    return hyd_.weir_outflow_slopes(f, V, gas_density_[n] * dMWG_dy, dMWG_dy);
 }
 
 EfficiencySlopes FlowSystem::tray_efficiency_slopes(int n, double V, double L, double y) const {
     const VapourMixingTerms& visG = visG_terms_[n];
-    return hyd_.efficiency_slopes(efficiency_terms_[n], visG.at(y), visG.comp1 - visG.comp2, V, L);
+    const EfficiencyLiquidTerms& liquid = efficiency_terms_[n];
+    const TrayFlowsSeen& s = seen_[n];
+    const double Ng = s.gas_units && same(y, s.yg) ? s.Ng : hyd_.gas_transfer_units(liquid, visG.at(y));
+    return hyd_.efficiency_slopes(liquid, Ng, visG.at(y), visG.comp1 - visG.comp2, V, L);
 }
 
 double* FlowSystem::weir_rows(const double* V, const double* y, double* e) const {

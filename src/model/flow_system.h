@@ -199,6 +199,7 @@ private:
     struct TrayFlowsSeen {
         bool weir = false, efficiency = false, gas_units = false;  // evaluated at this instant
         double V, y, Lcal;                                          // weir outflow at (V, y)
+        TrayFroth froth;                                            // and the froth it came from
         double Ve, Le, ye, EmV;                                     // efficiency at (V, L, y)
         double yg, Ng;                                              // gas-phase transfer units at y
     };

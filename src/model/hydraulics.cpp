@@ -52,9 +52,8 @@ TrayEfficiency TrayHydraulics::efficiency_from_gas_units(const EfficiencyLiquidT
     return e;
 }
 
-EfficiencySlopes TrayHydraulics::efficiency_slopes(const EfficiencyLiquidTerms& liquid, double visG,
+EfficiencySlopes TrayHydraulics::efficiency_slopes(const EfficiencyLiquidTerms& liquid, double Ng, double visG,
                                                    double dvisG_dy, double V, double L) const {
-    const double Ng = gas_transfer_units(liquid, visG);
     const TrayEfficiency e = efficiency_from_gas_units(liquid, Ng, V, L);
     // EmV = 1 - exp(-Nog), Nog = 1 / (S/NL + 1/Ng), S = m V / L, Ng ~ visG^-0.3.
     const double dEmV_dNog = 1.0 - e.EmV;
@@ -93,7 +92,8 @@ TrayFroth TrayHydraulics::froth(const FrothLiquidTerms& liquid, double rouG, dou
     f.hcl = liquid.hcl;
     f.uA = f.QV / g_.Aactive;
     f.Ks = f.rouG / (f.rouL - f.rouG);
-    f.phiE = std::exp(-12.55 * std::pow(f.uA * std::sqrt(f.Ks), 0.91));
+    f.load_power = std::pow(f.uA * std::sqrt(f.Ks), 0.91);
+    f.phiE = std::exp(-12.55 * f.load_power);
     f.hFe = f.hcl / f.phiE;
     return f;
 }
@@ -113,10 +113,10 @@ WeirOutflow TrayHydraulics::weir_outflow(const TrayFroth& f) const {
     return w;
 }
 
-WeirOutflowSlopes TrayHydraulics::weir_outflow_slopes(const FrothLiquidTerms& liquid, double rouG, double MWG,
-                                                      double V, double drouG_dy, double dMWG_dy) const {
-    const TrayFroth f = froth(liquid, rouG, MWG, V);
+WeirOutflowSlopes TrayHydraulics::weir_outflow_slopes(const TrayFroth& f, double V, double drouG_dy,
+                                                      double dMWG_dy) const {
     const WeirOutflow w = weir_outflow(f);
+    const double rouG = f.rouG, MWG = f.MWG;
     if (!(w.how >= 0.0)) return {w.Lcal, 0.0, 0.0};
     // QV = V MWG / rouG, uA = QV / Aactive, z = uA sqrt(Ks), phiE = exp(-12.55 z^0.91).
     const double dQV_dV = MWG / rouG;
@@ -127,7 +127,7 @@ WeirOutflowSlopes TrayHydraulics::weir_outflow_slopes(const FrothLiquidTerms& li
     const double z = f.uA * root_Ks;
     const double dz_dV = dQV_dV / g_.Aactive * root_Ks;
     const double dz_dy = dQV_dy / g_.Aactive * root_Ks + f.uA * 0.5 / root_Ks * dKs_dy;
-    const double dphiE_dz = -12.55 * 0.91 * (-std::log(f.phiE) / 12.55) / z * f.phiE;
+    const double dphiE_dz = -12.55 * 0.91 * f.load_power / z * f.phiE;
     // Lcal = K h^1.5 phiE with h = (hcl / phiE - Hweir) / C and K = Lw/1000 rouL/MWL.
     const double h = w.how / C_;
     const double K = g_.Lw / 1000.0 * f.rouL / f.MWL;

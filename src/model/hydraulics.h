@@ -59,6 +59,7 @@ struct TrayFroth {
     double Ks;          // rouG / (rouL - rouG)
     double phiE;        // froth density (liquid fraction of the froth)
     double hFe;         // froth height, mm
+    double load_power;  // (uA sqrt(Ks))^0.91, of which phiE is exp(-12.55 load_power)
 };
 
 // What the efficiency of a tray takes from its liquid (composition,
@@ -134,10 +135,11 @@ public:
     TrayEfficiency efficiency_from_gas_units(const EfficiencyLiquidTerms& liquid, double Ng, double V,
                                              double L) const;
 
-    // The efficiency as efficiency() gives it, with its slopes; the vapour
-    // viscosity's slope along y is dvisG_dy.
-    EfficiencySlopes efficiency_slopes(const EfficiencyLiquidTerms& liquid, double visG, double dvisG_dy, double V,
-                                       double L) const;
+    // The efficiency as efficiency_from_gas_units() gives it, with its
+    // slopes; Ng = gas_transfer_units(liquid, visG), the vapour viscosity's
+    // slope along y is dvisG_dy.
+    EfficiencySlopes efficiency_slopes(const EfficiencyLiquidTerms& liquid, double Ng, double visG, double dvisG_dy,
+                                       double V, double L) const;
 
     TrayFroth froth(const TrayLiquid& liquid, const TrayVapour& vapour) const;
     // The same in two parts: the liquid's terms, then the vapour density
@@ -149,12 +151,11 @@ public:
     // density phiE and its liquid's density rouL and molar mass MWL (the
     // other fields are not read).
     WeirOutflow weir_outflow(const TrayFroth& f) const;
-    // The weir outflow of the froth froth(liquid, rouG, MWG, V) with its
+    // The weir outflow of the froth f = froth(liquid, rouG, MWG, V) with its
     // slopes, the vapour density's and molar mass's slopes along y being
     // drouG_dy and dMWG_dy. Below the crest the outflow and its slopes are
     // zero; a froth of no vapour has infinite slopes.
-    WeirOutflowSlopes weir_outflow_slopes(const FrothLiquidTerms& liquid, double rouG, double MWG, double V,
-                                          double drouG_dy, double dMWG_dy) const;
+    WeirOutflowSlopes weir_outflow_slopes(const TrayFroth& f, double V, double drouG_dy, double dMWG_dy) const;
 
     // Clear-liquid weir outflow (no froth), used to build the start-up first
     // guess; zero unless the clear liquid stands strictly above the weir.
