@@ -55,7 +55,7 @@ FlowSystem::FlowSystem(const ColumnParameters& p)
       P(static_cast<std::size_t>(p.Ns), kCondenserPressure),
       p_(p),
       Ns_(p.Ns),
-      hyd_(*p.system, p.geometry, p.numerics.weir_power_by_square_root),
+      hyd_(*p.system, p.geometry, p.numerics),
       hL_(static_cast<std::size_t>(p.Ns)),
       HV_(static_cast<std::size_t>(p.Ns)),
       Lcal_(static_cast<std::size_t>(p.Ns - 1)),

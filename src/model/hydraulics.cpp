@@ -14,8 +14,11 @@ constexpr double kPaPerAtm = 101325.0;
 constexpr double kMmHgPerAtm = 760.0;
 }  // namespace
 
-TrayHydraulics::TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geometry, bool weir_power_by_square_root)
-    : sys_(sys), g_(geometry), weir_power_by_square_root_(weir_power_by_square_root) {
+TrayHydraulics::TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geometry, const ColumnNumerics& numerics)
+    : sys_(sys),
+      g_(geometry),
+      weir_power_by_square_root_(numerics.weir_power_by_square_root),
+      liquid_units_from_shared_power_(numerics.liquid_units_from_shared_power) {
     geometry_factor_ = std::pow(g_.FOA / 0.08, -0.2) * std::pow(g_.Dhole / 12.0, -0.1) *
                        std::pow((g_.Hweir + 5.0) / 55.0, 0.05);
     C_ = 501.0 + 439.0 * std::exp(-0.1378 * g_.Hweir);
@@ -26,7 +29,9 @@ EfficiencyLiquidTerms TrayHydraulics::efficiency_liquid_terms(const TrayLiquid& 
     const double visL = LiqStreamViscosity(sys_, liquid.x, liquid.T);
     EfficiencyLiquidTerms t;
     t.visL_factor = std::pow(visL / 0.2, -0.1);
-    t.NL = 5.0 * std::pow(visL / 0.2, -0.6) * geometry_factor_;
+    const double cube = t.visL_factor * t.visL_factor * t.visL_factor;
+    const double power = liquid_units_from_shared_power_ ? cube * cube : std::pow(visL / 0.2, -0.6);
+    t.NL = 5.0 * power * geometry_factor_;
     t.m = EQslope_TP(sys_, liquid.x, liquid.T, liquid.P);
     return t;
 }

@@ -7,6 +7,7 @@
 // liquid outflow and some vapour has an infinite stripping factor and
 // EmV = 0; a tray with no vapour has phiE = 1 and hH = 0).
 
+#include "model/column_numerics.h"
 #include "model/tray_geometry.h"
 #include "properties/component_data.h"
 
@@ -111,9 +112,10 @@ inline constexpr double kTopPressure = 760.0;
 
 class TrayHydraulics {
 public:
-    // The weir formula's 1.5 power by pow, or as h * sqrt(h) when
-    // `weir_power_by_square_root` (ColumnNumerics).
-    TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geometry, bool weir_power_by_square_root = false);
+    // The weir formula's 1.5 power by pow, or as h * sqrt(h), and the
+    // liquid-phase transfer units' power as the numerics say.
+    TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geometry,
+                   const ColumnNumerics& numerics = kLastBitNumerics);
 
     const BinarySystem& system() const { return sys_; }
     const TrayGeometry& geometry() const { return g_; }
@@ -178,6 +180,7 @@ private:
     double C_;
     double Cv_;
     bool weir_power_by_square_root_;
+    bool liquid_units_from_shared_power_;
 };
 
 }  // namespace corvane
