@@ -619,6 +619,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, double* x, do
     double* r = r_.data();
 
     f(x, fvec);
+    summary.last_evaluation_at_x = true;
     summary.nfev = 1;
     summary.evaluations = 1;
     double fnorm = minpack_norm(n, fvec);
@@ -634,6 +635,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, double* x, do
             ++summary.exact_jacobians;
         } else {
             forward_difference_jacobian(f, x, fvec, o.epsfcn, o.pattern, summary.evaluations);
+            summary.last_evaluation_at_x = false;
         }
         summary.nfev += msum;
         factorize();
@@ -668,6 +670,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, double* x, do
             if (iter == 1) delta = std::min(delta, pnorm);
 
             f(wa2, wa4);
+            summary.last_evaluation_at_x = false;
             summary.nfev += 1;
             summary.evaluations += 1;
             const double fnorm1 = minpack_norm(n, wa4);
@@ -703,10 +706,11 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, double* x, do
             // A successful iteration moves x.
             if (ratio >= p0001) {
                 for (int j = 0; j < n; ++j) {
-                    x[j] = wa2[j];
+                    x[j] = wa2[j];  // the point just evaluated
                     wa2[j] = diag[j] * x[j];
                     fvec[j] = wa4[j];
                 }
+                summary.last_evaluation_at_x = true;
                 xnorm = minpack_norm(n, wa2);
                 fnorm = fnorm1;
                 ++iter;

@@ -82,6 +82,10 @@ public:
         int nfev = 0;  // residual evaluations as hybrd counts them (ml+mu+1 per Jacobian)
         int jacobians = 0;        // Jacobians taken
         int exact_jacobians = 0;  // of them, from Options::jacobian
+        // The last residual evaluation was at the final iterate: fvec is
+        // what it wrote, and whatever the residuals keep of their last
+        // evaluation is the final iterate's.
+        bool last_evaluation_at_x = false;
     };
 
     explicit BandedHybridSolver(int n);

@@ -186,6 +186,10 @@ void DrumSumpFlowSolver::banded_residuals(const double* xb, double* rb) {
 
 double DrumSumpFlowSolver::max_residual(const double* A) {
     sys_.residuals(A, r_.data());
+    return max_of_residuals();
+}
+
+double DrumSumpFlowSolver::max_of_residuals() const {
     double m = 0.0;
     for (double v : r_) {
         if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
@@ -208,14 +212,18 @@ FlowSolveResult DrumSumpFlowSolver::solve(double t, double* A) {
     options.implicit_q = hybrid_implicit_q(sys_.trays().parameters());
     if (sys_.trays().parameters().numerics.exact_jacobian) options.jacobian = &jacobian_;
     for (int k = 0; k < n; ++k) x_band_[k] = A[band_.unknown[k]];
-    result.hybrid =
-        hybrid_
-            .solve(BandedHybridSolver::Residuals::to_member<&DrumSumpFlowSolver::banded_residuals>(*this),
-                   x_band_.data(), fvec_.data(), options)
-            .termination;
+    const BandedHybridSolver::Summary hybrid =
+        hybrid_.solve(BandedHybridSolver::Residuals::to_member<&DrumSumpFlowSolver::banded_residuals>(*this),
+                      x_band_.data(), fvec_.data(), options);
+    result.hybrid = hybrid.termination;
     for (int k = 0; k < n; ++k) A[band_.unknown[k]] = x_band_[k];
 
-    const double r1 = max_residual(A);
+    // Where the solver's last evaluation was at its result, its residuals
+    // are those of A.
+    if (hybrid.last_evaluation_at_x) {
+        for (int k = 0; k < n; ++k) r_[band_.residual[k]] = fvec_[k];
+    }
+    const double r1 = hybrid.last_evaluation_at_x ? max_of_residuals() : max_residual(A);
     bool suspicious = !(r1 <= kFallbackResidual);
     for (int i = 0; i < n && !suspicious; ++i) suspicious = !(A[i] >= 0.0);
     if (suspicious) {

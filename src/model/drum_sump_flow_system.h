@@ -112,6 +112,8 @@ private:
     void banded_residuals(const double* xb, double* rb);
     bool banded_jacobian(const double* xb, double* entries);
     double max_residual(const double* A);
+    // max |r_|, or NaN when any residual is not finite.
+    double max_of_residuals() const;
 
     DrumSumpFlowSystem sys_;
     ConsoleSink console_;

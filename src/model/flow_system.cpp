@@ -445,15 +445,29 @@ bool FlowSolver::banded_jacobian(const double* xb, double* entries) {
     return true;
 }
 
-double FlowSolver::prepared_max_residual(const double* A) {
-    sys_.residuals(A, r_.data());
+namespace {
+// Largest |value|, or NaN when any value is not finite.
+double max_abs(const std::vector<double>& v) {
     double m = 0.0;
-    for (double v : r_) {
-        if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
-        m = std::max(m, std::abs(v));
+    for (double e : v) {
+        if (!std::isfinite(e)) return std::numeric_limits<double>::quiet_NaN();
+        m = std::max(m, std::abs(e));
     }
     return m;
 }
+}  // namespace
+
+double FlowSolver::band_max_residual(const double* rb) {
+    const int* residual = band_.residual.data();
+    for (int k = 0; k < n_; ++k) r_[residual[k]] = rb[k];
+    return max_abs(r_);
+}
+
+double FlowSolver::prepared_max_residual(const double* A) {
+    sys_.residuals(A, r_.data());
+    return max_abs(r_);
+}
+
 
 void FlowSolver::clamp_to_bounds(double* A) const {
     for (int i = 0; i < n_; ++i) {
@@ -496,17 +510,6 @@ BandedHybridSolver::Summary FlowSolver::hybrid_solve(BandedHybridSolver::Residua
     return hybrid_.solve(f, x_band_.data(), fvec_.data(), options);
 }
 
-namespace {
-// Largest |value|, or NaN when any value is not finite.
-double max_abs(const std::vector<double>& v) {
-    double m = 0.0;
-    for (double e : v) {
-        if (!std::isfinite(e)) return std::numeric_limits<double>::quiet_NaN();
-        m = std::max(m, std::abs(e));
-    }
-    return m;
-}
-}  // namespace
 
 bool FlowSolver::continuation(const double* guess, double* A) {
     const int n = n_;
@@ -564,12 +567,15 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     // Powell hybrid method, forward-difference Jacobian over the band.
     const int* unknown = band_.unknown.data();
     for (int k = 0; k < n; ++k) x_band_[k] = A[unknown[k]];
-    result.hybrid =
-        hybrid_solve(BandedHybridSolver::Residuals::to_member<&FlowSolver::banded_residuals>(*this)).termination;
+    const BandedHybridSolver::Summary hybrid =
+        hybrid_solve(BandedHybridSolver::Residuals::to_member<&FlowSolver::banded_residuals>(*this));
+    result.hybrid = hybrid.termination;
     for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];
 
     // Judge the result; anything not finite is a reason for the fallback.
-    const double r1 = prepared_max_residual(A);
+    // Where the solver's last evaluation was at its result, its residuals
+    // are those of A, and the system holds A's stage values already.
+    const double r1 = hybrid.last_evaluation_at_x ? band_max_residual(fvec_.data()) : prepared_max_residual(A);
     bool suspicious = !(r1 <= kFallbackResidual);
     for (int i = 0; i < n && !suspicious; ++i) suspicious = !(A[i] >= 0.0);
 

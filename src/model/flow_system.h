@@ -314,6 +314,8 @@ private:
     // Residuals at A into r_ at the instant prepared by solve(); returns
     // max |r|, or NaN when any residual is not finite.
     double prepared_max_residual(const double* A);
+    // The same from residuals already evaluated, in band order.
+    double band_max_residual(const double* rb);
     using Line = FlowSolveLine;
     void print(Line kind, std::string_view name, double t) { print_flow_solve_line(console_, kind, name, t); }
 
