@@ -20,6 +20,7 @@ import { replayTexts, summaryOf, type StoredRun } from './page/stored_run';
 import { download } from './page/svg_plot';
 import { FIGURES, TimeFigure } from './page/time_figures';
 import { showHelpTitles } from './page/help_titles';
+import { WorkbookDownload } from './page/workbook_download';
 
 const SETTING_OF: Record<InputKey, keyof RunSettings> = {
   'feed-flow': 'feedFlow', zf: 'zF', 'feed-temp': 'feedTemp', 'feed-tray': 'feedTray',
@@ -96,6 +97,7 @@ class Page {
   private readonly linkField: HTMLInputElement;
   private readonly linkStatus: HTMLElement;
   private runs: StoredRun[] = [];
+  private readonly workbook = new WorkbookDownload(() => this.runs, (message) => this.alert(message));
   private shown: StoredRun | null = null;
   private computing = false;
   private runTime = 0;
@@ -203,7 +205,7 @@ class Page {
     const runsHead = el('div', 'runs-head');
     this.storage = el('span', 'storage');
     const clear = el('span', 'clear-group');
-    clear.append(this.storage, button('Clear runs', () => void this.clearRuns(), 'clear'));
+    clear.append(this.workbook.element, this.storage, button('Clear runs', () => void this.clearRuns(), 'clear'));
     runsHead.append(el('h2', '', 'Runs of this session'), clear);
     this.runsList = el('ol', 'runs');
     middle.append(this.picture.element, runsHead, this.runsList);
@@ -602,6 +604,7 @@ class Page {
       // Runs kept before the setting existed have none to show.
       settingLine: (run) => this.toleranceOf(run.report.settings.tolerance)?.line,
     });
+    this.workbook.update();
     void this.showStorage();
   }
 
