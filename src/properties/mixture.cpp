@@ -63,7 +63,7 @@ double bubble_temperature(const BinarySystem& sys, double x, double P, double T0
 double BP(const BinarySystem& sys, double x, double P) { return bubble_temperature(sys, x, P, 85.0); }
 
 double EquilibriumY(const BinarySystem& sys, double x, double T, double P) {
-    const double g1 = c::wilson(sys.Sys_para, x).first;
+    const double g1 = c::wilson_first(sys.Sys_para, x);
     return x * g1 * c::vapour_pressure(sys.Comp1_para, T) / P;
 }
 
@@ -93,8 +93,8 @@ double EQslope_TP(const BinarySystem& sys, double x, double T, double P) {
     constexpr double h = 1e-4;
     // The vapour pressure is the same at both points: evaluate it once.
     const double P1_over_P = c::vapour_pressure(sys.Comp1_para, T) / P;
-    const double up = (x + h) * c::wilson(sys.Sys_para, x + h).first * P1_over_P;
-    const double down = (x - h) * c::wilson(sys.Sys_para, x - h).first * P1_over_P;
+    const double up = (x + h) * c::wilson_first(sys.Sys_para, x + h) * P1_over_P;
+    const double down = (x - h) * c::wilson_first(sys.Sys_para, x - h) * P1_over_P;
     return (up - down) / (2.0 * h);
 }
 

@@ -59,6 +59,15 @@ inline std::pair<double, double> wilson(const SystemData& s, double x) {
     const double K = L12 / S1 - L21 / S2;
     return {std::exp(-std::log(S1) + (1.0 - x) * K), std::exp(-std::log(S2) - x * K)};
 }
+// The first Wilson coefficient alone, as wilson(s, x).first to the last bit.
+inline double wilson_first(const SystemData& s, double x) {
+    const double L12 = s.Wilson[0];
+    const double L21 = s.Wilson[1];
+    const double S1 = x + (1.0 - x) * L12;
+    const double S2 = (1.0 - x) + x * L21;
+    const double K = L12 / S1 - L21 / S2;
+    return std::exp(-std::log(S1) + (1.0 - x) * K);
+}
 // d(ln gamma1)/dx and d(ln gamma2)/dx of the Wilson coefficients at x.
 inline std::pair<double, double> wilson_log_slopes(const SystemData& s, double x) {
     const double L12 = s.Wilson[0];
