@@ -199,21 +199,19 @@ void FlowSystem::reboiler_balances(double Lin, const Stage& b, double xB, double
 
 double FlowSystem::condenser_residual(const Stage& top, double D) const { return top.V - p_.R * D - D; }
 
+FlowSystem::Iterate FlowSystem::load_iterate(const double* A) {
+    const FlowSolution fs{Ns_};
+    const Iterate it{A + fs.L(), A + fs.V(), A + fs.y(), A[fs.xB()], A[fs.D()], p_.R * A[fs.D()]};
+    // Reboiler stage and reflux from the iterate.
+    update_reboiler(it.xB);
+    update_reflux(it.y[0]);
+    set_vapour_enthalpies(it.y);
+    return it;
+}
+
 void FlowSystem::residuals(const double* A, double* r) {
     const int N = Ns_;
-    const FlowSolution fs{N};
-    const double* L = A + fs.L();
-    const double* V = A + fs.V();
-    const double* y = A + fs.y();
-    const double xB = A[fs.xB()];
-    const double D = A[fs.D()];
-    const double Lo = p_.R * D;
-
-    // Reboiler stage from the iterate.
-    update_reboiler(xB);
-    update_reflux(y[0]);
-
-    for (int s = 0; s < N; ++s) HV_[s] = vapour_enthalpy(s, y[s]);
+    const auto [L, V, y, xB, D, Lo] = load_iterate(A);
     for (int n = 0; n < N - 1; ++n) {
         EmV_[n] = murphree_efficiency(n, V[n], L[n], y[n]);
         Lcal_[n] = weir_flow(n, V[n], y[n]);
@@ -323,16 +321,7 @@ bool all_finite(const double* first, const double* last) {
 
 bool FlowSystem::jacobian(const double* A, double* J) {
     const int N = Ns_;
-    const FlowSolution fs{N};
-    const double* L = A + fs.L();
-    const double* V = A + fs.V();
-    const double* y = A + fs.y();
-    const double xB = A[fs.xB()];
-    const double D = A[fs.D()];
-    const double Lo = p_.R * D;
-    update_reboiler(xB);
-    update_reflux(y[0]);
-    set_vapour_enthalpies(y);
+    const auto [L, V, y, xB, D, Lo] = load_iterate(A);
     const ReboilerSlopes reb = reboiler_slopes(y[N - 1]);
     // Weir outflows: {L, V, y} of the tray.
     double* e = weir_rows(V, y, J);

@@ -168,6 +168,13 @@ private:
     };
     ReboilerSlopes reboiler_slopes(double yB) const;
     double reflux_enthalpy_slope() const;
+    // The iterate's blocks and the reflux R D; sets the reboiler's stage, the
+    // reflux and the vapour enthalpies from it.
+    struct Iterate {
+        const double *L, *V, *y;
+        double xB, D, Lo;
+    };
+    Iterate load_iterate(const double* A);
     void update_reboiler(double xB);
     void update_reflux(double y1);
     // Tray n's vapour density (kg/m3) and molar mass (kg/mol) at

@@ -96,13 +96,19 @@ std::vector<std::vector<double>> central_differences(System& S, std::vector<doub
     return by_column;
 }
 
+// The case's column with the numerics of forward differences: its
+// solutions are those the exact Jacobian is checked at.
+ColumnParameters case_column(const JacobianCase& c) {
+    ColumnParameters p = testing::lab_column(*c.system, c.Ns, c.nF);
+    p.numerics = kLastBitNumerics;
+    return p;
+}
+
 class FlowJacobian : public ::testing::TestWithParam<JacobianCase> {};
 
 TEST_P(FlowJacobian, EveryEntryIsTheResidualsSlope) {
     const JacobianCase& c = GetParam();
-    ColumnParameters p = testing::lab_column(*c.system, c.Ns, c.nF);
-    p.numerics = kLastBitNumerics;
-    FlowSolver solver(p, {});
+    FlowSolver solver(case_column(c), {});
     FlowSystem& S = solver.system();
     std::vector<double> A = startup_iterate(S);
     if (c.iterate == Iterate::Solution) {
@@ -120,8 +126,7 @@ TEST_P(FlowJacobian, EveryEntryIsTheResidualsSlope) {
 // reboiler rows, the trays' shared with the built-in column.
 TEST_P(FlowJacobian, DrumSumpEntriesAreTheResidualsSlopes) {
     const JacobianCase& c = GetParam();
-    ColumnParameters p = testing::lab_column(*c.system, c.Ns, c.nF);
-    p.numerics = kLastBitNumerics;
+    const ColumnParameters p = case_column(c);
     DrumSumpFlowSolver solver(p, {});
     DrumSumpFlowSystem& S = solver.system();
     const InitialState init = testing::startup(p);
@@ -157,8 +162,7 @@ TEST(FlowJacobianSolve, EndsWhereTheForwardDifferenceSolveEnds) {
         SCOPED_TRACE(c.name);
         std::vector<double> ends[2];
         for (int exact = 0; exact < 2; ++exact) {
-            ColumnParameters p = testing::lab_column(*c.system, c.Ns, c.nF);
-            p.numerics = kLastBitNumerics;
+            ColumnParameters p = case_column(c);
             p.numerics.exact_jacobian = exact == 1;
             FlowSolver solver(p, {});
             std::vector<double> A = startup_iterate(solver.system());
