@@ -1,6 +1,7 @@
 #include "figures/control_figure.h"
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "figures/figure_style.h"
@@ -18,7 +19,7 @@ struct Curve {
     QString name;
     std::function<double(Values)> value;
     Qt::PenStyle style;
-    const char* colour;
+    std::string_view colour;
     bool right_axis = false;
 };
 
@@ -63,7 +64,7 @@ void draw(QCustomPlot& plot, QCPAxisRect* rect, const RunReport& r, const std::v
         }
         g->setData(t, v, true);
         g->setName(c.name);
-        g->setPen(QPen(QColor(c.colour), fs::kLineWidth, c.style));
+        g->setPen(QPen(fs::colour_of(c.colour), fs::kLineWidth, c.style));
         legend->addItem(new QCPPlottableLegendItem(legend, g));
     }
     // Every curve of the panel in view, with a little room above and below.
@@ -94,7 +95,7 @@ std::unique_ptr<QCustomPlot> build_control_figure(const RunReport& r) {
     plot->resize(kFigureWidthPx, kFigureHeightPx);
     plot->setAutoAddPlottableToLegend(false);
     plot->plotLayout()->clear();  // also removes the default legend
-    const char* const* c = fs::kSeriesColours.data();
+    const auto& c = kSeriesColours;
 
     QCPAxisRect* levels = add_panel(*plot, 0, QStringLiteral("Drum and Sump Levels vs. Time"),
                                     QStringLiteral("Holdup (mol)"));

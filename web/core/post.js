@@ -17,6 +17,12 @@ for (const name of ['systems', 'inputTable', 'startFixes', 'checkInput', 'correc
   // Looked up when called: the bound functions are registered after this runs.
   Module[name] = function (...args) { return corvaneResult(Module[name + 'Raw'](...args)); };
 }
+Module['simcSettings'] = function (model, tauc) {
+  return corvaneResult(Module['simcSettingsRaw'](model || {}, tauc === undefined ? null : tauc));
+};
+Module['stepInputs'] = function (settings) {
+  return corvaneResult(Module['stepInputsRaw'](settings === undefined ? null : settings));
+};
 Module['checkSettings'] = function (settings, intervention) {
   return corvaneResult(Module['checkSettingsRaw'](settings || {}, intervention));
 };

@@ -3,7 +3,7 @@
 // the result figures, the column picture with its replay, and the session's
 // runs kept in IndexedDB.
 import './style.css';
-import createCorvaneCore, { type CorvaneCore, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
+import createCorvaneCore, { type CorvaneCore, type StepTestRequest, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
 import { ColumnPicture } from './page/column_picture';
 import { Choice, NameInput, NumberInput } from './page/inputs';
 import { FigureTabs } from './page/figure_tabs';
@@ -18,7 +18,11 @@ import { RunWorker } from './page/run_worker_client';
 import { SharedSession, type SessionNews } from './page/shared_session';
 import { replayTexts, summaryOf, type StoredRun } from './page/stored_run';
 import { download } from './page/svg_plot';
-import { FIGURES, TimeFigure } from './page/time_figures';
+import { TimeFigure } from './page/time_figures';
+import { moduleFigures } from './page/figure_description';
+import { RunComparison, runLabel } from './page/run_comparison';
+import { StepTestPanel } from './page/step_test_panel';
+import { StepTestFigure } from './page/step_test_figure';
 import { showHelpTitles } from './page/help_titles';
 import { WorkbookDownload } from './page/workbook_download';
 
@@ -86,8 +90,11 @@ class Page {
   private readonly info: HTMLElement;
   private readonly warning: HTMLElement;
   private readonly picture = new ColumnPicture();
-  private readonly figures = FIGURES.map((d) => new TimeFigure(d));
+  private readonly figures: TimeFigure[];
   private readonly mccabe = new McCabeThieleFigure();
+  private readonly comparison = new RunComparison();
+  private readonly stepTest: StepTestPanel;
+  private readonly stepFigure: StepTestFigure;
   private readonly runsList: HTMLElement;
   private readonly storage: HTMLElement;
   private readonly tabs: FigureTabs;
@@ -198,6 +205,9 @@ class Page {
     this.linkField.setAttribute('aria-label', 'Link to these settings');
     share.append(button('Copy link', () => void this.copyLink()), runOnOpen, this.linkStatus, this.linkField);
     settings.append(this.updates.element, runBar, this.info, this.warning, share);
+    // The step test, a run of its own with its own button, after the run's lines.
+    this.stepTest = new StepTestPanel(core, this.table, (request) => void this.run(request));
+    settings.append(this.stepTest.element);
 
     // The column picture and the runs.
     const middle = el('section', 'middle');
@@ -208,13 +218,16 @@ class Page {
     clear.append(this.workbook.element, this.storage, button('Clear runs', () => void this.clearRuns(), 'clear'));
     runsHead.append(el('h2', '', 'Runs of this session'), clear);
     this.runsList = el('ol', 'runs');
-    middle.append(this.picture.element, runsHead, this.runsList);
+    middle.append(this.picture.element, runsHead, this.runsList, this.comparison.element);
 
     // The figures, one tab each.
     const results = el('section', 'results');
     results.setAttribute('aria-label', 'Figures');
-    const pages = [...this.figures.map((f) => f.element), this.mccabe.element];
-    const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele'];
+    const figures = moduleFigures(core);
+    this.figures = figures.figures.map((d) => new TimeFigure(d, figures));
+    this.stepFigure = new StepTestFigure(core, figures.xLabel);
+    const pages = [...this.figures.map((f) => f.element), this.mccabe.element, this.stepFigure.element];
+    const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele', 'Step test'];
     this.tabs = new FigureTabs(names, pages, (i) => {
       void this.figures[i]?.reveal();
       this.keep();
@@ -462,7 +475,7 @@ class Page {
       this.opMode.set(s.mode);
       this.changeOpMode(this.opMode.value);
     } else if (s.mode !== undefined) messages.push(`Operation Mode: no mode "${s.mode}"`);
-    if (s.tab !== undefined) this.tabs.select(Math.min(Math.max(0, s.tab), 2));
+    if (s.tab !== undefined) this.tabs.select(Math.min(Math.max(0, s.tab), 3));
     return messages;
   }
 
@@ -495,16 +508,19 @@ class Page {
 
   // ---- runs ----
 
-  private async run(): Promise<void> {
+  // A run of the settings in force, with the intervention panel's
+  // intervention, or as a step test (which makes its own intervention).
+  private async run(stepTest?: StepTestRequest): Promise<void> {
     if (this.computing) return;
     const settings = this.readSettings();
-    const intervention = this.readIntervention();
+    const intervention = stepTest ? undefined : this.readIntervention();
     this.computing = true;
     this.updates.setBusy(true);
     const clicked = performance.now();
     this.runTime = this.core.runEndTime(settings.time ?? 10);
     this.lock(true);
     this.runButton.disabled = true;
+    this.stepTest.button.disabled = true;
     this.stopButton.disabled = false;
     this.picture.setComputing(true);
     this.showProgress(0);
@@ -512,7 +528,7 @@ class Page {
     try {
       // The run continues the session the last kept run left, in this tab or another.
       const outcome = await this.shared.exclusive(
-        async () => this.worker.run(settings, intervention, await this.sessionInForce()),
+        async () => this.worker.run(settings, intervention, await this.sessionInForce(), undefined, stepTest),
         () => (this.progressText.textContent = 'Waiting for the run in another tab…'),
       );
       if (outcome.kind === 'result') {
@@ -524,6 +540,7 @@ class Page {
         this.runs.push(listed);
         this.renderRuns();
         await this.showRun(listed, run);
+        if (stepTest) this.tabs.select(3);
         // For timing by hand: from the click to the figures shown, and since the page's start.
         document.body.dataset.lastRunMs = String(Math.round(performance.now() - clicked));
         document.body.dataset.shownAtMs = String(Math.round(performance.now()));
@@ -536,6 +553,7 @@ class Page {
       this.updates.setBusy(false);
       this.lock(false);
       this.runButton.disabled = false;
+      this.stepTest.button.disabled = false;
       this.stopButton.disabled = true;
       this.picture.setComputing(false);
       delete document.body.dataset.running;
@@ -586,7 +604,26 @@ class Page {
     document.body.classList.add('has-run');
     this.renderRuns();
     this.mccabe.show(r, run.mvc, stem);
-    for (const f of this.figures) await f.show(r, run.mvc, stem);
+    this.stepFigure.show(r);
+    await this.drawFigures(run);
+  }
+
+  // The time figures of the runs ticked to compare, two or more, drawn
+  // together with their end values; otherwise of the run shown.
+  private async drawFigures(shownRun: StoredRun): Promise<void> {
+    const compared = this.comparison.compared(this.runs);
+    this.comparison.render(compared);
+    const runs = compared.length > 1 ? await Promise.all(compared.map((r) => this.withSeries(r))) : [shownRun];
+    if (compared.length > 1 && this.shown?.id !== shownRun.id) return;
+    const stem = this.fileStem(runs.length > 1 ? runs[runs.length - 1] : shownRun);
+    const drawn = runs.map((r) => ({ report: r.report, mvc: r.mvc, label: runLabel(r) }));
+    for (const f of this.figures) await f.show(drawn, stem);
+    document.body.dataset.compared = String(runs.length > 1 ? runs.length : 0);
+  }
+
+  private async compare(run: StoredRun, on: boolean): Promise<void> {
+    this.comparison.set(run, on);
+    if (this.shown) await this.drawFigures(await this.withSeries(this.shown));
   }
 
   private fileStem(run: StoredRun): string {
@@ -601,6 +638,8 @@ class Page {
       seriesCsv: (run) => void this.withSeries(run).then((r) => download(`${this.fileStem(run)}Series.csv`, this.core.seriesCsv(r.report), 'text/csv')),
       figures: (run) => void this.saveFigures(run),
       remove: (run) => void this.deleteRun(run),
+      compared: (run) => this.comparison.has(run),
+      compare: (run, on) => void this.compare(run, on),
       // Runs kept before the setting existed have none to show.
       settingLine: (run) => this.toleranceOf(run.report.settings.tolerance)?.line,
     });
@@ -695,6 +734,8 @@ class Page {
     this.picture.clear();
     this.figures.forEach((f) => f.clear());
     this.mccabe.clear();
+    this.stepFigure.clear();
+    this.comparison.render([]);
     document.body.classList.remove('has-run');
     const lines = this.core.pageLines(this.intervene.checked);
     this.info.textContent = lines.info;
