@@ -628,7 +628,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, double* x, do
     int iter = 1, ncsuc = 0, ncfail = 0, nslow1 = 0, nslow2 = 0;
     double delta = 0.0, xnorm = 0.0;
     for (;;) {
-        // A new Jacobian by forward differences and its QR factors.
+        // A new Jacobian (the caller's, or by forward differences) and its QR factors.
         bool jeval = true;
         ++summary.jacobians;
         if (o.jacobian != nullptr && o.pattern != nullptr && caller_jacobian(*o.jacobian, x, *o.pattern)) {

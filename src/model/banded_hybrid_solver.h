@@ -14,7 +14,10 @@
 // form Q. Past kImplicitUpdates updates of one Jacobian, or from the first
 // where the caller asks for hybrd's arithmetic, Q is formed explicitly and
 // rotated as hybrd does. The iterates are hybrd's up to rounding (Q^T f
-// summed in another order), or to the last bit with an explicit Q.
+// summed in another order), or to the last bit with an explicit Q. A
+// caller that can compute the Jacobian gives it instead of the forward
+// differences (Options::jacobian): one pass instead of ml+mu+1 residual
+// evaluations, the iterates then hybrd's with that Jacobian.
 //
 // Scaling is hybrd's mode 1 (from the Jacobian's column norms). No work
 // array is allocated after the first solve with a given band.
@@ -69,7 +72,9 @@ public:
         // groups (the band's own grouping otherwise).
         const JacobianPattern* pattern = nullptr;
         // Optional, with a pattern: the Jacobian at an iterate, used instead
-        // of forward differences where it is finite.
+        // of forward differences where it is finite. It must leave what the
+        // residuals keep of their last evaluation as an evaluation at that
+        // iterate would (Summary::last_evaluation_at_x relies on it).
         const JacobianEntries* jacobian = nullptr;
     };
 

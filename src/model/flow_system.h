@@ -128,10 +128,16 @@ public:
     // The slopes of the pieces above: tray n's weir outflow and efficiency
     // along their unknowns, and stage s's vapour enthalpy along its
     // composition (the reboiler's at the temperature set_reboiler_liquid set).
-    // Stage s's vapour enthalpy at the last set_vapour_enthalpies().
-    double vapour_enthalpy_set(int s) const { return HV_[s]; }
     WeirOutflowSlopes tray_weir_slopes(int n, double V, double y) const;
     EfficiencySlopes tray_efficiency_slopes(int n, double V, double L, double y) const;
+    double stage_vapour_enthalpy_slope(int s) const {
+        const VapourMixingTerms& t = s < Ns_ - 1 ? hv_terms_[s] : reboiler_.hv;
+        return t.comp1 - t.comp2;
+    }
+    // Each stage's vapour enthalpy at the compositions y, and stage s's as
+    // the last call set it.
+    void set_vapour_enthalpies(const double* y);
+    double vapour_enthalpy_set(int s) const { return HV_[s]; }
     // Rows of the Jacobian that both column layouts share, each row's
     // entries in the order of its unknowns (FlowBand::unknowns_of_residual)
     // from e on; each returns the end of what it wrote. The weir outflows'
@@ -139,14 +145,9 @@ public:
     // enthalpies set_vapour_enthalpies() set, the last tray's with the
     // boil-up enthalpy's slope along xB where it is given; the Murphree
     // relations' rows.
-    void set_vapour_enthalpies(const double* y);
     double* weir_rows(const double* V, const double* y, double* e) const;
     double* tray_energy_rows(const double* V, const double* reboiler_dHV_dxB, double* e) const;
     double* murphree_rows(const double* L, const double* V, const double* y, double* e) const;
-    double stage_vapour_enthalpy_slope(int s) const {
-        const VapourMixingTerms& t = s < Ns_ - 1 ? hv_terms_[s] : reboiler_.hv;
-        return t.comp1 - t.comp2;
-    }
 
 private:
     // The reboiler's bubble point and properties at xB, and the reflux's at
