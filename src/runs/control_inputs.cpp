@@ -1,11 +1,18 @@
 #include "runs/control_inputs.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 const ControlInputDefinition& control_input_definition(ControlInput id) {
     for (const ControlInputDefinition& d : kControlInputs)
         if (d.id == id) return d;
     return kControlInputs[0];
+}
+
+Range control_input_range(ControlInput id, int Ns) {
+    if (id == ControlInput::temperature_stage) return {0, static_cast<double>(std::max(Ns, 1))};
+    return control_input_definition(id).range;
 }
 
 std::string_view control_input_unit(ControlInput id, const ClosedLoopSettings& c) {

@@ -59,6 +59,11 @@ inline constexpr ControlInputDefinition kControlInputs[] = {
 
 const ControlInputDefinition& control_input_definition(ControlInput id);
 
+// The bounds an input holds to on a column of Ns stages: the temperature
+// loop's stage follows the stage count in force (0, the default, to Ns, the
+// reboiler); every other input keeps its definition's.
+Range control_input_range(ControlInput id, int Ns);
+
 // The unit a control input writes after its bounds; a gain's by what its
 // loop moves in the settings' configuration: " (mol/s)/mol" or " kW/mol"
 // for a level loop, " kW/°C", " /°C" or " (mol/s)/°C" for the temperature

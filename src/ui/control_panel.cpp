@@ -11,6 +11,7 @@
 #include "runs/input_bounds.h"
 #include "texts/page_texts.h"
 #include "runs/run_events.h"
+#include "runs/run_settings.h"
 #include "ui/input_widgets.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
@@ -72,7 +73,7 @@ void ControlPanel::build_input(QGroupBox* box, ControlInput id, int row, int col
     const ControlInputDefinition& d = control_input_definition(id);
     const ClosedLoopSettings start;
     const double value = control_setting_value(start, id).value_or(d.range.min);
-    auto* w = new_bounded_input(box, shown_number(d, value), d.range, qstr(d.caption), entry_width,
+    auto* w = new_bounded_input(box, shown_number(d, value), control_input_range(id, RunSettings{}.Ns), qstr(d.caption), entry_width,
                                 qstr(control_input_unit(id, start)));
     w->setObjectName(QString::fromLatin1(d.key.data(), static_cast<int>(d.key.size())));
     place(static_cast<QGridLayout*>(box->layout()), w, row, column);
@@ -190,6 +191,11 @@ void ControlPanel::follow_choices() {
     on(bottom_select_, true);
     on(temperature_on_, true);
     on(events_entry_, true);
+}
+
+void ControlPanel::follow_stages(int Ns) {
+    const Range r = control_input_range(ControlInput::temperature_stage, Ns);
+    input(ControlInput::temperature_stage)->update_bounds(Number::whole(r.min), Number::whole(r.max));
 }
 
 void ControlPanel::set_inputs_enabled(bool enabled) {

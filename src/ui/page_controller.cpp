@@ -109,6 +109,7 @@ void PageController::Change_Feed_Tray_Slide(double stages) {
     const int Ns = static_cast<int>(std::trunc(stages));
     NumberInput* feed_tray = view_.feed_tray_slide();
     feed_tray->update_bounds(feed_tray->minimum(), Number::whole(InputBounds::feed_tray(Ns).max));
+    view_.control_panel()->follow_stages(Ns);
 }
 
 void PageController::Change_Sim_Mode(SimulationMode mode) {

@@ -225,12 +225,14 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
     }
     // A run of the column with drum, sump and controllers has its Control figure too.
     if (control_window_) control_window_->close();
+    QCustomPlot* control_plot = nullptr;
     if (std::unique_ptr<QCustomPlot> control = build_control_figure(report)) {
-        auto* window = new NewWindow(QStringLiteral("Distillation Plots # 4: %1").arg(QLatin1String(kControlFigureTitle)),
+        auto* window = new NewWindow(QStringLiteral("Distillation Plots # 4: %1")
+                                         .arg(QLatin1String(kControlFigureTitle.data(), static_cast<qsizetype>(kControlFigureTitle.size()))),
                                      QStringLiteral("1200x600"));
-        QCustomPlot* plot = control.release();
-        window->set_content(plot);
-        FigureExplorer::attach(plot, {}, save_choices_);
+        control_plot = control.release();
+        window->set_content(control_plot);
+        FigureExplorer::attach(control_plot, {}, save_choices_);
         window->show();
         control_window_ = window;
     }
@@ -239,7 +241,7 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
     page_.show_diagram_texts(diagram_texts(report));
     page_.show_run_replay(report);
 
-    const SaveOutcome saved = save_run_files(report, tables, folder, plots);
+    const SaveOutcome saved = save_run_files(report, tables, folder, plots, control_plot);
     if (!saved.detail.empty()) std::cerr << saved.detail << std::endl;
     return saved;
 }
