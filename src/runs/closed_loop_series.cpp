@@ -1,5 +1,7 @@
 #include "runs/closed_loop_series.h"
 
+#include "runs/series_csv.h"
+
 namespace corvane {
 
 namespace {
@@ -49,6 +51,17 @@ std::vector<ClosedLoopColumn> closed_loop_columns(const ColumnControl& k) {
     c.push_back({"temperature set point (degC)", [](Control, Row v) { return v.temperature_set_point; }});
     c.push_back({with_unit("temperature output", unit), temperature_output});
     return c;
+}
+
+std::vector<NamedColumn> closed_loop_named_columns(const ClosedLoopReport& report) {
+    std::vector<NamedColumn> out;
+    for (const ClosedLoopColumn& c : closed_loop_columns(report.control)) {
+        NamedColumn column{c.name, {}};
+        column.values.reserve(report.vessels.size());
+        for (const DrumSumpValues& row : report.vessels) column.values.push_back(c.value(report.control, row));
+        out.push_back(std::move(column));
+    }
+    return out;
 }
 
 }  // namespace corvane

@@ -20,4 +20,8 @@ struct ClosedLoopColumn {
 // The columns of the run's report, in order; the temperature loop's only when it is on.
 std::vector<ClosedLoopColumn> closed_loop_columns(const ColumnControl& control);
 
+// The columns with their values at every row of the report.
+struct NamedColumn;
+std::vector<NamedColumn> closed_loop_named_columns(const ClosedLoopReport& report);
+
 }  // namespace corvane

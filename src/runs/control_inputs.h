@@ -89,5 +89,11 @@ inline constexpr std::string_view kTemperatureLoopOnCaption = "On";
 inline constexpr std::string_view kTemperatureHandleCaption = "Moves";
 inline constexpr std::string_view kTemperatureAtStartCaption = "Set Point at the\nStart Temperature";
 inline constexpr std::string_view kEventsCaption = "Events (\"<t> <input> <value>; ...\")";
+// What the events entry shows while it is empty.
+inline constexpr std::string_view kEventsExample = "600 feed-composition 0.2; 900 temperature set-point 86";
+
+// The group an input stands in (an index into kControlGroupTitles): the
+// set flows in the configuration's, the others in their loop's.
+int control_input_group(ControlInput id);
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 // shortest form that reads back as exactly the same number.
 
 #include <string>
+#include <vector>
 
 #include "runs/closed_loop_report.h"
 #include "runs/result_series.h"
@@ -17,5 +18,13 @@ namespace corvane {
 // A run of the column with drum, sump and controllers (`closed_loop`) adds
 // the columns of runs/closed_loop_series.h after the series' own.
 std::string series_csv(const ResultSeries& s, const ClosedLoopReport* closed_loop = nullptr);
+
+// Columns of their own after the series' (as a front end hands back the
+// closed-loop columns it kept): each as long as the series.
+struct NamedColumn {
+    std::string name;
+    std::vector<double> values;
+};
+std::string series_csv(const ResultSeries& s, const std::vector<NamedColumn>& extra);
 
 }  // namespace corvane

@@ -21,22 +21,21 @@ namespace corvane::ui {
 
 namespace {
 
-// Where each input sits: its group (kControlGroupTitles) and the cell of the group's grid, in the order the
-// panel builds them.
+// Where each input sits in its group's grid (control_input_group), in the
+// order the panel builds them.
 struct ControlPlace {
     ControlInput input;
-    int group;
     int row;
     int column;
 };
 constexpr ControlPlace kControlPlaces[] = {
-    {ControlInput::reflux_flow, 0, 1, 0},           {ControlInput::distillate_flow, 0, 1, 1},
-    {ControlInput::bottoms_flow, 0, 1, 2},          {ControlInput::drum_set_point, 1, 0, 0},
-    {ControlInput::drum_gain, 1, 0, 1},             {ControlInput::drum_reset, 1, 0, 2},
-    {ControlInput::sump_set_point, 2, 0, 0},        {ControlInput::sump_gain, 2, 0, 1},
-    {ControlInput::sump_reset, 2, 0, 2},            {ControlInput::temperature_stage, 3, 0, 2},
-    {ControlInput::temperature_gain, 3, 1, 0},      {ControlInput::temperature_reset, 3, 1, 1},
-    {ControlInput::temperature_lag, 3, 1, 2},       {ControlInput::temperature_set_point, 3, 2, 0},
+    {ControlInput::reflux_flow, 1, 0},       {ControlInput::distillate_flow, 1, 1},
+    {ControlInput::bottoms_flow, 1, 2},      {ControlInput::drum_set_point, 0, 0},
+    {ControlInput::drum_gain, 0, 1},         {ControlInput::drum_reset, 0, 2},
+    {ControlInput::sump_set_point, 0, 0},    {ControlInput::sump_gain, 0, 1},
+    {ControlInput::sump_reset, 0, 2},        {ControlInput::temperature_stage, 0, 2},
+    {ControlInput::temperature_gain, 1, 0},  {ControlInput::temperature_reset, 1, 1},
+    {ControlInput::temperature_lag, 1, 2},   {ControlInput::temperature_set_point, 2, 0},
 };
 
 // The panel's entries are narrower than the page's: three stand in a row.
@@ -114,7 +113,8 @@ void ControlPanel::build(int entry_width) {
     set_point_at_start_->setChecked(true);
     temperature->addWidget(set_point_at_start_, 2, 1, 1, 2, Qt::AlignCenter);
 
-    for (const ControlPlace& p : kControlPlaces) build_input(groups[p.group], p.input, p.row, p.column, entry_width);
+    for (const ControlPlace& p : kControlPlaces)
+        build_input(groups[control_input_group(p.input)], p.input, p.row, p.column, entry_width);
 
     QGroupBox* events_box = groups[4];
     auto* events = static_cast<QGridLayout*>(events_box->layout());
@@ -122,7 +122,7 @@ void ControlPanel::build(int entry_width) {
     events->addWidget(caption, 0, 0);
     events_entry_ = new QLineEdit(events_box);
     events_entry_->setObjectName(QStringLiteral("events"));
-    events_entry_->setPlaceholderText(QStringLiteral("600 feed-composition 0.2; 900 temperature set-point 86"));
+    events_entry_->setPlaceholderText(qstr(kEventsExample));
     events->addWidget(events_entry_, 1, 0);
     events_error_ = new QLabel(QStringLiteral(" "), events_box);
     events_error_->setStyleSheet(QStringLiteral("color: red;"));

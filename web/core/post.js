@@ -13,7 +13,7 @@ function corvaneResult(result) {
   return result;
 }
 for (const name of ['systems', 'inputTable', 'startFixes', 'checkInput', 'correctInput', 'seriesCsv',
-  'restoreSession', 'resetSession', 'runFileStem']) {
+  'restoreSession', 'resetSession', 'runFileStem', 'controlTable', 'checkEvents']) {
   // Looked up when called: the bound functions are registered after this runs.
   Module[name] = function (...args) { return corvaneResult(Module[name + 'Raw'](...args)); };
 }
