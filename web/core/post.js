@@ -13,10 +13,13 @@ function corvaneResult(result) {
   return result;
 }
 for (const name of ['systems', 'inputTable', 'startFixes', 'checkInput', 'correctInput', 'seriesCsv',
-  'restoreSession', 'resetSession', 'runFileStem', 'controlTable', 'checkEvents']) {
+  'restoreSession', 'resetSession', 'runFileStem', 'checkEvents']) {
   // Looked up when called: the bound functions are registered after this runs.
   Module[name] = function (...args) { return corvaneResult(Module[name + 'Raw'](...args)); };
 }
+Module['controlTable'] = function (stages, choices) {
+  return corvaneResult(Module['controlTableRaw'](stages, choices || {}));
+};
 Module['checkSettings'] = function (settings, intervention) {
   return corvaneResult(Module['checkSettingsRaw'](settings || {}, intervention));
 };

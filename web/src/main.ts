@@ -20,6 +20,8 @@ import { replayTexts, summaryOf, type StoredRun } from './page/stored_run';
 import { download } from './page/svg_plot';
 import { FIGURES, TimeFigure } from './page/time_figures';
 import { showHelpTitles } from './page/help_titles';
+import { ControlPanel } from './page/control_panel';
+import { ControlFigure } from './page/control_figure';
 
 const SETTING_OF: Record<InputKey, keyof RunSettings> = {
   'feed-flow': 'feedFlow', zf: 'zF', 'feed-temp': 'feedTemp', 'feed-tray': 'feedTray',
@@ -87,6 +89,8 @@ class Page {
   private readonly picture = new ColumnPicture();
   private readonly figures = FIGURES.map((d) => new TimeFigure(d));
   private readonly mccabe = new McCabeThieleFigure();
+  private readonly control: ControlPanel;
+  private readonly controlFigure = new ControlFigure();
   private readonly runsList: HTMLElement;
   private readonly storage: HTMLElement;
   private readonly tabs: FigureTabs;
@@ -123,6 +127,9 @@ class Page {
       const input = new NumberInput(core, spec, String(value), follows);
       this.inputs.set(spec.key as InputKey, input);
     }
+    // The column model's choice and the closed-loop column's control panel.
+    this.control = new ControlPanel(core, () => this.inputs.get('stages')!.peek(), (closedLoop) => this.modelChosen(closedLoop));
+    header.append(this.control.modelElement);
     this.opMode = new Choice('Operation Mode', core.operationModes(), (v) => this.changeOpMode(v));
     this.name = new NameInput(core, 'Enter Simulation File Name');
     // The integration tolerance, a setting a student need not touch: folded
@@ -161,7 +168,7 @@ class Page {
     }
     this.panel = el('div', 'intervention');
     this.panel.hidden = true;
-    settings.append(this.panel);
+    settings.append(this.panel, this.control.element);
     this.runButton = button('Run Simulation', () => void this.run(), 'run');
     this.stopButton = button('Stop', () => this.stop(), 'stop');
     this.stopButton.disabled = true;
@@ -211,12 +218,13 @@ class Page {
     // The figures, one tab each.
     const results = el('section', 'results');
     results.setAttribute('aria-label', 'Figures');
-    const pages = [...this.figures.map((f) => f.element), this.mccabe.element];
-    const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele'];
+    const pages = [...this.figures.map((f) => f.element), this.mccabe.element, this.controlFigure.element];
+    const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele', 'Control'];
     this.tabs = new FigureTabs(names, pages, (i) => {
       void this.figures[i]?.reveal();
       this.keep();
     });
+    this.tabs.setHidden(3, true);
     const empty = el('p', 'empty', 'Run a simulation to see its figures.');
     results.append(this.tabs.element, empty, ...pages);
 
@@ -288,6 +296,16 @@ class Page {
   private stagesTyped(stages: number): void {
     const spec = this.core.inputTable(this.simMode.value, this.system.value, Math.trunc(stages), 10).inputs.find((s) => s.key === 'feed-tray')!;
     this.inputs.get('feed-tray')!.rebound(spec);
+    this.control?.followStages();
+  }
+
+  // The closed-loop column takes events instead of an intervention.
+  private modelChosen(closedLoop: boolean): void {
+    if (closedLoop && this.intervene.checked) {
+      this.intervene.checked = false;
+      this.togglePanel();
+    }
+    this.intervene.disabled = closedLoop;
   }
 
   // Another system: its bounds, then its default operating point, each
@@ -383,7 +401,7 @@ class Page {
     const stages = this.inputs.get('stages')!.get();
     this.stagesTyped(stages);
     for (const [key, input] of this.inputs) (s as Record<string, unknown>)[SETTING_OF[key]] = input.get();
-    return s;
+    return { ...s, ...this.control.read() };
   }
 
   private readIntervention(): InterventionSettings | undefined {
@@ -412,6 +430,7 @@ class Page {
     return {
       system: this.system.value, simMode: this.simMode.value, mode: this.opMode.value, tolerance: this.chosenTolerance().key, name: this.name.entry.value,
       inputs: texts(this.inputs), intervention: this.intervene.checked ? texts(this.after) : null, tab: this.tabs.selected,
+      control: this.control.capture(),
     };
   }
 
@@ -451,6 +470,7 @@ class Page {
       if (c && !c.ok) messages.push(`${this.name.caption}: ${c.message}`);
       this.name.set(s.name);
     }
+    if (s.control) this.control.apply(s.control);
     if (s.intervention !== undefined && Boolean(s.intervention) !== this.intervene.checked) {
       this.intervene.checked = Boolean(s.intervention);
       this.togglePanel();
@@ -460,7 +480,7 @@ class Page {
       this.opMode.set(s.mode);
       this.changeOpMode(this.opMode.value);
     } else if (s.mode !== undefined) messages.push(`Operation Mode: no mode "${s.mode}"`);
-    if (s.tab !== undefined) this.tabs.select(Math.min(Math.max(0, s.tab), 2));
+    if (s.tab !== undefined) this.tabs.select(Math.min(Math.max(0, s.tab), this.tabs.visibleLast));
     return messages;
   }
 
@@ -584,7 +604,21 @@ class Page {
     document.body.classList.add('has-run');
     this.renderRuns();
     this.mccabe.show(r, run.mvc, stem);
+    this.showControlTab(ControlFigure.has(r));
     for (const f of this.figures) await f.show(r, run.mvc, stem);
+    await this.controlFigure.show(r, stem);
+  }
+
+  // The Control tab is there for a closed-loop run only.
+  private showControlTab(shown: boolean): void {
+    this.tabs.setHidden(3, !shown);
+    if (!shown && this.tabs.selected === 3) this.tabs.select(0);
+  }
+
+  // A closed-loop run names its column model (runs kept before it existed have none).
+  private modelLine(run: StoredRun): string | undefined {
+    const model = run.report.settings.model;
+    return model === 'closed-loop' ? `${this.core.controlTable(run.report.Ns).modelCaption}: ${this.control.modelText(model)}` : undefined;
   }
 
   private fileStem(run: StoredRun): string {
@@ -600,7 +634,7 @@ class Page {
       figures: (run) => void this.saveFigures(run),
       remove: (run) => void this.deleteRun(run),
       // Runs kept before the setting existed have none to show.
-      settingLine: (run) => this.toleranceOf(run.report.settings.tolerance)?.line,
+      settingLine: (run) => [this.toleranceOf(run.report.settings.tolerance)?.line, this.modelLine(run)].filter(Boolean).join(' · ') || undefined,
     });
     void this.showStorage();
   }
@@ -644,6 +678,7 @@ class Page {
     if (this.shown !== run) await this.showRun(run);
     for (const f of this.figures) await f.save('png');
     await this.mccabe.save('png');
+    if (ControlFigure.has(run.report)) await this.controlFigure.save();
   }
 
   // The session's state the next run continues: the last kept run's, in
@@ -692,6 +727,8 @@ class Page {
     this.picture.clear();
     this.figures.forEach((f) => f.clear());
     this.mccabe.clear();
+    this.controlFigure.clear();
+    this.showControlTab(false);
     document.body.classList.remove('has-run');
     const lines = this.core.pageLines(this.intervene.checked);
     this.info.textContent = lines.info;
