@@ -295,7 +295,11 @@ RunSettings PageController::read_settings() {
     s.mode = mode_;
     s.tolerance = tolerance_;
     s.model = view_.column_model();
-    if (s.model == ColumnModel::DrumSump) s.closed_loop = view_.control_panel()->read_settings();
+    if (s.model == ColumnModel::DrumSump) {
+        s.closed_loop = view_.control_panel()->read_settings();
+        // The closed-loop column integrates with the Precise tolerance, as the batch program runs it.
+        s.tolerance = IntegrationTolerance::Precise;
+    }
     return s;
 }
 

@@ -168,6 +168,9 @@ std::string read_column_model(const val& js, RunSettings& s) {
         if (!m) throw_js_error("unknown column model \"" + given + "\"");
         s.model = *m;
     }
+    // The closed-loop column integrates with the Precise tolerance, as the
+    // batch program and the window run it.
+    if (s.model == ColumnModel::DrumSump) s.tolerance = IntegrationTolerance::Precise;
     if (!has(js, "closedLoop")) return {};
     const val cl = js["closedLoop"];
     ClosedLoopSettings c = choices_of(cl);

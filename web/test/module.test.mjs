@@ -600,4 +600,6 @@ test('the control panel\'s table follows the stage count and the configuration; 
     assert.equal(core.checkSettings(given, intervention), refused.message, `${what}: checked before the run`);
   }
   assert.equal(core.sessionState().runCounter, 0, 'nothing ran');
+  // The closed-loop column integrates with the Precise tolerance, as the batch program runs it.
+  assert.equal(core.run({ settings: closed({}, { tolerance: 'specified' }) }).settings.tolerance, 'precise');
 });
