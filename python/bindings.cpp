@@ -27,20 +27,20 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_runner.h"
-#include "batch/run_keys.h"
 #include "batch/run_summaries.h"
 #include "batch/scenario_file.h"
-#include "batch/study_file.h"
-#include "batch/study_grid.h"
-#include "batch/study_runner.h"
-#include "batch/study_table.h"
 #include "model/console.h"
 #include "runs/closed_loop_series.h"
 #include "runs/run_session.h"
 #include "runs/run_stop.h"
 #include "runs/series_csv.h"
 #include "runs/series_fields.h"
+#include "session/run_keys.h"
 #include "session/run_pipeline.h"
+#include "studies/study_file.h"
+#include "studies/study_grid.h"
+#include "studies/study_runner.h"
+#include "studies/study_table.h"
 
 namespace py = pybind11;
 

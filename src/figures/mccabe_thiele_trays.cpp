@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "texts/tray_names.h"
 
 namespace corvane {
 
@@ -52,9 +53,6 @@ std::pair<QCPCurve*, QCPCurve*> add_tray_overlay(QCPAxisRect* panel, const TrayO
 
 bool is_tray_points(const QCPCurve& curve) { return curve.objectName() == QLatin1String(kTrayPointsName); }
 
-QString tray_point_name(int index, int count) {
-    const QString name = QStringLiteral("Tray %1").arg(index + 1);
-    return index + 1 == count ? name + QStringLiteral(" (Reboiler)") : name;
-}
+QString tray_point_name(int index, int count) { return QString::fromStdString(tray_name(index, count)); }
 
 }  // namespace corvane

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runs/run_tables.h"
-#include "workbook/xlsx_workbook.h"
+#include "workbook/xlsx_cell.h"
 
 namespace corvane {
 

@@ -50,7 +50,7 @@ InputMeaning meaning_of(PageInput input) {
     return {};
 }
 
-constexpr std::array<Abbreviation, 25> kAbbreviations{{
+constexpr std::array<Abbreviation, 29> kAbbreviations{{
     {"L", "liquid flow entering the stage from above (for stage 1 the reflux), mol/s"},
     {"V", "vapour flow leaving the stage, mol/s"},
     {"x", "mole fraction of the more volatile component in the stage's liquid"},
@@ -79,6 +79,10 @@ constexpr std::array<Abbreviation, 25> kAbbreviations{{
     {"NS", "number of stages: the trays and the reboiler"},
     {"q", "feed condition: the share of the feed that joins the liquid flowing down (1 for a feed at its boiling "
           "point)"},
+    {"Lo", "reflux: the liquid returned from the reflux drum to the top tray, mol/s (closed-loop column)"},
+    {"Qreb", "reboiler duty: the heat the reboiler puts into the sump, kW (closed-loop column)"},
+    {"xDrum", "mole fraction of the more volatile component in the reflux drum (closed-loop column)"},
+    {"xSump", "mole fraction of the more volatile component in the reboiler sump (closed-loop column)"},
 }};
 
 // The label's abbreviation: without a bracketed part (" (EtOH)", " (kW)")
@@ -144,7 +148,8 @@ std::string figures_help_text() {
     std::string text =
         "What the figures show\n"
         "\n"
-        "Each run opens three figure windows with the column's state over the simulated time.\n"
+        "Each run opens three figure windows with the column's state over the simulated time, and a run of the "
+        "closed-loop column a fourth with its loops.\n"
         "\n"
         "Distillation Plots # 1\n"
         "  Molar Flow Rate vs. Time: the liquid flow L (solid) and the vapour flow V (dashed) of each stage.\n"
@@ -162,6 +167,14 @@ std::string figures_help_text() {
         "feed composition, and the two operating lines meeting on it: the rectifying line (green) above the "
         "feed, the stripping line (pink) below it. \"Show trays\" in the figure's context menu adds the trays' "
         "compositions at the end of the run and the staircase of ideal stages.\n"
+        "\n"
+        "Distillation Plots # 4: Control (the closed-loop column)\n"
+        "  Drum and Sump Levels vs. Time: the holdups of the reflux drum and the reboiler sump (solid) with their "
+        "set points (dashed).\n"
+        "  Manipulated Flows and Duty vs. Time: the reflux Lo, the distillate D and the bottoms B, and the "
+        "reboiler duty Qreb (dashed, right axis).\n"
+        "  Controlled Temperature vs. Time: the tray temperature the temperature loop measures and its set point "
+        "(dashed); without that loop, the drum's and the sump's compositions.\n"
         "\n"
         "In every figure window: the wheel zooms, a drag pans, a double-click brings the panel back; a click on "
         "a legend entry hides or shows that stage's series (both line styles); hovering a curve names it; the "

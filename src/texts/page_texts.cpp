@@ -12,6 +12,10 @@ namespace corvane {
 
 namespace {
 
+// The simulation time's caption is its name and its unit: "Simulation Time (min)".
+constexpr std::string_view kSimulationTimeName = "Simulation Time";
+constexpr std::string_view kSimulationTimeUnit = "min";
+
 std::string two_lines(const std::string& what, const std::string& change) {
     return what + "!\n Please Change " + change + "!";
 }
@@ -28,7 +32,8 @@ InputCaption page_input_caption(PageInput input, const BinarySystem& sys) {
         case PageInput::reflux: return {"Reflux Ratio", ""};
         case PageInput::reboiler_efficiency: return {"Reboiler Efficiency", "%"};
         case PageInput::stages: return {"Number of Stages", ""};
-        case PageInput::simulation_time: return {"Simulation Time (min)", "", false};
+        case PageInput::simulation_time:
+            return {std::string(kSimulationTimeName) + " (" + std::string(kSimulationTimeUnit) + ")", "", false};
         case PageInput::intervention_time: return {"Intervene at Time (s)", ""};
     }
     return {"", ""};
@@ -45,6 +50,13 @@ InputCaption intervention_input_caption(PageInput input, const BinarySystem& sys
 std::string caption_line(const InputCaption& c, std::string_view min_text, std::string_view max_text) {
     if (!c.show_bounds) return c.caption;
     return c.caption + " (" + std::string(min_text) + "-" + std::string(max_text) + std::string(c.unit_suffix) + ")";
+}
+
+std::string bounded_caption_line(PageInput input, const InputCaption& c, std::string_view min_text,
+                                 std::string_view max_text) {
+    if (input != PageInput::simulation_time) return caption_line(c, min_text, max_text);
+    return std::string(kSimulationTimeName) + " (" + std::string(min_text) + "-" + std::string(max_text) + " " +
+           std::string(kSimulationTimeUnit) + ")";
 }
 
 std::string input_number_text(double v, bool real) {

@@ -35,6 +35,12 @@ InputCaption intervention_input_caption(PageInput input, const BinarySystem& sys
 // The caption line: "Feed Flow Rate (15-100 L/h)", or the caption alone.
 std::string caption_line(const InputCaption& c, std::string_view min_text, std::string_view max_text);
 
+// The web page's caption line, which shows every input's bounds: the
+// simulation time's, whose caption carries its unit, reads
+// "Simulation Time (1-25 min)"; every other input's is its caption line.
+std::string bounded_caption_line(PageInput input, const InputCaption& c, std::string_view min_text,
+                                 std::string_view max_text);
+
 // A bound or value as an input writes it: a whole number without a point
 // ("45"), a real with at least one decimal ("45.0", "0.15"), in the shortest
 // text that reads back as the same double (for magnitudes from 1e-4 to 1e5,

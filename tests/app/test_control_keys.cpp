@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "batch/batch_options.h"
-#include "batch/run_keys.h"
+#include "session/run_keys.h"
 
 namespace corvane::batch {
 namespace {

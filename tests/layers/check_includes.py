@@ -11,7 +11,8 @@ their layering:
 - a lower layer that includes a higher one. From the bottom: portable,
   properties, model, runs, then texts (what the front ends show: captions,
   refusal lines, the column picture's texts), session, figures, results and
-  workbook side by side, ui, app. A folder may include its own layer and those below.
+  workbook side by side, studies (parameter studies, for every front end),
+  ui, app. A folder may include its own layer and those below.
 
 Usage: check_includes.py SRC_DIR [INCLUDE_DIR ...]. An include is looked up
 beside the including file, then in SRC_DIR, then in each INCLUDE_DIR (as the
@@ -35,8 +36,9 @@ LAYERS = {
     "figures": 4,
     "results": 4,
     "workbook": 4,
-    "ui": 5,
-    "app": 6,
+    "studies": 5,
+    "ui": 6,
+    "app": 7,
 }
 
 # Include loops between concepts that stand in the sources today, each the

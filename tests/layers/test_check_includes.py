@@ -34,11 +34,12 @@ CLEAN = {
     "workbook/book.h": [],
     "texts/captions.h": ["runs/run.h"],
     "session/pipeline.h": ["runs/run.h", "texts/captions.h"],
-    "ui/page.h": ["session/pipeline.h", "results/files.h", "texts/captions.h"],
+    "studies/grid.h": ["session/pipeline.h", "figures/plot.h"],
+    "ui/page.h": ["session/pipeline.h", "results/files.h", "texts/captions.h", "studies/grid.h"],
     "ui/page.cpp": ["ui/page.h", "ui/panel.h"],
     "ui/panel.h": ["ui/page.h"],
     "app/batch/options.h": ["runs/run.h"],
-    "app/main.cpp": ["batch/options.h", "ui/page.h"],
+    "app/main.cpp": ["batch/options.h", "ui/page.h", "studies/grid.h"],
 }
 
 
@@ -67,6 +68,12 @@ FAULTS = [
     ("the run pipeline including a widget",
      tree_with({"session/pipeline.cpp": ["ui/page.h"]}),
      "session/pipeline.cpp includes ui/page.h: session is below ui"),
+    ("the run pipeline including a study",
+     tree_with({"session/pipeline.cpp": ["studies/grid.h"]}),
+     "session/pipeline.cpp includes studies/grid.h: session is below studies"),
+    ("a study including the batch program",
+     tree_with({"studies/grid.cpp": ["studies/grid.h", "batch/options.h"]}),
+     "studies/grid.cpp includes app/batch/options.h: studies is below app"),
     ("a run including the texts the front ends show",
      tree_with({"runs/run.h": ["model/flow.h", "texts/captions.h"]}),
      "runs/run.h includes texts/captions.h: runs is below texts"),

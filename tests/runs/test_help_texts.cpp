@@ -66,7 +66,8 @@ TEST(HelpTexts, EveryAbbreviationOfTheTablesAndFiguresIsExplained) {
             labels.insert(labels.end(), t.table.row_labels.begin(), t.table.row_labels.end());
     }
     // The figures' series names.
-    for (const char* name : {"L3", "V3", "x3", "y3", "tray#3", "hFe2", "hcl2"}) labels.emplace_back(name);
+    for (const char* name : {"L3", "V3", "x3", "y3", "tray#3", "hFe2", "hcl2", "Lo", "D", "B", "Qreb", "xDrum", "xSump"})
+        labels.emplace_back(name);
     for (const std::string& label : labels) {
         // Labels written out in words ("Column Settings", "Integration
         // tolerance") need no explaining; "Tray# 3" and "x (EtOH)" do.
@@ -82,7 +83,8 @@ TEST(HelpTexts, EveryAbbreviationOfTheTablesAndFiguresIsExplained) {
     const std::string page = figures_help_text();
     for (const Abbreviation& a : abbreviations())
         EXPECT_NE(page.find("  " + std::string(a.term) + ": " + std::string(a.meaning)), std::string::npos) << a.term;
-    for (const char* window : {"Distillation Plots # 1", "Distillation Plots # 2", "Distillation Plots # 3"})
+    for (const char* window : {"Distillation Plots # 1", "Distillation Plots # 2", "Distillation Plots # 3",
+                               "Distillation Plots # 4: Control"})
         EXPECT_NE(page.find(window), std::string::npos) << window;
 }
 

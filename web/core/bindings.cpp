@@ -38,8 +38,10 @@
 #include "texts/diagram_texts.h"
 #include "texts/help_texts.h"
 #include "texts/page_texts.h"
+#include "texts/tray_names.h"
 #include "closed_loop_bindings.h"
 #include "js_values.h"
+#include "workbook_value.h"
 
 using emscripten::val;
 
@@ -307,7 +309,7 @@ val input_spec(std::string_view key, PageInput in, const BinarySystem& sys, cons
     o.set("unitSuffix", std::string(caption.unit_suffix));
     o.set("unit", bare_unit(in));
     o.set("showBounds", caption.show_bounds);
-    o.set("captionLine", caption_line(caption, min.text(), max.text()));
+    o.set("captionLine", bounded_caption_line(in, caption, min.text(), max.text()));
     o.set("min", min.value);
     o.set("max", max.value);
     o.set("defaultValue", def.value);
@@ -586,7 +588,12 @@ val mccabe_thiele_value(const RunReport& r) {
         tray_y.resize(std::min(tray_x.size(), tray_y.size()));
         tray_x.resize(tray_y.size());
     }
-    o.set("trays", line_value("trays", tray_x, tray_y));
+    val trays = line_value("trays", tray_x, tray_y);
+    val names = val::array();
+    for (std::size_t n = 0; n < tray_x.size(); ++n)
+        names.call<void>("push", tray_name(static_cast<int>(n), static_cast<int>(tray_x.size())));
+    trays.set("names", names);
+    o.set("trays", trays);
     IdealStages stages = ideal_stages(*r.system, mt);
     o.set("idealStages", line_value("ideal stages", std::move(stages.x), std::move(stages.y)));
     return o;
@@ -750,7 +757,9 @@ val run(const val& request) {
     if (const auto* failed = std::get_if<RunFailed>(&result)) throw_js_error(failed->text);
     const RunCompleted& done = std::get<RunCompleted>(result);
     st.last_series = done.report.series;
-    return report_value(done.report, done.saved.info, tables_text);
+    val report = report_value(done.report, done.saved.info, tables_text);
+    report.set("workbook", workbook_value(done.report, done.tables));
+    return report;
 }
 
 // ---------------------------------------------------------------- series files

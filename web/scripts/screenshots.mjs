@@ -46,6 +46,11 @@ try {
   await page.screenshot({ path: path.join(out, 'mccabe-1366x768.png') });
   await page.getByLabel('Show trays').check();
   await page.screenshot({ path: path.join(out, 'mccabe-trays-1366x768.png') });
+  // The readout of the tray under the pointer.
+  const tray = await page.locator('.mccabe-picture svg circle').nth(3).boundingBox();
+  await page.mouse.move(tray.x + tray.width / 2, tray.y + tray.height / 2);
+  await page.screenshot({ path: path.join(out, 'mccabe-hover-1366x768.png') });
+  await page.mouse.move(0, 0);
   await page.getByLabel('Show trays').uncheck();
   await page.getByRole('tab', { name: 'Flows, compositions, holdups' }).click();
   for (const [w, h] of [[1366, 768], [1920, 1080], [390, 844]]) {

@@ -22,6 +22,7 @@ import { FIGURES, TimeFigure } from './page/time_figures';
 import { showHelpTitles } from './page/help_titles';
 import { ControlPanel } from './page/control_panel';
 import { ControlFigure } from './page/control_figure';
+import { WorkbookDownload } from './page/workbook_download';
 
 const SETTING_OF: Record<InputKey, keyof RunSettings> = {
   'feed-flow': 'feedFlow', zf: 'zF', 'feed-temp': 'feedTemp', 'feed-tray': 'feedTray',
@@ -100,6 +101,7 @@ class Page {
   private readonly linkField: HTMLInputElement;
   private readonly linkStatus: HTMLElement;
   private runs: StoredRun[] = [];
+  private readonly workbook = new WorkbookDownload(() => this.runs, (message) => this.alert(message));
   private shown: StoredRun | null = null;
   private computing = false;
   private runTime = 0;
@@ -210,7 +212,7 @@ class Page {
     const runsHead = el('div', 'runs-head');
     this.storage = el('span', 'storage');
     const clear = el('span', 'clear-group');
-    clear.append(this.storage, button('Clear runs', () => void this.clearRuns(), 'clear'));
+    clear.append(this.workbook.element, this.storage, button('Clear runs', () => void this.clearRuns(), 'clear'));
     runsHead.append(el('h2', '', 'Runs of this session'), clear);
     this.runsList = el('ol', 'runs');
     middle.append(this.picture.element, runsHead, this.runsList);
@@ -636,6 +638,7 @@ class Page {
       // Runs kept before the setting existed have none to show.
       settingLine: (run) => [this.toleranceOf(run.report.settings.tolerance)?.line, this.modelLine(run)].filter(Boolean).join(' · ') || undefined,
     });
+    this.workbook.update();
     void this.showStorage();
   }
 

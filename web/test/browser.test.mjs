@@ -76,6 +76,66 @@ function native(runs) {
   return { runs: JSON.parse(fs.readFileSync(json, 'utf8')).runs, csv: fs.readFileSync(series, 'utf8') };
 }
 
+// A workbook as openpyxl reads it (tests/workbook/xlsx_tool.py): its sheets,
+// the findings on its raw XML, and every cell by "sheet!A1" with its kind
+// (n number, s text, b blank), bold, thin border and value.
+const python = process.env.CORVANE_TEST_PYTHON ?? '/usr/bin/python3';
+const xlsxTool = path.join(web, '..', 'tests', 'workbook', 'xlsx_tool.py');
+function readWorkbook(file) {
+  const unhex = (h) => Buffer.from(h, 'hex').toString('utf8');
+  const book = { sheets: [], problems: [], cells: new Map() };
+  for (const line of execFileSync(python, ['-B', xlsxTool, 'dump', file], { encoding: 'utf8' }).split('\n')) {
+    const [what, ...f] = line.split('\t');
+    if (what === 'problem') book.problems.push(unhex(f[0]));
+    if (what === 'sheet') book.sheets.push(unhex(f[0]));
+    if (what === 'cell') book.cells.set(`${unhex(f[0])}!${f[1]}`, { kind: f[2], bold: f[3], border: f[4], value: f[2] === 'n' ? Number(f[5]) : unhex(f[5]) });
+  }
+  return book;
+}
+
+// The 0-based column of a cell reference's letters ("AB7" -> 27).
+const columnOf = (ref) => [...ref.match(/!([A-Z]+)/)[1]].reduce((n, ch) => n * 26 + ch.charCodeAt(0) - 64, 0) - 1;
+
+// The reference of the cell right of `ref` ("Result!A18" -> "Result!B18").
+function rightOf(ref) {
+  const [, sheet, , row] = ref.match(/^(.*)!([A-Z]+)(\d+)$/);
+  let letters = '';
+  for (let n = columnOf(ref) + 2; n > 0; n = Math.floor((n - 1) / 26)) letters = String.fromCharCode(65 + ((n - 1) % 26)) + letters;
+  return `${sheet}!${letters}${row}`;
+}
+
+// The page's workbook against the desktop's: the same sheets, the same cells
+// at the same places with the same formats and texts, and the same numbers
+// to the three decimals the tables round to (a value on a rounding edge may
+// differ in its last decimal, as the module's run differs from the native
+// one in the eighth digit). A run's "Runtime (s)" is its own computation time.
+function compareWorkbooks(page, desk, what) {
+  assert.deepEqual(page.sheets, desk.sheets, `${what}: sheets`);
+  assert.deepEqual(page.problems, [], `${what}: the page's workbook as a spreadsheet program reads it`);
+  assert.deepEqual(desk.problems, [], `${what}: the desktop's workbook`);
+  assert.deepEqual([...page.cells.keys()].sort(), [...desk.cells.keys()].sort(), `${what}: the cells' places`);
+  const runtimes = new Set([...desk.cells].filter(([, c]) => c.value === 'Runtime (s)').map(([ref]) => rightOf(ref)));
+  for (const [ref, d] of desk.cells) {
+    const p = page.cells.get(ref);
+    assert.deepEqual([p.kind, p.bold, p.border], [d.kind, d.bold, d.border], `${what}: ${ref} kind, bold, border`);
+    if (d.kind !== 'n') assert.equal(p.value, d.value, `${what}: ${ref}`);
+    else if (runtimes.has(ref)) assert.ok(p.value >= 0, `${what}: ${ref} a computation time`);
+    else assert.ok(Math.abs(p.value - d.value) <= 1.0000001e-3, `${what}: ${ref} page ${p.value}, desktop ${d.value}`);
+  }
+}
+
+// The desktop's results workbook of a native session of `runs` (its files
+// saved under a folder of its own): its path.
+function nativeWorkbook(runs) {
+  const dir = fs.mkdtempSync(path.join(tmp, 'native-files-'));
+  const scenario = path.join(dir, 'scenario.json');
+  fs.writeFileSync(scenario, JSON.stringify(runs));
+  execFileSync(batch, ['--scenario', scenario, '--base', dir, '--quiet'], { stdio: 'pipe' });
+  const books = fs.readdirSync(dir, { recursive: true }).filter((f) => f.endsWith('.xlsx'));
+  assert.equal(books.length, 1, `one workbook saved natively: ${books}`);
+  return path.join(dir, books[0]);
+}
+
 function close(a, b, what, rel = REL) {
   const tol = rel * Math.max(Math.abs(a), Math.abs(b)) + 1e-12;
   assert.ok(Math.abs(a - b) <= tol, `${what}: page ${a}, native ${b}`);
@@ -527,6 +587,8 @@ test('bounds that follow another input follow the value in force, also after a c
   const caption = (key) => page.locator(`.field[data-key="${key}"] label`).textContent();
   const value = (key) => page.locator(`input[data-key="${key}"]`).inputValue();
   const error = (key) => page.locator(`.field[data-key="${key}"] .error`).textContent();
+  // The simulated time's caption shows its bounds, as every other input's does.
+  assert.equal(await caption('time'), 'Simulation Time (1-25 min)');
   // The feed tray on the stage count: each step [entry, text, stage count, feed tray caption, feed tray].
   for (const [key, text, stages, trayCaption, tray] of [
     ['stages', '10', '10', 'Feed Tray (2-9)', '3'],
@@ -961,6 +1023,56 @@ test('one run deleted from every tab; the storage used shown; a kept run\'s seri
   await b.close();
 });
 
+test('"Download workbook" writes the session\'s runs as the desktop\'s workbook: the same sheet, blocks, cells, texts and formats', async () => {
+  const page = await openPage({ clear: true });
+  const button = page.getByRole('button', { name: 'Download workbook' });
+  assert.ok(await button.isDisabled(), 'nothing to write before a run');
+  // Three runs of one session: a plain run, a Transient run continuing it
+  // with an intervention (a block with two setting columns and the first
+  // phase's tables), and a taller column (its tables further down).
+  const S = { ...EVERYDAY, time: 2, tolerance: 'precise' };
+  await settle(page, S);
+  await runOnPage(page);
+  await choose(page, 'Operation Mode', 'Transient');
+  await page.getByLabel('Intervention Options').check();
+  await settle(page, { time: 1 });
+  await setInput(page, 'intervene-at', 30);
+  await setInput(page, 'after-reflux', 4);
+  await runOnPage(page);
+  await page.getByLabel('Intervention Options').uncheck();
+  await choose(page, 'Operation Mode', 'Startup');
+  await settle(page, { stages: 9, 'feed-tray': 4, time: 1 });
+  await runOnPage(page);
+  const desk = nativeWorkbook([
+    S,
+    { ...S, time: 1, mode: 'transient', 'intervene-at': 30, 'after-reflux': 4 },
+    { ...S, stages: 9, 'feed-tray': 4, time: 1 },
+  ]);
+  const saveFrom = async (p) => {
+    const [book] = await savedFiles(p, () => p.getByRole('button', { name: 'Download workbook' }).click());
+    const file = path.join(tmp, `page-${Date.now()}-${book.name}`);
+    fs.writeFileSync(file, book.bytes);
+    return { name: book.name, book: readWorkbook(file) };
+  };
+  const saved = await saveFrom(page);
+  assert.equal(saved.name, path.basename(desk), 'the desktop\'s name of the workbook');
+  const want = readWorkbook(desk);
+  assert.deepEqual(want.sheets, ['Result']);
+  assert.ok(want.cells.get('Result!AD1')?.value === 'x (EtOH)' && want.cells.get('Result!O15')?.value === 'Intervention', 'the desktop\'s three blocks');
+  compareWorkbooks(saved.book, want, 'three runs');
+
+  // A run deleted is left out; the others keep their places. Another tab of
+  // the session writes the same workbook.
+  await page.getByRole('button', { name: 'Delete run #2' }).click();
+  await page.waitForFunction(() => document.querySelectorAll('ol.runs li[data-id]').length === 2);
+  const other = await openPage();
+  const withoutSecond = { ...want, cells: new Map([...want.cells].filter(([ref]) => columnOf(ref) < 14 || columnOf(ref) >= 28)) };
+  for (const p of [page, other]) compareWorkbooks((await saveFrom(p)).book, withoutSecond, 'run #2 deleted');
+  assert.deepEqual([...page.errors, ...other.errors], []);
+  await other.close();
+  await page.close();
+});
+
 test('stage buttons readable on their colours; on a phone touch-sized buttons and 16 px entries', async () => {
   const page = await openPage({ clear: true });
   await settle(page, { ...EVERYDAY, time: 1 });
@@ -1007,6 +1119,8 @@ test('runs kept whole by an earlier page are split on opening, listed, shown and
     for (const run of runs) {
       const s = series.find((x) => x.id === run.id);
       delete run.seriesKept;
+      // The earlier page kept no workbook block either.
+      delete run.report.workbook;
       w.objectStore('runs').put({ ...run, report: { ...run.report, t: s.t, series: s.series }, replayRows: s.replayRows });
     }
     await new Promise((resolve) => (w.oncomplete = resolve));
@@ -1018,12 +1132,22 @@ test('runs kept whole by an earlier page are split on opening, listed, shown and
   await page.waitForSelector('body[data-ready="true"]');
   assert.equal(await page.locator('ol.runs li[data-id]').count(), 1);
   await assertFigureDrawn(page, 'a run kept whole, shown');
+  // Its workbook cannot be written, and the page says why.
+  await page.getByRole('button', { name: 'Download workbook' }).click();
+  assert.match(await page.locator('.line.info').textContent(), /^No run of this session has a workbook block: the runs were kept by an earlier version of the page\.$/);
   assert.equal((await runOnPage(page)).runNumber, 2, 'the session it left goes on');
+  // The workbook then holds the new run's block alone, and says which run it leaves out.
+  const [book] = await savedFiles(page, () => page.getByRole('button', { name: 'Download workbook' }).click());
+  const file = path.join(tmp, `earlier-${book.name}`);
+  fs.writeFileSync(file, book.bytes);
+  const columns = [...readWorkbook(file).cells.keys()].map(columnOf);
+  assert.ok(columns.length > 100 && columns.every((c) => c >= 14 && c < 28), 'run #2\'s block alone');
+  assert.match(await page.locator('.line.info').textContent(), /^The workbook leaves out run #1: kept by an earlier version of the page/);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
 
-test('"Show trays" draws the end state\'s trays and the ideal stages on the McCabe-Thiele diagram, and saves them', async () => {
+test('"Show trays" draws the end state\'s trays and the ideal stages on the McCabe-Thiele diagram, names the point under the pointer, and saves them', async () => {
   const page = await openPage({ clear: true });
   await settle(page, { ...EVERYDAY, time: 1 });
   await runOnPage(page);
@@ -1037,6 +1161,34 @@ test('"Show trays" draws the end state\'s trays and the ideal stages on the McCa
   assert.deepEqual(await drawn(), { trays: 7, stages: 1 });
   assert.deepEqual(await page.locator('.mccabe-legend li').allTextContents(),
     ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line', 'ideal stages', 'trays']);
+  // Hover: near a tray its name and the point's x and y, as the window's tooltip.
+  const tip = page.locator('.mccabe-tip');
+  const trays = await page.evaluate(() => new Promise((resolve) => {
+    indexedDB.open('corvane').onsuccess = (e) => {
+      const r = e.target.result.transaction('runs').objectStore('runs').getAll();
+      r.onsuccess = () => resolve(r.result.at(-1).report.mccabeThiele.trays);
+    };
+  }));
+  const five = (v) => String(Number(v.toPrecision(5)));
+  for (const i of [3, 6]) {
+    const dot = await page.locator('.mccabe-picture svg circle').nth(i).boundingBox();
+    await page.mouse.move(dot.x + dot.width / 2, dot.y + dot.height / 2);
+    assert.equal(await tip.textContent(), `${i === 6 ? 'Tray 7 (Reboiler)' : `Tray ${i + 1}`}  x (EtOH): ${five(trays.x[i])}  y (EtOH): ${five(trays.y[i])}`);
+    assert.ok(await tip.isVisible());
+  }
+  // Near a line its name and the point under the pointer, on the line: the diagonal at x = 0.25.
+  const at = async (x, y) => page.locator('.mccabe-picture svg').evaluate((svg, [x, y]) => {
+    const frame = svg.querySelector('rect[fill="none"][stroke="#333"]');
+    const [fx, fy, fw, fh] = ['x', 'y', 'width', 'height'].map((k) => Number(frame.getAttribute(k)));
+    const p = new DOMPoint(fx + x * fw, fy + fh - y * fh).matrixTransform(svg.getScreenCTM());
+    return [p.x, p.y];
+  }, [x, y]);
+  await page.mouse.move(...(await at(0.25, 0.25)));
+  const onDiagonal = (await tip.textContent()).match(/^diagonal  x \(EtOH\): ([\d.]+)  y \(EtOH\): ([\d.]+)$/);
+  assert.ok(onDiagonal, `the diagonal named: ${await tip.textContent()}`);
+  assert.ok(Math.abs(onDiagonal[1] - 0.25) < 0.01 && onDiagonal[1] === onDiagonal[2], `a point of the diagonal: ${onDiagonal[0]}`);
+  await page.mouse.move(...(await at(0.6, 0.1)));
+  assert.ok(await tip.isHidden(), 'nothing named away from the lines');
   const [svg] = await savedFiles(page, () => page.locator('.mccabe').getByRole('button', { name: 'Save SVG' }).click());
   assert.equal((svg.bytes.toString('utf8').match(/<circle /g) ?? []).length, 7);
   await page.getByLabel('Show trays').uncheck();

@@ -147,6 +147,7 @@ test('the everyday run gives the native program\'s products and series file', as
   // operating lines, its last corner on the diagonal at or below xB.
   const { trays, idealStages: steps, xD, xB } = report.mccabeThiele;
   assert.equal(trays.x.length, 7);
+  assert.deepEqual(trays.names, ['Tray 1', 'Tray 2', 'Tray 3', 'Tray 4', 'Tray 5', 'Tray 6', 'Tray 7 (Reboiler)']);
   trays.x.forEach((v, n) => assertClose(v, native.runs[0].trays[n].x, `tray ${n + 1}'s x`));
   assert.ok(steps.x.length >= 4);
   assert.deepEqual([steps.x[0], steps.y[0]], [xD, xD]);
@@ -318,6 +319,9 @@ test('the inputs carry the window\'s captions, bounds and messages', async () =>
   assert.equal(flow.captionLine, 'Feed Flow Rate (15-100 L/h)');
   assert.equal(table.inputs.find((i) => i.key === 'feed-tray').captionLine, 'Feed Tray (2-6)');
   assert.equal(table.intervention.find((i) => i.key === 'intervene-at').captionLine, 'Intervene at Time (s) (10-600.0)');
+  // The simulated time's caption shows its bounds on the page, its caption the window's.
+  const time = table.inputs.find((i) => i.key === 'time');
+  assert.deepEqual([time.caption, time.captionLine], ['Simulation Time (min)', 'Simulation Time (1-25 min)']);
   assert.deepEqual(core.checkInput('abc', flow), { ok: false, message: 'Invalid Number' });
   assert.equal(core.checkInput('120', flow).message, 'Range: 15-100');
   assert.equal(core.checkInput(' 45 ', flow).ok, true);

@@ -6,9 +6,9 @@
 
 #include "batch/command_line.h"
 #include "batch/scenario_file.h"
-#include "batch/text_file.h"
 #include "runs/input_bounds.h"
 #include "runs/results_paths.h"
+#include "session/text_file.h"
 
 namespace corvane::batch {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/option_error.h"
-#include "batch/run_keys.h"
 #include "batch/session_options.h"
+#include "session/option_error.h"
+#include "session/run_keys.h"
 
 namespace corvane::batch {
 

@@ -5,12 +5,12 @@
 #include <ostream>
 
 #include "batch/folder_refusal_line.h"
-#include "batch/text_file.h"
 #include "runs/results_paths.h"
 #include "runs/run_start.h"
 #include "runs/run_stop.h"
 #include "runs/series_csv.h"
 #include "session/run_pipeline.h"
+#include "session/text_file.h"
 #include "texts/page_texts.h"
 
 namespace corvane::batch {
@@ -129,81 +129,136 @@ std::vector<std::string> save_failures(const SaveOutcome& saved) {
     return failures;
 }
 
+// Why the session makes no run at all: a run's name that may not name its
+// results folder, or an output file inside the folder that --overwrite
+// replaces (and so would remove with it).
+OptionCheck session_refusal(const BatchOptions& options, const std::string& folder, bool writes_files) {
+    if (OptionCheck refusal = names_refusal(options.runs)) return refusal;
+    if (!options.overwrite || !writes_files) return std::nullopt;
+    for (const auto& [option, path] : {std::pair{"--json", &options.json_path}, {"--series", &options.series_path},
+                                       {"--scenario", &options.scenario_path}})
+        if (OptionCheck inside = check_outside_replaced_folder(option, *path, folder, "the results folder"))
+            return inside;
+    return std::nullopt;
+}
+
+// The solver's progress lines on standard output, unless --quiet.
+RunHooks solver_lines(const BatchOptions& options, std::ostream& out) {
+    RunHooks hooks;
+    hooks.console =
+        options.quiet ? silent_console() : ConsoleSink([&out](std::string_view line) { out << line << '\n'; });
+    return hooks;
+}
+
+// What the shown runs leave: the run being made (its lines name it) and
+// whether a file of any run was not saved.
+struct ShownRuns {
+    std::size_t run_index = 0;
+    bool files_failed = false;
+};
+
+// How the batch program asks, saves and shows: the results folder is
+// replaced with --overwrite; the run's own lines (which print whatever the
+// solver's lines do), the information line and the warnings go to standard
+// output; every file not saved and every early end to standard error.
+RunFront batch_front(const BatchOptions& options, const SaveRunFiles& save, std::ostream& out, std::ostream& err,
+                     ShownRuns& shown) {
+    const bool writes_files = options.write_files && save;
+    RunFront front;
+    front.replace_folder = [&options](const std::string&) { return options.overwrite; };
+    front.report_line = [&out](std::string_view line) { out << line << '\n'; };
+    if (writes_files) front.save_files = save;
+    front.show_outcome = [writes_files, &out, &err, &shown](const RunReport& report, const SaveOutcome& saved) {
+        out << saved.info << '\n';
+        const std::vector<std::string> failures = writes_files ? save_failures(saved) : std::vector<std::string>{};
+        for (const std::string& f : failures) err << "corvane-batch: run " << shown.run_index + 1 << ": " << f << '\n';
+        shown.files_failed = shown.files_failed || !failures.empty();
+        print_warnings(report, out);
+        for (const std::string& n : early_end_notes(report)) err << "corvane-batch: " << n << '\n';
+    };
+    return front;
+}
+
+// A run that was not made ends the session: tells why on standard error and
+// gives the session's exit code; none for a completed run. A failed run has
+// nothing to show, and ends the session as a refused one does, with the runs
+// made so far summarised and their series written.
+std::optional<int> unmade_run_exit(const RunResult& result, const std::string& folder, std::size_t run_number,
+                                   std::ostream& err) {
+    if (const auto* refused = std::get_if<RunRefused>(&result)) {
+        if (refused->folder) {
+            err << "corvane-batch: "
+                << folder_refusal_line(*refused->folder, folder, "the results folder", refused->detail,
+                                       refused->in_use ? &*refused->in_use : nullptr)
+                << '\n';
+            return kExitFolderRefused;
+        }
+        err << "corvane-batch: run " << run_number << ": " << refused->detail << '\n';
+        return kExitBadInput;
+    }
+    if (const auto* failed = std::get_if<RunFailed>(&result)) {
+        err << "corvane-batch: run " << run_number << ": " << failed->detail << '\n';
+        return kExitBadInput;
+    }
+    return std::nullopt;
+}
+
+// The session's first fault decides its exit code.
+void keep_first_fault(int& exit_code, int fault) {
+    if (exit_code == 0) exit_code = fault;
+}
+
+// The outputs written once the runs are made: the JSON summary (where it is
+// written at the end), the series of the last run, and standard output,
+// whose printed tables are output as much as the files are.
+void write_session_outputs(const BatchOptions& options, std::optional<SummaryFile>& summary,
+                           const std::optional<RunReport>& last, std::ostream& out, std::ostream& err,
+                           int& exit_code) {
+    if (summary) summary->finish(err);
+    if (summary && summary->failed()) keep_first_fault(exit_code, kExitSummaryNotWritten);
+    if (last) {
+        if (const OptionCheck e = write_text_file(options.series_path, series_csv(last->series, last->closed_loop ? &*last->closed_loop : nullptr))) {
+            err << "corvane-batch: cannot write \"" << options.series_path << "\": " << e->message << '\n';
+            keep_first_fault(exit_code, kExitSummaryNotWritten);
+        }
+    }
+    if (!(out << std::flush)) {
+        err << "corvane-batch: cannot write to standard output\n";
+        keep_first_fault(exit_code, kExitOutputNotWritten);
+    }
+}
+
 }  // namespace
 
 BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err, const SaveRunFiles& save,
                        const RunObserver& completed) {
     BatchOutcome outcome;
     if (options.runs.empty()) return outcome;
-    if (const OptionCheck refusal = names_refusal(options.runs)) {
+    const std::string folder = results_folder(options.base, options.runs.front().settings.Sim_Name);
+    if (const OptionCheck refusal = session_refusal(options, folder, options.write_files && save)) {
         err << "corvane-batch: " << refusal->message << '\n';
         outcome.exit_code = kExitBadInput;
         return outcome;
     }
-    const std::string folder = results_folder(options.base, options.runs.front().settings.Sim_Name);
-    if (options.overwrite && options.write_files && save) {
-        for (const auto& [option, path] : {std::pair{"--json", &options.json_path}, {"--series", &options.series_path},
-                                           {"--scenario", &options.scenario_path}})
-            if (const OptionCheck inside = check_outside_replaced_folder(option, *path, folder, "the results folder")) {
-                err << "corvane-batch: " << inside->message << '\n';
-                outcome.exit_code = kExitBadInput;
-                return outcome;
-            }
-    }
-
-    RunHooks hooks;
-    hooks.console =
-        options.quiet ? silent_console() : ConsoleSink([&out](std::string_view line) { out << line << '\n'; });
-
-    // The run's own lines always print, whatever the solver's lines do.
-    std::size_t run_index = 0;
-    bool files_failed = false;
-    const bool writes_files = options.write_files && save;
-    RunFront front;
-    front.replace_folder = [&options](const std::string&) { return options.overwrite; };
-    front.report_line = [&out](std::string_view line) { out << line << '\n'; };
-    if (writes_files) front.save_files = save;
-    front.show_outcome = [&](const RunReport& report, const SaveOutcome& saved) {
-        out << saved.info << '\n';
-        const std::vector<std::string> failures = writes_files ? save_failures(saved) : std::vector<std::string>{};
-        for (const std::string& f : failures) err << "corvane-batch: run " << run_index + 1 << ": " << f << '\n';
-        files_failed = files_failed || !failures.empty();
-        print_warnings(report, out);
-        for (const std::string& n : early_end_notes(report)) err << "corvane-batch: " << n << '\n';
-    };
 
     // Only what later runs or the end still need is kept: the session's state,
     // the summary entries and the last run whole (for --series).
+    const RunHooks hooks = solver_lines(options, out);
+    ShownRuns shown;
     RunSession session;
-    RunPipeline pipeline(session, front);
+    RunPipeline pipeline(session, batch_front(options, save, out, err, shown));
     std::optional<SummaryFile> summary;
     if (!options.json_path.empty()) summary.emplace(options.json_path);
     std::optional<RunReport> last;
-    for (; run_index < options.runs.size(); ++run_index) {
-        BatchRun run = options.runs[run_index];
+    for (; shown.run_index < options.runs.size(); ++shown.run_index) {
+        BatchRun run = options.runs[shown.run_index];
         std::vector<std::string> notes;
         align_with_session(run, session, notes);
         for (const auto& n : notes) err << "corvane-batch: note: " << n << '\n';
 
         RunResult result = pipeline.run({run.settings, run.intervention}, folder, hooks);
-        if (const auto* refused = std::get_if<RunRefused>(&result)) {
-            if (refused->folder) {
-                err << "corvane-batch: "
-                    << folder_refusal_line(*refused->folder, folder, "the results folder", refused->detail,
-                                           refused->in_use ? &*refused->in_use : nullptr)
-                    << '\n';
-                outcome.exit_code = kExitFolderRefused;
-            } else {
-                err << "corvane-batch: run " << run_index + 1 << ": " << refused->detail << '\n';
-                outcome.exit_code = kExitBadInput;
-            }
-            break;
-        }
-        if (const auto* failed = std::get_if<RunFailed>(&result)) {
-            // Nothing to show: the session ends here as for a refused run,
-            // with the runs made so far summarised and their series written.
-            err << "corvane-batch: run " << run_index + 1 << ": " << failed->detail << '\n';
-            outcome.exit_code = kExitBadInput;
+        if (const std::optional<int> exit = unmade_run_exit(result, folder, shown.run_index + 1, err)) {
+            outcome.exit_code = *exit;
             break;
         }
         RunReport& report = std::get<RunCompleted>(result).report;
@@ -213,20 +268,8 @@ BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostr
         if (!options.series_path.empty()) last = std::move(report);
     }
 
-    if (files_failed && outcome.exit_code == 0) outcome.exit_code = kExitFilesNotSaved;
-    if (summary) summary->finish(err);
-    if (summary && summary->failed() && outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
-    if (last) {
-        if (const OptionCheck e = write_text_file(options.series_path, series_csv(last->series, last->closed_loop ? &*last->closed_loop : nullptr))) {
-            err << "corvane-batch: cannot write \"" << options.series_path << "\": " << e->message << '\n';
-            if (outcome.exit_code == 0) outcome.exit_code = kExitSummaryNotWritten;
-        }
-    }
-    // The printed tables are output as much as the files are.
-    if (!(out << std::flush)) {
-        err << "corvane-batch: cannot write to standard output\n";
-        if (outcome.exit_code == 0) outcome.exit_code = kExitOutputNotWritten;
-    }
+    if (shown.files_failed) keep_first_fault(outcome.exit_code, kExitFilesNotSaved);
+    write_session_outputs(options, summary, last, out, err, outcome.exit_code);
     return outcome;
 }
 

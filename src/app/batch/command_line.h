@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/option_error.h"
-#include "batch/run_keys.h"
 #include "batch/session_options.h"
 #include "batch/step_test_options.h"
+#include "session/option_error.h"
+#include "session/run_keys.h"
 
 namespace corvane::batch {
 

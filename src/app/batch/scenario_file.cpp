@@ -1,6 +1,5 @@
 #include "batch/scenario_file.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -39,26 +38,6 @@ OptionResult<std::vector<RunKeys>> parse_scenario(const std::string& path) {
 }
 
 }  // namespace
-
-int json_nesting_depth(const std::string& text, int limit) {
-    int depth = 0, deepest = 0;
-    bool in_string = false, escaped = false;
-    for (char ch : text) {
-        if (in_string) {
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '"') in_string = false;
-        } else if (ch == '"') {
-            in_string = true;
-        } else if (ch == '[' || ch == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) break;
-        } else if (ch == ']' || ch == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 OptionResult<std::vector<RunKeys>> read_scenario_file(const std::string& path) {
     OptionResult<std::vector<RunKeys>> result;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "batch/json_syntax_error.h"
+#include "session/json_syntax_error.h"
 
 namespace corvane::batch {
 

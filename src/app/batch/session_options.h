@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/run_keys.h"
 #include "batch/step_test_options.h"
+#include "session/run_keys.h"
 
 namespace corvane::batch {
 

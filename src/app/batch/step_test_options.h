@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/option_error.h"
-#include "batch/run_keys.h"
 #include "runs/step_test.h"
+#include "session/option_error.h"
+#include "session/run_keys.h"
 
 namespace corvane::batch {
 

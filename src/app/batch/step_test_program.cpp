@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "batch/batch_runner.h"
-#include "batch/text_file.h"
 #include "runs/closed_loop_settings.h"
+#include "session/text_file.h"
 
 namespace corvane::batch {
 

@@ -8,14 +8,14 @@
 
 #include "batch/command_line.h"
 #include "batch/folder_refusal_line.h"
-#include "batch/study_curves.h"
-#include "batch/study_file.h"
-#include "batch/study_parts.h"
-#include "batch/study_runner.h"
-#include "batch/study_table.h"
-#include "batch/text_file.h"
 #include "session/folder_lock.h"
 #include "session/results_folder.h"
+#include "session/text_file.h"
+#include "studies/study_curves.h"
+#include "studies/study_file.h"
+#include "studies/study_parts.h"
+#include "studies/study_runner.h"
+#include "studies/study_table.h"
 
 namespace corvane::batch {
 

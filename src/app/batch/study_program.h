@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/option_error.h"
 #include "batch/files_module.h"
-#include "batch/study_grid.h"
+#include "session/option_error.h"
+#include "studies/study_grid.h"
 
 namespace corvane::batch {
 

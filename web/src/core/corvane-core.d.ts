@@ -19,14 +19,16 @@
 // JS (they stay valid after later calls).
 //
 // Changes to this contract are made in the same commit as the module's and
-// raise its version. Contract version 8 (v5: RunReport.limitPassed; run()
+// raise its version. Contract version 10 (v5: RunReport.limitPassed; run()
 // and checkSettings() refuse a value outside the window's bounds; a call from
 // inside a run's progress callback that would run or change the session is
 // an Error. v6: the integration tolerance: RunSettings.tolerance, so a
 // report's settings and a session's lastRun carry it, and
 // integrationTolerances(). v7: McCabeThiele.trays and idealStages. v8: a
 // user's stop is stopReason "stopped by the user" (was "cancelled");
-// InputSpec.help, helpTexts() and stopKeys(). v9: the column with a reflux
+// InputSpec.help, helpTexts() and stopKeys(). v9: RunReport.workbook, the
+// run's block of the results workbook; the simulated time's captionLine
+// shows its bounds; McCabeThiele.trays.names. v10: the column with a reflux
 // drum, a reboiler sump and their controllers: RunSettings.model and
 // closedLoop, controlTable(), checkEvents(), RunReport.control, the
 // closed-loop series (SeriesInfo.closedLoop) and SessionState.closedLoopEnd).
@@ -199,9 +201,13 @@ export interface InputSpec {
   unitSuffix: string;
   /** The unit alone ("L/h", "°C", "kW", "%", "min", "s", ""), for tooltips and charts. */
   unit: string;
-  /** Whether the caption shows the bounds (every input but the simulated time). */
+  /** Whether the window's caption shows the bounds (every input but the simulated time). */
   showBounds: boolean;
-  /** The caption line as the window shows it: "Feed Flow Rate (15-100 L/h)". */
+  /**
+   * The page's caption line, with the bounds in force: the window's
+   * ("Feed Flow Rate (15-100 L/h)"), and for the simulated time, whose
+   * window caption shows none, "Simulation Time (1-25 min)".
+   */
   captionLine: string;
   min: number;
   max: number;
@@ -357,7 +363,7 @@ export interface McCabeThiele {
    */
   lines: { name: string; x: Float64Array; y: Float64Array }[];
   /** The end state's trays: x and y of stages 1..Ns at the last kept second (drawn on request, "Show trays"). */
-  trays: { name: 'trays'; x: Float64Array; y: Float64Array };
+  trays: { name: 'trays'; x: Float64Array; y: Float64Array; /** Each point's name, as the window's tooltip names it: "Tray 1" .. "Tray 7 (Reboiler)". */ names: string[] };
   /** The staircase of ideal stages stepped off from (xD, xD) between the equilibrium curve and the operating lines, its corners in order. */
   idealStages: { name: 'ideal stages'; x: Float64Array; y: Float64Array };
 }
@@ -429,6 +435,29 @@ export interface RunReport {
   tablesText: string;
   /** A closed-loop run's fourth figure. */
   control?: ControlFigure;
+  /** The run's block of the results workbook, as the desktop writes it (absent in runs kept by an earlier page). */
+  workbook?: WorkbookBlock;
+}
+
+/** One cell of the results workbook: 0-based row and column; a heading is bold with a thin border on all sides. */
+export interface WorkbookCell {
+  row: number;
+  col: number;
+  /** A number or a text; an empty text is a blank cell (which still carries its format). */
+  value: number | string;
+  heading: boolean;
+}
+
+/**
+ * A run's block of the results workbook (the core's layout: run n's block
+ * starts at column 14·(n − 1)), with the sheet it stands in ("Result") and
+ * the workbook's file name, as the desktop names it from the simulation name
+ * ("Varn_Distillation_Simulation_Data_Results.xlsx").
+ */
+export interface WorkbookBlock {
+  file: string;
+  sheet: string;
+  cells: WorkbookCell[];
 }
 
 export type StopReason =

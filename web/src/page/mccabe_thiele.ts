@@ -5,6 +5,7 @@
 // first, as in the window.
 import type { RunReport } from '../core/corvane-core';
 import { DIAGRAM, IDEAL_STAGES, TRAYS } from './colours';
+import { attachHover, type HoverLine } from './mccabe_hover';
 import { download, svgDocument, svgPanel, svgToPng, type SvgLine } from './svg_plot';
 
 const W = 560, H = 520;
@@ -17,6 +18,8 @@ export class McCabeThieleFigure {
   private fileStem = '';
   private shown: { r: RunReport; mvc: string } | null = null;
   private readonly trays: HTMLInputElement;
+  /** What the hover readout names: the lines drawn now, the trays' points by their names. */
+  private hover: { lines: HoverLine[]; xLabel: string; yLabel: string } | null = null;
 
   constructor() {
     this.element = document.createElement('section');
@@ -43,6 +46,7 @@ export class McCabeThieleFigure {
       tools.append(b);
     }
     this.element.append(this.picture, this.legend, tools);
+    attachHover(this.picture, W, H, () => this.hover);
   }
 
   show(r: RunReport, mvc: string, fileStem: string): void {
@@ -55,7 +59,12 @@ export class McCabeThieleFigure {
       lines.push({ xs: m.trays.x, ys: m.trays.y, label: m.trays.name, colour: TRAYS, points: true });
     }
     this.shown = { r, mvc };
-    this.text = svgDocument(W, H, svgPanel({ title, xLabel: `x (${mvc})`, yLabel: `y (${mvc})`, x: [0, 1], y: [0, 1], lines }, 0, 0, W, H));
+    const xLabel = `x (${mvc})`, yLabel = `y (${mvc})`;
+    this.hover = {
+      lines: lines.map((l) => ({ name: l.label ?? '', xs: l.xs, ys: l.ys, pointNames: l.points ? m.trays.names ?? [] : undefined })),
+      xLabel, yLabel,
+    };
+    this.text = svgDocument(W, H, svgPanel({ title, xLabel, yLabel, x: [0, 1], y: [0, 1], lines }, 0, 0, W, H));
     this.fileStem = fileStem;
     this.picture.innerHTML = this.text;
     // The legend: each of the core's lines by its name, in its colour.
@@ -76,6 +85,7 @@ export class McCabeThieleFigure {
 
   clear(): void {
     this.shown = null;
+    this.hover = null;
     this.picture.replaceChildren();
     this.legend.replaceChildren();
     this.text = '';

@@ -38,10 +38,15 @@ const tickText = (v: number) => String(Number(v.toPrecision(6)));
 
 let clipCount = 0;
 
+/** The data area of a panel of size w × h, in the panel's pixels. */
+export function panelArea(w: number, h: number): { left: number; top: number; width: number; height: number } {
+  const left = 62, right = 12, top = 28, bottom = 44;
+  return { left, top, width: w - left - right, height: h - top - bottom };
+}
+
 // One panel at (ox, oy) of size w × h (outer box, title and labels included).
 export function svgPanel(p: SvgPanel, ox: number, oy: number, w: number, h: number): string {
-  const left = 62, right = 12, top = 28, bottom = 44;
-  const pw = w - left - right, ph = h - top - bottom;
+  const { left, top, width: pw, height: ph } = panelArea(w, h);
   const X = (v: number) => ox + left + ((v - p.x[0]) / (p.x[1] - p.x[0])) * pw;
   const Y = (v: number) => oy + top + ph - ((v - p.y[0]) / (p.y[1] - p.y[0])) * ph;
   const clip = `clip${++clipCount}`;

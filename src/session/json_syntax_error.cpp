@@ -1,4 +1,4 @@
-#include "batch/json_syntax_error.h"
+#include "session/json_syntax_error.h"
 
 #include <algorithm>
 
@@ -109,6 +109,26 @@ std::string json_syntax_error(const std::string& text, std::size_t bytes_read, c
     const auto counted = text.begin() + static_cast<std::ptrdiff_t>(std::min(last, text.size()));
     const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), counted, '\n'));
     return "line " + std::to_string(line) + ": " + wording(text, last, parser_message);
+}
+
+int json_nesting_depth(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    bool in_string = false, escaped = false;
+    for (char ch : text) {
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (ch == '\\') escaped = true;
+            else if (ch == '"') in_string = false;
+        } else if (ch == '"') {
+            in_string = true;
+        } else if (ch == '[' || ch == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 }  // namespace corvane::batch

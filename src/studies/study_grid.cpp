@@ -1,4 +1,4 @@
-#include "batch/study_grid.h"
+#include "studies/study_grid.h"
 
 #include <charconv>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "batch/text_file.h"
+#include "session/text_file.h"
 
 #include <unistd.h>
 

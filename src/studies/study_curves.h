@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/study_file.h"
-#include "batch/study_runner.h"
 #include "figures/study_plot.h"
+#include "studies/study_file.h"
+#include "studies/study_runner.h"
 
 namespace corvane::batch {
 

@@ -1,4 +1,4 @@
-#include "batch/study_table.h"
+#include "studies/study_table.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/run_keys.h"
+#include "session/run_keys.h"
 
 namespace corvane::batch {
 

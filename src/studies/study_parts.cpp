@@ -1,4 +1,4 @@
-#include "batch/study_parts.h"
+#include "studies/study_parts.h"
 
 #include <charconv>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <regex>
 
-#include "batch/study_table.h"
+#include "studies/study_table.h"
 
 namespace corvane::batch {
 

@@ -1,9 +1,9 @@
-#include "batch/study_curves.h"
+#include "studies/study_curves.h"
 
 #include <cstdio>
 #include <limits>
 
-#include "batch/study_grid.h"
+#include "studies/study_grid.h"
 
 namespace corvane::batch {
 

@@ -1,4 +1,4 @@
-#include "batch/study_file.h"
+#include "studies/study_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +8,9 @@
 #include <optional>
 #include <set>
 
-#include "batch/json_syntax_error.h"
-#include "batch/scenario_file.h"
-#include "batch/study_grid.h"
-#include "batch/text_file.h"
+#include "session/json_syntax_error.h"
+#include "session/text_file.h"
+#include "studies/study_grid.h"
 
 namespace corvane::batch {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/option_error.h"
+#include "session/option_error.h"
 
 namespace corvane::batch {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <set>
 
-#include "batch/study_file.h"
-#include "batch/study_grid.h"
+#include "studies/study_file.h"
+#include "studies/study_grid.h"
 
 namespace corvane::batch {
 namespace {

@@ -1,6 +1,6 @@
-#include "batch/run_keys.h"
+#include "session/run_keys.h"
 
-#include "batch/control_keys.h"
+#include "session/control_keys.h"
 
 #include <algorithm>
 #include <charconv>

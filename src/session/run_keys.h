@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/option_error.h"
 #include "runs/input_bounds.h"
 #include "runs/run_settings.h"
+#include "session/option_error.h"
 
 namespace corvane::batch {
 

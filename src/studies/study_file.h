@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/option_error.h"
-#include "batch/run_keys.h"
-#include "batch/study.h"
+#include "session/option_error.h"
+#include "session/run_keys.h"
+#include "studies/study.h"
 
 namespace corvane::batch {
 

@@ -1,4 +1,4 @@
-#include "batch/study_runner.h"
+#include "studies/study_runner.h"
 
 #include <algorithm>
 #include <atomic>

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/option_error.h"
 #include "runs/run_settings.h"
+#include "session/option_error.h"
 
 namespace corvane::batch {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/run_keys.h"
 #include "runs/closed_loop_scores.h"
 #include "runs/run_report.h"
+#include "session/run_keys.h"
 
 namespace corvane::batch {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/option_error.h"
-#include "batch/study_file.h"
-#include "batch/study_grid.h"
-#include "batch/study_runner.h"
+#include "session/option_error.h"
+#include "studies/study_file.h"
+#include "studies/study_grid.h"
+#include "studies/study_runner.h"
 
 namespace corvane::batch {
 

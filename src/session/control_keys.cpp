@@ -1,4 +1,4 @@
-#include "batch/control_keys.h"
+#include "session/control_keys.h"
 
 #include <algorithm>
 #include <cmath>

@@ -25,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/study_file.h"
-#include "batch/study_grid.h"
-#include "batch/study_runner.h"
+#include "studies/study_file.h"
+#include "studies/study_grid.h"
+#include "studies/study_runner.h"
 
 namespace corvane::batch {
 
