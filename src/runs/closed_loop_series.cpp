@@ -1,7 +1,5 @@
 #include "runs/closed_loop_series.h"
 
-#include "runs/series_csv.h"
-
 namespace corvane {
 
 namespace {

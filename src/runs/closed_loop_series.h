@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runs/closed_loop_report.h"
+#include "runs/named_column.h"
 
 namespace corvane {
 
@@ -21,7 +22,6 @@ struct ClosedLoopColumn {
 std::vector<ClosedLoopColumn> closed_loop_columns(const ColumnControl& control);
 
 // The columns with their values at every row of the report.
-struct NamedColumn;
 std::vector<NamedColumn> closed_loop_named_columns(const ClosedLoopReport& report);
 
 }  // namespace corvane

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runs/closed_loop_report.h"
+#include "runs/named_column.h"
 #include "runs/result_series.h"
 
 namespace corvane {
@@ -21,10 +22,6 @@ std::string series_csv(const ResultSeries& s, const ClosedLoopReport* closed_loo
 
 // Columns of their own after the series' (as a front end hands back the
 // closed-loop columns it kept): each as long as the series.
-struct NamedColumn {
-    std::string name;
-    std::vector<double> values;
-};
 std::string series_csv(const ResultSeries& s, const std::vector<NamedColumn>& extra);
 
 }  // namespace corvane
