@@ -1,7 +1,9 @@
 #include "figures/control_figure.h"
 
+#include <string_view>
 #include <vector>
 
+#include "figures/figure_description.h"
 #include "figures/figure_style.h"
 #include "figures/result_figures.h"
 
@@ -55,7 +57,7 @@ void draw(QCustomPlot& plot, QCPAxisRect* rect, const RunReport& r, const std::v
         }
         g->setData(t, v, true);
         g->setName(qstr(c.name));
-        g->setPen(QPen(QColor(fs::kSeriesColours[static_cast<std::size_t>(c.colour)]), fs::kLineWidth,
+        g->setPen(QPen(fs::colour_of(kSeriesColours[static_cast<std::size_t>(c.colour)]), fs::kLineWidth,
                        c.dashed ? Qt::DashLine : Qt::SolidLine));
         legend->addItem(new QCPPlottableLegendItem(legend, g));
     }

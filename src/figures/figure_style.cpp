@@ -4,15 +4,13 @@
 
 namespace corvane::figure_style {
 
-QColor stage_colour(int n) {
-    if (n >= 1 && n <= static_cast<int>(kSeriesColours.size())) {
-        return QColor(kSeriesColours[static_cast<std::size_t>(n - 1)]);
-    }
-    const int k = n - static_cast<int>(kSeriesColours.size()) - 1;
-    const int size = static_cast<int>(kDefaultCycle.size());
-    const int index = ((k % size) + size) % size;  // n < 1 never happens; stay in range anyway
-    return QColor(kDefaultCycle[static_cast<std::size_t>(index)]);
+QColor colour_of(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+QColor colour_of(std::string_view hex) {
+    return QColor(QString::fromLatin1(hex.data(), static_cast<qsizetype>(hex.size())));
 }
+
+QColor stage_colour(int n) { return colour_of(corvane::stage_colour(n)); }
 
 QFont font_px(int pixel_size) {
     QFont font;

@@ -1,7 +1,7 @@
 #pragma once
 // The look shared by every result figure: a ggplot-like style with a grey
 // panel, white major and minor grid lines, no axis lines and dark-grey tick
-// labels, plus the two fixed colour lists the figures draw with.
+// labels, drawing the colours of the figures' description.
 //
 // All sizes are logical pixels of a 1200 x 600 figure (12 x 6 in at 100 dpi),
 // so one typographic point is 100/72 px. Fonts use pixel sizes, never point
@@ -11,7 +11,9 @@
 #include <QFont>
 #include <QString>
 
-#include <array>
+#include <string_view>
+
+#include "figures/figure_description.h"
 
 class QCPAxisRect;
 class QCPLegend;
@@ -20,23 +22,11 @@ class QCustomPlot;
 
 namespace corvane::figure_style {
 
-// Colours of the stage and tray series 1..8 of the time panels.
-inline constexpr std::array<const char*, 8> kSeriesColours{
-    "#E69F00", "#56B4E9", "#009E73", "#F0E442", "#0072B2", "#D55E00", "#CC79A7", "#000000"};
+// A colour of the figures' description (figures/figure_description.h).
+QColor colour_of(Rgb c);
+QColor colour_of(std::string_view hex);  // "#RRGGBB"
 
-// Colours of the five McCabe-Thiele lines, in drawing order.
-inline constexpr std::array<const char*, 5> kDiagramColours{"#000000", "#D55E00", "#0072B2",
-                                                            "#CC79A7", "#009E73"};
-
-// The style's own colour cycle: what a series gets when no colour is given.
-// Stage and tray series from 9 on take it in order, restarting in every panel:
-// red, blue, purple, grey, yellow, green, pink (the familiar ggplot-like hues).
-inline constexpr std::array<const char*, 7> kDefaultCycle{
-    "#E24A33", "#348ABD", "#988ED5", "#777777", "#FBC15E", "#8EBA42", "#FFB5B8"};
-
-// Colour of stage or tray n (1-based) in a time panel: the fixed list while
-// n <= 8, then the style's cycle from its start (n = 9 takes the first entry).
-// The solid and the dashed series of one n share it.
+// Colour of stage or tray n (1-based) in a time panel drawn with legends.
 QColor stage_colour(int n);
 
 inline constexpr const char* kPanelBackground = "#EBEBEB";

@@ -4,6 +4,7 @@
 #include "figures/legend_placement.h"
 #include "figures/stage_scale.h"
 #include "properties/mixture.h"
+#include "runs/series_fields.h"
 #include "runs/whole_file.h"
 
 #include <QBuffer>
@@ -13,6 +14,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace corvane {
@@ -67,47 +70,52 @@ private:
     std::vector<QCPAxisRect*> rects_;
 };
 
-// One family of series of a time panel: stage or tray columns 1..count of a
-// [time][stage] table, all drawn in one line style.
-struct Family {
+// One family of series of a time panel as drawn for one run: the stage or
+// tray columns 1..count of the field's [time][stage] table.
+struct DrawnFamily {
     const SeriesRows* rows;
     int count;
-    const char* label;  // the stage or tray number is appended
-    Qt::PenStyle style;
+    const SeriesFamily* family;
 };
 
-struct Extent {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    bool valid() const { return lo <= hi; }
-};
+const SeriesField& field_named(std::string_view name) {
+    for (const SeriesField& f : kSeriesFields)
+        if (name == f.name) return f;
+    throw std::logic_error("the figures' description names no series field " + std::string(name));
+}
 
-// Smallest and largest finite value of columns 0..count-1 over the first
-// `times` rows.
-Extent extent_of(const SeriesRows& rows, int count, std::size_t times) {
-    Extent e;
-    const std::size_t n = std::min(times, rows.size());
-    for (std::size_t r = 0; r < n; ++r) {
-        const std::size_t cols = std::min(rows[r].size(), static_cast<std::size_t>(std::max(count, 0)));
-        for (std::size_t c = 0; c < cols; ++c) {
-            const double v = rows[r][c];
-            if (std::isfinite(v)) {
-                e.lo = std::min(e.lo, v);
-                e.hi = std::max(e.hi, v);
-            }
-        }
+std::vector<DrawnFamily> drawn_families(const TimePanel& panel, const ResultSeries& s) {
+    std::vector<DrawnFamily> drawn;
+    for (const SeriesFamily& family : panel.families) {
+        const SeriesField& field = field_named(family.field);
+        drawn.push_back({&(s.*(field.rows)), static_cast<int>(extent_width(field.extent, s.Ns)), &family});
     }
-    return e;
+    return drawn;
 }
 
-// Sets an axis range; a range that is empty or not finite (no data, a single
-// output time, a quantity that never left zero) is widened to one unit above
-// its lower end so the panel still has a usable scale.
-void set_range(QCPAxis* axis, double lo, double hi) {
-    if (!std::isfinite(lo)) lo = 0.0;
-    if (!std::isfinite(hi) || !(hi > lo)) hi = lo + 1.0;
-    axis->setRange(lo, hi);
+Qt::PenStyle pen_style(LineStyle style) { return style == LineStyle::dashed ? Qt::DashLine : Qt::SolidLine; }
+
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString qtext(std::string_view text, const QString& mvc) {
+    return QString::fromStdString(with_component(text, mvc.toStdString()));
 }
+
+QPen series_pen(QColor colour, LineStyle style) {
+    QPen pen(colour, fs::kLineWidth, pen_style(style));
+    if (style != LineStyle::solid) pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+// Column c of rows 0..times-1 of a [time][stage] table; NaN where a row is short.
+QVector<double> column_values(const SeriesRows& rows, std::size_t c, std::size_t times) {
+    QVector<double> values(static_cast<qsizetype>(times), std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t r = 0; r < times && r < rows.size(); ++r)
+        if (c < rows[r].size()) values[static_cast<qsizetype>(r)] = rows[r][c];
+    return values;
+}
+
+void set_range(QCPAxis* axis, ValueRange range) { axis->setRange(range.lo, range.hi); }
 
 QString mvc_label(const BinarySystem& system) {
     const std::string_view mvc = system.Sys_para.MVC;
@@ -143,151 +151,153 @@ QCPAxisRect* add_panel(QCustomPlot* plot, PanelRowLayout* row, QCPMarginGroup* m
     return rect;
 }
 
-struct TimePanel {
-    QString title;
-    QString y_label;
-    std::vector<Family> families;
-    double y_lo;
-    double y_hi;
-};
-
 // Up to ten stages every series has its legend entry, two families (solid
 // and dashed) side by side, one column each. A taller column has its stages
 // on the colour scale and only a key of its two line styles.
-QCPLegend* add_time_panel_legend(QCPAxisRect* rect, const TimePanel& panel, bool stage_scale) {
+QCPLegend* add_time_panel_legend(QCPAxisRect* rect, const TimePanel& panel, int first_count, bool stage_scale) {
     if (stage_scale && panel.families.size() < 2) return nullptr;
     QCPLegend* legend = fs::add_panel_legend(rect);
     if (stage_scale) {
         legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-        for (const Family& family : panel.families)
-            legend->addItem(new fs::LineStyleKeyItem(legend, QLatin1String(family.label), family.style));
+        for (const SeriesFamily& family : panel.families)
+            legend->addItem(new fs::LineStyleKeyItem(legend, qtext(family.label), pen_style(family.style)));
         return legend;
     }
     legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
-    if (panel.families.size() > 1) legend->setWrap(panel.families.front().count);
+    if (panel.families.size() > 1) legend->setWrap(first_count);
     return legend;
 }
 
-void fill_time_panel(QCustomPlot* plot, QCPAxisRect* rect, const ResultSeries& s,
-                     const TimePanel& panel) {
+void label_time_axes(QCPAxisRect* rect, const TimePanel& panel, const QString& mvc) {
+    rect->axis(QCPAxis::atBottom)->setLabel(qtext(kTimeAxisLabel));
+    rect->axis(QCPAxis::atLeft)->setLabel(qtext(panel.y_label, mvc));
+}
+
+void fill_time_panel(QCustomPlot* plot, QCPAxisRect* rect, const ResultSeries& s, const TimePanel& panel,
+                     const QString& mvc) {
     QCPAxis* x_axis = rect->axis(QCPAxis::atBottom);
     QCPAxis* y_axis = rect->axis(QCPAxis::atLeft);
-    x_axis->setLabel(QStringLiteral("Time (s)"));
-    y_axis->setLabel(panel.y_label);
+    label_time_axes(rect, panel, mvc);
 
-    const bool stage_scale = s.Ns >= fs::kStageScaleFrom;
-    QCPLegend* legend = add_time_panel_legend(rect, panel, stage_scale);
+    const bool stage_scale = stages_on_scale(s.Ns);
+    const std::vector<DrawnFamily> families = drawn_families(panel, s);
+    QCPLegend* legend = add_time_panel_legend(rect, panel, families.front().count, stage_scale);
 
     const std::size_t times = s.t_val.size();
     const QVector<double> keys(s.t_val.begin(), s.t_val.end());
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const Family& family : panel.families) {
-        for (int n = 1; n <= family.count; ++n) {
-            QVector<double> values(static_cast<qsizetype>(times), nan);
-            const std::size_t c = static_cast<std::size_t>(n - 1);
-            for (std::size_t r = 0; r < times && r < family.rows->size(); ++r) {
-                const auto& row = (*family.rows)[r];
-                if (c < row.size()) values[static_cast<qsizetype>(r)] = row[c];
-            }
+    for (const DrawnFamily& drawn : families) {
+        for (int n = 1; n <= drawn.count; ++n) {
             QCPGraph* graph = plot->addGraph(x_axis, y_axis);
-            graph->setName(QStringLiteral("%1%2").arg(QLatin1String(family.label)).arg(n));
-            QPen pen(stage_scale ? fs::stage_scale_colour(n, s.Ns) : fs::stage_colour(n), fs::kLineWidth,
-                     family.style);
-            if (family.style != Qt::SolidLine) pen.setCapStyle(Qt::FlatCap);
-            graph->setPen(pen);
-            graph->setData(keys, values, true);
+            graph->setName(QStringLiteral("%1%2").arg(qtext(drawn.family->label)).arg(n));
+            graph->setPen(series_pen(fs::colour_of(run_stage_colour(n, s.Ns)), drawn.family->style));
+            graph->setData(keys, column_values(*drawn.rows, static_cast<std::size_t>(n - 1), times), true);
             if (!stage_scale) graph->addToLegend(legend);
         }
     }
 
-    set_range(x_axis, 0.0, s.t_val.empty() ? 0.0 : s.t_val.back());
-    set_range(y_axis, panel.y_lo, panel.y_hi);
+    const ResultSeries* runs[] = {&s};
+    set_range(x_axis, usable_range(0.0, s.t_val.empty() ? 0.0 : s.t_val.back()));
+    set_range(y_axis, panel_y_range(panel, runs));
 }
 
-std::unique_ptr<QCustomPlot> build_time_figure(const ResultSeries& s,
-                                               const std::vector<TimePanel>& panels) {
+// Lays out the figure at its size, then moves each legend where it hides no curve.
+void place_legends(QCustomPlot& plot) {
+    plot.replot();
+    for (QCPAxisRect* rect : plot.axisRects()) fs::place_legend_clear_of_curves(rect);
+    plot.replot();
+}
+
+std::unique_ptr<QCustomPlot> build_time_figure(const ResultSeries& s, const TimeFigure& figure, const QString& mvc) {
     PanelRowLayout* row = nullptr;
     auto plot = new_figure(row);
     auto* margins = new QCPMarginGroup(plot.get());
     QCPAxisRect* first = nullptr;
-    for (const TimePanel& panel : panels) {
-        QCPAxisRect* rect = add_panel(plot.get(), row, margins, panel.title, fs::kPanelTitlePx);
-        fill_time_panel(plot.get(), rect, s, panel);
+    for (const TimePanel& panel : figure.panels) {
+        QCPAxisRect* rect = add_panel(plot.get(), row, margins, qtext(panel.title, mvc), fs::kPanelTitlePx);
+        fill_time_panel(plot.get(), rect, s, panel, mvc);
         if (!first) first = rect;
     }
-    if (s.Ns >= fs::kStageScaleFrom) {
+    if (stages_on_scale(s.Ns)) {
         // The stages' colour bar right of the panels, beside their data areas.
         plot->plotLayout()->addElement(0, 1, new fs::StageColourBar(plot.get(), s.Ns, first));
         plot->plotLayout()->setColumnStretchFactors({1.0, 0.001});
     }
-    // Laid out at its size, each legend moves where it hides no curve.
-    plot->replot();
-    for (QCPAxisRect* rect : plot->axisRects()) fs::place_legend_clear_of_curves(rect);
-    plot->replot();
+    place_legends(*plot);
     return plot;
+}
+
+// One panel of runs drawn together: for every run, family and shown stage a
+// series named "<run>: <label><n>", the run's colour family shading its
+// stages; a legend entry per run and a key of the line styles.
+void fill_overlay_panel(QCustomPlot* plot, QCPAxisRect* rect, const OverlayInputs& in, const TimePanel& panel,
+                        const QString& mvc) {
+    QCPAxis* x_axis = rect->axis(QCPAxis::atBottom);
+    QCPAxis* y_axis = rect->axis(QCPAxis::atLeft);
+    label_time_axes(rect, panel, mvc);
+
+    QCPLegend* legend = fs::add_panel_legend(rect);
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+    const int shown = static_cast<int>(in.stages.size());
+    std::vector<const ResultSeries*> series;
+    double end_time = 0.0;
+    for (std::size_t k = 0; k < in.runs.size(); ++k) {
+        const OverlayRun& run = in.runs[k];
+        const ResultSeries& s = *run.series;
+        series.push_back(&s);
+        if (!s.t_val.empty()) end_time = std::max(end_time, s.t_val.back());
+        const int family_index = run.colour_family >= 0 ? run.colour_family : static_cast<int>(k);
+        const QVector<double> keys(s.t_val.begin(), s.t_val.end());
+        for (const DrawnFamily& drawn : drawn_families(panel, s)) {
+            for (int position = 0; position < shown; ++position) {
+                const int n = in.stages[static_cast<std::size_t>(position)];
+                if (n < 1 || n > drawn.count) continue;
+                QCPGraph* graph = plot->addGraph(x_axis, y_axis);
+                graph->setName(QStringLiteral("%1: %2%3").arg(run.name, qtext(drawn.family->label)).arg(n));
+                graph->setPen(series_pen(fs::colour_of(run_family_colour(family_index, position, shown)),
+                                         drawn.family->style));
+                graph->setData(keys, column_values(*drawn.rows, static_cast<std::size_t>(n - 1), s.t_val.size()),
+                               true);
+            }
+        }
+        legend->addItem(new fs::LineStyleKeyItem(legend, run.name, Qt::SolidLine,
+                                                 fs::colour_of(run_legend_colour(family_index))));
+    }
+    if (panel.families.size() > 1)
+        for (const SeriesFamily& family : panel.families)
+            legend->addItem(new fs::LineStyleKeyItem(legend, qtext(family.label), pen_style(family.style)));
+
+    set_range(x_axis, usable_range(0.0, end_time));
+    set_range(y_axis, panel_y_range(panel, series));
 }
 
 }  // namespace
 
 std::unique_ptr<QCustomPlot> build_flows_figure(const FigureInputs& in) {
     if (in.series == nullptr || in.system == nullptr) return nullptr;
-    const ResultSeries& s = *in.series;
-    const std::size_t times = s.t_val.size();
-    const int stages = s.Ns;
-    const int trays = s.Ns - 1;
-    const QString mvc = mvc_label(*in.system);
-
-    const Extent liquid = extent_of(s.L_val, stages, times);
-    const Extent holdup = extent_of(s.M_val_org, trays, times);
-
-    std::vector<TimePanel> panels;
-    panels.push_back({QStringLiteral("Molar Flow Rate vs. Time"),
-                      QStringLiteral("Molar Flow Rate (mol/s)"),
-                      {{&s.L_val, stages, "L", Qt::SolidLine}, {&s.V_val, stages, "V", Qt::DashLine}},
-                      0.0,
-                      liquid.valid() ? liquid.hi : 0.0});
-    panels.push_back({QStringLiteral("%1 Molar Composition vs. Time").arg(mvc),
-                      QStringLiteral("%1 Molar Composition").arg(mvc),
-                      {{&s.x_val, stages, "x", Qt::SolidLine}, {&s.y_val, stages, "y", Qt::DashLine}},
-                      0.0,
-                      1.0});
-    panels.push_back({QStringLiteral("Liquid Molar Holdup vs. Time"),
-                      QStringLiteral("Liquid Molar Holdup (mol)"),
-                      {{&s.M_val_org, trays, "tray#", Qt::SolidLine}},
-                      holdup.lo - 1.0,
-                      holdup.hi + 1.0});
-    return build_time_figure(s, panels);
+    return build_time_figure(*in.series, *time_figure(1), mvc_label(*in.system));
 }
 
 std::unique_ptr<QCustomPlot> build_profiles_figure(const FigureInputs& in) {
     if (in.series == nullptr) return nullptr;
-    const ResultSeries& s = *in.series;
-    const std::size_t times = s.t_val.size();
-    const int stages = s.Ns;
-    const int trays = s.Ns - 1;
+    const QString mvc = in.system ? mvc_label(*in.system) : QString();
+    return build_time_figure(*in.series, *time_figure(2), mvc);
+}
 
-    const Extent froth = extent_of(s.hFe_val, trays, times);
-    const Extent clear = extent_of(s.hcl_val, trays, times);
-    const Extent pressure = extent_of(s.P_val, stages, times);
-    const Extent temperature = extent_of(s.T_val, stages, times);
-
-    std::vector<TimePanel> panels;
-    panels.push_back({QStringLiteral("Froth Height and Clear Liquid Height vs. Time"),
-                      QStringLiteral("Height (mm)"),
-                      {{&s.hFe_val, trays, "hFe", Qt::SolidLine}, {&s.hcl_val, trays, "hcl", Qt::DashLine}},
-                      clear.lo - 1.0,
-                      froth.hi + 1.0});
-    panels.push_back({QStringLiteral("Pressure vs. Time"),
-                      QStringLiteral("Pressure (mmHg)"),
-                      {{&s.P_val, stages, "tray#", Qt::SolidLine}},
-                      pressure.lo - 1.0,
-                      pressure.hi + 1.0});
-    panels.push_back({QStringLiteral("Temperature vs. Time"),
-                      QStringLiteral("Temperature (\u00B0C)"),
-                      {{&s.T_val, stages, "tray#", Qt::SolidLine}},
-                      temperature.lo - 1.0,
-                      temperature.hi + 1.0});
-    return build_time_figure(s, panels);
+std::unique_ptr<QCustomPlot> build_overlay_figure(int number, const OverlayInputs& in) {
+    const TimeFigure* figure = time_figure(number);
+    if (figure == nullptr || in.system == nullptr || in.runs.empty()) return nullptr;
+    for (const OverlayRun& run : in.runs)
+        if (run.series == nullptr) return nullptr;
+    const QString mvc = mvc_label(*in.system);
+    PanelRowLayout* row = nullptr;
+    auto plot = new_figure(row);
+    auto* margins = new QCPMarginGroup(plot.get());
+    for (const TimePanel& panel : figure->panels) {
+        QCPAxisRect* rect = add_panel(plot.get(), row, margins, qtext(panel.title, mvc), fs::kPanelTitlePx);
+        fill_overlay_panel(plot.get(), rect, in, panel, mvc);
+    }
+    place_legends(*plot);
+    return plot;
 }
 
 std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in) {
@@ -298,14 +308,13 @@ std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in) 
     PanelRowLayout* row = nullptr;
     auto plot = new_figure(row);
     auto* margins = new QCPMarginGroup(plot.get());
-    const QString title = in.after_intervention
-                              ? QStringLiteral("McCabe-Thiele Diagram (after Intervention)")
-                              : QStringLiteral("McCabe-Thiele Diagram");
+    const DiagramFigure& described = diagram_figure();
+    const QString title = qtext(in.after_intervention ? described.title_after_intervention : described.title);
     QCPAxisRect* rect = add_panel(plot.get(), row, margins, title, fs::kTitlePx);
     QCPAxis* x_axis = rect->axis(QCPAxis::atBottom);
     QCPAxis* y_axis = rect->axis(QCPAxis::atLeft);
-    x_axis->setLabel(QStringLiteral("x (%1)").arg(mvc));
-    y_axis->setLabel(QStringLiteral("y (%1)").arg(mvc));
+    x_axis->setLabel(qtext(described.x_label, mvc));
+    y_axis->setLabel(qtext(described.y_label, mvc));
 
     QVector<double> eq_x(101);
     QVector<double> eq_y(101);
@@ -317,22 +326,24 @@ std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in) 
     struct Line {
         QVector<double> x;
         QVector<double> y;
-        const char* name;  // what the line is, for reading the figure; not a legend label (there is none)
     };
-    // Drawing order fixes the colour: q-line, diagonal, equilibrium curve,
-    // stripping line, rectifying line. Curves keep the points in the order
-    // given, so a q-line leaning left of x = zF is drawn as it is.
+    // In the description's drawing order, which fixes the colour: q-line,
+    // diagonal, equilibrium curve, stripping line, rectifying line. Curves
+    // keep the points in the order given, so a q-line leaning left of
+    // x = zF is drawn as it is. A line's name is for reading the figure,
+    // not a legend label (there is none).
     const Line lines[] = {
-        {{mt.zF, mt.xint[0]}, {mt.zF, mt.xint[1]}, "q-line"},
-        {{0.0, 0.5, 1.0}, {0.0, 0.5, 1.0}, "diagonal"},
-        {eq_x, eq_y, "equilibrium curve"},
-        {{mt.xB, mt.xint[0]}, {mt.xB, mt.xint[1]}, "stripping operating line"},
-        {{mt.xD, mt.xint[0]}, {mt.xD, mt.xint[1]}, "rectifying operating line"},
+        {{mt.zF, mt.xint[0]}, {mt.zF, mt.xint[1]}},
+        {{0.0, 0.5, 1.0}, {0.0, 0.5, 1.0}},
+        {eq_x, eq_y},
+        {{mt.xB, mt.xint[0]}, {mt.xB, mt.xint[1]}},
+        {{mt.xD, mt.xint[0]}, {mt.xD, mt.xint[1]}},
     };
+    static_assert(std::size(lines) == kDiagramColours.size());
     for (std::size_t i = 0; i < std::size(lines); ++i) {
         auto* curve = new QCPCurve(x_axis, y_axis);
-        curve->setObjectName(QLatin1String(lines[i].name));
-        curve->setPen(QPen(QColor(fs::kDiagramColours[i]), fs::kLineWidth, Qt::SolidLine));
+        curve->setObjectName(qtext(described.lines[i]));
+        curve->setPen(QPen(fs::colour_of(kDiagramColours[i]), fs::kLineWidth, Qt::SolidLine));
         curve->setData(lines[i].x, lines[i].y);
     }
 

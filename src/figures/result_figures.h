@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -43,6 +44,30 @@ inline constexpr double kPanelGapFraction = 0.3;
 std::unique_ptr<QCustomPlot> build_flows_figure(const FigureInputs& in);           // figure 1
 std::unique_ptr<QCustomPlot> build_profiles_figure(const FigureInputs& in);        // figure 2
 std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in);   // figure 3
+
+// Several runs drawn together in figure 1 or 2 (the time figures), for
+// comparing them: every panel of the figure draws the shown stages of every
+// run, each run in its colour family of the description
+// (figures/figure_description.h) and with one legend entry, beside a key of
+// the panel's line styles. A series is named "<run name>: <label><stage>"
+// ("Run 2: L3"). A tray family draws the shown stages that are trays of the
+// run. The time axis runs to the latest end, the value axis follows the
+// description's rule over all the runs (every stage, shown or not), so the
+// scales stay as the stages shown change.
+struct OverlayRun {
+    const ResultSeries* series = nullptr;
+    QString name;           // the legend entry, e.g. "Run 2"
+    int colour_family = -1;  // the run's colour family; -1: its place in the list
+};
+
+struct OverlayInputs {
+    std::vector<OverlayRun> runs;
+    std::vector<int> stages;               // shown, top first (default_overlay_stages)
+    const BinarySystem* system = nullptr;  // the component's name in the labels
+};
+
+// nullptr for another number, no runs, a run without series or no system.
+std::unique_ptr<QCustomPlot> build_overlay_figure(int number, const OverlayInputs& in);
 
 // Figure 1, 2 or 3; nullptr for any other number or when an input the figure
 // needs (the series, or the system) is missing.

@@ -1,32 +1,12 @@
 #include "figures/stage_scale.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 #include "figures/figure_style.h"
 
 namespace corvane::figure_style {
 
 namespace {
-
-// The plasma scale at tenths (dark blue, purple, red, orange, yellow); it
-// is used up to kScaleEnd, so the last stage stays orange and readable on
-// the grey panel. Its lightness rises steadily, so the order of the stages
-// reads also in grey print.
-constexpr std::array<QRgb, 11> kPlasma{0x0D0887, 0x41049D, 0x6A00A8, 0x8F0DA4, 0xB12A90, 0xCC4778,
-                                       0xE16462, 0xF2844B, 0xFCA636, 0xFCCE25, 0xF0F921};
-constexpr double kScaleEnd = 0.85;
-
-QColor plasma(double t) {
-    const double at = std::clamp(t, 0.0, 1.0) * (kPlasma.size() - 1);
-    const std::size_t i = std::min(static_cast<std::size_t>(at), kPlasma.size() - 2);
-    const double f = at - static_cast<double>(i);
-    const QColor a(kPlasma[i]);
-    const QColor b(kPlasma[i + 1]);
-    const auto mix = [f](int u, int v) { return static_cast<int>(std::lround(u + f * (v - u))); };
-    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
-}
 
 constexpr int kCellWidth = 14;
 constexpr int kTitleGap = 6;
@@ -39,10 +19,7 @@ bool numbered(int n, int stages) {
 
 }  // namespace
 
-QColor stage_scale_colour(int n, int stages) {
-    const double t = stages > 1 ? static_cast<double>(n - 1) / (stages - 1) : 0.0;
-    return plasma(kScaleEnd * t);
-}
+QColor stage_scale_colour(int n, int stages) { return colour_of(corvane::stage_scale_colour(n, stages)); }
 
 StageColourBar::StageColourBar(QCustomPlot* plot, int stages, QCPAxisRect* align_with)
     : QCPLayoutElement(plot), stages_(stages), align_with_(align_with),
@@ -108,8 +85,9 @@ void StageColourBar::draw(QCPPainter* painter) {
                       Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Stage"));
 }
 
-LineStyleKeyItem::LineStyleKeyItem(QCPLegend* legend, const QString& name, Qt::PenStyle style)
-    : QCPAbstractLegendItem(legend), name_(name), style_(style) {}
+LineStyleKeyItem::LineStyleKeyItem(QCPLegend* legend, const QString& name, Qt::PenStyle style, QColor colour)
+    : QCPAbstractLegendItem(legend), name_(name), style_(style),
+      colour_(colour.isValid() ? colour : QColor(kAxisLabelColour)) {}
 
 QSize LineStyleKeyItem::minimumOuterSizeHint() const {
     const QFontMetrics metrics(font());
@@ -123,7 +101,7 @@ void LineStyleKeyItem::draw(QCPPainter* painter) {
     const QRect r = rect();
     const QSize icon = mParentLegend->iconSize();
     const double y = r.top() + r.height() / 2.0;
-    QPen pen(QColor(kAxisLabelColour), kLineWidth, style_);
+    QPen pen(colour_, kLineWidth, style_);
     if (style_ != Qt::SolidLine) pen.setCapStyle(Qt::FlatCap);
     painter->setPen(pen);
     painter->drawLine(QPointF(r.left(), y), QPointF(r.left() + icon.width(), y));

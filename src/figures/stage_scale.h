@@ -1,6 +1,6 @@
 #pragma once
 // The stages of a tall column in the time figures. From kStageScaleFrom
-// stages on, one legend entry per stage would cover the data, and a list of
+// stages on (figures/figure_description.h), one legend entry per stage would cover the data, and a list of
 // colours repeats; instead every stage and tray n takes its colour from one
 // sequential scale running from stage 1 (top, dark blue) to the reboiler
 // (orange), a colour bar at the figure's right edge shows that scale with
@@ -16,11 +16,8 @@
 
 namespace corvane::figure_style {
 
-// The smallest stage count drawn with the scale; fewer keep the legends.
-inline constexpr int kStageScaleFrom = 11;
-
 // The colour of stage or tray n (1-based) of a column of `stages` stages on
-// the scale.
+// the scale (the description's, figures/figure_description.h).
 QColor stage_scale_colour(int n, int stages);
 
 // The colour bar: a cell per stage, stage 1 at the top, beside the data
@@ -53,13 +50,14 @@ private:
 };
 
 // A key entry of one family of series: a short line in the family's style
-// and its letter.
+// and its letter; or of one run drawn among others, in the run's colour.
 class LineStyleKeyItem : public QCPAbstractLegendItem {
 public:
-    LineStyleKeyItem(QCPLegend* legend, const QString& name, Qt::PenStyle style);
+    LineStyleKeyItem(QCPLegend* legend, const QString& name, Qt::PenStyle style, QColor colour = {});
 
     QString name() const { return name_; }
     Qt::PenStyle style() const { return style_; }
+    QColor colour() const { return colour_; }
     QSize minimumOuterSizeHint() const override;
 
 protected:
@@ -68,6 +66,7 @@ protected:
 private:
     QString name_;
     Qt::PenStyle style_;
+    QColor colour_;
 };
 
 }  // namespace corvane::figure_style

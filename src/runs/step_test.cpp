@@ -202,6 +202,25 @@ std::string add_step(RunSettings& s, std::optional<InterventionSettings>& interv
     return {};
 }
 
+std::optional<StepPlan> step_of_run(const RunSettings& s, const std::optional<InterventionSettings>& intervention) {
+    if (intervention) {
+        for (const StepInputName& n : kStepInputs) {
+            if (!n.operating || intervention->after.*n.operating == s.*n.operating) continue;
+            return StepPlan{n.input, intervention->after.*n.operating - s.*n.operating, intervention->t_I};
+        }
+        return std::nullopt;
+    }
+    if (s.model != ColumnModel::DrumSump) return std::nullopt;
+    for (const RunEvent& e : s.closed_loop.events) {
+        if (!e.value) continue;
+        for (const StepInputName& n : kStepInputs) {
+            if (event_target(n.input) != e.target) continue;
+            return StepPlan{n.input, *e.value - value_before_step(s, n.input, e.t), e.t};
+        }
+    }
+    return std::nullopt;
+}
+
 std::variant<TemperatureLoopTuning, std::string> temperature_loop_tuning(const RunSettings& s, const StepPlan& step,
                                                                          const ResponseOutput& output,
                                                                          const FopdtModel& model,

@@ -40,6 +40,7 @@ PageController::PageController(SimulationPageView& view, const AppDisplay& displ
     panel_ = std::make_unique<InterventionPanel>(*this, model_, *driver_, display_.scaling);
     hooks_ = panel_.get();
     connect_view();
+    connect(driver_.get(), &PageRunDriver::temperature_loop_tuned, this, &PageController::use_temperature_loop);
     set_plain_start_action();
     // Where the results go, when not beside the program: said once, until
     // the first run writes the line.
@@ -216,6 +217,18 @@ void PageController::show_column_settings(const RunSettings& s) {
     view_.show_column_model(s.model);
     Change_Column_Model(s.model);
     if (s.model == ColumnModel::DrumSump) view_.control_panel()->type_settings(s.closed_loop);
+}
+
+void PageController::use_temperature_loop(const TemperatureLoopTuning& tuning) {
+    view_.show_column_model(ColumnModel::DrumSump);
+    Change_Column_Model(ColumnModel::DrumSump);
+    ClosedLoopSettings c = view_.control_panel()->read_settings();
+    c.temperature.on = true;
+    c.temperature.handle = tuning.handle;
+    c.temperature.stage = tuning.stage;
+    c.temperature.gain = tuning.gain;
+    c.temperature.reset_time = tuning.reset_time;
+    view_.control_panel()->type_settings(c);
 }
 
 void PageController::set_integration_tolerance(IntegrationTolerance t) {

@@ -16,6 +16,7 @@
 
 #include "runs/run_session.h"
 #include "runs/run_settings.h"
+#include "runs/step_test.h"
 #include "ui/display.h"
 #include "ui/intervention_panel_hooks.h"
 #include "ui/page_model.h"
@@ -142,6 +143,11 @@ public:
     OperationMode mode() const { return mode_; }
     PageRunDriver& run_driver() const { return *driver_; }
     InterventionPanel& intervention_panel() const { return *panel_; }
+
+    // The closed-loop column chosen with its temperature loop on, on the
+    // tuning's handle and stage, with the tuning's gain and reset time; the
+    // control panel's other settings stay.
+    void use_temperature_loop(const TemperatureLoopTuning& tuning);
 
 signals:
     // The tolerance in force changed (chosen, or restored from the last run).

@@ -65,8 +65,70 @@ PageRunDriver::PageRunDriver(PageView& page, RunSession& session)
 
 PageRunDriver::~PageRunDriver() {
     shutdown();
-    for (auto& w : windows_) delete w.data();
-    delete control_window_.data();
+    delete comparison_.data();
+    delete step_test_.data();
+}
+
+std::array<QPointer<NewWindow>, 3> PageRunDriver::windows() const {
+    return {figure_windows_.window(0), figure_windows_.window(1), figure_windows_.window(2)};
+}
+
+QPointer<NewWindow> PageRunDriver::control_window() const { return figure_windows_.window(3); }
+
+RunComparison* PageRunDriver::open_comparison() {
+    if (!comparison_) {
+        comparison_ = new RunComparison;
+        comparison_->setAttribute(Qt::WA_DeleteOnClose);
+        for (const auto& run : runs_) comparison_->add_run(run, false);
+        connect(comparison_, &RunComparison::selection_changed, this, &PageRunDriver::draw_ticked_runs);
+    }
+    comparison_->show();
+    comparison_->raise();
+    return comparison_;
+}
+
+StepTestWindow* PageRunDriver::open_step_test() {
+    if (!step_test_) {
+        step_test_ = new StepTestWindow;
+        step_test_->setAttribute(Qt::WA_DeleteOnClose);
+        for (const auto& run : runs_) step_test_->add_run(run);
+        connect(step_test_, &StepTestWindow::use_settings, this, &PageRunDriver::temperature_loop_tuned);
+    }
+    step_test_->show();
+    step_test_->raise();
+    return step_test_;
+}
+
+namespace {
+
+QString figure_title(int n) { return QStringLiteral("Distillation Plots # %1").arg(n + 1); }
+
+}  // namespace
+
+void PageRunDriver::show_run_figures(const RunReport& report, RunFigures figures) {
+    for (int n = 0; n < 3; ++n) {
+        FigureExplorer* explorer = figure_windows_.show(n, figure_title(n), std::move(figures[n]));
+        if (explorer && n == 2) explorer->offer_trays(mccabe_thiele_trays(&report.series, report.mt, *report.system));
+    }
+}
+
+void PageRunDriver::draw_ticked_runs() {
+    if (!comparison_) return;
+    const std::vector<std::shared_ptr<const RunReport>> ticked = comparison_->ticked_runs();
+    if (ticked.empty()) return;
+    const RunReport& last = *ticked.back();
+    if (ticked.size() == 1) {
+        show_run_figures(last, build_run_figures(last));
+        return;
+    }
+    OverlayInputs in;
+    in.system = ticked.front()->system;
+    in.stages = comparison_->shown_stages();
+    for (const auto& run : ticked) in.runs.push_back({&run->series, QStringLiteral("Run %1").arg(run->run_number)});
+    for (int n = 0; n < 2; ++n) figure_windows_.show(n, figure_title(n), build_overlay_figure(n + 1, in));
+    RunFigures alone = build_run_figures(last);
+    FigureExplorer* explorer = figure_windows_.show(2, figure_title(2), std::move(alone[2]));
+    if (explorer) explorer->offer_trays(mccabe_thiele_trays(&last.series, last.mt, *last.system));
 }
 
 std::string PageRunDriver::folder_for(const std::string& sim_name) const {
@@ -199,9 +261,9 @@ void PageRunDriver::finish(const std::shared_ptr<ComputedRun>& computed) {
     emit finished();
 }
 
-// The previous run's texts and windows give way to this run's: one window
-// per figure (the window owns its figure) and the run's texts on the column
-// picture; then the files are saved from the figures shown.
+// The previous run's texts and figures give way to this run's: its figures
+// in the figure windows (each window owns its figure) and its texts on the
+// column picture; then the files are saved from the figures shown.
 SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vector<RunTable>& tables,
                                          const std::string& folder) {
     RunFigures figures = build_run_figures(report);
@@ -210,31 +272,19 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
     if (save_choices_->folder.isEmpty()) save_choices_->folder = QFile::decodeName(QByteArray::fromStdString(folder));
     const std::array<QCustomPlot*, 3> plots = figure_pointers(figures);
 
-    for (auto& w : windows_) {
-        if (w) w->close();
-    }
-    for (int n = 0; n < 3; ++n) {
-        auto* window = new NewWindow(QStringLiteral("Distillation Plots # %1").arg(n + 1), QStringLiteral("1200x600"));
-        if (figures[n]) window->set_content(figures[n].release());
-        if (plots[n]) {
-            FigureExplorer* explorer = FigureExplorer::attach(plots[n], {}, save_choices_);
-            if (n == 2) explorer->offer_trays(mccabe_thiele_trays(&report.series, report.mt, *report.system));
-        }
-        window->show();
-        windows_[n] = window;
-    }
+    show_run_figures(report, std::move(figures));
     // A run of the column with drum, sump and controllers has its Control figure too.
-    if (control_window_) control_window_->close();
+    // It is saved with the others, as figure 4.
     QCustomPlot* control_plot = nullptr;
     if (std::unique_ptr<QCustomPlot> control = build_control_figure(report)) {
-        auto* window = new NewWindow(QStringLiteral("Distillation Plots # 4: %1")
-                                         .arg(QLatin1String(kControlFigureTitle.data(), static_cast<qsizetype>(kControlFigureTitle.size()))),
-                                     QStringLiteral("1200x600"));
-        control_plot = control.release();
-        window->set_content(control_plot);
-        FigureExplorer::attach(control_plot, {}, save_choices_);
-        window->show();
-        control_window_ = window;
+        figure_windows_.show(3,
+                             QStringLiteral("Distillation Plots # 4: %1")
+                                 .arg(QLatin1String(kControlFigureTitle.data(),
+                                                    static_cast<qsizetype>(kControlFigureTitle.size()))),
+                             std::move(control));
+        control_plot = figure_windows_.figure(3);
+    } else {
+        figure_windows_.close(3);
     }
 
     // The run's texts on the column picture, in place of the previous run's.
@@ -243,6 +293,15 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
 
     const SaveOutcome saved = save_run_files(report, tables, folder, plots, control_plot);
     if (!saved.detail.empty()) std::cerr << saved.detail << std::endl;
+
+    // Saved from its own figures, the run joins the session's list; while
+    // "Compare runs" is open the runs ticked there stay ticked beside it.
+    runs_.push_back(std::make_shared<const RunReport>(report));
+    if (comparison_) {
+        comparison_->add_run(runs_.back(), true);
+        if (comparison_->ticked_runs().size() > 1) draw_ticked_runs();
+    }
+    if (step_test_) step_test_->add_run(runs_.back());
     return saved;
 }
 

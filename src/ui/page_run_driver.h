@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +28,11 @@
 #include "runs/run_report.h"
 #include "runs/run_session.h"
 #include "session/run_pipeline.h"
+#include "figures/result_figures.h"
 #include "ui/figure_explorer.h"
+#include "ui/figure_windows.h"
+#include "ui/run_comparison.h"
+#include "ui/step_test_window.h"
 
 class QTimer;
 
@@ -82,15 +87,27 @@ public:
     // The results folder the page's runs write into, for a simulation name.
     std::string folder_for(const std::string& sim_name) const;
 
-    // The figure windows of the last completed run; null once closed.
-    const std::array<QPointer<NewWindow>, 3>& windows() const { return windows_; }
+    // The figure windows 1..3, kept open across runs; null once closed.
+    std::array<QPointer<NewWindow>, 3> windows() const;
     // The Control figure's window of the last run of the column with drum,
     // sump and controllers; null for a built-in column's run or once closed.
-    const QPointer<NewWindow>& control_window() const { return control_window_; }
+    QPointer<NewWindow> control_window() const;
+    FigureWindows& figure_windows() { return figure_windows_; }
+
+    // "Compare runs": the session's runs, to draw several together in the
+    // figure windows. Opened (and raised) on demand; it stays open across runs.
+    RunComparison* open_comparison();
+    RunComparison* comparison() const { return comparison_; }
+    // "Step test": the step of a run of the session fitted; opened on demand.
+    StepTestWindow* open_step_test();
+    // The session's completed runs, in order.
+    const std::vector<std::shared_ptr<const RunReport>>& runs() const { return runs_; }
 
 signals:
     // A computation that was started has ended (completed or refused).
     void finished();
+    // "Use these settings" of the step test: for the closed-loop column's temperature loop.
+    void temperature_loop_tuned(const TemperatureLoopTuning& tuning);
 
 private:
     // The name the run saves under: "1" for an empty entry (written back to
@@ -103,6 +120,11 @@ private:
     void show_outcome(const RunReport& report, const SaveOutcome& saved);
 
     void finish(const std::shared_ptr<ComputedRun>& computed);
+    // The figure windows show the runs ticked in "Compare runs": one run
+    // alone as it was drawn, several together in figures 1 and 2 (figure 3
+    // shows the last of them).
+    void draw_ticked_runs();
+    void show_run_figures(const RunReport& report, RunFigures figures);
     void show_running(bool running);
     void update_progress();
 
@@ -118,10 +140,12 @@ private:
     bool closing_ = false;
     QTimer* progress_timer_ = nullptr;
     ConsoleSink console_ = stdout_console();
-    std::array<QPointer<NewWindow>, 3> windows_;
-    QPointer<NewWindow> control_window_;
     // Where the figure windows' "Save figure as..." saved last this session.
     std::shared_ptr<SaveChoices> save_choices_ = std::make_shared<SaveChoices>();
+    FigureWindows figure_windows_{save_choices_};
+    std::vector<std::shared_ptr<const RunReport>> runs_;
+    QPointer<RunComparison> comparison_;
+    QPointer<StepTestWindow> step_test_;
 };
 
 }  // namespace corvane::ui

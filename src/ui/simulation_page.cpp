@@ -36,9 +36,14 @@ SimulationPage::~SimulationPage() = default;
 
 QWidget* make_simulation_page(QWidget* container, ApplicationWindow* window) {
     auto* page = new SimulationPage(container, window);
-    if (window)
+    if (window) {
         window->add_menu_action(QStringLiteral("Simulator"), QStringLiteral("Open results folder"),
                                 [page] { page->controller().open_results_folder(); });
+        window->add_menu_action(QStringLiteral("Simulator"), QStringLiteral("Compare runs\u2026"),
+                                [page] { page->controller().run_driver().open_comparison(); });
+        window->add_menu_action(QStringLiteral("Simulator"), QStringLiteral("Step test\u2026"),
+                                [page] { page->controller().run_driver().open_step_test(); });
+    }
     return page;
 }
 

@@ -492,8 +492,12 @@ TEST(PageRuns, RunsFromTheButtonThenTransientAndRestore) {
     EXPECT_TRUE(page.view().Info_Label()->text().startsWith("Run #2  Simulation Time: 60s"))
         << page.view().Info_Label()->text().toStdString();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const auto& w : first_windows) EXPECT_TRUE(w.isNull());
-    for (const auto& w : page.controller().run_driver().windows()) ASSERT_FALSE(w.isNull());
+    // The figure windows stay open with the new run's figures; the one the
+    // user closed opens again.
+    const auto second_windows = page.controller().run_driver().windows();
+    for (const auto& w : second_windows) ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(first_windows[1].isNull());
+    for (int n : {0, 2}) EXPECT_EQ(first_windows[n].data(), second_windows[n].data()) << n;
     texts = canvas_texts(page.view().canvas());
     EXPECT_EQ(texts.size(), 15u);  // the first run's texts are gone
     EXPECT_TRUE(fs::is_regular_file(folder / "Varn_Distillation_Data_Run2_Transient_F1.PNG"));

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "figures/figure_description.h"
 #include "properties/component_data.h"
 #include "properties/mixture.h"
 #include "runs/ideal_stages.h"
@@ -34,6 +35,10 @@
 #include "runs/run_tables.h"
 #include "runs/series_csv.h"
 #include "runs/series_fields.h"
+#include "runs/closed_loop_scores.h"
+#include "runs/closed_loop_settings.h"
+#include "runs/simc_tuning.h"
+#include "runs/step_test.h"
 #include "session/run_pipeline.h"
 #include "texts/diagram_texts.h"
 #include "texts/help_texts.h"
@@ -463,6 +468,123 @@ val help_texts() {
     return o;
 }
 
+// ---------------------------------------------------------------- figures
+
+val string_array(const auto& texts) {
+    val a = val::array();
+    for (std::string_view t : texts) a.call<void>("push", std::string(t));
+    return a;
+}
+
+val range_end_js(const RangeEnd& end) {
+    val o = val::object();
+    o.set("kind", std::string(range_end_kind_name(end.kind)));
+    if (end.kind != RangeEnd::Kind::fixed) o.set("field", std::string(end.field));
+    o.set("value", end.value);
+    return o;
+}
+
+val time_panel_value(const TimePanel& panel) {
+    val families = val::array();
+    for (const SeriesFamily& f : panel.families) {
+        val o = val::object();
+        o.set("field", std::string(f.field));
+        o.set("label", std::string(f.label));
+        o.set("style", std::string(line_style_name(f.style)));
+        families.call<void>("push", o);
+    }
+    val o = val::object();
+    o.set("title", std::string(panel.title));
+    o.set("yLabel", std::string(panel.y_label));
+    o.set("families", families);
+    o.set("yLo", range_end_js(panel.y_lo));
+    o.set("yHi", range_end_js(panel.y_hi));
+    return o;
+}
+
+// What the result figures show, as the window's figures draw it
+// (figures/figure_description.h).
+val figure_description() {
+    val figures = val::array();
+    for (const TimeFigure& f : time_figures()) {
+        val panels = val::array();
+        for (const TimePanel& p : f.panels) panels.call<void>("push", time_panel_value(p));
+        val o = val::object();
+        o.set("number", f.number);
+        o.set("name", std::string(f.name));
+        o.set("panels", panels);
+        figures.call<void>("push", o);
+    }
+    const DiagramFigure& d = diagram_figure();
+    val lines = val::array();
+    for (std::size_t i = 0; i < d.lines.size(); ++i) {
+        val o = val::object();
+        o.set("name", std::string(d.lines[i]));
+        o.set("colour", std::string(kDiagramColours[i]));
+        lines.call<void>("push", o);
+    }
+    val diagram = val::object();
+    diagram.set("title", std::string(d.title));
+    diagram.set("titleAfterIntervention", std::string(d.title_after_intervention));
+    diagram.set("xLabel", std::string(d.x_label));
+    diagram.set("yLabel", std::string(d.y_label));
+    diagram.set("lines", lines);
+
+    val scale = val::object();
+    scale.set("from", kStageScaleFrom);
+    scale.set("stops", string_array(kStageScaleStops));
+    scale.set("end", kStageScaleEnd);
+    val colours = val::object();
+    colours.set("series", string_array(kSeriesColours));
+    colours.set("cycle", string_array(kColourCycle));
+    colours.set("stageScale", scale);
+
+    val families = val::array();
+    for (const ColourFamily& f : kRunColourFamilies) {
+        val o = val::object();
+        o.set("name", std::string(f.name));
+        o.set("dark", std::string(f.dark));
+        o.set("light", std::string(f.light));
+        families.call<void>("push", o);
+    }
+    val overlay = val::object();
+    overlay.set("families", families);
+    overlay.set("allStagesUpTo", kOverlayStagesShown);
+
+    val o = val::object();
+    o.set("componentMark", std::string(kComponentMark));
+    o.set("timeAxisLabel", std::string(kTimeAxisLabel));
+    o.set("timeFigures", figures);
+    o.set("diagram", diagram);
+    o.set("colours", colours);
+    o.set("overlay", overlay);
+    return o;
+}
+
+// The colours of stages 1..stages of a run drawn alone.
+val stage_colours(int stages) {
+    val a = val::array();
+    for (int n = 1; n <= stages; ++n) a.call<void>("push", hex_colour(run_stage_colour(n, stages)));
+    return a;
+}
+
+// The colours of the run drawn k-th among others: its legend entry's, and
+// its shown stages' from the top.
+val run_colours(int k, int shown) {
+    val stages = val::array();
+    for (int i = 0; i < shown; ++i) stages.call<void>("push", hex_colour(run_family_colour(k, i, shown)));
+    val o = val::object();
+    o.set("legend", hex_colour(run_legend_colour(k)));
+    o.set("stages", stages);
+    return o;
+}
+
+val default_overlay_stages_of(int stages) {
+    val a = val::array();
+    for (int n : default_overlay_stages(stages)) a.call<void>("push", n);
+    return a;
+}
+
 // The stop keys a page tells apart: a run that reached its time, and one
 // the user stopped.
 val stop_keys() {
@@ -688,6 +810,160 @@ val report_value(const RunReport& r, const std::string& summary, const std::stri
     return o;
 }
 
+// ---------------------------------------------------------------- step test and scores
+
+// A step test as the page asks for it: the input stepped, by how much and
+// when, the output whose response is fitted, and the closed-loop time
+// constant of the PI settings (the rule's default when none is given).
+struct PageStepTest {
+    StepPlan step;
+    ResponseOutput output;
+    std::optional<double> tauc;
+};
+
+std::optional<double> closed_loop_time_constant_of(const val& js, const char* key) {
+    if (!has(js, key)) return std::nullopt;
+    const double tauc = number_or(js, key, NAN);
+    if (!(tauc >= 0.0) || !std::isfinite(tauc))
+        throw_js_error("\"" + std::string(key) + "\" must be a time of 0 s or more");
+    return tauc;
+}
+
+std::optional<PageStepTest> step_test_of(const val& js) {
+    if (js.isUndefined() || js.isNull()) return std::nullopt;
+    PageStepTest t;
+    const std::string input = text_or(js, "input", "");
+    const auto parsed = parse_step_input(input);
+    if (!parsed) throw_js_error("the step test's input \"" + input + "\" is not one of " + step_input_choices());
+    t.step.input = *parsed;
+    t.step.size = number_or(js, "size", NAN);
+    t.step.time = number_or(js, "at", NAN);
+    if (!std::isfinite(t.step.size) || !std::isfinite(t.step.time))
+        throw_js_error("the step test's \"size\" and \"at\" must be numbers");
+    auto output = parse_response_output(text_or(js, "output", ""));
+    if (const auto* why = std::get_if<std::string>(&output)) throw_js_error(*why);
+    t.output = std::get<ResponseOutput>(std::move(output));
+    t.tauc = closed_loop_time_constant_of(js, "closedLoopTimeConstant");
+    return t;
+}
+
+val simc_value(const SimcSettings& s) {
+    val o = val::object();
+    o.set("closedLoopTimeConstant", s.closed_loop_time_constant);
+    o.set("gain", s.gain);
+    o.set("resetTime", s.reset_time);
+    return o;
+}
+
+val temperature_loop_value(const RunReport& r, const PageStepTest& t, const StepTestResult& s) {
+    const auto tuned = temperature_loop_tuning(r.settings, s.step, t.output, s.fit.model, t.tauc);
+    val o = val::object();
+    if (const auto* why = std::get_if<std::string>(&tuned)) {
+        o.set("fault", *why);
+        return o;
+    }
+    const TemperatureLoopTuning& loop = std::get<TemperatureLoopTuning>(tuned);
+    o.set("handle", std::string(handle_key(loop.handle)));
+    o.set("stage", loop.stage);
+    o.set("gain", loop.gain);
+    o.set("resetTime", loop.reset_time);
+    return o;
+}
+
+// The step test of a run just made: the response, the fitted model drawn
+// at every kept time from the first point fitted (NaN before), its residual
+// and the PI settings; or why there is none ("fault").
+val step_test_value(const RunReport& r, const PageStepTest& t) {
+    val o = val::object();
+    o.set("input", std::string(step_input_key(t.step.input)));
+    o.set("output", t.output.text);
+    const auto analysed = analyse_step_test(r, t.step, t.output, t.tauc);
+    if (const auto* why = std::get_if<std::string>(&analysed)) {
+        o.set("fault", *why);
+        return o;
+    }
+    const StepTestResult& s = std::get<StepTestResult>(analysed);
+    const FopdtFit& f = s.fit;
+    o.set("at", s.step.time);
+    o.set("size", s.step.size);
+    o.set("before", s.before);
+    val model = val::object();
+    model.set("gain", f.model.gain);
+    model.set("timeConstant", f.model.time_constant);
+    model.set("deadTime", f.model.dead_time);
+    o.set("model", model);
+    o.set("y0", f.y0);
+    o.set("residualRms", f.residual_rms);
+    o.set("residualRelative", f.residual_relative);
+    o.set("points", static_cast<double>(f.points));
+    o.set("firstTime", f.first_time);
+    std::vector<double> fitted(s.response.t.size(), NAN);
+    for (std::size_t i = 0; i < fitted.size(); ++i)
+        if (s.response.t[i] >= f.first_time)
+            fitted[i] = fopdt_value(f.model, f.y0, s.step.time, s.step.size, s.response.t[i]);
+    o.set("response", float64_array(s.response.y));
+    o.set("fitted", float64_array(fitted));
+    o.set("simc", simc_value(s.simc));
+    o.set("temperatureLoop", temperature_loop_value(r, t, s));
+    return o;
+}
+
+val optional_number(const std::optional<double>& v) { return v ? val(*v) : val::null(); }
+
+// The scores of a closed-loop run's loops after its first event (none for
+// a run of the built-in column).
+val loop_scores_value(const RunReport& r) {
+    val list = val::array();
+    for (const LoopScores& l : closed_loop_scores(r)) {
+        val o = val::object();
+        o.set("loop", std::string(loop_key(l.loop)));
+        o.set("kind", std::string(l.kind == ResponseKind::set_point ? "set point" : "disturbance"));
+        o.set("eventTime", l.event_time);
+        o.set("iae", l.scores.iae);
+        o.set("ise", l.scores.ise);
+        o.set("peakDeviation", l.scores.peak_deviation);
+        o.set("peakTime", l.scores.peak_time);
+        o.set("overshootPercent", optional_number(l.scores.overshoot_percent));
+        o.set("riseTime", optional_number(l.scores.rise_time));
+        o.set("settlingTime", optional_number(l.scores.settling_time));
+        list.call<void>("push", o);
+    }
+    return list;
+}
+
+// The PI settings by the SIMC rule for a model the page holds (a fitted
+// one) and a closed-loop time constant (the rule's default when none).
+val simc_settings(const val& js_model, const val& js_tauc) {
+    FopdtModel m;
+    m.gain = number_or(js_model, "gain", NAN);
+    m.time_constant = number_or(js_model, "timeConstant", NAN);
+    m.dead_time = number_or(js_model, "deadTime", NAN);
+    if (!std::isfinite(m.gain) || m.gain == 0.0) throw_js_error("the model's gain must be a number other than 0");
+    if (!(m.time_constant > 0.0) || !std::isfinite(m.time_constant))
+        throw_js_error("the model's time constant must be above 0 s");
+    if (!(m.dead_time >= 0.0) || !std::isfinite(m.dead_time)) throw_js_error("the model's dead time must be 0 s or more");
+    val holder = val::object();
+    if (!js_tauc.isUndefined() && !js_tauc.isNull()) holder.set("closedLoopTimeConstant", js_tauc);
+    const auto tauc = closed_loop_time_constant_of(holder, "closedLoopTimeConstant");
+    if (tauc && *tauc + m.dead_time <= 0.0)
+        throw_js_error("a closed-loop time constant of 0 s needs a dead time above 0 s");
+    return simc_value(simc_pi(m, tauc));
+}
+
+// The inputs a step test of a run of these settings steps (the built-in
+// column's without settings), by their keys: those the core can add a step of.
+val step_inputs(const val& js_settings) {
+    const RunSettings settings = settings_of(js_settings).settings;
+    val list = val::array();
+    for (int i = 0; i <= static_cast<int>(StepInput::bottoms_flow); ++i) {
+        RunSettings s = settings;
+        std::optional<InterventionSettings> intervention;
+        const StepPlan probe{static_cast<StepInput>(i), 1.0, 60.0};
+        if (add_step(s, intervention, probe).empty()) list.call<void>("push", std::string(step_input_key(probe.input)));
+    }
+    return list;
+}
+
 // ---------------------------------------------------------------- the run
 
 // Calls the page's progress callback about once per simulated second; its
@@ -721,6 +997,13 @@ val run(const val& request) {
     if (!page.outside.empty()) return refused_value(page.outside, "a value outside its bounds");
     const PageIntervention iv = intervention_of(request["intervention"], page.settings);
     RunRequest req{page.settings, iv.intervention};
+    const std::optional<PageStepTest> step_test = step_test_of(request["stepTest"]);
+    if (step_test) {
+        if (const std::string fault = add_step(req.settings, req.intervention, step_test->step); !fault.empty())
+            return refused_value(fault, "the step test's input");
+        if (const std::string fault = response_output_fault(step_test->output, req.settings); !fault.empty())
+            return refused_value(fault, "the step test's output");
+    }
     const double end_time = number_or(request, "endTime", INFINITY);
     if (std::isnan(end_time)) throw_js_error("\"endTime\" must be a time in seconds, not NaN");
     const val callback = request["progress"];
@@ -759,6 +1042,8 @@ val run(const val& request) {
     st.last_series = done.report.series;
     val report = report_value(done.report, done.saved.info, tables_text);
     report.set("workbook", workbook_value(done.report, done.tables));
+    if (step_test) report.set("stepTest", step_test_value(done.report, *step_test));
+    report.set("loopScores", loop_scores_value(done.report));
     return report;
 }
 
@@ -883,6 +1168,8 @@ val check_settings_raw(const val& settings, const val& intervention) {
     return guarded([&] { return check_settings(settings, intervention); });
 }
 val run_raw(const val& request) { return guarded([&] { return run(request); }); }
+val simc_settings_raw(const val& model, const val& tauc) { return guarded([&] { return simc_settings(model, tauc); }); }
+val step_inputs_raw(const val& settings) { return guarded([&] { return step_inputs(settings); }); }
 val series_csv_raw(const val& js) { return guarded([&] { return val(series_csv_of(js)); }); }
 val restore_session_raw(const val& js) {
     return guarded([&] {
@@ -913,10 +1200,16 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("pageLines", &page_lines);
     emscripten::function("helpTexts", &help_texts);
     emscripten::function("stopKeys", &stop_keys);
+    emscripten::function("figureDescription", &figure_description);
+    emscripten::function("stageColours", &stage_colours);
+    emscripten::function("runColours", &run_colours);
+    emscripten::function("defaultOverlayStages", &default_overlay_stages_of);
     emscripten::function("runEndTime", &run_end_seconds);
     emscripten::function("runFileStemRaw", &run_file_stem_raw);
     emscripten::function("checkSettingsRaw", &check_settings_raw);
     emscripten::function("runRaw", &run_raw);
+    emscripten::function("simcSettingsRaw", &simc_settings_raw);
+    emscripten::function("stepInputsRaw", &step_inputs_raw);
     emscripten::function("lastSeriesCsv", &last_series_csv);
     emscripten::function("seriesCsvRaw", &series_csv_raw);
     emscripten::function("sessionState", &session_state);

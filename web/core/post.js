@@ -20,6 +20,12 @@ for (const name of ['systems', 'inputTable', 'startFixes', 'checkInput', 'correc
 Module['controlTable'] = function (stages, choices) {
   return corvaneResult(Module['controlTableRaw'](stages, choices || {}));
 };
+Module['simcSettings'] = function (model, tauc) {
+  return corvaneResult(Module['simcSettingsRaw'](model || {}, tauc === undefined ? null : tauc));
+};
+Module['stepInputs'] = function (settings) {
+  return corvaneResult(Module['stepInputsRaw'](settings === undefined ? null : settings));
+};
 Module['checkSettings'] = function (settings, intervention) {
   return corvaneResult(Module['checkSettingsRaw'](settings || {}, intervention));
 };

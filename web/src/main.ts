@@ -3,7 +3,7 @@
 // the result figures, the column picture with its replay, and the session's
 // runs kept in IndexedDB.
 import './style.css';
-import createCorvaneCore, { type CorvaneCore, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
+import createCorvaneCore, { type CorvaneCore, type StepTestRequest, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
 import { ColumnPicture } from './page/column_picture';
 import { Choice, NameInput, NumberInput } from './page/inputs';
 import { FigureTabs } from './page/figure_tabs';
@@ -18,7 +18,11 @@ import { RunWorker } from './page/run_worker_client';
 import { SharedSession, type SessionNews } from './page/shared_session';
 import { replayTexts, summaryOf, type StoredRun } from './page/stored_run';
 import { download } from './page/svg_plot';
-import { FIGURES, TimeFigure } from './page/time_figures';
+import { TimeFigure } from './page/time_figures';
+import { moduleFigures } from './page/figure_description';
+import { RunComparison, runLabel } from './page/run_comparison';
+import { StepTestPanel } from './page/step_test_panel';
+import { StepTestFigure } from './page/step_test_figure';
 import { showHelpTitles } from './page/help_titles';
 import { ControlPanel } from './page/control_panel';
 import { ControlFigure } from './page/control_figure';
@@ -37,6 +41,9 @@ const FRAMES: { title: string; keys: InputKey[] }[] = [
   { title: 'Column Settings', keys: ['reboiler-power', 'reflux', 'reboiler-eff', 'stages'] },
   { title: 'Simulation Settings', keys: ['time'] },
 ];
+
+// The figure tab of the closed-loop column's Control figure, the last one.
+const CONTROL_TAB = 4;
 
 const el = <K extends keyof HTMLElementTagNameMap>(tag: K, cls?: string, text?: string): HTMLElementTagNameMap[K] => {
   const e = document.createElement(tag);
@@ -88,10 +95,13 @@ class Page {
   private readonly info: HTMLElement;
   private readonly warning: HTMLElement;
   private readonly picture = new ColumnPicture();
-  private readonly figures = FIGURES.map((d) => new TimeFigure(d));
+  private readonly figures: TimeFigure[];
   private readonly mccabe = new McCabeThieleFigure();
   private readonly control: ControlPanel;
   private readonly controlFigure = new ControlFigure();
+  private readonly comparison = new RunComparison();
+  private readonly stepTest: StepTestPanel;
+  private readonly stepFigure: StepTestFigure;
   private readonly runsList: HTMLElement;
   private readonly storage: HTMLElement;
   private readonly tabs: FigureTabs;
@@ -205,6 +215,9 @@ class Page {
     this.linkField.setAttribute('aria-label', 'Link to these settings');
     share.append(button('Copy link', () => void this.copyLink()), runOnOpen, this.linkStatus, this.linkField);
     settings.append(this.updates.element, runBar, this.info, this.warning, share);
+    // The step test, a run of its own with its own button, after the run's lines.
+    this.stepTest = new StepTestPanel(core, this.table, (request) => void this.run(request));
+    settings.append(this.stepTest.element);
 
     // The column picture and the runs.
     const middle = el('section', 'middle');
@@ -215,18 +228,21 @@ class Page {
     clear.append(this.workbook.element, this.storage, button('Clear runs', () => void this.clearRuns(), 'clear'));
     runsHead.append(el('h2', '', 'Runs of this session'), clear);
     this.runsList = el('ol', 'runs');
-    middle.append(this.picture.element, runsHead, this.runsList);
+    middle.append(this.picture.element, runsHead, this.runsList, this.comparison.element);
 
     // The figures, one tab each.
     const results = el('section', 'results');
     results.setAttribute('aria-label', 'Figures');
-    const pages = [...this.figures.map((f) => f.element), this.mccabe.element, this.controlFigure.element];
-    const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele', 'Control'];
+    const figures = moduleFigures(core);
+    this.figures = figures.figures.map((d) => new TimeFigure(d, figures));
+    this.stepFigure = new StepTestFigure(core, figures.xLabel);
+    const pages = [...this.figures.map((f) => f.element), this.mccabe.element, this.stepFigure.element, this.controlFigure.element];
+    const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele', 'Step test', 'Control'];
     this.tabs = new FigureTabs(names, pages, (i) => {
       void this.figures[i]?.reveal();
       this.keep();
     });
-    this.tabs.setHidden(3, true);
+    this.tabs.setHidden(CONTROL_TAB, true);
     const empty = el('p', 'empty', 'Run a simulation to see its figures.');
     results.append(this.tabs.element, empty, ...pages);
 
@@ -515,16 +531,19 @@ class Page {
 
   // ---- runs ----
 
-  private async run(): Promise<void> {
+  // A run of the settings in force, with the intervention panel's
+  // intervention, or as a step test (which makes its own intervention).
+  private async run(stepTest?: StepTestRequest): Promise<void> {
     if (this.computing) return;
     const settings = this.readSettings();
-    const intervention = this.readIntervention();
+    const intervention = stepTest ? undefined : this.readIntervention();
     this.computing = true;
     this.updates.setBusy(true);
     const clicked = performance.now();
     this.runTime = this.core.runEndTime(settings.time ?? 10);
     this.lock(true);
     this.runButton.disabled = true;
+    this.stepTest.button.disabled = true;
     this.stopButton.disabled = false;
     this.picture.setComputing(true);
     this.showProgress(0);
@@ -532,7 +551,7 @@ class Page {
     try {
       // The run continues the session the last kept run left, in this tab or another.
       const outcome = await this.shared.exclusive(
-        async () => this.worker.run(settings, intervention, await this.sessionInForce()),
+        async () => this.worker.run(settings, intervention, await this.sessionInForce(), undefined, stepTest),
         () => (this.progressText.textContent = 'Waiting for the run in another tab…'),
       );
       if (outcome.kind === 'result') {
@@ -544,6 +563,7 @@ class Page {
         this.runs.push(listed);
         this.renderRuns();
         await this.showRun(listed, run);
+        if (stepTest) this.tabs.select(3);
         // For timing by hand: from the click to the figures shown, and since the page's start.
         document.body.dataset.lastRunMs = String(Math.round(performance.now() - clicked));
         document.body.dataset.shownAtMs = String(Math.round(performance.now()));
@@ -556,6 +576,7 @@ class Page {
       this.updates.setBusy(false);
       this.lock(false);
       this.runButton.disabled = false;
+      this.stepTest.button.disabled = false;
       this.stopButton.disabled = true;
       this.picture.setComputing(false);
       delete document.body.dataset.running;
@@ -606,21 +627,40 @@ class Page {
     document.body.classList.add('has-run');
     this.renderRuns();
     this.mccabe.show(r, run.mvc, stem);
+    this.stepFigure.show(r);
     this.showControlTab(ControlFigure.has(r));
-    for (const f of this.figures) await f.show(r, run.mvc, stem);
+    await this.drawFigures(run);
     await this.controlFigure.show(r, stem);
   }
 
   // The Control tab is there for a closed-loop run only.
   private showControlTab(shown: boolean): void {
-    this.tabs.setHidden(3, !shown);
-    if (!shown && this.tabs.selected === 3) this.tabs.select(0);
+    this.tabs.setHidden(CONTROL_TAB, !shown);
+    if (!shown && this.tabs.selected === CONTROL_TAB) this.tabs.select(0);
   }
 
   // A closed-loop run names its column model (runs kept before it existed have none).
   private modelLine(run: StoredRun): string | undefined {
     const model = run.report.settings.model;
     return model === 'closed-loop' ? `${this.core.controlTable(run.report.Ns).modelCaption}: ${this.control.modelText(model)}` : undefined;
+  }
+
+  // The time figures of the runs ticked to compare, two or more, drawn
+  // together with their end values; otherwise of the run shown.
+  private async drawFigures(shownRun: StoredRun): Promise<void> {
+    const compared = this.comparison.compared(this.runs);
+    this.comparison.render(compared);
+    const runs = compared.length > 1 ? await Promise.all(compared.map((r) => this.withSeries(r))) : [shownRun];
+    if (compared.length > 1 && this.shown?.id !== shownRun.id) return;
+    const stem = this.fileStem(runs.length > 1 ? runs[runs.length - 1] : shownRun);
+    const drawn = runs.map((r) => ({ report: r.report, mvc: r.mvc, label: runLabel(r) }));
+    for (const f of this.figures) await f.show(drawn, stem);
+    document.body.dataset.compared = String(runs.length > 1 ? runs.length : 0);
+  }
+
+  private async compare(run: StoredRun, on: boolean): Promise<void> {
+    this.comparison.set(run, on);
+    if (this.shown) await this.drawFigures(await this.withSeries(this.shown));
   }
 
   private fileStem(run: StoredRun): string {
@@ -635,6 +675,8 @@ class Page {
       seriesCsv: (run) => void this.withSeries(run).then((r) => download(`${this.fileStem(run)}Series.csv`, this.core.seriesCsv(r.report), 'text/csv')),
       figures: (run) => void this.saveFigures(run),
       remove: (run) => void this.deleteRun(run),
+      compared: (run) => this.comparison.has(run),
+      compare: (run, on) => void this.compare(run, on),
       // Runs kept before the setting existed have none to show.
       settingLine: (run) => [this.toleranceOf(run.report.settings.tolerance)?.line, this.modelLine(run)].filter(Boolean).join(' · ') || undefined,
     });
@@ -732,6 +774,8 @@ class Page {
     this.mccabe.clear();
     this.controlFigure.clear();
     this.showControlTab(false);
+    this.stepFigure.clear();
+    this.comparison.render([]);
     document.body.classList.remove('has-run');
     const lines = this.core.pageLines(this.intervene.checked);
     this.info.textContent = lines.info;

@@ -843,10 +843,13 @@ test('the keyboard: Return runs from an entry, the focus comes back to Run, arro
   for (const [key, tab] of [
     ['ArrowRight', 'Heights, pressures, temperatures'],
     ['ArrowRight', 'McCabe-Thiele'],
+    ['ArrowRight', 'Step test'],
     ['ArrowRight', 'Flows, compositions, holdups'],
+    ['ArrowLeft', 'Step test'],
     ['ArrowLeft', 'McCabe-Thiele'],
     ['Home', 'Flows, compositions, holdups'],
-    ['End', 'McCabe-Thiele'],
+    ['End', 'Step test'],
+    ['ArrowLeft', 'McCabe-Thiele'],
   ]) {
     await page.keyboard.press(key);
     assert.equal(await selected(), tab, key);
@@ -1300,6 +1303,121 @@ test('a closed-loop run from the control panel equals the native session, with i
   await setInput(page, 'time', 1);
   await runOnPage(page);
   assert.ok(await page.getByRole('tab', { name: 'Control' }).isHidden());
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// Pixels of the shown figure's panels within a small distance of any of `colours` ("#rrggbb" or "rgb(r,g,b)").
+async function pixelsOf(page, colours) {
+  return page.evaluate((colours) => {
+    const rgb = colours.map((c) => (c.startsWith('#') ? [1, 3, 5].map((i) => parseInt(c.slice(i, i + 2), 16)) : c.match(/\d+/g).map(Number)));
+    let n = 0;
+    for (const c of document.querySelectorAll('.figure:not([hidden]) .panel canvas')) {
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      for (let i = 0; i < d.length; i += 4)
+        if (rgb.some(([r, g, b]) => Math.abs(d[i] - r) + Math.abs(d[i + 1] - g) + Math.abs(d[i + 2] - b) < 24)) n++;
+    }
+    return n;
+  }, colours);
+}
+
+test('runs ticked to compare are drawn together, each run its colours and toggle, with their end values side by side', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, { ...EVERYDAY, time: 2 });
+  const first = await runOnPage(page);
+  await setInput(page, 'reflux', 4);
+  const second = await runOnPage(page);
+  for (const n of [1, 2]) await page.getByLabel(`Compare run #${n}`).check();
+  await page.waitForSelector('body[data-compared="2"]');
+  await assertFigureDrawn(page, 'two runs');
+  assert.equal(await page.locator('.figure:not([hidden]) .run-entry').count(), 2, 'one legend entry per run');
+
+  // The saved view names each curve with its run; the two runs' colours differ.
+  const [svg] = await savedFiles(page, () => page.locator('.figure:not([hidden])').getByRole('button', { name: 'Save SVG' }).click());
+  const curves = [...svg.bytes.toString('utf8').matchAll(/<polyline [^>]*stroke="([^"]*)"[^>]*><title>([^<]*)<\/title>/g)].map((m) => ({ colour: m[1], run: m[2].split(' ')[0] }));
+  const coloursOf = (run) => [...new Set(curves.filter((c) => c.run === run).map((c) => c.colour))];
+  const [one, two] = [coloursOf('#1'), coloursOf('#2')];
+  assert.equal(curves.filter((c) => c.run === '#1').length, curves.filter((c) => c.run === '#2').length, 'the same curves of each 7-stage run');
+  assert.equal(curves.length, 2 * curves.filter((c) => c.run === '#1').length, 'every curve is of one of the runs');
+  const stagesShown = await page.locator('.figure:not([hidden]) .chip[aria-pressed="true"]').count();
+  assert.ok(stagesShown >= 3, `the stages shown at first (${stagesShown})`);
+  assert.deepEqual([one.length, two.length], [stagesShown, stagesShown], 'each run a shade per stage shown');
+  assert.deepEqual(one.filter((c) => two.includes(c)), [], 'no colour shared by the runs');
+  // Both runs' curves are on the panels, and a run's toggle hides and shows its own.
+  const drawnOne = await pixelsOf(page, one), drawnTwo = await pixelsOf(page, two);
+  assert.ok(drawnOne > 200 && drawnTwo > 200, `curves of both runs drawn (${drawnOne}, ${drawnTwo} pixels)`);
+  const entry = page.locator('.figure:not([hidden]) .run-entry').nth(1);
+  await entry.click();
+  assert.equal(await entry.getAttribute('aria-pressed'), 'false');
+  assert.ok((await pixelsOf(page, two)) < drawnTwo / 10, 'run #2 hidden');
+  assert.ok((await pixelsOf(page, one)) > drawnOne / 2, 'run #1 still drawn');
+  await entry.click();
+  assert.ok((await pixelsOf(page, two)) > drawnTwo / 2, 'run #2 shown again');
+
+  // The end values side by side, the second run's with its difference from the first.
+  const rows = await page.locator('.comparison tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.children].map((c) => c.firstChild.textContent)));
+  const differences = await page.locator('.comparison tbody tr:nth-child(2) .difference').allTextContents();
+  assert.deepEqual(await page.locator('.comparison thead th').allTextContents(), ['Run', 'xD', 'D (mol/s)', 'xB', 'B (mol/s)', 't (s)']);
+  ['xD', 'D', 'xB', 'B'].forEach((k, j) => {
+    close(Number(rows[0][j + 1]), first[k], `run #1 ${k}`, 1e-3);
+    close(Number(rows[1][j + 1]), second[k], `run #2 ${k}`, 1e-3);
+    close(Number(differences[j]), second[k] - first[k], `difference of ${k}`, 1e-3);
+  });
+  // One run unticked: the figures are the shown run's alone again.
+  await page.getByLabel('Compare run #1').uncheck();
+  await page.waitForSelector('body[data-compared="0"]');
+  assert.equal(await page.locator('.figure:not([hidden]) .run-entry').count(), 0);
+  assert.ok(await page.locator('.comparison').isHidden());
+  await assertFigureDrawn(page, 'one run');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a step test shows the response with its fitted model, the model\'s numbers as corvane-batch gives them and the SIMC settings', async () => {
+  const json = path.join(tmp, 'step-test.json');
+  const options = Object.entries({ ...EVERYDAY, mode: 'startup' }).flatMap(([k, v]) => [`--${k}`, String(v)]);
+  execFileSync(batch, [...options, '--no-files', '--quiet', '--json', json, '--step-test', 'reboiler-power', '--step-size', '1', '--step-at', '300', '--response', 'T4'], { stdio: 'pipe' });
+  const native = JSON.parse(fs.readFileSync(json, 'utf8'));
+  const page = await openPage({ clear: true });
+  await settle(page, EVERYDAY);
+  await page.locator('details.step-test summary').click();
+  // The inputs a step test steps, from the core, captioned as the settings are.
+  const inputs = await page.evaluate(() => [...document.querySelector('[data-key="step-input"]').options].map((o) => o.value));
+  assert.deepEqual(inputs, ['feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reboiler-eff']);
+  await page.locator('[data-key="step-input"]').selectOption('reboiler-power');
+  await page.locator('[data-key="step-at"]').fill('300');
+  await page.locator('[data-key="step-output"]').selectOption('T');
+  await page.locator('[data-key="step-stage"]').fill('4');
+  const before = (await storedRuns(page)).length;
+  await page.getByRole('button', { name: 'Run Step Test' }).click();
+  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n && !document.body.dataset.running, before, { timeout: 120_000, polling: 200 });
+  assert.equal(await page.getByRole('tab', { selected: true }).textContent(), 'Step test');
+  const number = async (cls) => Number((await page.locator(`.step-figure .${cls}`).textContent()).match(/= (-?[\d.e+-]+)/)[1]);
+  close(await number('fit-gain'), native.model.gain, 'gain', 2e-3);
+  close(await number('fit-tau'), native.model.time_constant, 'time constant', 2e-3);
+  close(await number('fit-theta'), native.model.dead_time, 'dead time', 2e-3);
+  assert.match(await page.locator('.step-figure .fit-residual').textContent(), new RegExp(`Residual: [\\d.e-]+ rms, [\\d.]+ % of the change \\(${native.residual.points} points\\)`));
+  close(await number('simc-settings'), native.simc.gain, 'Kc', 2e-3);
+  // The response and the fit drawn in the colours of their legend.
+  const drawn = await page.evaluate(() => {
+    const colours = [...document.querySelectorAll('.step-figure .u-legend .u-marker')].map((m) => getComputedStyle(m).borderColor.match(/\d+/g).map(Number));
+    const c = document.querySelector('.step-figure canvas');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    return colours.map(([r, g, b]) => {
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (Math.abs(d[i] - r) + Math.abs(d[i + 1] - g) + Math.abs(d[i + 2] - b) < 24) n++;
+      return n;
+    });
+  });
+  assert.equal(drawn.length, 2);
+  for (const n of drawn) assert.ok(n > 200, `response and fit drawn (${drawn})`);
+  // Another closed-loop time constant: the rule's settings for it, from the core.
+  const m = native.model;
+  await page.locator('[data-key="simc-tauc"]').fill('10');
+  await page.locator('[data-key="simc-tauc"]').dispatchEvent('change');
+  close(await number('simc-settings'), m.time_constant / (m.gain * (10 + m.dead_time)), 'Kc for tauc 10 s', 2e-3);
+  assert.match(await page.locator('.step-figure .loop-tuning').textContent(), /grows colder with more boil-up/);
+  assert.match(await page.locator('ol.runs li').last().textContent(), /Step test: T4 after a step of reboiler-power/);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

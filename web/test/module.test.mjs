@@ -607,3 +607,115 @@ test('the control panel\'s table follows the stage count and the configuration; 
   // The closed-loop column integrates with the Precise tolerance, as the batch program runs it.
   assert.equal(core.run({ settings: closed({}, { tolerance: 'specified' }) }).settings.tolerance, 'precise');
 });
+
+test('a step test is fitted by the core as corvane-batch --step-test fits it; SIMC settings for another closed-loop time constant', async () => {
+  const options = [...everydayOptions.map((o) => (o === 'specified' ? 'precise' : o)),
+    '--step-test', 'reboiler-power', '--step-size', '1', '--step-at', '300', '--response', 'T4', '--closed-loop-time-constant', '5'];
+  const json = path.join(tmp, 'step-test.json');
+  execFileSync(batch, ['--no-files', '--quiet', '--json', json, ...options], { cwd: tmp });
+  const native = JSON.parse(fs.readFileSync(json, 'utf8'));
+  const core = await createCorvaneCore();
+  const report = core.run({
+    settings: { ...everyday, tolerance: 'precise' },
+    stepTest: { input: 'reboiler-power', size: 1, at: 300, output: 'T4', closedLoopTimeConstant: 5 },
+  });
+  assert.equal(report.refused, false);
+  // The step is the run's intervention, every other value kept.
+  assert.equal(report.intervention.at, 300);
+  assert.equal(report.intervention.reboilerPower, 22.1);
+  assert.equal(report.intervention.reflux, 2.87);
+  const fit = report.stepTest;
+  assert.equal(fit.fault, undefined, fit.fault);
+  assert.deepEqual([fit.input, fit.output, fit.at, fit.size, fit.before], ['reboiler-power', 'T4', 300, 1, 21.1]);
+  assertClose(fit.model.gain, native.model.gain, 'gain', 1e-3);
+  assertClose(fit.model.timeConstant, native.model.time_constant, 'time constant', 1e-3);
+  assertClose(fit.model.deadTime, native.model.dead_time, 'dead time', 1e-3);
+  assertClose(fit.residualRms, native.residual.rms, 'residual', 1e-2);
+  assert.equal(fit.points, native.residual.points);
+  assertClose(fit.simc.gain, native.simc.gain, 'Kc', 1e-3);
+  assertClose(fit.simc.resetTime, native.simc.reset_time, 'tauI', 1e-3);
+  assert.equal(fit.simc.closedLoopTimeConstant, 5);
+  // The response is the run's T4; the fitted curve is drawn from the first point fitted.
+  const T = report.series.find((s) => s.name === 'T').values[3];
+  assert.deepEqual([...fit.response], [...T]);
+  const first = [...report.t].findIndex((t) => t >= fit.firstTime);
+  assert.ok(Number.isNaN(fit.fitted[first - 1]) && Number.isFinite(fit.fitted[first]));
+  const fittedAtEnd = native.curve.fitted.at(-1);
+  assertClose(fit.fitted.at(-1), fittedAtEnd, 'the fitted curve at the end', 1e-4);
+  assert.match(fit.temperatureLoop.fault, /grows colder with more boil-up/);
+  assert.deepEqual(report.loopScores, [], 'the built-in column has no loops to score');
+
+  // SIMC for another closed-loop time constant, and the rule's default.
+  const m = { gain: 2, timeConstant: 100, deadTime: 10 };
+  for (const [tauc, Kc, tauI] of [[20, 100 / (2 * 30), 100], [5, 100 / (2 * 15), 60], [undefined, 100 / (2 * 20), 80]]) {
+    const s = core.simcSettings(m, tauc);
+    assertClose(s.gain, Kc, `Kc for tauc ${tauc}`, 1e-12);
+    assertClose(s.resetTime, tauI, `tauI for tauc ${tauc}`, 1e-12);
+  }
+  assertClose(core.simcSettings({ gain: -1, timeConstant: 90, deadTime: 0 }).closedLoopTimeConstant, 30, 'a third of tau without dead time', 1e-12);
+
+  // What the core refuses, in its words.
+  const refused = core.run({ settings: everyday, intervention: { ...core.systems()[0].defaults, at: 60 }, stepTest: { input: 'reflux', size: 0.5, at: 60, output: 'xD' } });
+  assert.equal(refused.refused, true);
+  assert.match(refused.message, /has an intervention already/);
+  assert.match(core.run({ settings: everyday, stepTest: { input: 'reflux', size: 0.5, at: 60, output: 'T9' } }).message, /names stage 9, outside the column's 1 to 7/);
+  assert.throws(() => core.run({ settings: everyday, stepTest: { input: 'reflux-drum', size: 1, at: 60, output: 'xD' } }), /not one of feed-flow, zf/);
+  assert.throws(() => core.run({ settings: everyday, stepTest: { input: 'reflux', size: NaN, at: 60, output: 'xD' } }), /must be numbers/);
+  assert.throws(() => core.simcSettings({ gain: 0, timeConstant: 10, deadTime: 1 }), /gain must be a number other than 0/);
+  assert.throws(() => core.simcSettings(m, -1), /0 s or more/);
+  // A run that ends before the step is reported with why there is no fit.
+  const early = core.run({ settings: { ...everyday, time: 1 }, stepTest: { input: 'reflux', size: 0.5, at: 59, output: 'xD' } });
+  assert.equal(early.refused, false);
+  assert.ok(early.stepTest.fault, 'no fit of a step one second before the end');
+  assert.deepEqual(core.stepInputs(), ['feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reboiler-eff']);
+  assert.deepEqual(core.stepInputs(everyday), core.stepInputs(), 'the built-in column steps the same inputs at any settings');
+  assert.throws(() => core.stepInputs({ ...everyday, mode: 'Sideways' }), /unknown operation mode/);
+});
+
+test('the figures\' description is the one the window draws from, with the colours of every stage', async () => {
+  const core = await createCorvaneCore();
+  const d = core.figureDescription();
+  assert.equal(d.timeAxisLabel, 'Time (s)');
+  assert.deepEqual(d.timeFigures.map((f) => [f.number, f.name, f.panels.length]),
+    [[1, 'Flows_Compositions_Holdups', 3], [2, 'Heights_Pressures_Temperatures', 3]]);
+  const [flows, heights] = d.timeFigures;
+  assert.equal(flows.panels[1].title.replace(d.componentMark, 'EtOH'), 'EtOH Molar Composition vs. Time');
+  assert.deepEqual(flows.panels[0].families, [{ field: 'L', label: 'L', style: 'solid' }, { field: 'V', label: 'V', style: 'dashed' }]);
+  assert.deepEqual([flows.panels[0].yLo, flows.panels[0].yHi], [{ kind: 'fixed', value: 0 }, { kind: 'greatest', field: 'L', value: 0 }]);
+  assert.deepEqual([heights.panels[0].yLo, heights.panels[0].yHi],
+    [{ kind: 'least', field: 'hcl', value: -1 }, { kind: 'greatest', field: 'hFe', value: 1 }]);
+  assert.equal(heights.panels[2].yLabel, 'Temperature (°C)');
+  assert.deepEqual(d.diagram.lines.map((l) => l.name),
+    ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line']);
+
+  // Every field a panel draws or ranges by is a series of a run.
+  const report = core.run({ settings: everyday, endTime: 5 });
+  const names = report.series.map((s) => s.name);
+  for (const f of d.timeFigures)
+    for (const p of f.panels) {
+      for (const family of p.families) assert.ok(names.includes(family.field), family.field);
+      for (const end of [p.yLo, p.yHi]) if (end.kind !== 'fixed') assert.ok(names.includes(end.field), end.field);
+    }
+
+  // A run drawn alone: the list, then the cycle; from 11 stages the scale.
+  const { series, cycle, stageScale } = d.colours;
+  assert.equal(stageScale.from, 11);
+  assert.deepEqual(core.stageColours(7), series.slice(0, 7));
+  assert.deepEqual(core.stageColours(10).slice(8), cycle.slice(0, 2));
+  const tall = core.stageColours(11);
+  assert.equal(tall[0], stageScale.stops[0]);
+  // The reboiler at 0.85 of the scale: halfway between its 9th and 10th stops.
+  assert.equal(tall[10], '#FCBA2E');
+  assert.equal(new Set(tall).size, 11);
+
+  // Runs drawn together: a colour family each, dark at the top, the legend in the middle.
+  const { families, allStagesUpTo } = d.overlay;
+  const first = core.runColours(0, 3);
+  assert.deepEqual([first.stages[0], first.stages[2], first.legend], [families[0].dark, families[0].light, first.stages[1]]);
+  assert.equal(core.runColours(families.length, 1).stages[0], families[0].dark);
+  assert.notEqual(core.runColours(1, 3).legend, first.legend);
+  assert.equal(allStagesUpTo, 5);
+  assert.deepEqual(core.defaultOverlayStages(5), [1, 2, 3, 4, 5]);
+  assert.deepEqual(core.defaultOverlayStages(50), [1, 13, 26, 38, 50]);
+  assert.deepEqual(core.defaultOverlayStages(7), [1, 3, 4, 6, 7]);
+});

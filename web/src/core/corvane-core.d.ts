@@ -19,7 +19,7 @@
 // JS (they stay valid after later calls).
 //
 // Changes to this contract are made in the same commit as the module's and
-// raise its version. Contract version 10 (v5: RunReport.limitPassed; run()
+// raise its version. Contract version 12 (v5: RunReport.limitPassed; run()
 // and checkSettings() refuse a value outside the window's bounds; a call from
 // inside a run's progress callback that would run or change the session is
 // an Error. v6: the integration tolerance: RunSettings.tolerance, so a
@@ -28,10 +28,14 @@
 // user's stop is stopReason "stopped by the user" (was "cancelled");
 // InputSpec.help, helpTexts() and stopKeys(). v9: RunReport.workbook, the
 // run's block of the results workbook; the simulated time's captionLine
-// shows its bounds; McCabeThiele.trays.names. v10: the column with a reflux
-// drum, a reboiler sump and their controllers: RunSettings.model and
-// closedLoop, controlTable(), checkEvents(), RunReport.control, the
-// closed-loop series (SeriesInfo.closedLoop) and SessionState.closedLoopEnd).
+// shows its bounds; McCabeThiele.trays.names. v10: figureDescription(),
+// stageColours(), runColours() and defaultOverlayStages(): what the result
+// figures show, as the window's figures draw it. v11: RunRequest.stepTest
+// and RunReport.stepTest, RunReport.loopScores, stepInputs(), simcSettings(). v12: the column with
+// a reflux drum, a reboiler sump and their controllers from the page:
+// RunSettings.model and closedLoop, controlTable(), checkEvents(),
+// RunReport.control, the closed-loop series (SeriesInfo.closedLoop) and
+// SessionState.closedLoopEnd).
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -241,6 +245,59 @@ export interface HelpTexts {
   abbreviations: { term: string; meaning: string }[];
 }
 
+/**
+ * One end of a time panel's starting y range: a fixed value, or the least
+ * (greatest) finite value of a series field over every stage or tray of
+ * every run drawn, plus `value`. A range whose ends are not finite or not
+ * increasing is widened: a lower end that is not finite is 0, an upper end
+ * that is not finite or not above the lower one is the lower end + 1.
+ */
+export interface RangeEnd {
+  kind: 'fixed' | 'least' | 'greatest';
+  /** A series field's name (RunReport.series[].name), for least and greatest. */
+  field?: string;
+  /** The fixed value, or the offset added. */
+  value: number;
+}
+
+/** One panel of a time figure. Texts may hold FigureDescription.componentMark. */
+export interface TimePanelDescription {
+  title: string;
+  yLabel: string;
+  /** Each family draws every stage or tray column of its field; the legend names them label + number ("L3", "tray#3"). */
+  families: { field: string; label: string; style: 'solid' | 'dashed' }[];
+  yLo: RangeEnd;
+  yHi: RangeEnd;
+}
+
+/**
+ * What the result figures show, the same description the window's figures
+ * draw from. Colours are "#RRGGBB". A run drawn alone takes stageColours(Ns);
+ * runs drawn together take runColours(k, shown) (the k-th run's colour
+ * family, keeping the panels' line styles, one legend entry per run) and
+ * show defaultOverlayStages(Ns) at first.
+ */
+export interface FigureDescription {
+  /** Stands for the more volatile component's name (SystemInfo's MVC) in titles and labels: "{mvc}". */
+  componentMark: string;
+  /** "Time (s)", every time panel's x axis. */
+  timeAxisLabel: string;
+  /** Figure 1 (name "Flows_Compositions_Holdups") and 2 ("Heights_Pressures_Temperatures"), three panels each. */
+  timeFigures: { number: number; name: string; panels: TimePanelDescription[] }[];
+  /** Figure 3: the title (after an intervention run its own), the axis labels and the five lines in drawing order. */
+  diagram: { title: string; titleAfterIntervention: string; xLabel: string; yLabel: string; lines: { name: string; colour: string }[] };
+  colours: {
+    /** Stages 1..8 of a column drawn with legends. */
+    series: string[];
+    /** Stages from 9 on, in order, again from the start after the last. */
+    cycle: string[];
+    /** From `from` stages on (11) every stage takes the scale's colour and the legends give way to a colour bar; the scale runs from stops[0] (stage 1) to `end` (0.85) of the stops (the last stage). */
+    stageScale: { from: number; stops: string[]; end: number };
+  };
+  /** Runs drawn together: the colour families in the order runs take them; up to allStagesUpTo stages every stage is shown at first. */
+  overlay: { families: { name: string; dark: string; light: string }[]; allStagesUpTo: number };
+}
+
 /** The stop keys a page tells apart (RunReport.stopReason): a run that reached its time, one the user stopped. */
 export interface StopKeys {
   end: StopReason;
@@ -319,6 +376,87 @@ export interface RunRequest {
   progress?: (t: number) => boolean | void;
   /** Stop the run (as by the progress callback's false) once this simulated time, s, is reached. */
   endTime?: number;
+  /**
+   * Set: a step test. The step is added to the run (on the built-in column
+   * as an intervention with every other operating value kept, so the request
+   * has no intervention of its own) and the report's stepTest fits the
+   * output's response.
+   */
+  stepTest?: StepTestRequest;
+}
+
+/** The inputs a step test steps, as corvane-batch's --step-test takes them. */
+export type StepInputKey =
+  | 'feed-flow' | 'zf' | 'feed-temp' | 'reflux' | 'reboiler-power' | 'reboiler-eff'
+  | 'reflux-flow' | 'distillate-flow' | 'bottoms-flow';
+
+export interface StepTestRequest {
+  input: StepInputKey;
+  /** Added to the input's value, in the input's unit. */
+  size: number;
+  /** The step's time, s. */
+  at: number;
+  /** xD, xB, D, B, T<stage>, x<stage>, L<stage>, V<stage> (or a closed-loop series column). */
+  output: string;
+  /** tauc of the PI settings, s; the rule's default (the dead time, or a third of the time constant) when left out. */
+  closedLoopTimeConstant?: number;
+}
+
+/** A first-order-plus-dead-time model: gain (output per unit of input), time constant and dead time (s). */
+export interface FopdtModel {
+  gain: number;
+  timeConstant: number;
+  deadTime: number;
+}
+
+/** PI settings by the SIMC rule: Kc (input per unit of output, the process gain's sign) and tauI, s. */
+export interface SimcSettings {
+  closedLoopTimeConstant: number;
+  gain: number;
+  resetTime: number;
+}
+
+/** The fitted step test of a run, or why there is none (the run ended before the step, the fit failed). */
+export type StepTestReport =
+  | { input: StepInputKey; output: string; fault: string }
+  | {
+      input: StepInputKey;
+      output: string;
+      fault?: undefined;
+      /** The step as the run made it (its time and size may have been held by the inputs' bounds), and the value before. */
+      at: number;
+      size: number;
+      before: number;
+      model: FopdtModel;
+      /** The output before the step, as fitted. */
+      y0: number;
+      /** Root mean square of fitted minus response, and that over the fitted change |K du|. */
+      residualRms: number;
+      residualRelative: number;
+      points: number;
+      /** s, the first point fitted (a little before the step). */
+      firstTime: number;
+      /** The output's value at every time of the report's t; the model's from firstTime on (NaN before). */
+      response: Float64Array;
+      fitted: Float64Array;
+      simc: SimcSettings;
+      /** The closed-loop column's temperature loop settings from this test ("use these settings"), or why it cannot take them. */
+      temperatureLoop: { handle: string; stage: number; gain: number; resetTime: number } | { fault: string };
+    };
+
+/** A closed-loop run's loop scored after its first set-point or input event. */
+export interface LoopScore {
+  loop: string;
+  kind: 'set point' | 'disturbance';
+  eventTime: number;
+  iae: number;
+  ise: number;
+  peakDeviation: number;
+  peakTime: number;
+  overshootPercent: number | null;
+  riseTime: number | null;
+  /** s after the event, within 2 % */
+  settlingTime: number | null;
 }
 
 /** A run the core refuses: the window's two-line message for its information line. */
@@ -435,6 +573,10 @@ export interface RunReport {
   tablesText: string;
   /** A closed-loop run's fourth figure. */
   control?: ControlFigure;
+  /** A step test's fit (a run asked with RunRequest.stepTest). */
+  stepTest?: StepTestReport;
+  /** The loops' scores of a closed-loop run after its first event; empty for the built-in column (absent in runs kept before v11). */
+  loopScores?: LoopScore[];
   /** The run's block of the results workbook, as the desktop writes it (absent in runs kept by an earlier page). */
   workbook?: WorkbookBlock;
 }
@@ -530,6 +672,14 @@ export interface CorvaneCore {
   helpTexts(): HelpTexts;
   /** The stop keys the page tells apart. */
   stopKeys(): StopKeys;
+  /** What the result figures show (panels, labels, series, y ranges, colours). */
+  figureDescription(): FigureDescription;
+  /** The colours of stages 1..stages of a run drawn alone, "#RRGGBB". */
+  stageColours(stages: number): string[];
+  /** The colours of the run drawn k-th (from 0) among others: its legend entry's and its `shown` stages' from the top. */
+  runColours(k: number, shown: number): { legend: string; stages: string[] };
+  /** The stages shown at first when runs of up to `stages` stages are drawn together, increasing. */
+  defaultOverlayStages(stages: number): number[];
   /**
    * What every file of a run is named from, as the desktop names its saved
    * files: "Varn_Distillation_<name>_Run<k>_<mode>_" (the mode as shown).
@@ -548,6 +698,11 @@ export interface CorvaneCore {
    * message ("The run failed: ...").
    */
   run(request: RunRequest): RunReport | RefusedRun;
+
+  /** The inputs a step test of a run of these settings steps (without settings: the built-in column's). */
+  stepInputs(settings?: RunSettings): StepInputKey[];
+  /** The SIMC PI settings of a model for a closed-loop time constant (s; the rule's default when left out). */
+  simcSettings(model: FopdtModel, closedLoopTimeConstant?: number): SimcSettings;
 
   /** The series file of the last run of this session: the desktop's series CSV text ("" before a run). */
   lastSeriesCsv(): string;

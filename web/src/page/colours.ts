@@ -1,9 +1,6 @@
-// Colours of the page's figures and of the column picture's replay.
+// Colours of the page's McCabe–Thiele diagram and of the column picture's
+// replay (the time figures' colours are the core's figure description's).
 
-// The desktop figures' series colours for stages 1..8.
-const SERIES = ['#E69F00', '#56B4E9', '#009E73', '#F0E442', '#0072B2', '#D55E00', '#CC79A7', '#000000'];
-// Stages 9 and 10 of a lab column take the next colours of a default cycle.
-const MORE = ['#1f77b4', '#ff7f0e'];
 // The McCabe–Thiele diagram's lines, in drawing order.
 export const DIAGRAM = ['#000000', '#D55E00', '#0072B2', '#CC79A7', '#009E73'];
 // "Show trays" on the diagram: the real trays and the staircase of ideal stages.
@@ -12,8 +9,6 @@ export const IDEAL_STAGES = '#555555';
 
 // Viridis at ten evenly spaced values from 0 to 1 (the replay's composition scale).
 const VIRIDIS = [0x440154, 0x482878, 0x3e4a89, 0x31688e, 0x26828e, 0x1f9e89, 0x35b779, 0x6dcd59, 0xb4de2c, 0xfde725];
-// Plasma, for the stages of a tall column: one colour per stage along a scale.
-const PLASMA = [0x0d0887, 0x47039f, 0x7301a8, 0x9c179e, 0xbd3786, 0xd8576b, 0xed7953, 0xfa9e3b, 0xfdc926, 0xf0f921];
 
 function scale(stops: number[], v: number): string {
   const x = Number.isFinite(v) ? Math.min(1, Math.max(0, v)) : 0;
@@ -27,16 +22,8 @@ function scale(stops: number[], v: number): string {
 
 export const compositionColour = (x: number) => scale(VIRIDIS, x);
 
-// Columns of up to ten stages use the desktop's list; taller ones a colour scale by stage.
-export const stagesOnScale = (Ns: number) => Ns > 10;
-
-export function stageColour(n: number, Ns: number): string {
-  if (stagesOnScale(Ns)) return scale(PLASMA, Ns > 1 ? ((n - 1) / (Ns - 1)) * 0.9 : 0);
-  return n <= SERIES.length ? SERIES[n - 1] : MORE[(n - SERIES.length - 1) % MORE.length];
-}
-
-export function scaleGradient(kind: 'composition' | 'stages'): string {
-  const stops = Array.from({ length: 11 }, (_, i) => (kind === 'composition' ? compositionColour(i / 10) : scale(PLASMA, (i / 10) * 0.9)));
+export function compositionGradient(): string {
+  const stops = Array.from({ length: 11 }, (_, i) => compositionColour(i / 10));
   return `linear-gradient(to right, ${stops.join(', ')})`;
 }
 

@@ -7,7 +7,7 @@
 // slot. An intervention run marks its intervention time on the slider.
 import pictureSource from '../../../assets/src/distillation_column.svg?raw';
 import type { DiagramText, RunReport } from '../core/corvane-core';
-import { compositionColour, scaleGradient } from './colours';
+import { compositionColour, compositionGradient } from './colours';
 
 const NS = 'http://www.w3.org/2000/svg';
 // The inside of the shell on the 370 × 460 picture: the part the replay
@@ -121,7 +121,7 @@ export class ColumnPicture {
     this.legendTitle = document.createElement('span');
     const bar = document.createElement('span');
     bar.className = 'scale-bar';
-    bar.style.background = scaleGradient('composition');
+    bar.style.background = compositionGradient();
     this.levelNote = document.createElement('span');
     legend.append(this.legendTitle, ' 0 ', bar, ' 1 ', this.levelNote);
     this.replay.append(controls, legend);

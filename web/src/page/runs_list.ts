@@ -1,6 +1,7 @@
 // The session's runs as a list: each run's title and products, and its
-// actions (show, series file, figures, delete), each button named with its
-// run for a screen reader ("Series CSV of run #3").
+// actions (compare, show, series file, figures, delete), each control named
+// with its run for a screen reader ("Series CSV of run #3").
+import type { LoopScore } from '../core/corvane-core';
 import type { StoredRun } from './stored_run';
 
 export interface RunActions {
@@ -8,8 +9,23 @@ export interface RunActions {
   seriesCsv(run: StoredRun): void;
   figures(run: StoredRun): void;
   remove(run: StoredRun): void;
+  /** Whether the run is ticked to be drawn with the others ticked, and its tick changed. */
+  compared(run: StoredRun): boolean;
+  compare(run: StoredRun, on: boolean): void;
   /** The run's setting line shown under its products (its integration tolerance), if it has one. */
   settingLine(run: StoredRun): string | undefined;
+}
+
+function compareBox(run: StoredRun, act: RunActions): HTMLLabelElement {
+  const label = document.createElement('label');
+  label.className = 'compare';
+  const box = document.createElement('input');
+  box.type = 'checkbox';
+  box.checked = act.compared(run);
+  box.setAttribute('aria-label', `Compare run #${run.report.runNumber}`);
+  box.addEventListener('change', () => act.compare(run, box.checked));
+  label.append(box, ' Compare');
+  return label;
 }
 
 function actionButton(text: string, label: string, onClick: () => void): HTMLButtonElement {
@@ -24,6 +40,19 @@ function actionButton(text: string, label: string, onClick: () => void): HTMLBut
 export function runTitle(run: StoredRun): string {
   const r = run.report;
   return `Run #${r.runNumber} · ${r.settings.mode}${r.intervention ? ' with intervention' : ''} · ${r.settings.system} · ${r.settings.simMode} · ${r.Ns} stages · ${Math.round(r.lastTime)} s${r.stopReason === 'end' ? '' : ` (${r.stopReason})`}`;
+}
+
+// A closed-loop run's loops scored after its first event, one line each.
+function loopScoresLines(scores: LoopScore[]): HTMLElement {
+  const box = document.createElement('div');
+  box.className = 'loop-scores';
+  const n = (v: number | null, unit = '') => (v === null ? '–' : `${Number(v.toPrecision(4))}${unit}`);
+  for (const l of scores) {
+    const line = document.createElement('div');
+    line.textContent = `${l.loop} loop, ${l.kind} at ${n(l.eventTime, ' s')}: IAE ${n(l.iae)} · ISE ${n(l.ise)} · overshoot ${n(l.overshootPercent, ' %')} · rise ${n(l.riseTime, ' s')} · settling (2 %) ${n(l.settlingTime, ' s')}`;
+    box.append(line);
+  }
+  return box;
 }
 
 export function renderRunsList(list: HTMLElement, runs: StoredRun[], shown: StoredRun | null, act: RunActions): void {
@@ -47,12 +76,21 @@ export function renderRunsList(list: HTMLElement, runs: StoredRun[], shown: Stor
     actions.className = 'run-actions';
     const of = `of run #${r.runNumber}`;
     actions.append(
+      compareBox(run, act),
       actionButton('Show', `Show run #${r.runNumber}`, () => act.show(run)),
       actionButton('Series CSV', `Series CSV ${of}`, () => act.seriesCsv(run)),
       actionButton('Figures PNG', `Figures PNG ${of}`, () => act.figures(run)),
       actionButton('Delete', `Delete run #${r.runNumber}`, () => act.remove(run)),
     );
-    li.append(head, values, setting, actions);
+    li.append(head, values, setting);
+    if (r.stepTest) {
+      const step = document.createElement('div');
+      step.className = 'run-setting';
+      step.textContent = `Step test: ${r.stepTest.output} after a step of ${r.stepTest.input}`;
+      li.append(step);
+    }
+    if (r.loopScores?.length) li.append(loopScoresLines(r.loopScores));
+    li.append(actions);
     return li;
   });
   list.replaceChildren(...items);

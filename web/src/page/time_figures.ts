@@ -1,105 +1,30 @@
-// The two time figures of a run as interactive uPlot panels: a drag draws a
-// box to zoom into, the wheel zooms around the pointer, Shift+drag (or the
-// middle button) pans, a double-click or "Reset view" restores the panel,
-// arrow keys and +/− do the same from the keyboard. Near a curve a tooltip
+// The two time figures as interactive uPlot panels, of one run or of several
+// runs drawn together. A drag draws a box to zoom into, the wheel zooms
+// around the pointer, Shift+drag (or the middle button) pans, a
+// double-click or "Reset view" restores the panel, arrow keys and +/− do
+// the same from the keyboard (figure_plugins.ts). Near a curve a tooltip
 // names the series, the time and the value with its unit. One row of stage
-// toggles per figure hides or shows a stage's series in every panel (solid
-// and dashed together). Save as PNG or SVG writes the current views.
+// toggles per figure hides or shows a stage's series in every panel and
+// every run (solid and dashed together); with several runs each run is one
+// legend entry, toggled on its own, and the stages shown are chosen once
+// for all of them. Save as PNG or SVG writes the current views. What the
+// panels are (titles, fields, styles, ranges, colours) is the figure
+// description's (figure_description.ts).
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
-import type { RunReport, SeriesInfo } from '../core/corvane-core';
-import { scaleGradient, stageColour, stagesOnScale, textOn } from './colours';
+import type { RunReport } from '../core/corvane-core';
+import { textOn } from './colours';
+import { range, seriesOf, withComponent, yRangeOf, type Family, type FigureDef, type FigureDescription, type PanelDef } from './figure_description';
+import { PanelView, panPlugin, tooltipPlugin, zoomPlugin } from './figure_plugins';
 import { download, svgDocument, svgPanel, svgToPng, type SvgLine } from './svg_plot';
 
-interface Family {
-  quantity: string;
+
+/** A run as the figures draw it: its report and how it is named among others ("#3"). */
+export interface FigureRun {
+  report: RunReport;
+  mvc: string;
   label: string;
-  dashed: boolean;
 }
-
-interface PanelDef {
-  title: (mvc: string) => string;
-  yLabel: (mvc: string) => string;
-  families: Family[];
-  // The panel's starting y range from its series, as the desktop figure sets it.
-  yRange: (r: RunReport) => [number, number];
-}
-
-export interface FigureDef {
-  name: string;
-  panels: PanelDef[];
-}
-
-function seriesOf(r: RunReport, quantity: string): SeriesInfo {
-  const s = r.series.find((v) => v.name === quantity);
-  if (!s) throw new Error(`The run has no series ${quantity}`);
-  return s;
-}
-
-function extent(r: RunReport, quantity: string): [number, number] {
-  let lo = Infinity, hi = -Infinity;
-  for (const v of seriesOf(r, quantity).values)
-    for (const x of v)
-      if (Number.isFinite(x)) {
-        lo = Math.min(lo, x);
-        hi = Math.max(hi, x);
-      }
-  return [lo, hi];
-}
-
-const range = (lo: number, hi: number): [number, number] => {
-  const a = Number.isFinite(lo) ? lo : 0;
-  return [a, Number.isFinite(hi) && hi > a ? hi : a + 1];
-};
-
-export const FIGURES: FigureDef[] = [
-  {
-    name: 'Flows_Compositions_Holdups',
-    panels: [
-      {
-        title: () => 'Molar Flow Rate vs. Time',
-        yLabel: () => 'Molar Flow Rate (mol/s)',
-        families: [{ quantity: 'L', label: 'L', dashed: false }, { quantity: 'V', label: 'V', dashed: true }],
-        yRange: (r) => range(0, extent(r, 'L')[1]),
-      },
-      {
-        title: (mvc) => `${mvc} Molar Composition vs. Time`,
-        yLabel: (mvc) => `${mvc} Molar Composition`,
-        families: [{ quantity: 'x', label: 'x', dashed: false }, { quantity: 'y', label: 'y', dashed: true }],
-        yRange: () => [0, 1],
-      },
-      {
-        title: () => 'Liquid Molar Holdup vs. Time',
-        yLabel: () => 'Liquid Molar Holdup (mol)',
-        families: [{ quantity: 'M', label: 'tray#', dashed: false }],
-        yRange: (r) => { const [lo, hi] = extent(r, 'M'); return range(lo - 1, hi + 1); },
-      },
-    ],
-  },
-  {
-    name: 'Heights_Pressures_Temperatures',
-    panels: [
-      {
-        title: () => 'Froth Height and Clear Liquid Height vs. Time',
-        yLabel: () => 'Height (mm)',
-        families: [{ quantity: 'hFe', label: 'hFe', dashed: false }, { quantity: 'hcl', label: 'hcl', dashed: true }],
-        yRange: (r) => range(extent(r, 'hcl')[0] - 1, extent(r, 'hFe')[1] + 1),
-      },
-      {
-        title: () => 'Pressure vs. Time',
-        yLabel: () => 'Pressure (mmHg)',
-        families: [{ quantity: 'P', label: 'tray#', dashed: false }],
-        yRange: (r) => { const [lo, hi] = extent(r, 'P'); return range(lo - 1, hi + 1); },
-      },
-      {
-        title: () => 'Temperature vs. Time',
-        yLabel: () => 'Temperature (°C)',
-        families: [{ quantity: 'T', label: 'tray#', dashed: false }],
-        yRange: (r) => { const [lo, hi] = extent(r, 'T'); return range(lo - 1, hi + 1); },
-      },
-    ],
-  },
-];
 
 // The output seconds a panel draws: all of them while the panel's points
 // (seconds × series) stay within DRAWN_POINTS, otherwise every k-th second
@@ -124,6 +49,14 @@ function pick(v: Float64Array, rows: Int32Array | null): Float64Array {
   return out;
 }
 
+// The stages shown at first: every stage of one run; of several runs
+// drawn together, those the description shows at first for each of them
+// (so each run's product ends are among them).
+function firstStagesShown(runs: RunReport[], desc: FigureDescription): Set<number> {
+  if (runs.length === 1) return new Set(Array.from({ length: runs[0].Ns }, (_, i) => i + 1));
+  return new Set(runs.flatMap((r) => desc.overlayStages(r.Ns)));
+}
+
 // The plot's size in its grid cell, leaving room for the reset button.
 const panelSize = (cell: HTMLElement) => ({
   width: Math.max(200, Math.floor(cell.clientWidth)),
@@ -134,138 +67,106 @@ const nextFrame = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 const shownUnit = (u: string) => (u === 'degC' ? '°C' : u);
 
+// What each uPlot series (from index 1) draws: its run, stage, field and colour
+// (uPlot keeps a series' stroke as a function, so saving reads it here).
+interface SeriesPart {
+  run: number;
+  stage: number;
+  family: Family;
+  colour: string;
+}
+
 interface BuiltPanel {
   plot: uPlot;
   def: PanelDef;
-  home: { x: [number, number]; y: [number, number] };
-  view: { x: [number, number]; y: [number, number] };
-  // Per uPlot series index (from 1): the stage number, its family and its
-  // colour (uPlot keeps a series' stroke as a function, so saving reads it here).
-  stageOf: number[];
-  familyOf: Family[];
-  colourOf: string[];
+  view: PanelView;
+  parts: SeriesPart[];
 }
 
-// Zoom, pan, reset and the hover tooltip of one panel. The panel's view
-// (its x and y ranges) is kept here and is the only source of its scales:
-// uPlot re-ranges a scale on its own (a series hidden, the data set), and
-// every such re-ranging then gives back the view.
-type View = BuiltPanel['home'];
-
-function viewScales(view: View): uPlot.Scales {
-  return {
-    x: { time: false, auto: true, range: () => [view.x[0], view.x[1]] },
-    y: { auto: true, range: () => [view.y[0], view.y[1]] },
-  };
+// A panel's data and series: each run's stages of each field, in the
+// run's colours; several runs' output times joined into one time axis.
+interface PanelSeries {
+  data: uPlot.AlignedData;
+  series: uPlot.Series[];
+  parts: SeriesPart[];
 }
 
-function interactions(home: View, view: View, tooltip: HTMLElement, describe: (u: uPlot, i: number, idx: number) => string): uPlot.Plugin {
-  const apply = (u: uPlot) => u.batch(() => {
-    u.setScale('x', { min: view.x[0], max: view.x[1] });
-    u.setScale('y', { min: view.y[0], max: view.y[1] });
-  });
-  const reset = (u: uPlot) => {
-    view.x = [...home.x];
-    view.y = [...home.y];
-    apply(u);
-  };
-  const size = (u: uPlot) => ({ w: u.over.clientWidth || 1, h: u.over.clientHeight || 1 });
-  // Zoom by f around the pointer (CSS pixels in the plot area), or its middle.
-  const zoom = (u: uPlot, f: number, px?: number, py?: number) => {
-    const { w, h } = size(u);
-    const ax = view.x[0] + ((px ?? w / 2) / w) * (view.x[1] - view.x[0]);
-    const ay = view.y[1] - ((py ?? h / 2) / h) * (view.y[1] - view.y[0]);
-    view.x = [ax - (ax - view.x[0]) * f, ax + (view.x[1] - ax) * f];
-    view.y = [ay - (ay - view.y[0]) * f, ay + (view.y[1] - ay) * f];
-    apply(u);
-  };
-  const pan = (u: uPlot, dxPx: number, dyPx: number) => {
-    const { w, h } = size(u);
-    const dx = ((view.x[1] - view.x[0]) * dxPx) / w, dy = ((view.y[1] - view.y[0]) * dyPx) / h;
-    view.x = [view.x[0] - dx, view.x[1] - dx];
-    view.y = [view.y[0] + dy, view.y[1] + dy];
-    apply(u);
-  };
-  // A box drawn with the mouse becomes the view.
-  const select = (u: uPlot) => {
-    const { left, top, width, height } = u.select;
-    if (width > 4 && height > 4) {
-      view.x = [u.posToVal(left, 'x'), u.posToVal(left + width, 'x')];
-      view.y = [u.posToVal(top + height, 'y'), u.posToVal(top, 'y')];
-      apply(u);
-    }
-    u.setSelect({ left: 0, top: 0, width: 0, height: 0 }, false);
-  };
-  return {
-    hooks: {
-      setSelect: select,
-      // The scales start at the view (their range functions), so nothing is redrawn here.
-      ready: (u) => {
-        const over = u.over;
-        over.addEventListener('wheel', (e) => {
-          e.preventDefault();
-          zoom(u, e.deltaY < 0 ? 0.8 : 1.25, e.offsetX, e.offsetY);
-        }, { passive: false });
-        over.addEventListener('dblclick', (e) => { e.stopPropagation(); reset(u); }, true);
-        over.addEventListener('mousedown', (e) => {
-          if (!(e.shiftKey || e.button === 1)) return;
-          e.preventDefault();
-          e.stopPropagation();
-          let lx = e.clientX, ly = e.clientY;
-          const move = (m: MouseEvent) => { pan(u, m.clientX - lx, m.clientY - ly); lx = m.clientX; ly = m.clientY; };
-          const up = () => { window.removeEventListener('mousemove', move); window.removeEventListener('mouseup', up); };
-          window.addEventListener('mousemove', move);
-          window.addEventListener('mouseup', up);
-        }, true);
-        const root = u.root;
-        root.tabIndex = 0;
-        root.addEventListener('keydown', (e) => {
-          const step = 40;
-          const keys: Record<string, () => void> = {
-            ArrowLeft: () => pan(u, step, 0), ArrowRight: () => pan(u, -step, 0),
-            ArrowUp: () => pan(u, 0, step), ArrowDown: () => pan(u, 0, -step),
-            '+': () => zoom(u, 0.8), '=': () => zoom(u, 0.8), '-': () => zoom(u, 1.25), '0': () => reset(u),
-          };
-          const act = keys[e.key];
-          if (act) { e.preventDefault(); act(); }
+function panelSeries(runs: FigureRun[], def: PanelDef, desc: FigureDescription, shown: (part: SeriesPart) => boolean): PanelSeries {
+  const together = runs.length > 1;
+  const width = runs.reduce((n, run) => n + def.families.reduce((m, f) => m + seriesOf(run.report, f.quantity).values.length, 0), 0);
+  const tables: uPlot.AlignedData[] = [];
+  const series: uPlot.Series[] = [{ label: desc.xLabel }];
+  const parts: SeriesPart[] = [{ run: -1, stage: 0, family: def.families[0], colour: '' }];
+  runs.forEach((run, k) => {
+    const r = run.report;
+    const rows = shownRows(r.t.length, width);
+    const table: Float64Array[] = [pick(r.t, rows)];
+    for (const f of def.families)
+      seriesOf(r, f.quantity).values.forEach((v, i) => {
+        const part = { run: k, stage: i + 1, family: f, colour: together ? desc.runStageColour(k, i + 1, r.Ns) : desc.stageColour(i + 1, r.Ns) };
+        table.push(pick(v, rows));
+        parts.push(part);
+        series.push({
+          label: `${together ? `${run.label} ` : ''}${f.label}${i + 1}`,
+          stroke: part.colour,
+          width: 1.5,
+          dash: f.dashed ? [6, 4] : undefined,
+          points: { show: false },
+          spanGaps: false,
+          show: shown(part),
         });
-      },
-      setCursor: (u) => {
-        const { idx, left, top } = u.cursor;
-        if (idx == null || left == null || top == null || left < 0) { tooltip.hidden = true; return; }
-        let best = -1, bestDist = 24;
-        for (let i = 1; i < u.series.length; i++) {
-          if (!u.series[i].show) continue;
-          const v = u.data[i][idx];
-          if (v == null || !Number.isFinite(v)) continue;
-          const d = Math.abs(u.valToPos(v, 'y') - top);
-          if (d < bestDist) { bestDist = d; best = i; }
-        }
-        if (best < 0) { tooltip.hidden = true; return; }
-        tooltip.hidden = false;
-        tooltip.textContent = describe(u, best, idx);
-        const w = u.over.clientWidth;
-        tooltip.style.left = `${Math.min(left + 12, w - 150)}px`;
-        tooltip.style.top = `${Math.max(top - 28, 0)}px`;
-      },
-    },
-  };
+      });
+    tables.push(table as uPlot.AlignedData);
+  });
+  // One run's own times; several runs' times joined (a run's missing times are spanned, its gaps kept).
+  const data = together ? uPlot.join(tables) : tables[0];
+  return { data, series, parts };
 }
 
-// A figure of three panels with its stage toggles and save buttons.
+function resetButton(p: BuiltPanel): HTMLButtonElement {
+  const reset = document.createElement('button');
+  reset.type = 'button';
+  reset.className = 'reset-view';
+  reset.textContent = 'Reset view';
+  reset.addEventListener('click', () => p.view.reset(p.plot));
+  return reset;
+}
+
+const smallButton = (text: string, onClick: () => void, cls?: string) => {
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.textContent = text;
+  if (cls) b.className = cls;
+  b.addEventListener('click', onClick);
+  return b;
+};
+
+// A series' own points: the times another run drawn with it added (undefined
+// values, which uPlot spans) left out, its gaps (null, NaN) kept.
+function ownPoints(t: ArrayLike<number>, v: ArrayLike<number | null | undefined>): { xs: number[]; ys: number[] } {
+  const xs: number[] = [], ys: number[] = [];
+  for (let i = 0; i < t.length; i++)
+    if (v[i] !== undefined) {
+      xs.push(t[i]);
+      ys.push(v[i] ?? NaN);
+    }
+  return { xs, ys };
+}
+
+// A figure of three panels with its stage (and run) toggles and save buttons.
 export class TimeFigure {
   readonly element: HTMLElement;
   private panels: BuiltPanel[] = [];
   private readonly grid: HTMLElement;
   private readonly legend: HTMLElement;
-  private run: RunReport | null = null;
-  private mvc = '';
+  private runs: FigureRun[] = [];
   private fileStem = '';
-  private readonly hidden = new Set<number>();
+  private stagesShown = new Set<number>();
+  private readonly runsHidden = new Set<number>();
   private built = false;
   private readonly resize = new ResizeObserver(() => this.fit());
 
-  constructor(private readonly def: FigureDef) {
+  constructor(private readonly def: FigureDef, private readonly desc: FigureDescription) {
     this.element = document.createElement('section');
     this.element.className = 'figure';
     this.grid = document.createElement('div');
@@ -280,30 +181,31 @@ export class TimeFigure {
   // Builds the panels one by one, letting the page paint in between, so a
   // tall column's hundred series never hold the page for long. A figure on
   // a hidden tab is built when its tab is first shown.
-  async show(run: RunReport, mvc: string, fileStem: string): Promise<void> {
+  async show(runs: FigureRun[], fileStem: string): Promise<void> {
     this.clear();
-    this.run = run;
-    this.mvc = mvc;
+    this.runs = runs;
     this.fileStem = fileStem;
-    this.hidden.clear();
+    this.stagesShown = firstStagesShown(runs.map((r) => r.report), this.desc);
+    this.runsHidden.clear();
     this.built = false;
+    this.element.classList.toggle('overlay', runs.length > 1);
     if (!this.element.hidden) await this.build();
   }
 
   async reveal(): Promise<void> {
-    if (this.run && !this.built) await this.build();
+    if (this.runs.length && !this.built) await this.build();
   }
 
   private async build(): Promise<void> {
-    const run = this.run;
-    if (!run) return;
+    const runs = this.runs;
+    if (!runs.length) return;
     this.built = true;
     for (const def of this.def.panels) {
       await nextFrame();
-      if (this.run !== run) return;
-      this.panels.push(this.buildPanel(run, def));
+      if (this.runs !== runs) return;
+      this.panels.push(this.buildPanel(runs, def));
     }
-    this.buildLegend(run);
+    this.buildLegend(runs);
     this.grid.append(this.legend);
     this.fit();
   }
@@ -313,147 +215,127 @@ export class TimeFigure {
     this.panels = [];
     this.grid.replaceChildren();
     this.legend.replaceChildren();
-    this.run = null;
+    this.runs = [];
   }
 
-  private buildPanel(r: RunReport, def: PanelDef): BuiltPanel {
+  private isShown(part: SeriesPart): boolean {
+    return this.stagesShown.has(part.stage) && !this.runsHidden.has(part.run);
+  }
+
+  // The tooltip's text of series i at row idx: its name, time and value with its unit.
+  private describe(runs: FigureRun[], parts: SeriesPart[]) {
+    return (u: uPlot, i: number, idx: number) => {
+      const v = u.data[i][idx] as number;
+      const unit = shownUnit(seriesOf(runs[parts[i].run].report, parts[i].family.quantity).unit);
+      return `${u.series[i].label}  t = ${Math.round(u.data[0][idx] as number)} s  ${Number(v.toPrecision(6))}${unit ? ' ' + unit : ''}`;
+    };
+  }
+
+  private buildPanel(runs: FigureRun[], def: PanelDef): BuiltPanel {
     const cell = document.createElement('div');
     cell.className = 'panel';
+    this.grid.append(cell);
     const tooltip = document.createElement('div');
     tooltip.className = 'tooltip';
     tooltip.hidden = true;
-    this.grid.append(cell);
-
-    const rows = shownRows(r.t.length, def.families.reduce((n, f) => n + seriesOf(r, f.quantity).values.length, 0));
-    const data: (ArrayLike<number>)[] = [pick(r.t, rows)];
-    const series: uPlot.Series[] = [{ label: 'Time (s)' }];
-    const stageOf: number[] = [0];
-    const familyOf: Family[] = [def.families[0]];
-    const colourOf: string[] = [''];
-    for (const f of def.families) {
-      const s = seriesOf(r, f.quantity);
-      s.values.forEach((v, i) => {
-        data.push(pick(v, rows));
-        const colour = stageColour(i + 1, r.Ns);
-        colourOf.push(colour);
-        series.push({
-          label: `${f.label}${i + 1}`,
-          stroke: colour,
-          width: 1.5,
-          dash: f.dashed ? [6, 4] : undefined,
-          points: { show: false },
-          spanGaps: false,
-        });
-        stageOf.push(i + 1);
-        familyOf.push(f);
-      });
-    }
-    const tLast = r.t.length ? r.t[r.t.length - 1] : 0;
-    const [ylo, yhi] = def.yRange(r);
-    const built: BuiltPanel = {
-      plot: null as unknown as uPlot,
-      def,
-      home: { x: range(0, tLast), y: [ylo, yhi] },
-      view: { x: range(0, tLast), y: [ylo, yhi] },
-      stageOf,
-      familyOf,
-      colourOf,
-    };
-    const unitOf = new Map(def.families.map((f) => [f.quantity, shownUnit(seriesOf(r, f.quantity).unit)]));
-    const describe = (u: uPlot, i: number, idx: number) => {
-      const v = u.data[i][idx] as number;
-      const unit = unitOf.get(familyOf[i].quantity) ?? '';
-      return `${u.series[i].label}  t = ${Math.round(u.data[0][idx] as number)} s  ${Number(v.toPrecision(6))}${unit ? ' ' + unit : ''}`;
-    };
+    const { data, series, parts } = panelSeries(runs, def, this.desc, (part) => this.isShown(part));
+    const tLast = Math.max(...runs.map(({ report: r }) => (r.t.length ? r.t[r.t.length - 1] : 0)));
+    const view = new PanelView({ x: range(0, tLast), y: yRangeOf(def, runs.map((r) => r.report)) });
+    const mvc = runs[0].mvc;
     const opts: uPlot.Options = {
-      title: def.title(this.mvc),
+      title: withComponent(this.desc, def.title, mvc),
       // Drawn at the size of its cell at once: a resize redraws every series.
       ...panelSize(cell),
       legend: { show: false },
-      scales: viewScales(built.view),
+      scales: view.scales(),
       axes: [
-        { label: 'Time (s)', labelSize: 18, size: 36 },
-        { label: def.yLabel(this.mvc), labelSize: 18, size: 54 },
+        { label: this.desc.xLabel, labelSize: 18, size: 36 },
+        { label: withComponent(this.desc, def.yLabel, mvc), labelSize: 18, size: 54 },
       ],
       cursor: { drag: { x: true, y: true, uni: 30, setScale: false }, points: { show: false }, bind: { dblclick: () => () => null } },
       series,
-      plugins: [interactions(built.home, built.view, tooltip, describe)],
+      plugins: [zoomPlugin(view), panPlugin(view), tooltipPlugin(tooltip, this.describe(runs, parts))],
     };
-    built.plot = new uPlot(opts, data as uPlot.AlignedData, cell);
-    built.plot.over.append(tooltip);
-    const reset = document.createElement('button');
-    reset.type = 'button';
-    reset.className = 'reset-view';
-    reset.textContent = 'Reset view';
-    reset.addEventListener('click', () => {
-      built.view.x = [...built.home.x];
-      built.view.y = [...built.home.y];
-      built.plot.setScale('x', { min: built.view.x[0], max: built.view.x[1] });
-      built.plot.setScale('y', { min: built.view.y[0], max: built.view.y[1] });
-    });
-    cell.append(reset);
+    const built: BuiltPanel = { plot: new uPlot(opts, data, cell), def, view, parts };
+    cell.append(resetButton(built));
     return built;
   }
 
-  private buildLegend(r: RunReport): void {
-    const Ns = r.Ns;
+  private buildLegend(runs: FigureRun[]): void {
+    const most = Math.max(...runs.map((r) => r.report.Ns));
     const head = document.createElement('div');
     head.className = 'legend-head';
     const key = [...new Set(this.def.panels.flatMap((p) => p.families.map((f) => `${f.dashed ? '- - -' : '——'} ${f.label}`)))].join(', ');
     head.textContent = `Stages (click to hide or show): ${key}`;
     const chips = document.createElement('div');
     chips.className = 'chips';
-    for (let n = 1; n <= Ns; n++) {
-      const b = document.createElement('button');
-      b.type = 'button';
-      b.className = 'chip';
-      b.textContent = String(n);
-      b.title = n === Ns ? `Stage ${n} (reboiler)` : `Stage ${n}`;
-      b.style.setProperty('--c', stageColour(n, Ns));
-      b.style.setProperty('--t', textOn(stageColour(n, Ns)));
-      b.setAttribute('aria-pressed', 'true');
-      b.addEventListener('click', () => this.toggleStage(n, b));
+    // A stage's button in the colour of the first run's stage.
+    const colour = (n: number) => (runs.length > 1 ? this.desc.runStageColour(0, n, most) : this.desc.stageColour(n, most));
+    for (let n = 1; n <= most; n++) {
+      const b = smallButton(String(n), () => this.setStage(n, !this.stagesShown.has(n), b), 'chip');
+      b.title = runs.every((r) => r.report.Ns === n) ? `Stage ${n} (reboiler)` : `Stage ${n}`;
+      b.style.setProperty('--c', colour(n));
+      b.style.setProperty('--t', textOn(colour(n)));
+      b.setAttribute('aria-pressed', String(this.stagesShown.has(n)));
       chips.append(b);
     }
-    const all = document.createElement('button');
-    all.type = 'button';
-    all.textContent = 'All';
-    all.addEventListener('click', () => chips.querySelectorAll<HTMLButtonElement>('.chip').forEach((b, i) => this.setStage(i + 1, true, b)));
-    const none = document.createElement('button');
-    none.type = 'button';
-    none.textContent = 'None';
-    none.addEventListener('click', () => chips.querySelectorAll<HTMLButtonElement>('.chip').forEach((b, i) => this.setStage(i + 1, false, b)));
+    const each = (show: boolean) => () => chips.querySelectorAll<HTMLButtonElement>('.chip').forEach((b, i) => this.setStage(i + 1, show, b));
     const tools = document.createElement('div');
     tools.className = 'figure-tools';
-    tools.append(all, none);
-    if (stagesOnScale(Ns)) {
+    tools.append(smallButton('All', each(true)), smallButton('None', each(false)));
+    if (runs.length === 1 && this.desc.stagesOnScale(most)) {
       const bar = document.createElement('span');
       bar.className = 'scale-bar';
-      bar.style.background = scaleGradient('stages');
-      tools.append(' stage 1 ', bar, ` ${Ns}`);
+      // The run's own stage colours, from stage 1 to the reboiler.
+      bar.style.background = `linear-gradient(to right, ${Array.from({ length: most }, (_, i) => this.desc.stageColour(i + 1, most)).join(', ')})`;
+      tools.append(' stage 1 ', bar, ` ${most}`);
     }
-    const png = document.createElement('button');
-    png.type = 'button';
-    png.textContent = 'Save PNG';
-    png.addEventListener('click', () => void this.save('png'));
-    const svg = document.createElement('button');
-    svg.type = 'button';
-    svg.textContent = 'Save SVG';
-    svg.addEventListener('click', () => void this.save('svg'));
-    tools.append(png, svg);
-    this.legend.append(head, chips, tools);
+    tools.append(smallButton('Save PNG', () => void this.save('png')), smallButton('Save SVG', () => void this.save('svg')));
+    this.legend.append(head, chips);
+    if (runs.length > 1) this.legend.append(this.runLegend(runs));
+    this.legend.append(tools);
   }
 
-  private toggleStage(n: number, b: HTMLButtonElement): void {
-    this.setStage(n, this.hidden.has(n), b);
+  // One entry per run: its colour family from top stage to reboiler, and its toggle.
+  private runLegend(runs: FigureRun[]): HTMLElement {
+    const box = document.createElement('div');
+    box.className = 'run-legend';
+    runs.forEach((run, k) => {
+      const b = smallButton('', () => this.setRun(k, this.runsHidden.has(k), b), 'run-entry');
+      const swatch = document.createElement('span');
+      swatch.className = 'run-swatch';
+      swatch.style.background = `linear-gradient(to right, ${this.desc.runStageColour(k, 1, run.report.Ns)}, ${this.desc.runStageColour(k, run.report.Ns, run.report.Ns)})`;
+      b.append(swatch, ` Run ${run.label}`);
+      b.dataset.run = String(k);
+      b.setAttribute('aria-pressed', 'true');
+      b.setAttribute('aria-label', `Run ${run.label} shown`);
+      box.append(b);
+    });
+    return box;
   }
 
   private setStage(n: number, show: boolean, b: HTMLButtonElement): void {
-    if (show) this.hidden.delete(n);
-    else this.hidden.add(n);
+    if (show) this.stagesShown.add(n);
+    else this.stagesShown.delete(n);
     b.setAttribute('aria-pressed', String(show));
+    this.showSeries();
+  }
+
+  private setRun(k: number, show: boolean, b: HTMLButtonElement): void {
+    if (show) this.runsHidden.delete(k);
+    else this.runsHidden.add(k);
+    b.setAttribute('aria-pressed', String(show));
+    this.showSeries();
+  }
+
+  private showSeries(): void {
     for (const p of this.panels)
-      p.stageOf.forEach((s, i) => { if (i > 0 && s === n && p.plot.series[i].show !== show) p.plot.setSeries(i, { show }); });
+      p.plot.batch(() =>
+        p.parts.forEach((part, i) => {
+          const show = this.isShown(part);
+          if (i > 0 && p.plot.series[i].show !== show) p.plot.setSeries(i, { show });
+        }),
+      );
   }
 
   private fit(): void {
@@ -468,17 +350,19 @@ export class TimeFigure {
   // The current views of the three panels, side by side, as one SVG.
   svg(): { text: string; width: number; height: number } {
     const pw = 420, h = 360;
+    const mvc = this.runs[0]?.mvc ?? '';
     const body = this.panels.map((p, k) => {
       const u = p.plot;
       const lines: SvgLine[] = [];
       for (let i = 1; i < u.series.length; i++) {
         if (!u.series[i].show) continue;
-        lines.push({ xs: u.data[0] as number[], ys: u.data[i] as number[], colour: p.colourOf[i], dashed: p.familyOf[i].dashed, label: String(u.series[i].label) });
+        const { xs, ys } = ownPoints(u.data[0] as ArrayLike<number>, u.data[i] as ArrayLike<number | null | undefined>);
+        lines.push({ xs, ys, colour: p.parts[i].colour, dashed: p.parts[i].family.dashed, label: String(u.series[i].label) });
       }
       return svgPanel({
-        title: p.def.title(this.mvc), xLabel: 'Time (s)', yLabel: p.def.yLabel(this.mvc),
-        x: p.view.x,
-        y: p.view.y,
+        title: withComponent(this.desc, p.def.title, mvc), xLabel: this.desc.xLabel, yLabel: withComponent(this.desc, p.def.yLabel, mvc),
+        x: p.view.view.x,
+        y: p.view.view.y,
         lines,
       }, k * pw, 0, pw, h);
     });
@@ -487,7 +371,7 @@ export class TimeFigure {
   }
 
   async save(kind: 'png' | 'svg'): Promise<void> {
-    if (!this.run) return;
+    if (!this.runs.length) return;
     await this.reveal();
     const { text, width, height } = this.svg();
     const name = `${this.fileStem}${this.def.name}.${kind}`;

@@ -1,5 +1,5 @@
 // Messages between the page and its run worker.
-import type { InterventionSettings, RunSettings, SessionState } from '../core/corvane-core';
+import type { InterventionSettings, RunSettings, SessionState, StepTestRequest } from '../core/corvane-core';
 import type { StoredRun } from '../page/stored_run';
 
 export type ToWorker =
@@ -14,6 +14,8 @@ export type ToWorker =
       stopFlag?: SharedArrayBuffer;
       /** Stop once this simulated time, s, is reached (a re-run to a stopped run's time). */
       endTime?: number;
+      /** A step test: the core adds the step to the run and fits the output's response. */
+      stepTest?: StepTestRequest;
     };
 
 export type FromWorker =

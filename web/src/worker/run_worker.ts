@@ -64,6 +64,7 @@ async function run(m: ToWorker & { type: 'run' }) {
     settings: m.settings,
     intervention: m.intervention,
     endTime: m.endTime,
+    stepTest: m.stepTest,
     progress: (t) => {
       const now = performance.now();
       if (now - lastPost >= 100) {

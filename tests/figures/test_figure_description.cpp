@@ -1,0 +1,199 @@
+#include "figures/figure_description.h"
+#include "figures/figure_style.h"
+#include "figures/result_figures.h"
+#include "figures/stage_scale.h"
+#include "properties/mixture.h"
+#include "../support/made_up_series.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+using testing_series::make_series;
+
+std::vector<QCPTextElement*> titles_of(QCustomPlot& plot) {
+    std::vector<QCPTextElement*> titles;
+    for (QCPLayoutElement* el : plot.plotLayout()->elements(true))
+        if (auto* text = qobject_cast<QCPTextElement*>(el)) titles.push_back(text);
+    return titles;
+}
+
+QCPLegend* legend_of(QCPAxisRect* rect) {
+    QCPLayoutInset* inset = rect->insetLayout();
+    for (int i = 0; i < inset->elementCount(); ++i)
+        if (auto* legend = qobject_cast<QCPLegend*>(inset->elementAt(i))) return legend;
+    return nullptr;
+}
+
+QString text(std::string_view t) { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); }
+
+// The window's time figures are drawn from the description: titles, labels,
+// and per family its series in its line style, for a column with legends
+// and a tall one with the colour scale.
+TEST(FigureDescription, IsWhatTheWindowsTimeFiguresDraw) {
+    for (const int Ns : {7, 12}) {
+        const ResultSeries s = make_series(Ns, 5, 200.0);
+        const FigureInputs in{&s, {}, &ethanol_water_system, false};
+        for (const TimeFigure& described : time_figures()) {
+            SCOPED_TRACE(testing::Message() << "Ns " << Ns << ", figure " << described.number);
+            const std::unique_ptr<QCustomPlot> plot = build_figure(described.number, in);
+            ASSERT_TRUE(plot);
+            const auto titles = titles_of(*plot);
+            ASSERT_EQ(titles.size(), described.panels.size());
+            for (std::size_t p = 0; p < described.panels.size(); ++p) {
+                const TimePanel& panel = described.panels[p];
+                QCPAxisRect* rect = plot->axisRect(static_cast<int>(p));
+                EXPECT_EQ(titles[p]->text().toStdString(), with_component(panel.title, "EtOH"));
+                EXPECT_EQ(rect->axis(QCPAxis::atLeft)->label().toStdString(), with_component(panel.y_label, "EtOH"));
+                EXPECT_EQ(rect->axis(QCPAxis::atBottom)->label(), text(kTimeAxisLabel));
+                const QList<QCPGraph*> graphs = rect->graphs();
+                int g = 0;
+                for (const SeriesFamily& family : panel.families) {
+                    const bool trays = family.field == "M" || family.field == "hFe" || family.field == "hcl";
+                    for (int n = 1; n <= (trays ? Ns - 1 : Ns); ++n, ++g) {
+                        ASSERT_LT(g, graphs.size());
+                        EXPECT_EQ(graphs[g]->name(), text(family.label) + QString::number(n));
+                        EXPECT_EQ(graphs[g]->pen().style(),
+                                  family.style == LineStyle::dashed ? Qt::DashLine : Qt::SolidLine);
+                        EXPECT_EQ(graphs[g]->pen().color(), figure_style::colour_of(run_stage_colour(n, Ns)));
+                    }
+                }
+                EXPECT_EQ(graphs.size(), g);
+                const ValueRange range = panel_y_range(panel, std::vector<const ResultSeries*>{&s});
+                EXPECT_DOUBLE_EQ(rect->axis(QCPAxis::atLeft)->range().lower, range.lo);
+                EXPECT_DOUBLE_EQ(rect->axis(QCPAxis::atLeft)->range().upper, range.hi);
+            }
+        }
+    }
+}
+
+TEST(FigureDescription, DiagramTitlesLabelsAndLinesAreTheDescriptions) {
+    const ResultSeries s = make_series(7, 5, 200.0);
+    McCabeThiele mt{0.7, 0.05, 0.15, 1.0, {0.15, 0.3}};
+    for (const bool after : {false, true}) {
+        const std::unique_ptr<QCustomPlot> plot = build_figure(3, {&s, mt, &ethanol_water_system, after});
+        ASSERT_TRUE(plot);
+        const DiagramFigure& d = diagram_figure();
+        EXPECT_EQ(titles_of(*plot).front()->text(), text(after ? d.title_after_intervention : d.title));
+        EXPECT_EQ(plot->axisRect()->axis(QCPAxis::atBottom)->label().toStdString(), with_component(d.x_label, "EtOH"));
+        const QList<QCPAbstractPlottable*> lines = plot->axisRect()->plottables();
+        ASSERT_EQ(lines.size(), static_cast<qsizetype>(d.lines.size()));
+        for (std::size_t i = 0; i < d.lines.size(); ++i) {
+            EXPECT_EQ(lines[static_cast<qsizetype>(i)]->objectName(), text(d.lines[i]));
+            EXPECT_EQ(lines[static_cast<qsizetype>(i)]->pen().color(), figure_style::colour_of(kDiagramColours[i]));
+        }
+    }
+}
+
+TEST(FigureDescription, ComponentMarkIsFilledInEverywhereInAText) {
+    EXPECT_EQ(with_component("{mvc} Molar Composition", "MeOH"), "MeOH Molar Composition");
+    EXPECT_EQ(with_component("x ({mvc}) y ({mvc})", "EtOH"), "x (EtOH) y (EtOH)");
+    EXPECT_EQ(with_component("Pressure vs. Time", "EtOH"), "Pressure vs. Time");
+}
+
+// A range end over several runs takes the least or greatest of all of them
+// plus its offset; a range without data or without width is widened.
+TEST(FigureDescription, RangeRulesSpanEveryRunAndStayUsable) {
+    ResultSeries low = make_series(7, 4, 100.0);
+    ResultSeries high = make_series(10, 4, 300.0);
+    high.T_val[2][9] = 250.0;
+    low.T_val[1][0] = std::numeric_limits<double>::quiet_NaN();  // not finite: passed over
+    const std::vector<const ResultSeries*> both{&low, &high};
+    const TimePanel& temperatures = time_figure(2)->panels[2];
+    double least = std::numeric_limits<double>::infinity();
+    for (const ResultSeries* s : both)
+        for (const auto& row : s->T_val)
+            for (double v : row)
+                if (std::isfinite(v)) least = std::min(least, v);
+    const ValueRange range = panel_y_range(temperatures, both);
+    EXPECT_DOUBLE_EQ(range.lo, least - 1.0);
+    EXPECT_DOUBLE_EQ(range.hi, 251.0);
+
+    const ResultSeries none;
+    const std::vector<const ResultSeries*> empty{&none};
+    const struct {
+        int figure, panel;
+        double lo, hi;
+    } cases[] = {{1, 0, 0.0, 1.0}, {1, 1, 0.0, 1.0}, {1, 2, 0.0, 1.0}, {2, 1, 0.0, 1.0}};
+    for (const auto& c : cases) {
+        const ValueRange r = panel_y_range(time_figure(c.figure)->panels[static_cast<std::size_t>(c.panel)], empty);
+        EXPECT_DOUBLE_EQ(r.lo, c.lo) << c.figure << " " << c.panel;
+        EXPECT_DOUBLE_EQ(r.hi, c.hi) << c.figure << " " << c.panel;
+    }
+    const ValueRange flat = usable_range(3.0, 3.0);
+    EXPECT_DOUBLE_EQ(flat.hi, 4.0);
+}
+
+TEST(FigureDescription, OverlayStagesAreTheEndsAndThreeTraysOfATallColumn) {
+    const struct {
+        int stages;
+        std::vector<int> shown;
+    } cases[] = {{1, {1}}, {5, {1, 2, 3, 4, 5}}, {6, {1, 2, 4, 5, 6}}, {7, {1, 3, 4, 6, 7}}, {50, {1, 13, 26, 38, 50}}};
+    for (const auto& c : cases) EXPECT_EQ(default_overlay_stages(c.stages), c.shown) << c.stages;
+}
+
+TEST(FigureDescription, RunsTakeDistinctColourFamiliesDarkAtTheTop) {
+    std::set<std::string> legends;
+    for (int k = 0; k < static_cast<int>(kRunColourFamilies.size()); ++k) {
+        const ColourFamily& f = kRunColourFamilies[static_cast<std::size_t>(k)];
+        EXPECT_EQ(hex_colour(run_family_colour(k, 0, 5)), f.dark);
+        EXPECT_EQ(hex_colour(run_family_colour(k, 4, 5)), f.light);
+        legends.insert(hex_colour(run_legend_colour(k)));
+    }
+    EXPECT_EQ(legends.size(), kRunColourFamilies.size());
+    EXPECT_EQ(run_family_colour(static_cast<int>(kRunColourFamilies.size()), 0, 1), run_family_colour(0, 0, 1));
+    EXPECT_EQ(hex_colour(stage_scale_colour(11, 11)), "#FCBA2E");
+}
+
+// Two runs in one figure: every panel draws the shown stages of both, each
+// run in its own colours with one legend entry, and the axes span both.
+TEST(OverlayFigure, DrawsTheShownStagesOfEveryRun) {
+    const ResultSeries first = make_series(7, 5, 200.0);
+    ResultSeries second = make_series(10, 7, 400.0);
+    for (auto& row : second.L_val)
+        for (double& v : row) v *= 3.0;
+    OverlayInputs in;
+    in.runs = {{&first, QStringLiteral("Run 1")}, {&second, QStringLiteral("Run 2")}};
+    in.stages = {1, 7, 10};
+    in.system = &ethanol_water_system;
+    const std::unique_ptr<QCustomPlot> plot = build_overlay_figure(1, in);
+    ASSERT_TRUE(plot);
+
+    QCPAxisRect* flows = plot->axisRect(0);
+    QStringList names;
+    std::set<QRgb> run1_colours, run2_colours;
+    for (const QCPGraph* g : flows->graphs()) {
+        names << g->name();
+        (g->name().startsWith(QStringLiteral("Run 1")) ? run1_colours : run2_colours).insert(g->pen().color().rgb());
+    }
+    EXPECT_EQ(names, (QStringList{"Run 1: L1", "Run 1: L7", "Run 1: V1", "Run 1: V7", "Run 2: L1", "Run 2: L7",
+                                  "Run 2: L10", "Run 2: V1", "Run 2: V7", "Run 2: V10"}));
+    for (QRgb c : run1_colours) EXPECT_EQ(run2_colours.count(c), 0u);
+    EXPECT_DOUBLE_EQ(flows->axis(QCPAxis::atBottom)->range().upper, 400.0);
+    const std::vector<const ResultSeries*> both{&first, &second};
+    EXPECT_DOUBLE_EQ(flows->axis(QCPAxis::atLeft)->range().upper, panel_y_range(time_figure(1)->panels[0], both).hi);
+
+    // Holdups are of trays: stage 10 is the second run's reboiler, stage 7 the first's.
+    QStringList holdups;
+    for (const QCPGraph* g : plot->axisRect(2)->graphs()) holdups << g->name();
+    EXPECT_EQ(holdups, (QStringList{"Run 1: tray#1", "Run 2: tray#1", "Run 2: tray#7"}));
+
+    QCPLegend* legend = legend_of(flows);
+    ASSERT_NE(legend, nullptr);
+    QStringList entries;
+    for (int i = 0; i < legend->itemCount(); ++i)
+        if (auto* key = dynamic_cast<figure_style::LineStyleKeyItem*>(legend->item(i))) entries << key->name();
+    EXPECT_EQ(entries, (QStringList{"Run 1", "Run 2", "L", "V"}));
+    EXPECT_EQ(build_overlay_figure(3, in), nullptr);
+    EXPECT_EQ(build_overlay_figure(1, OverlayInputs{{}, {1}, &ethanol_water_system}), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane
