@@ -300,28 +300,50 @@ std::unique_ptr<QCustomPlot> build_overlay_figure(int number, const OverlayInput
     return plot;
 }
 
-std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in) {
-    if (in.system == nullptr) return nullptr;
-    const McCabeThiele& mt = in.mt;
-    const QString mvc = mvc_label(*in.system);
+namespace {
 
-    PanelRowLayout* row = nullptr;
-    auto plot = new_figure(row);
-    auto* margins = new QCPMarginGroup(plot.get());
+// The diagram's one panel, titled and labelled, its axes from 0 to 1.
+QCPAxisRect* add_diagram_panel(QCustomPlot* plot, PanelRowLayout* row, const QString& title, const QString& mvc) {
+    auto* margins = new QCPMarginGroup(plot);
+    QCPAxisRect* rect = add_panel(plot, row, margins, title, fs::kTitlePx);
     const DiagramFigure& described = diagram_figure();
-    const QString title = qtext(in.after_intervention ? described.title_after_intervention : described.title);
-    QCPAxisRect* rect = add_panel(plot.get(), row, margins, title, fs::kTitlePx);
-    QCPAxis* x_axis = rect->axis(QCPAxis::atBottom);
-    QCPAxis* y_axis = rect->axis(QCPAxis::atLeft);
-    x_axis->setLabel(qtext(described.x_label, mvc));
-    y_axis->setLabel(qtext(described.y_label, mvc));
+    rect->axis(QCPAxis::atBottom)->setLabel(qtext(described.x_label, mvc));
+    rect->axis(QCPAxis::atLeft)->setLabel(qtext(described.y_label, mvc));
+    return rect;
+}
 
+// The equilibrium curve at 760 mmHg, x from 0 to 1 in steps of 0.01.
+std::pair<QVector<double>, QVector<double>> equilibrium_points(const BinarySystem& system) {
     QVector<double> eq_x(101);
     QVector<double> eq_y(101);
     for (int j = 0; j <= 100; ++j) {
         eq_x[j] = j * 0.01;
-        eq_y[j] = EquilibriumXY(*in.system, eq_x[j], 760.0);
+        eq_y[j] = EquilibriumXY(system, eq_x[j], 760.0);
     }
+    return {eq_x, eq_y};
+}
+
+QCPCurve* add_line(QCPAxisRect* rect, const QVector<double>& x, const QVector<double>& y, const QString& name,
+                   const QPen& pen) {
+    auto* curve = new QCPCurve(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+    curve->setObjectName(name);
+    curve->setPen(pen);
+    curve->setData(x, y);
+    return curve;
+}
+
+}  // namespace
+
+std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in) {
+    if (in.system == nullptr) return nullptr;
+    const McCabeThiele& mt = in.mt;
+    const DiagramFigure& described = diagram_figure();
+
+    PanelRowLayout* row = nullptr;
+    auto plot = new_figure(row);
+    const QString title = qtext(in.after_intervention ? described.title_after_intervention : described.title);
+    QCPAxisRect* rect = add_diagram_panel(plot.get(), row, title, mvc_label(*in.system));
+    const auto [eq_x, eq_y] = equilibrium_points(*in.system);
 
     struct Line {
         QVector<double> x;
@@ -340,16 +362,52 @@ std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in) 
         {{mt.xD, mt.xint[0]}, {mt.xD, mt.xint[1]}},
     };
     static_assert(std::size(lines) == kDiagramColours.size());
-    for (std::size_t i = 0; i < std::size(lines); ++i) {
-        auto* curve = new QCPCurve(x_axis, y_axis);
-        curve->setObjectName(qtext(described.lines[i]));
-        curve->setPen(QPen(fs::colour_of(kDiagramColours[i]), fs::kLineWidth, Qt::SolidLine));
-        curve->setData(lines[i].x, lines[i].y);
-    }
+    for (std::size_t i = 0; i < std::size(lines); ++i)
+        add_line(rect, lines[i].x, lines[i].y, qtext(described.lines[i]),
+                 QPen(fs::colour_of(kDiagramColours[i]), fs::kLineWidth, Qt::SolidLine));
 
-    x_axis->setRange(0.0, 1.0);
-    y_axis->setRange(0.0, 1.0);
+    rect->axis(QCPAxis::atBottom)->setRange(0.0, 1.0);
+    rect->axis(QCPAxis::atLeft)->setRange(0.0, 1.0);
     plot->replot();
+    return plot;
+}
+
+std::unique_ptr<QCustomPlot> build_overlay_diagram(const std::vector<OverlayDiagramRun>& runs,
+                                                   const BinarySystem* system) {
+    if (system == nullptr || runs.empty()) return nullptr;
+    for (const OverlayDiagramRun& run : runs)
+        if (run.mt == nullptr) return nullptr;
+    const DiagramFigure& described = diagram_figure();
+    PanelRowLayout* row = nullptr;
+    auto plot = new_figure(row);
+    QCPAxisRect* rect = add_diagram_panel(plot.get(), row, qtext(described.title), mvc_label(*system));
+    const auto [eq_x, eq_y] = equilibrium_points(*system);
+    add_line(rect, {0.0, 0.5, 1.0}, {0.0, 0.5, 1.0}, qtext(described.lines[1]),
+             QPen(fs::colour_of(kDiagramColours[1]), fs::kLineWidth));
+    add_line(rect, eq_x, eq_y, qtext(described.lines[2]), QPen(fs::colour_of(kDiagramColours[2]), fs::kLineWidth));
+
+    QCPLegend* legend = fs::add_panel_legend(rect);
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const OverlayDiagramRun& run = runs[k];
+        const McCabeThiele& mt = *run.mt;
+        const QColor colour =
+            fs::colour_of(run_legend_colour(run.colour_family >= 0 ? run.colour_family : static_cast<int>(k)));
+        QPen dashed(colour, fs::kLineWidth, Qt::DashLine);
+        dashed.setCapStyle(Qt::FlatCap);
+        const QString prefix = run.name + QStringLiteral(": ");
+        add_line(rect, {mt.zF, mt.xint[0]}, {mt.zF, mt.xint[1]}, prefix + qtext(described.lines[0]), dashed);
+        add_line(rect, {mt.xB, mt.xint[0]}, {mt.xB, mt.xint[1]}, prefix + qtext(described.lines[3]),
+                 QPen(colour, fs::kLineWidth));
+        add_line(rect, {mt.xD, mt.xint[0]}, {mt.xD, mt.xint[1]}, prefix + qtext(described.lines[4]),
+                 QPen(colour, fs::kLineWidth));
+        legend->addItem(new fs::LineStyleKeyItem(legend, run.name, Qt::SolidLine, colour));
+    }
+    legend->addItem(new fs::LineStyleKeyItem(legend, qtext(described.lines[0]), Qt::DashLine));
+
+    rect->axis(QCPAxis::atBottom)->setRange(0.0, 1.0);
+    rect->axis(QCPAxis::atLeft)->setRange(0.0, 1.0);
+    place_legends(*plot);
     return plot;
 }
 

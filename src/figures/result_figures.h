@@ -69,6 +69,20 @@ struct OverlayInputs {
 // nullptr for another number, no runs, a run without series or no system.
 std::unique_ptr<QCustomPlot> build_overlay_figure(int number, const OverlayInputs& in);
 
+// Several runs' McCabe-Thiele diagrams in one (figure 3): the diagonal and
+// the system's equilibrium curve once, then each run's operating lines
+// (solid) and q-line (dashed) in its colour family's middle colour, a line
+// named "<run name>: <line>", with a legend entry per run and a key of the
+// dashed q-line. nullptr without runs, a run without its end state or no
+// system.
+struct OverlayDiagramRun {
+    const McCabeThiele* mt = nullptr;
+    QString name;
+    int colour_family = -1;
+};
+std::unique_ptr<QCustomPlot> build_overlay_diagram(const std::vector<OverlayDiagramRun>& runs,
+                                                   const BinarySystem* system);
+
 // Figure 1, 2 or 3; nullptr for any other number or when an input the figure
 // needs (the series, or the system) is missing.
 std::unique_ptr<QCustomPlot> build_figure(int number, const FigureInputs& in);

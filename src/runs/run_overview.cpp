@@ -39,12 +39,16 @@ std::string events_line(const ClosedLoopSettings& c) {
     return c.events.empty() ? std::string() : "events: " + events_text(c.events);
 }
 
+// The unit of what a loop measures: a level loop's holdup, the temperature loop's degC.
+std::string_view measured_unit(LoopName loop) { return loop == LoopName::temperature ? "degC" : "mol"; }
+
 std::string score_line(const LoopScores& s) {
     const ResponseScores& v = s.scores;
+    const std::string unit(measured_unit(s.loop));
     std::string line = std::string(loop_key(s.loop)) +
                        (s.kind == ResponseKind::set_point ? " (set point at " : " (disturbance at ") +
-                       overview_number(s.event_time) + " s): IAE " + overview_number(v.iae) + ", ISE " +
-                       overview_number(v.ise);
+                       overview_number(s.event_time) + " s): IAE " + overview_number(v.iae) + " " + unit +
+                       " s, ISE " + overview_number(v.ise) + " " + unit + "^2 s";
     line += ", overshoot " + (v.overshoot_percent ? overview_number(*v.overshoot_percent) + " %" : std::string("none"));
     if (s.kind == ResponseKind::set_point)
         line += ", rise " + (v.rise_time ? overview_number(*v.rise_time) + " s" : std::string("none"));

@@ -204,11 +204,13 @@ std::string add_step(RunSettings& s, std::optional<InterventionSettings>& interv
 
 std::optional<StepPlan> step_of_run(const RunSettings& s, const std::optional<InterventionSettings>& intervention) {
     if (intervention) {
+        std::optional<StepPlan> step;
         for (const StepInputName& n : kStepInputs) {
             if (!n.operating || intervention->after.*n.operating == s.*n.operating) continue;
-            return StepPlan{n.input, intervention->after.*n.operating - s.*n.operating, intervention->t_I};
+            if (step) return std::nullopt;  // a second input changed: no step of one input
+            step = StepPlan{n.input, intervention->after.*n.operating - s.*n.operating, intervention->t_I};
         }
-        return std::nullopt;
+        return step;
     }
     if (s.model != ColumnModel::DrumSump) return std::nullopt;
     for (const RunEvent& e : s.closed_loop.events) {

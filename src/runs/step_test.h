@@ -84,9 +84,10 @@ double value_before_step(const RunSettings& s, StepInput input, double time);
 // that has an intervention already, an input the column has no step for.
 std::string add_step(RunSettings& s, std::optional<InterventionSettings>& intervention, const StepPlan& step);
 
-// The step a run made, to fit its response: the first input (in the order
-// above) its intervention changes, or the closed-loop column's first event
-// on an input. None for a run without either.
+// The step a run made, to fit its response: the one input its
+// intervention changes, or the closed-loop column's first event on an
+// input. None for a run without either, or whose intervention changes more
+// than one input.
 std::optional<StepPlan> step_of_run(const RunSettings& s, const std::optional<InterventionSettings>& intervention);
 
 // The temperature loop's settings from a step test: the loop on the duty

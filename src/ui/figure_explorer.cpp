@@ -196,6 +196,13 @@ QList<QCPAbstractPlottable*> FigureExplorer::toggled_with(const QCPAbstractPlott
 QString FigureExplorer::legend_entry_text(const QPointF& pos) const {
     const QCPLegend* legend = legend_of(panel_at(pos));
     for (int i = 0; legend && i < legend->itemCount(); ++i) {
+        if (auto* key = dynamic_cast<figure_style::LineStyleKeyItem*>(legend->item(i));
+            key && key->rect().contains(pos.toPoint())) {
+            const QList<QCPAbstractPlottable*> series = run_series(key->name());
+            if (series.isEmpty()) return {};
+            return (series.front()->visible() ? QStringLiteral("A click hides ") : QStringLiteral("A click shows ")) +
+                   key->name() + QStringLiteral(" in every panel");
+        }
         auto* entry = qobject_cast<QCPPlottableLegendItem*>(legend->item(i));
         if (!entry || !entry->rect().contains(pos.toPoint())) continue;
         QStringList names;
@@ -363,6 +370,31 @@ void FigureExplorer::on_press(QMouseEvent* event) {
 
 void FigureExplorer::on_legend_click(QCPLegend*, QCPAbstractLegendItem* item) {
     if (auto* entry = qobject_cast<QCPPlottableLegendItem*>(item)) toggle_series(entry->plottable());
+    else if (auto* key = dynamic_cast<figure_style::LineStyleKeyItem*>(item)) toggle_run(key->name());
+}
+
+QList<QCPAbstractPlottable*> FigureExplorer::run_series(const QString& run) const {
+    QList<QCPAbstractPlottable*> series;
+    const QString prefix = run + QStringLiteral(": ");
+    for (int p = 0; p < plot_->plottableCount(); ++p) {
+        QCPAbstractPlottable* plottable = plot_->plottable(p);
+        if (plottable->name().startsWith(prefix) || plottable->objectName().startsWith(prefix)) series.append(plottable);
+    }
+    return series;
+}
+
+void FigureExplorer::toggle_run(const QString& run) {
+    const QList<QCPAbstractPlottable*> series = run_series(run);
+    if (series.isEmpty()) return;  // a key of line styles, not a run
+    const bool show = !series.front()->visible();
+    for (QCPAbstractPlottable* p : series) p->setVisible(show);
+    for (QCPAxisRect* panel : plot_->axisRects()) {
+        QCPLegend* legend = legend_of(panel);
+        for (int i = 0; legend && i < legend->itemCount(); ++i)
+            if (auto* key = dynamic_cast<figure_style::LineStyleKeyItem*>(legend->item(i)); key && key->name() == run)
+                key->setTextColor(show ? legend->textColor() : kHiddenSeriesText);
+    }
+    plot_->replot();
 }
 
 void FigureExplorer::on_context_menu(const QPoint& pos) {

@@ -10,7 +10,9 @@
 //     the line between its data points;
 //   - a click on a legend entry hides or shows that stage's series (the
 //     solid and the dashed one together), which the entry's tooltip says
-//     ("A click hides x3 and y3"), and the context menu hides or
+//     ("A click hides x3 and y3"), or of runs drawn together that run's
+//     series in every panel ("A click hides Run 2 in every panel"); the
+//     context menu hides or
 //     shows the panel's legend; on a figure of a tall column, whose stages
 //     are shown by a colour bar, a click on a stage's cell of the bar hides
 //     or shows that stage's series in every panel, and hovering over the
@@ -83,6 +85,10 @@ public:
     // same stage in the panel (L3 with V3) follow it.
     void toggle_series(QCPAbstractPlottable* series);
     void set_legend_visible(QCPAxisRect* panel, bool visible);
+    // Runs drawn together: hides the run's series (named "<run>: ...") in
+    // every panel when shown, shows them when hidden; its legend entries
+    // grey out. A click on the run's legend entry does the same.
+    void toggle_run(const QString& run);
     // Hides stage n's series in every panel when shown, shows them when
     // hidden; the colour bar marks the hidden stage. Nothing without a bar.
     void toggle_stage(int n);
@@ -120,6 +126,8 @@ private:
     // The series a click on the legend entry of `series` hides or shows
     // with it: the other line style of the same stage in the panel.
     QList<QCPAbstractPlottable*> toggled_with(const QCPAbstractPlottable* series) const;
+    // The series of a run drawn among others, by the run's name.
+    QList<QCPAbstractPlottable*> run_series(const QString& run) const;
     // What a click on the legend entry at pos does, e.g. "A click hides x3
     // and y3"; empty off the entries.
     QString legend_entry_text(const QPointF& pos) const;

@@ -1,5 +1,8 @@
 #include "ui/figure_export.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
@@ -34,22 +37,43 @@ bool save_svg(QCustomPlot& plot, const QString& path) {
     return painter.end() && QFileInfo(path).size() > 0;
 }
 
-// Time panels: a shared time column, a column per graph.
-QString time_series_text(const QCustomPlot& plot) {
-    const QCPGraph* first = plot.graph(0);
+bool same_keys(const QCPGraph& a, const QCPGraph& b) {
+    if (a.dataCount() != b.dataCount()) return false;
+    for (int r = 0; r < a.dataCount(); ++r)
+        if (a.data()->at(r)->key != b.data()->at(r)->key) return false;
+    return true;
+}
+
+// Graphs of one set of times: a shared time column, a column per graph.
+QString time_table_text(const QList<const QCPGraph*>& graphs) {
+    const QCPGraph* first = graphs.front();
     QStringList header{first->keyAxis()->label()};
-    for (int g = 0; g < plot.graphCount(); ++g)
-        header << with_unit(plot.graph(g)->name(), unit_of_label(plot.graph(g)->valueAxis()->label()));
+    for (const QCPGraph* graph : graphs)
+        header << with_unit(graph->name(), unit_of_label(graph->valueAxis()->label()));
     QString text = header.join(QLatin1Char('\t')) + QLatin1Char('\n');
     for (int r = 0; r < first->dataCount(); ++r) {
         QStringList row{number_text(first->data()->at(r)->key)};
-        for (int g = 0; g < plot.graphCount(); ++g) {
-            const QCPGraph* graph = plot.graph(g);
+        for (const QCPGraph* graph : graphs)
             row << (r < graph->dataCount() ? number_text(graph->data()->at(r)->value) : QString());
-        }
         text += row.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     return text;
+}
+
+// Time panels: a table per set of output times (one for a run, one per
+// run of other times when runs are drawn together), an empty line between.
+QString time_series_text(const QCustomPlot& plot) {
+    std::vector<QList<const QCPGraph*>> tables;
+    for (int g = 0; g < plot.graphCount(); ++g) {
+        const QCPGraph* graph = plot.graph(g);
+        auto table = std::find_if(tables.begin(), tables.end(),
+                                  [graph](const QList<const QCPGraph*>& t) { return same_keys(*t.front(), *graph); });
+        if (table == tables.end()) tables.push_back({graph});
+        else table->append(graph);
+    }
+    QStringList texts;
+    for (const auto& table : tables) texts << time_table_text(table);
+    return texts.join(QLatin1Char('\n'));
 }
 
 // One line of points: its name, x and y, a row per point.

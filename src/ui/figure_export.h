@@ -22,7 +22,9 @@ bool save_figure_view(QCustomPlot& plot, const QString& path);
 
 // The figure's series as tab-separated text with a header row:
 // - time panels: a time column, then one column per series named with its
-//   unit from the panel's axis label ("L3 (mol/s)", "x3");
+//   unit from the panel's axis label ("L3 (mol/s)", "x3"); runs drawn
+//   together at other times than the first run's have a table each, after
+//   an empty line;
 // - other figures (the McCabe-Thiele diagram): one row per point of every
 //   line shown, with the line's name and its x and y under the axis labels.
 // Decimal mark ".", every value in its shortest exact form.

@@ -14,6 +14,7 @@
 #include "texts/page_texts.h"
 #include "runs/run_inputs.h"
 #include "runs/run_start.h"
+#include "runs/run_overview.h"
 #include "ui/control_panel.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
@@ -226,8 +227,9 @@ void PageController::use_temperature_loop(const TemperatureLoopTuning& tuning) {
     c.temperature.on = true;
     c.temperature.handle = tuning.handle;
     c.temperature.stage = tuning.stage;
-    c.temperature.gain = tuning.gain;
-    c.temperature.reset_time = tuning.reset_time;
+    // As a user would type them: four significant digits.
+    c.temperature.gain = std::stod(overview_number(tuning.gain));
+    c.temperature.reset_time = std::stod(overview_number(tuning.reset_time));
     view_.control_panel()->type_settings(c);
 }
 

@@ -145,8 +145,8 @@ public:
     InterventionPanel& intervention_panel() const { return *panel_; }
 
     // The closed-loop column chosen with its temperature loop on, on the
-    // tuning's handle and stage, with the tuning's gain and reset time; the
-    // control panel's other settings stay.
+    // tuning's handle and stage, with the tuning's gain and reset time (to
+    // four significant digits); the control panel's other settings stay.
     void use_temperature_loop(const TemperatureLoopTuning& tuning);
 
 signals:

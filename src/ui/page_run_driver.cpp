@@ -93,10 +93,19 @@ StepTestWindow* PageRunDriver::open_step_test() {
         step_test_->setAttribute(Qt::WA_DeleteOnClose);
         for (const auto& run : runs_) step_test_->add_run(run);
         connect(step_test_, &StepTestWindow::use_settings, this, &PageRunDriver::temperature_loop_tuned);
+        connect(step_test_, &StepTestWindow::run_requested, this, &PageRunDriver::start_step_run);
     }
     step_test_->show();
     step_test_->raise();
     return step_test_;
+}
+
+bool PageRunDriver::start_step_run(const StepPlan& step) {
+    Flow flow;
+    flow.adjust = [step](RunSettings& s, std::optional<InterventionSettings>& intervention) {
+        return add_step(s, intervention, step);
+    };
+    return start(std::move(flow));
 }
 
 namespace {
@@ -125,10 +134,10 @@ void PageRunDriver::draw_ticked_runs() {
     in.system = ticked.front()->system;
     in.stages = comparison_->shown_stages();
     for (const auto& run : ticked) in.runs.push_back({&run->series, QStringLiteral("Run %1").arg(run->run_number)});
+    std::vector<OverlayDiagramRun> diagrams;
+    for (const auto& run : ticked) diagrams.push_back({&run->mt, QStringLiteral("Run %1").arg(run->run_number)});
     for (int n = 0; n < 2; ++n) figure_windows_.show(n, figure_title(n), build_overlay_figure(n + 1, in));
-    RunFigures alone = build_run_figures(last);
-    FigureExplorer* explorer = figure_windows_.show(2, figure_title(2), std::move(alone[2]));
-    if (explorer) explorer->offer_trays(mccabe_thiele_trays(&last.series, last.mt, *last.system));
+    figure_windows_.show(2, figure_title(2), build_overlay_diagram(diagrams, in.system));
 }
 
 std::string PageRunDriver::folder_for(const std::string& sim_name) const {
@@ -181,6 +190,12 @@ bool PageRunDriver::start(Flow flow) {
     RunRequest request{page_.read_settings(), std::nullopt};
     request.settings.Sim_Name = sim_name;
     if (flow.intervention) request.intervention = flow.intervention(request.settings);
+    if (flow.adjust) {
+        if (const std::string fault = flow.adjust(request.settings, request.intervention); !fault.empty()) {
+            page_.show_refusal(QStringLiteral("Step Test Not Made: %1!").arg(QString::fromStdString(fault)), false);
+            return false;
+        }
+    }
     if (const std::optional<RunRefused> refused = pipeline_.prepare(request.settings, folder_for(sim_name))) {
         page_.show_refusal(refusal_line(*refused), refused->folder.has_value());
         return false;

@@ -54,6 +54,9 @@ public:
         std::function<void(const RunReport&)> show_warnings;
         // On the GUI thread right after the information line is written.
         std::function<void(const RunReport&)> after_info;
+        // On the GUI thread once the settings and the intervention are read:
+        // changes them (a step test's step); a text refuses the run with it.
+        std::function<std::string(RunSettings&, std::optional<InterventionSettings>&)> adjust;
     };
 
     // The plain run and its one warning line.
@@ -100,6 +103,9 @@ public:
     RunComparison* comparison() const { return comparison_; }
     // "Step test": the step of a run of the session fitted; opened on demand.
     StepTestWindow* open_step_test();
+    // A run of the page's settings with the step added (on the built-in
+    // column an intervention, on the closed-loop column an event); as start().
+    bool start_step_run(const StepPlan& step);
     // The session's completed runs, in order.
     const std::vector<std::shared_ptr<const RunReport>>& runs() const { return runs_; }
 
@@ -121,8 +127,7 @@ private:
 
     void finish(const std::shared_ptr<ComputedRun>& computed);
     // The figure windows show the runs ticked in "Compare runs": one run
-    // alone as it was drawn, several together in figures 1 and 2 (figure 3
-    // shows the last of them).
+    // alone as it was drawn, several together in every figure.
     void draw_ticked_runs();
     void show_run_figures(const RunReport& report, RunFigures figures);
     void show_running(bool running);

@@ -180,6 +180,7 @@ void RunComparison::fill_differences() {
     }
     differences_->setVerticalHeaderLabels(rows);
     differences_->resizeColumnsToContents();
+    differences_->resizeRowsToContents();
 }
 
 }  // namespace corvane::ui

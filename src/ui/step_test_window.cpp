@@ -30,6 +30,29 @@ StepTestWindow::StepTestWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_QuitOnClose, false);
     auto* layout = new QHBoxLayout(this);
     auto* side = new QVBoxLayout;
+    auto* step_form = new QFormLayout;
+    step_input_ = new QComboBox(this);
+    for (int i = 0; i <= static_cast<int>(StepInput::bottoms_flow); ++i) {
+        const std::string_view key = step_input_key(static_cast<StepInput>(i));
+        step_input_->addItem(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), i);
+    }
+    step_input_->setToolTip(QStringLiteral("reflux-flow, distillate-flow and bottoms-flow step the closed-loop "
+                                           "column's set flows; reboiler-eff only the built-in column"));
+    step_size_ = new QLineEdit(this);
+    step_size_->setPlaceholderText(QStringLiteral("in the input's unit, e.g. 0.5"));
+    step_time_ = new QLineEdit(QStringLiteral("60"), this);
+    step_form->addRow(QStringLiteral("Step of"), step_input_);
+    step_form->addRow(QStringLiteral("by"), step_size_);
+    step_form->addRow(QStringLiteral("at (s)"), step_time_);
+    side->addLayout(step_form);
+    run_ = new QPushButton(QStringLiteral("Run with this step"), this);
+    run_->setToolTip(QStringLiteral("A run of the page's settings with this step: on the built-in column an "
+                                    "intervention, on the closed-loop column an event"));
+    side->addWidget(run_);
+    step_fault_ = new QLabel(this);
+    step_fault_->setWordWrap(true);
+    side->addWidget(step_fault_);
+
     auto* form = new QFormLayout;
     run_choice_ = new QComboBox(this);
     output_choice_ = new QComboBox(this);
@@ -64,10 +87,28 @@ StepTestWindow::StepTestWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
     connect(output_choice_, &QComboBox::currentIndexChanged, this, [this] { analyse(); });
     connect(tauc_, &QLineEdit::editingFinished, this, [this] { analyse(); });
+    connect(run_, &QPushButton::clicked, this, &StepTestWindow::request_run);
     connect(use_, &QPushButton::clicked, this, [this] {
         if (tuning_) emit use_settings(*tuning_);
     });
     resize(1000, 460);
+}
+
+void StepTestWindow::request_run() {
+    bool size_read = false;
+    bool time_read = false;
+    const double size = step_size_->text().trimmed().toDouble(&size_read);
+    const double time = step_time_->text().trimmed().toDouble(&time_read);
+    if (!size_read || size == 0.0) {
+        step_fault_->setText(QStringLiteral("The step's size must be a number other than 0."));
+        return;
+    }
+    if (!time_read || !(time > 0.0)) {
+        step_fault_->setText(QStringLiteral("The step's time must be a number of seconds above 0."));
+        return;
+    }
+    step_fault_->clear();
+    emit run_requested({static_cast<StepInput>(step_input_->currentData().toInt()), size, time});
 }
 
 void StepTestWindow::add_run(std::shared_ptr<const RunReport> run) {

@@ -195,5 +195,32 @@ TEST(OverlayFigure, DrawsTheShownStagesOfEveryRun) {
     EXPECT_EQ(build_overlay_figure(1, OverlayInputs{{}, {1}, &ethanol_water_system}), nullptr);
 }
 
+// Two runs' diagrams in one: the diagonal and the equilibrium curve once,
+// each run's q-line and operating lines in its own colour.
+TEST(OverlayFigure, DiagramDrawsEveryRunsLinesOverOneEquilibriumCurve) {
+    const McCabeThiele a{0.70, 0.05, 0.15, 1.0, {0.15, 0.30}};
+    const McCabeThiele b{0.75, 0.03, 0.15, 1.0, {0.15, 0.35}};
+    const std::unique_ptr<QCustomPlot> plot =
+        build_overlay_diagram({{&a, QStringLiteral("Run 1")}, {&b, QStringLiteral("Run 2")}}, &ethanol_water_system);
+    ASSERT_TRUE(plot);
+    QStringList names;
+    std::set<QRgb> run1, run2;
+    for (const QCPAbstractPlottable* p : plot->axisRect()->plottables()) {
+        names << p->objectName();
+        if (p->objectName().startsWith(QStringLiteral("Run 1"))) run1.insert(p->pen().color().rgb());
+        if (p->objectName().startsWith(QStringLiteral("Run 2"))) run2.insert(p->pen().color().rgb());
+    }
+    EXPECT_EQ(names, (QStringList{"diagonal", "equilibrium curve", "Run 1: q-line", "Run 1: stripping operating line",
+                                  "Run 1: rectifying operating line", "Run 2: q-line",
+                                  "Run 2: stripping operating line", "Run 2: rectifying operating line"}));
+    ASSERT_EQ(run1.size(), 1u);
+    ASSERT_EQ(run2.size(), 1u);
+    EXPECT_NE(*run1.begin(), *run2.begin());
+    const auto* rectifying = qobject_cast<const QCPCurve*>(plot->axisRect()->plottables()[7]);
+    ASSERT_NE(rectifying, nullptr);
+    EXPECT_DOUBLE_EQ(rectifying->data()->at(0)->key, 0.75);
+    EXPECT_EQ(build_overlay_diagram({}, &ethanol_water_system), nullptr);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -152,6 +152,37 @@ TEST(StepTest, TheStepIsAnInterventionOrAnEvent) {
               std::string::npos);
 }
 
+// The step a finished run made is found back from its settings: the one
+// input its intervention changes, or the closed-loop column's first event
+// on an input (set-point events are no step of an input).
+TEST(StepTest, TheStepOfARunIsFoundInItsSettings) {
+    RunSettings built_in;
+    std::optional<InterventionSettings> iv;
+    ASSERT_EQ(add_step(built_in, iv, {StepInput::reflux_ratio, 0.5, 90.0}), "");
+    const std::optional<StepPlan> made = step_of_run(built_in, iv);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->input, StepInput::reflux_ratio);
+    EXPECT_DOUBLE_EQ(made->size, 0.5);
+    EXPECT_DOUBLE_EQ(made->time, 90.0);
+    iv->after.RP += 1.0;  // two inputs at once: no step of one input
+    EXPECT_FALSE(step_of_run(built_in, iv));
+    EXPECT_FALSE(step_of_run(built_in, std::nullopt));
+
+    RunSettings closed;
+    closed.model = ColumnModel::DrumSump;
+    closed.RP = 21.1;
+    closed.closed_loop.events = {{30.0, EventTarget::set_point, LoopName::drum, 6.0},
+                                 {60.0, EventTarget::reboiler_power, LoopName::drum, 22.6},
+                                 {90.0, EventTarget::feed_flow, LoopName::drum, 50.0}};
+    const std::optional<StepPlan> event = step_of_run(closed, std::nullopt);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->input, StepInput::reboiler_power);
+    EXPECT_NEAR(event->size, 1.5, 1e-12);
+    EXPECT_DOUBLE_EQ(event->time, 60.0);
+    closed.closed_loop.events.erase(closed.closed_loop.events.begin() + 1, closed.closed_loop.events.end());
+    EXPECT_FALSE(step_of_run(closed, std::nullopt));
+}
+
 // The everyday column settled under its level loops, then a step of the
 // reboiler power by 1 kW a minute into a Transient run of 8 minutes.
 class ReboilerStep : public ::testing::Test {

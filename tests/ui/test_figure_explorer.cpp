@@ -24,6 +24,7 @@
 #include "texts/help_texts.h"
 #include "ui/application_window.h"
 #include "ui/figure_explorer.h"
+#include "ui/figure_export.h"
 
 namespace corvane::ui {
 namespace {
@@ -273,6 +274,45 @@ TEST(FigureExplorer, TheColourBarOfATallColumnNamesAndHidesItsStages) {
     QCPGraph* x13 = flows.graph("x13");
     const QString tip = flows.explorer().tooltip_at(flows.point_of(x13, 300.0, flows.series().x_val[30][12]));
     EXPECT_TRUE(tip.startsWith("x13\nTime: 300 s")) << tip.toStdString();
+}
+
+// Runs drawn together: a click on a run's legend entry hides or shows that
+// run in every panel, and "Copy data" gives each run of other output times
+// its own table.
+TEST(FigureExplorer, ARunsLegendEntryHidesThatRunAndCopyDataKeepsEachRunsTimes) {
+    const ResultSeries longer = make_series(7, 61, 600.0);
+    const ResultSeries shorter = make_series(7, 31, 300.0);
+    NewWindow window(QStringLiteral("Distillation Plots # 1"), QStringLiteral("1200x600"));
+    QCustomPlot* plot =
+        build_overlay_figure(1, {{{&longer, QStringLiteral("Run 1")}, {&shorter, QStringLiteral("Run 2")}},
+                                 {1, 7},
+                                 &ethanol_water_system})
+            .release();
+    window.set_content(plot);
+    FigureExplorer* explorer = FigureExplorer::attach(plot);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+
+    QCPLegend* legend = FigureExplorer::legend_of(plot->axisRect(0));
+    ASSERT_NE(legend, nullptr);
+    QCPAbstractLegendItem* run2 = legend->item(1);
+    const QPoint entry = run2->rect().center();
+    EXPECT_EQ(explorer->tooltip_at(entry), "A click hides Run 2 in every panel");
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, entry);
+    for (int g = 0; g < plot->graphCount(); ++g)
+        EXPECT_EQ(plot->graph(g)->visible(), plot->graph(g)->name().startsWith("Run 1")) << plot->graph(g)->name().toStdString();
+    EXPECT_EQ(explorer->tooltip_at(entry), "A click shows Run 2 in every panel");
+    explorer->toggle_run(QStringLiteral("Run 2"));
+    EXPECT_TRUE(plot->graph(plot->graphCount() - 1)->visible());
+
+    const QStringList tables = figure_data_text(*plot).split(QStringLiteral("\n\n"));
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_TRUE(tables[0].startsWith("Time (s)\tRun 1: L1 (mol/s)\tRun 1: L7 (mol/s)")) << tables[0].left(80).toStdString();
+    EXPECT_TRUE(tables[1].startsWith("Time (s)\tRun 2: L1 (mol/s)")) << tables[1].left(80).toStdString();
+    // A header and a row per output time: 62 and 32 lines.
+    EXPECT_EQ(tables[0].trimmed().split(QLatin1Char('\n')).size(), 1 + 61);
+    EXPECT_EQ(tables[1].trimmed().split(QLatin1Char('\n')).size(), 1 + 31);
 }
 
 // On the straight lines of the McCabe-Thiele diagram the tooltip gives the
