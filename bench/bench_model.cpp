@@ -97,8 +97,8 @@ void time_flow_solves(benchmark::State& state, double holdup_scale) {
     for (auto _ : state) {
         A = solution;
         const FlowSolveResult r = solver.solve(1.0, A.data());
-        passed = passed && r.passed;
-        fallback = fallback && r.fallback_ran;
+        passed = passed && r.passed();
+        fallback = fallback && r.fallback_ran();
         benchmark::DoNotOptimize(A.data());
     }
     state.counters["allocations"] = benchmark::Counter(
@@ -133,7 +133,7 @@ void BM_SysODEs(benchmark::State& state) {
     }
     state.counters["allocations"] = benchmark::Counter(
         static_cast<double>(corvane::bench::allocations() - allocations_before), benchmark::Counter::kAvgIterations);
-    state.SetLabel(f.last_solve().passed ? "last solve passed" : "last solve failed");
+    state.SetLabel(f.last_solve().passed() ? "last solve passed" : "last solve failed");
 }
 BENCHMARK(BM_SysODEs)->Arg(7)->Arg(50)->Unit(benchmark::kMicrosecond);
 

@@ -12,6 +12,8 @@ namespace {
 constexpr double kHybrdXtol = 1e-4;
 constexpr double kFallbackResidual = 1e-3;
 constexpr double kFinalResidual = 1e-2;
+// A result that is not suspect passes the final check.
+static_assert(kFallbackResidual <= kFinalResidual);
 constexpr double kFlowUpperBound = 20.0;  // mol/s, every L and V
 constexpr double kCondenserPressure = 760.0;  // mmHg
 }  // namespace
@@ -175,7 +177,6 @@ FlowSolveResult DrumSumpFlowSolver::solve(double t, double* A) {
     bool suspicious = !(r1 <= kFallbackResidual);
     for (int i = 0; i < n && !suspicious; ++i) suspicious = !(A[i] >= 0.0);
     if (suspicious) {
-        result.fallback_ran = true;
         print_flow_solve_line(console_, FlowSolveLine::Activated, BoundedLeastSquares::kRoutineName, t);
         for (int i = 0; i < n; ++i) {
             const double v = guess_[i];
@@ -190,8 +191,10 @@ FlowSolveResult DrumSumpFlowSolver::solve(double t, double* A) {
     }
 
     result.max_residual = max_residual(A);
-    result.passed = result.max_residual <= kFinalResidual;  // false for NaN
-    print_flow_solve_line(console_, result.passed ? FlowSolveLine::Success : FlowSolveLine::Failed,
+    const bool passed = result.max_residual <= kFinalResidual;  // false for NaN
+    using Outcome = FlowSolveOutcome;
+    result.outcome = passed ? (suspicious ? Outcome::SolvedByFallback : Outcome::Solved) : Outcome::FallbackFailed;
+    print_flow_solve_line(console_, passed ? FlowSolveLine::Success : FlowSolveLine::Failed,
                           FlowSolver::kEquationSolverName, t);
     return result;
 }

@@ -16,6 +16,8 @@ namespace {
 constexpr double kHybrdXtol = 1e-4;
 constexpr double kFallbackResidual = 1e-3;
 constexpr double kFinalResidual = 1e-2;
+// A result that is not suspect passes the final check.
+static_assert(kFallbackResidual <= kFinalResidual);
 constexpr double kFlowUpperBound = 20.0;        // mol/s, every L, V and D
 constexpr double kCompositionUpperBound = 1.0;  // every y and xB
 constexpr double kCondenserPressure = 760.0;    // mmHg
@@ -392,6 +394,7 @@ bool FlowSolver::accept_solution(std::vector<double>& candidate, double* A) {
 
 FlowSolveResult FlowSolver::solve(double t, double* A) {
     FlowSolveResult result;
+    bool fallback_ran = false, rescue_ran = false, negative = false;
     const int n = n_;
     std::copy(A, A + n, guess_.begin());
     sys_.prepare_instant();
@@ -417,7 +420,7 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
         // bounds; a non-finite guess entry starts at its lower bound.
         std::copy(guess_.begin(), guess_.end(), path_guess_.begin());
         clamp_to_bounds(guess_.data());
-        result.fallback_ran = true;
+        fallback_ran = true;
         print(Line::Activated, least_squares_name(), t);
         if (std::isfinite(prepared_max_residual(guess_.data()))) {
             for (int k = 0; k < n; ++k) x_band_[k] = guess_[unknown[k]];
@@ -433,7 +436,7 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
             // otherwise; else continuation from the first guess as it came
             // (the last solved flows), or from it clamped into the bounds
             // when the path cannot start there.
-            result.rescue_ran = true;
+            rescue_ran = true;
             negative_solution_.clear();
             if (converged) {
                 accept_solution(hybrid_result_, A);
@@ -446,16 +449,21 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
                     found = continuation(last_passed_.data(), A);
                 if (!found && negative_solution_.empty()) continuation(guess_.data(), A);
             }
-            result.negative_solution = !negative_solution_.empty();
+            negative = !negative_solution_.empty();
         }
     }
 
     // Final check (also sets the reboiler composition and temperature
     // from the solution's xB).
     result.max_residual = prepared_max_residual(A);
-    result.passed = result.max_residual <= kFinalResidual;  // false for NaN
-    if (result.passed) last_passed_.assign(A, A + n);
-    print(result.passed ? Line::Success : Line::Failed, kEquationSolverName, t);
+    const bool passed = result.max_residual <= kFinalResidual;  // false for NaN
+    using Outcome = FlowSolveOutcome;
+    if (passed)
+        result.outcome = rescue_ran ? Outcome::SolvedByRescue : fallback_ran ? Outcome::SolvedByFallback : Outcome::Solved;
+    else
+        result.outcome = negative ? Outcome::NegativeSolution : rescue_ran ? Outcome::RescueFailed : Outcome::FallbackFailed;
+    if (passed) last_passed_.assign(A, A + n);
+    print(passed ? Line::Success : Line::Failed, kEquationSolverName, t);
     return result;
 }
 

@@ -181,15 +181,42 @@ private:
 enum class FlowSolveLine { Activated, Failed, Success };
 void print_flow_solve_line(const ConsoleSink& console, FlowSolveLine kind, std::string_view routine, double t);
 
-// Outcome of one flow solve.
+// How a flow solve ended, one of these (the procedure is below FlowSolver's
+// name). The hybrid method's result is suspect when it has a negative or
+// non-finite entry or a residual above 0.001; the rescue is what follows
+// when the fallback leaves no result that passes the final check either:
+// the hybrid method's converged result taken at zero, or the continuation
+// path.
+enum class FlowSolveOutcome {
+    NotSolved,         // no flow solve was made (the instant is the stored steady profile)
+    Solved,            // the hybrid method's result passed as it was
+    SolvedByFallback,  // the hybrid result was suspect; the result after the fallback passed
+    SolvedByRescue,    // the fallback's failed too; the rescue's result passed
+    FallbackFailed,    // no result passed after the fallback, and no rescue followed (the drum-and-sump column has none)
+    RescueFailed,      // the rescue reached no result that passes
+    NegativeSolution,  // the rescue reached the column's solution, with a flow or composition below zero
+};
+
+// Outcome of one flow solve: how it ended, the residual it ended with, and
+// how each of its solvers ended.
 struct FlowSolveResult {
-    bool passed = false;        // final check: every residual finite and |r| <= 0.01
-    bool fallback_ran = false;  // the bounded least-squares fallback was activated
+    FlowSolveOutcome outcome = FlowSolveOutcome::NotSolved;
     double max_residual = 0.0;  // max |r| at the returned solution (NaN if any residual is)
-    bool rescue_ran = false;    // both methods failed and the continuation path was tried
-    bool negative_solution = false;  // the path reached a solution with a negative entry (negative_solution())
     SolverTermination hybrid = SolverTermination::Failed;    // how the hybrid solve from the first guess ended
     SolverTermination fallback = SolverTermination::Failed;  // how the fallback ended, where it ran
+
+    // The final check passed: every residual finite and |r| <= 0.01.
+    bool passed() const {
+        return outcome == FlowSolveOutcome::Solved || outcome == FlowSolveOutcome::SolvedByFallback ||
+               outcome == FlowSolveOutcome::SolvedByRescue;
+    }
+    // The bounded least-squares fallback was activated.
+    bool fallback_ran() const { return outcome != FlowSolveOutcome::NotSolved && outcome != FlowSolveOutcome::Solved; }
+    // Both methods failed and the rescue was tried.
+    bool rescue_ran() const {
+        return outcome == FlowSolveOutcome::SolvedByRescue || outcome == FlowSolveOutcome::RescueFailed ||
+               outcome == FlowSolveOutcome::NegativeSolution;
+    }
 };
 
 // The flow solve procedure:
@@ -249,8 +276,8 @@ public:
 
     // The residuals at the last solve's result (its final check), 3Ns+2 values.
     std::span<const double> residuals() const { return r_; }
-    // The solution the continuation path reached in the last solve whose
-    // result says negative_solution: the column's flows, one of them below
+    // The solution the rescue reached in the last solve that ended in
+    // FlowSolveOutcome::NegativeSolution: the column's flows, one of them below
     // zero (a bottoms flow below zero is a reboiler boiling dry).
     const std::vector<double>& negative_solution() const { return negative_solution_; }
 

@@ -18,13 +18,13 @@
 #include "ui/control_panel.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
+#include "ui/page_choices.h"
 #include "ui/page_inputs.h"
 #include "ui/page_run_driver.h"
 #include "ui/qt_text.h"
 #include "ui/shown_bounds.h"
 #include "ui/simulation_page_view.h"
 #include "ui/status_line.h"
-#include "ui/system_choice.h"
 
 namespace corvane::ui {
 
@@ -296,7 +296,7 @@ void PageController::set_start_action(const QString& caption, std::function<void
 }
 
 void PageController::set_plain_start_action() {
-    set_start_action(SimulationPageView::kPlainRunCaption, [this] { runsim(); });
+    set_start_action(qstr(kRunCaption), [this] { runsim(); });
 }
 
 bool PageController::run_in_progress() const { return driver_ && driver_->busy(); }

@@ -86,7 +86,7 @@ TEST(BoundedLeastSquares, FallbackEndsWhereCeresLevenbergMarquardtEnds) {
 
         std::vector<double> A = guess;
         const FlowSolveResult result = solver.solve(1.0, A.data());
-        ASSERT_TRUE(result.fallback_ran);
+        ASSERT_TRUE(result.fallback_ran());
         const double cost = half_squared_norm(solver.residuals());
 
         std::vector<double> start = guess;

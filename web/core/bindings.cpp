@@ -54,41 +54,42 @@ namespace corvane::web {
 
 namespace {
 
-// ---------------------------------------------------------------- state
+// ---------------------------------------------------------------- the session
 
-// The session of this module instance: runs made through it behave like
-// runs made one after the other on the window's simulation page.
-struct ModuleState {
+// A session of runs, as the page makes it through the module (`new
+// core.Session()`, bound as SessionRaw) and owns it: runs made in it behave
+// like runs made one after the other on the window's simulation page.
+// Sessions are independent of each other.
+struct ModuleSession {
     RunSession session;
     std::optional<ResultSeries> last_series;
     bool running = false;  // a run is being computed: its progress callback may be calling
 };
-
-ModuleState& state() {
-    static ModuleState s;
-    return s;
-}
 
 // ---------------------------------------------------------------- helpers
 
 // (The readers of what the page hands over, and the error value every
 // exported function returns instead of throwing, are in js_values.h.)
 
-// One run at a time: a call from inside a run's progress callback that would
-// start another run or change the session under it is refused.
-void refuse_while_running(const char* call) {
-    if (state().running)
+// One run at a time in a session: a call from inside a run's progress
+// callback that would start another run in it or change it under the
+// running one is refused.
+void refuse_while_running(const ModuleSession& st, const char* call) {
+    if (st.running)
         throw_js_error(std::string(call) + " cannot be called while a run is being computed (from its progress callback)");
 }
 
 struct RunningGuard {
-    RunningGuard() {
-        refuse_while_running("run()");
-        state().running = true;
+    explicit RunningGuard(ModuleSession& st) : st_(st) {
+        refuse_while_running(st_, "run()");
+        st_.running = true;
     }
-    ~RunningGuard() { state().running = false; }
+    ~RunningGuard() { st_.running = false; }
     RunningGuard(const RunningGuard&) = delete;
     RunningGuard& operator=(const RunningGuard&) = delete;
+
+private:
+    ModuleSession& st_;
 };
 
 
@@ -604,6 +605,31 @@ std::string run_file_stem_of(const std::string& name, int run_number, const std:
 // The end of a run of `minutes` in seconds, as the core simulates it.
 double run_end_seconds(double minutes) { return run_end_time(minutes); }
 
+// The titles of the page's frames and the captions of its selectors, check
+// button and buttons.
+val page_captions() {
+    val frames = val::object();
+    frames.set("feed", std::string(kFeedFrameTitle));
+    frames.set("column", std::string(kColumnFrameTitle));
+    frames.set("simulation", std::string(kSimulationFrameTitle));
+    val after_frames = val::object();
+    after_frames.set("feed", std::string(kFeedAfterFrameTitle));
+    after_frames.set("column", std::string(kColumnAfterFrameTitle));
+    val o = val::object();
+    o.set("system", std::string(kSystemCaption));
+    o.set("simMode", std::string(kSimulationModeCaption));
+    o.set("frames", frames);
+    o.set("operationMode", std::string(kOperationModeCaption));
+    o.set("intervention", std::string(kInterventionOptionsCaption));
+    o.set("simulationName", std::string(kSimulationNameCaption));
+    o.set("restore", std::string(kRestoreCaption));
+    o.set("run", std::string(kRunCaption));
+    o.set("interventionRun", std::string(kInterventionRunCaption));
+    o.set("stop", std::string(kStopCaption));
+    o.set("afterFrames", after_frames);
+    return o;
+}
+
 // The information and warning lines before a run.
 val page_lines(bool intervention) {
     val o = val::object();
@@ -624,12 +650,12 @@ val page_lines(bool intervention) {
 
 // The window's message for settings the core refuses (or a value outside
 // the bounds the window holds it to), or null.
-val check_settings(const val& js_settings, const val& js_intervention) {
+val check_settings(const ModuleSession& st, const val& js_settings, const val& js_intervention) {
     const PageSettings page = settings_of(js_settings);
     const RunSettings& s = page.settings;
     if (!page.outside.empty()) return val(page.outside);
     const PageIntervention iv = intervention_of(js_intervention, s);
-    const RunSession& session = state().session;
+    const RunSession& session = st.session;
     if (const auto refused = check_run_request(session, {s, std::nullopt})) return val(refused->text);
     if (!iv.outside.empty()) return val(iv.outside);
     if (const auto refused = check_run_request(session, {s, iv.intervention})) return val(refused->text);
@@ -990,9 +1016,8 @@ val refused_value(const std::string& message, const std::string& detail) {
     return o;
 }
 
-val run(const val& request) {
-    const RunningGuard running;
-    ModuleState& st = state();
+val run(ModuleSession& st, const val& request) {
+    const RunningGuard running(st);
     const PageSettings page = settings_of(request["settings"]);
     if (!page.outside.empty()) return refused_value(page.outside, "a value outside its bounds");
     const PageIntervention iv = intervention_of(request["intervention"], page.settings);
@@ -1049,8 +1074,7 @@ val run(const val& request) {
 
 // ---------------------------------------------------------------- series files
 
-std::string last_series_csv() {
-    const ModuleState& st = state();
+std::string last_series_csv(const ModuleSession& st) {
     if (!st.last_series) return std::string();
     const std::optional<ClosedLoopReport>& closed_loop = st.session.last_closed_loop;
     return series_csv(*st.last_series, closed_loop ? &*closed_loop : nullptr);
@@ -1093,8 +1117,8 @@ std::string series_csv_of(const val& js) {
 
 // ---------------------------------------------------------------- the session's state
 
-val session_state() {
-    const RunSession& session = state().session;
+val session_state(const ModuleSession& st) {
+    const RunSession& session = st.session;
     val o = val::object();
     o.set("runCounter", session.app.runcounter);
     val w = val::object();
@@ -1119,14 +1143,14 @@ val session_state() {
     return o;
 }
 
-void reset_session() {
-    refuse_while_running("resetSession()");
-    state().session = RunSession{};
-    state().last_series.reset();
+void reset_session(ModuleSession& st) {
+    refuse_while_running(st, "reset()");
+    st.session = RunSession{};
+    st.last_series.reset();
 }
 
-void restore_session(const val& js) {
-    refuse_while_running("restoreSession()");
+void restore_session(ModuleSession& st, const val& js) {
+    refuse_while_running(st, "restore()");
     RunSession session;
     session.app.runcounter = count_of(js, "runCounter", 0, 1000000000);
     if (has(js, "warnings")) {
@@ -1144,8 +1168,8 @@ void restore_session(const val& js) {
     }
     if (has(js, "lastRun")) session.last_run = settings_of(js["lastRun"]).settings;
     read_closed_loop_session(js, session);
-    state().session = std::move(session);
-    state().last_series.reset();
+    st.session = std::move(session);
+    st.last_series.reset();
 }
 
 // Every function the page calls returns its result or an error value,
@@ -1164,22 +1188,22 @@ val run_file_stem_raw(const std::string& name, int run_number, const std::string
 val correct_input_raw(const std::string& text, const val& spec) {
     return guarded([&] { return val(correct_input(text, spec)); });
 }
-val check_settings_raw(const val& settings, const val& intervention) {
-    return guarded([&] { return check_settings(settings, intervention); });
+val check_settings_raw(const ModuleSession& st, const val& settings, const val& intervention) {
+    return guarded([&] { return check_settings(st, settings, intervention); });
 }
-val run_raw(const val& request) { return guarded([&] { return run(request); }); }
+val run_raw(ModuleSession& st, const val& request) { return guarded([&] { return run(st, request); }); }
 val simc_settings_raw(const val& model, const val& tauc) { return guarded([&] { return simc_settings(model, tauc); }); }
 val step_inputs_raw(const val& settings) { return guarded([&] { return step_inputs(settings); }); }
 val series_csv_raw(const val& js) { return guarded([&] { return val(series_csv_of(js)); }); }
-val restore_session_raw(const val& js) {
+val restore_session_raw(ModuleSession& st, const val& js) {
     return guarded([&] {
-        restore_session(js);
+        restore_session(st, js);
         return val::undefined();
     });
 }
-val reset_session_raw() {
-    return guarded([] {
-        reset_session();
+val reset_session_raw(ModuleSession& st) {
+    return guarded([&] {
+        reset_session(st);
         return val::undefined();
     });
 }
@@ -1197,6 +1221,7 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("checkInputRaw", &check_input_raw);
     emscripten::function("correctInputRaw", &correct_input_raw);
     emscripten::function("checkName", &check_name);
+    emscripten::function("pageCaptions", &page_captions);
     emscripten::function("pageLines", &page_lines);
     emscripten::function("helpTexts", &help_texts);
     emscripten::function("stopKeys", &stop_keys);
@@ -1206,15 +1231,18 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("defaultOverlayStages", &default_overlay_stages_of);
     emscripten::function("runEndTime", &run_end_seconds);
     emscripten::function("runFileStemRaw", &run_file_stem_raw);
-    emscripten::function("checkSettingsRaw", &check_settings_raw);
-    emscripten::function("runRaw", &run_raw);
     emscripten::function("simcSettingsRaw", &simc_settings_raw);
     emscripten::function("stepInputsRaw", &step_inputs_raw);
-    emscripten::function("lastSeriesCsv", &last_series_csv);
     emscripten::function("seriesCsvRaw", &series_csv_raw);
-    emscripten::function("sessionState", &session_state);
-    emscripten::function("restoreSessionRaw", &restore_session_raw);
-    emscripten::function("resetSessionRaw", &reset_session_raw);
+    // The page's session (post.js wraps it as Session).
+    emscripten::class_<ModuleSession>("SessionRaw")
+        .constructor<>()
+        .function("checkSettingsRaw", &check_settings_raw)
+        .function("runRaw", &run_raw)
+        .function("lastSeriesCsv", &last_series_csv)
+        .function("state", &session_state)
+        .function("restoreRaw", &restore_session_raw)
+        .function("resetRaw", &reset_session_raw);
 }
 
 }  // namespace corvane::web

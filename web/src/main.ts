@@ -3,7 +3,7 @@
 // the result figures, the column picture with its replay, and the session's
 // runs kept in IndexedDB.
 import './style.css';
-import createCorvaneCore, { type CorvaneCore, type StepTestRequest, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
+import createCorvaneCore, { type CorvaneCore, type StepTestRequest, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type PageCaptions, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
 import { ColumnPicture } from './page/column_picture';
 import { Choice, NameInput, NumberInput } from './page/inputs';
 import { FigureTabs } from './page/figure_tabs';
@@ -36,10 +36,11 @@ const AFTER_OF: Record<InterventionKey, keyof InterventionSettings> = {
   'after-feed-flow': 'feedFlow', 'after-zf': 'zF', 'after-feed-temp': 'feedTemp', 'after-reboiler-power': 'reboilerPower',
   'after-reflux': 'reflux', 'after-reboiler-eff': 'reboilerEff', 'intervene-at': 'at',
 };
-const FRAMES: { title: string; keys: InputKey[] }[] = [
-  { title: 'Feed Settings', keys: ['feed-flow', 'zf', 'feed-temp', 'feed-tray'] },
-  { title: 'Column Settings', keys: ['reboiler-power', 'reflux', 'reboiler-eff', 'stages'] },
-  { title: 'Simulation Settings', keys: ['time'] },
+// The settings frames (their titles are the core's) and the inputs in each.
+const FRAMES: { frame: keyof PageCaptions['frames']; keys: InputKey[] }[] = [
+  { frame: 'feed', keys: ['feed-flow', 'zf', 'feed-temp', 'feed-tray'] },
+  { frame: 'column', keys: ['reboiler-power', 'reflux', 'reboiler-eff', 'stages'] },
+  { frame: 'simulation', keys: ['time'] },
 ];
 
 // The figure tab of the closed-loop column's Control figure, the last one.
@@ -76,6 +77,7 @@ async function main() {
 
 class Page {
   private readonly systems: SystemInfo[];
+  private readonly captions: PageCaptions;
   private table: InputTable;
   private readonly inputs = new Map<InputKey, NumberInput>();
   private after = new Map<InterventionKey, NumberInput>();
@@ -119,6 +121,8 @@ class Page {
 
   constructor(root: HTMLElement, private readonly core: CorvaneCore, private readonly store: RunStore, private readonly worker: RunWorker, private readonly loadStart: number) {
     this.systems = core.systems();
+    this.captions = core.pageCaptions();
+    const captions = this.captions;
     this.interventionTime = new InterventionTime(core);
     const first = core.startSettings();
     this.table = core.inputTable(first.simMode, first.system, first.stages, first.time);
@@ -126,8 +130,8 @@ class Page {
     // Settings column.
     const settings = el('section', 'settings');
     settings.setAttribute('aria-label', 'Settings');
-    this.system = new Choice('Binary Distillation System', this.systems.map((s) => s.name), () => this.changeSystem());
-    this.simMode = new Choice('Simulation Mode', core.simModes(), () => this.rebound());
+    this.system = new Choice(captions.system, this.systems.map((s) => s.name), () => this.changeSystem());
+    this.simMode = new Choice(captions.simMode, core.simModes(), () => this.rebound());
     const header = el('div', 'frame header');
     header.append(this.system.element, this.simMode.element);
     settings.append(header);
@@ -142,8 +146,8 @@ class Page {
     // The column model's choice and the closed-loop column's control panel.
     this.control = new ControlPanel(core, () => this.inputs.get('stages')!.peek(), (closedLoop) => this.modelChosen(closedLoop));
     header.append(this.control.modelElement);
-    this.opMode = new Choice('Operation Mode', core.operationModes(), (v) => this.changeOpMode(v));
-    this.name = new NameInput(core, 'Enter Simulation File Name');
+    this.opMode = new Choice(captions.operationMode, core.operationModes(), (v) => this.changeOpMode(v));
+    this.name = new NameInput(core, captions.simulationName);
     // The integration tolerance, a setting a student need not touch: folded
     // away under the simulation settings, its summary naming the one in force.
     const tolerances = core.integrationTolerances();
@@ -166,23 +170,23 @@ class Page {
         this.intervene.click();
       }
     });
-    intervene.append(this.intervene, ' Intervention Options');
+    intervene.append(this.intervene, ` ${captions.intervention}`);
     for (const frame of FRAMES) {
       const fs = el('fieldset', 'frame');
-      fs.append(el('legend', '', frame.title));
+      fs.append(el('legend', '', captions.frames[frame.frame]));
       const grid = el('div', 'grid');
       for (const key of frame.keys) grid.append(this.inputs.get(key)!.element);
-      if (frame.title === 'Column Settings') grid.append(this.opMode.element);
-      if (frame.title === 'Simulation Settings') grid.append(intervene, this.name.element);
+      if (frame.frame === 'column') grid.append(this.opMode.element);
+      if (frame.frame === 'simulation') grid.append(intervene, this.name.element);
       fs.append(grid);
-      if (frame.title === 'Simulation Settings') fs.append(advanced);
+      if (frame.frame === 'simulation') fs.append(advanced);
       settings.append(fs);
     }
     this.panel = el('div', 'intervention');
     this.panel.hidden = true;
     settings.append(this.panel, this.control.element);
-    this.runButton = button('Run Simulation', () => void this.run(), 'run');
-    this.stopButton = button('Stop', () => this.stop(), 'stop');
+    this.runButton = button(captions.run, () => void this.run(), 'run');
+    this.stopButton = button(captions.stop, () => this.stop(), 'stop');
     this.stopButton.disabled = true;
     const runRow = el('div', 'frame run-row');
     runRow.append(this.runButton, this.stopButton);
@@ -369,7 +373,7 @@ class Page {
       this.panel.replaceChildren();
       this.after.clear();
       this.warning.textContent = this.core.pageLines(false).warnings.join('\n');
-      this.runButton.textContent = 'Run Simulation';
+      this.runButton.textContent = this.captions.run;
     }
   }
 
@@ -380,9 +384,9 @@ class Page {
     this.after.clear();
     this.interventionTime.forget();
     const feed = el('fieldset', 'frame');
-    feed.append(el('legend', '', 'Feed Settings after Intervention'));
+    feed.append(el('legend', '', this.captions.afterFrames.feed));
     const col = el('fieldset', 'frame');
-    col.append(el('legend', '', 'Column Settings after Intervention'));
+    col.append(el('legend', '', this.captions.afterFrames.column));
     const feedGrid = el('div', 'grid'), colGrid = el('div', 'grid');
     for (const spec of this.table.intervention) {
       const input = new NumberInput(this.core, spec, spec.defaultText);
@@ -394,7 +398,7 @@ class Page {
     this.panel.replaceChildren(feed, col);
     this.panel.hidden = false;
     this.warning.textContent = this.core.pageLines(true).warnings.join('\n');
-    this.runButton.textContent = 'Run Simulation with Intervention';
+    this.runButton.textContent = this.captions.interventionRun;
   }
 
   // A tolerance by its key (as a run's settings keep it) or none.

@@ -19,7 +19,7 @@
 // JS (they stay valid after later calls).
 //
 // Changes to this contract are made in the same commit as the module's and
-// raise its version. Contract version 12 (v5: RunReport.limitPassed; run()
+// raise its version. Contract version 13 (v5: RunReport.limitPassed; run()
 // and checkSettings() refuse a value outside the window's bounds; a call from
 // inside a run's progress callback that would run or change the session is
 // an Error. v6: the integration tolerance: RunSettings.tolerance, so a
@@ -31,9 +31,11 @@
 // shows its bounds; McCabeThiele.trays.names. v10: figureDescription(),
 // stageColours(), runColours() and defaultOverlayStages(): what the result
 // figures show, as the window's figures draw it. v11: RunRequest.stepTest
-// and RunReport.stepTest, RunReport.loopScores, stepInputs(), simcSettings(). v12: the column with
-// a reflux drum, a reboiler sump and their controllers from the page:
-// RunSettings.model and closedLoop, controlTable(), checkEvents(),
+// and RunReport.stepTest, RunReport.loopScores, stepInputs(), simcSettings().
+// v12: sessions are objects the page makes, core.Session; the calls on the
+// module itself are made in the module's own one; pageCaptions(). v13: the
+// column with a reflux drum, a reboiler sump and their controllers from the
+// page: RunSettings.model and closedLoop, controlTable(), checkEvents(),
 // RunReport.control, the closed-loop series (SeriesInfo.closedLoop) and
 // SessionState.closedLoopEnd).
 
@@ -619,6 +621,25 @@ export interface StartFixes {
   stages?: number;
 }
 
+/** The page's frame titles and captions: "Feed Settings", "Binary Distillation System", "Run Simulation with Intervention", ... */
+export interface PageCaptions {
+  system: string;
+  simMode: string;
+  /** The settings frames: "Feed Settings", "Column Settings", "Simulation Settings". */
+  frames: { feed: string; column: string; simulation: string };
+  operationMode: string;
+  /** The check button that opens the intervention panel. */
+  intervention: string;
+  simulationName: string;
+  restore: string;
+  run: string;
+  /** The run button while the intervention panel is open. */
+  interventionRun: string;
+  stop: string;
+  /** The intervention panel's frames: "Feed Settings after Intervention", "Column Settings after Intervention". */
+  afterFrames: { feed: string; column: string };
+}
+
 /** What the session keeps from run to run (to keep across a Worker's end or a reload). */
 export interface SessionState {
   runCounter: number;
@@ -630,7 +651,8 @@ export interface SessionState {
   closedLoopEnd?: { state: number[]; inputs: { R: number; Lo: number; D: number; B: number; Qreb: number }; pressures: number[] };
 }
 
-export interface CorvaneCore {
+/** The module; its checkSettings(), run() and lastSeriesCsv() are those of the module's own session (a Session made at the first call that needs it). */
+export interface CorvaneCore extends Pick<Session, 'checkSettings' | 'run' | 'lastSeriesCsv'> {
   /** The systems, in the window's list order. */
   systems(): SystemInfo[];
   /** The simulation modes, in the window's order. */
@@ -668,6 +690,8 @@ export interface CorvaneCore {
    * "Intervention Time: 0s"); the default simulation name and its length limit.
    */
   pageLines(intervention: boolean): { info: string; warnings: string[]; defaultName: string; nameLimit: number };
+  /** The titles of the page's frames and the captions of its selectors, check button and buttons, as the window shows them. */
+  pageCaptions(): PageCaptions;
   /** The help of the modes and the page's other controls, and the abbreviations (the inputs' own is InputSpec.help). */
   helpTexts(): HelpTexts;
   /** The stop keys the page tells apart. */
@@ -688,6 +712,30 @@ export interface CorvaneCore {
   /** The end of a run of `minutes` simulated minutes, in seconds from its start. */
   runEndTime(minutes: number): number;
 
+  /** The inputs a step test of a run of these settings steps (without settings: the built-in column's). */
+  stepInputs(settings?: RunSettings): StepInputKey[];
+  /** The SIMC PI settings of a model for a closed-loop time constant (s; the rule's default when left out). */
+  simcSettings(model: FopdtModel, closedLoopTimeConstant?: number): SimcSettings;
+
+  /** The series CSV text of any report's series (e.g. a run kept in IndexedDB), by the same writer. */
+  seriesCsv(series: { Ns: number; t: Float64Array | number[]; series: SeriesInfo[] }): string;
+
+  /** A new session of runs, which the page owns (and lets go with its delete()). */
+  Session: new () => Session;
+
+  /** The module's own session's state(), restore() and reset() (its other calls are checkSettings(), run(), lastSeriesCsv() above). */
+  sessionState(): SessionState;
+  restoreSession(state: SessionState): void;
+  resetSession(): void;
+}
+
+/**
+ * A session of runs: its counter, stored steady profile and last settings
+ * move on run by run as the window's page's do. Sessions are independent of
+ * each other; a call from inside a run's progress callback that would run in
+ * the same session or change it is an Error.
+ */
+export interface Session {
   /** Checks a run's settings (and intervention time) in the session's state: null, or the window's refusal message. */
   checkSettings(settings: RunSettings, intervention?: InterventionSettings): string | null;
 
@@ -699,21 +747,16 @@ export interface CorvaneCore {
    */
   run(request: RunRequest): RunReport | RefusedRun;
 
-  /** The inputs a step test of a run of these settings steps (without settings: the built-in column's). */
-  stepInputs(settings?: RunSettings): StepInputKey[];
-  /** The SIMC PI settings of a model for a closed-loop time constant (s; the rule's default when left out). */
-  simcSettings(model: FopdtModel, closedLoopTimeConstant?: number): SimcSettings;
-
   /** The series file of the last run of this session: the desktop's series CSV text ("" before a run). */
   lastSeriesCsv(): string;
-  /** The series CSV text of any report's series (e.g. a run kept in IndexedDB), by the same writer. */
-  seriesCsv(series: { Ns: number; t: Float64Array | number[]; series: SeriesInfo[] }): string;
 
   /** The session's state, and back. */
-  sessionState(): SessionState;
-  restoreSession(state: SessionState): void;
-  /** A new session: no runs. */
-  resetSession(): void;
+  state(): SessionState;
+  restore(state: SessionState): void;
+  /** A new session in this one: no runs. */
+  reset(): void;
+  /** Lets the session's memory go; it cannot be used after. */
+  delete(): void;
 }
 
 export interface CorvaneCoreOptions {
