@@ -44,6 +44,8 @@
 #include "texts/help_texts.h"
 #include "texts/page_texts.h"
 #include "texts/tray_names.h"
+#include "closed_loop_bindings.h"
+#include "js_values.h"
 #include "workbook_value.h"
 
 using emscripten::val;
@@ -66,34 +68,8 @@ struct ModuleSession {
 
 // ---------------------------------------------------------------- helpers
 
-// A mistake in what the page hands over, or a run that failed. Thrown as a
-// C++ exception, so that every JavaScript handle on the way is let go; the
-// exported functions return it as an error value, which post.js throws as
-// an Error with this message. No JavaScript exception is ever thrown
-// through the module's code (it would leave the handles held).
-struct ModuleError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void throw_js_error(const std::string& message) { throw ModuleError(message); }
-
-val error_value(const std::string& message) {
-    val o = val::object();
-    o.set("corvaneError", message);
-    return o;
-}
-
-// The exported function's result, or its error as an error value.
-template <typename F>
-val guarded(F&& body) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        return error_value(e.what());
-    }
-}
-
-std::string type_of(const val& v) { return v.typeOf().as<std::string>(); }
+// (The readers of what the page hands over, and the error value every
+// exported function returns instead of throwing, are in js_values.h.)
 
 // One run at a time in a session: a call from inside a run's progress
 // callback that would start another run in it or change it under the
@@ -116,64 +92,6 @@ private:
     ModuleSession& st_;
 };
 
-val float64_array(const std::vector<double>& v) {
-    // A copy owned by JavaScript: valid after the module's memory grows.
-    return val::global("Float64Array").new_(emscripten::typed_memory_view(v.size(), v.data()));
-}
-
-val number_array(const std::vector<double>& v) {
-    val a = val::array();
-    for (double x : v) a.call<void>("push", x);
-    return a;
-}
-
-bool has(const val& obj, const char* key) {
-    return !obj.isUndefined() && !obj.isNull() && !obj[key].isUndefined() && !obj[key].isNull();
-}
-
-// An array of numbers, or a Float64Array, as numbers; anything else refused.
-std::vector<double> doubles_of(const val& array_like, const std::string& what) {
-    if (array_like.instanceof(val::global("Float64Array"))) return emscripten::convertJSArrayToNumberVector<double>(array_like);
-    if (!val::global("Array").call<bool>("isArray", array_like)) throw_js_error(what + " must be an array of numbers");
-    const auto n = array_like["length"].as<unsigned>();
-    std::vector<double> v(n);
-    for (unsigned i = 0; i < n; ++i) {
-        const val x = array_like[i];
-        if (type_of(x) != "number") throw_js_error(what + " must be an array of numbers, not hold a " + type_of(x));
-        v[i] = x.as<double>();
-    }
-    return v;
-}
-
-double number_or(const val& obj, const char* key, double fallback) {
-    if (!has(obj, key)) return fallback;
-    const val v = obj[key];
-    if (type_of(v) != "number") throw_js_error("\"" + std::string(key) + "\" must be a number, not a " + type_of(v));
-    return v.as<double>();
-}
-
-std::string text_or(const val& obj, const char* key, const std::string& fallback) {
-    if (!has(obj, key)) return fallback;
-    const val v = obj[key];
-    if (type_of(v) != "string") throw_js_error("\"" + std::string(key) + "\" must be a text, not a " + type_of(v));
-    return v.as<std::string>();
-}
-
-bool flag_or(const val& obj, const char* key, bool fallback) {
-    if (!has(obj, key)) return fallback;
-    const val v = obj[key];
-    if (type_of(v) != "boolean") throw_js_error("\"" + std::string(key) + "\" must be true or false, not a " + type_of(v));
-    return v.as<bool>();
-}
-
-// A count the page hands over (a stage count, a run counter), whole and within `lowest`..`highest`.
-int count_of(const val& obj, const char* key, int lowest, int highest) {
-    const double v = number_or(obj, key, NAN);
-    if (!(v >= lowest && v <= highest) || std::trunc(v) != v)
-        throw_js_error("\"" + std::string(key) + "\" must be a whole number from " + std::to_string(lowest) + " to " +
-                       std::to_string(highest));
-    return static_cast<int>(v);
-}
 
 // A system by its window name or the batch program's short id.
 const BinarySystem* system_named(const std::string& name) {
@@ -241,6 +159,9 @@ PageSettings settings_of(const val& js) {
         }
         set_setting_value(s, id, std::clamp(v, -1e6, 1e6));
     }
+    // The column model and its control settings, bounded by the stage count just read.
+    const std::string control_outside = read_column_model(js, s);
+    if (page.outside.empty()) page.outside = control_outside;
     return page;
 }
 
@@ -285,6 +206,7 @@ val settings_value(const RunSettings& s) {
     o.set("tolerance", std::string(tolerance_key(s.tolerance)));
     for (const InputDefinition& in : kInputDefinitions)
         if (is_run_setting(in.id)) o.set(std::string(in.field), setting_value(s, in.id));
+    write_column_model(o, s);
     return o;
 }
 
@@ -900,7 +822,11 @@ val report_value(const RunReport& r, const std::string& summary, const std::stri
     o.set("runtime", r.time_int);
     o.set("t", float64_array(s.t_val));
     o.set("Ns", s.Ns);
-    o.set("series", series_value(s));
+    val series = series_value(s);
+    push_closed_loop_series(series, r);
+    o.set("series", series);
+    // The fourth figure of a run of the column with drum, sump and controllers.
+    if (r.closed_loop) o.set("control", control_figure_value(r));
     o.set("mccabeThiele", mccabe_thiele_value(r));
     o.set("diagramTexts", texts_value(diagram_texts(r)));
     val replay = val::array();
@@ -1149,7 +1075,9 @@ val run(ModuleSession& st, const val& request) {
 // ---------------------------------------------------------------- series files
 
 std::string last_series_csv(const ModuleSession& st) {
-    return st.last_series ? series_csv(*st.last_series) : std::string();
+    if (!st.last_series) return std::string();
+    const std::optional<ClosedLoopReport>& closed_loop = st.session.last_closed_loop;
+    return series_csv(*st.last_series, closed_loop ? &*closed_loop : nullptr);
 }
 
 // A series handed back from JavaScript (a report's t, Ns and series).
@@ -1184,7 +1112,7 @@ std::string series_csv_of(const val& js) {
             s.*f.scalars = cols.front();
         }
     }
-    return series_csv(s);
+    return series_csv(s, closed_loop_columns_of(given, rows));
 }
 
 // ---------------------------------------------------------------- the session's state
@@ -1211,6 +1139,7 @@ val session_state(const ModuleSession& st) {
         last.delete_("time");
         o.set("lastRun", last);
     }
+    write_closed_loop_session(o, session);
     return o;
 }
 
@@ -1238,6 +1167,7 @@ void restore_session(ModuleSession& st, const val& js) {
         session.steady_profile = std::move(p);
     }
     if (has(js, "lastRun")) session.last_run = settings_of(js["lastRun"]).settings;
+    read_closed_loop_session(js, session);
     st.session = std::move(session);
     st.last_series.reset();
 }
