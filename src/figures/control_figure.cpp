@@ -1,9 +1,9 @@
 #include "figures/control_figure.h"
 
-#include <functional>
 #include <string_view>
 #include <vector>
 
+#include "figures/figure_description.h"
 #include "figures/figure_style.h"
 #include "figures/result_figures.h"
 
@@ -13,23 +13,16 @@ namespace {
 
 namespace fs = figure_style;
 
-using Values = const DrumSumpValues&;
+QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
-struct Curve {
-    QString name;
-    std::function<double(Values)> value;
-    Qt::PenStyle style;
-    std::string_view colour;
-    bool right_axis = false;
-};
-
-QCPAxisRect* add_panel(QCustomPlot& plot, int column, const QString& title, const QString& y_label) {
+QCPAxisRect* add_panel(QCustomPlot& plot, int column, const ControlFigurePanel& panel) {
     auto* rect = new QCPAxisRect(&plot);
     plot.plotLayout()->addElement(1, column, rect);
     fs::apply_panel_style(rect);
-    rect->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Time (s)"));
-    rect->axis(QCPAxis::atLeft)->setLabel(y_label);
-    auto* heading = new QCPTextElement(&plot, title, fs::font_px(fs::kPanelTitlePx));
+    rect->axis(QCPAxis::atBottom)->setLabel(qstr(panel.x_label));
+    rect->axis(QCPAxis::atLeft)->setLabel(qstr(panel.y_label));
+    if (!panel.right_label.empty()) rect->axis(QCPAxis::atRight)->setLabel(qstr(panel.right_label));
+    auto* heading = new QCPTextElement(&plot, qstr(panel.title), fs::font_px(fs::kPanelTitlePx));
     plot.plotLayout()->addElement(0, column, heading);
     return rect;
 }
@@ -49,11 +42,11 @@ void show_right_axis(QCPAxisRect* rect) {
     rect->setAutoMargins(QCP::msLeft | QCP::msBottom | QCP::msRight);
 }
 
-void draw(QCustomPlot& plot, QCPAxisRect* rect, const RunReport& r, const std::vector<Curve>& curves) {
+void draw(QCustomPlot& plot, QCPAxisRect* rect, const RunReport& r, const std::vector<ControlCurve>& curves) {
     const std::vector<DrumSumpValues>& rows = r.closed_loop->vessels;
     const std::size_t n = std::min(rows.size(), r.series.t_val.size());
     QCPLegend* legend = fs::add_panel_legend(rect);
-    for (const Curve& c : curves) {
+    for (const ControlCurve& c : curves) {
         QCPAxis* value_axis = rect->axis(c.right_axis ? QCPAxis::atRight : QCPAxis::atLeft);
         if (c.right_axis) show_right_axis(rect);
         QCPGraph* g = plot.addGraph(rect->axis(QCPAxis::atBottom), value_axis);
@@ -63,8 +56,9 @@ void draw(QCustomPlot& plot, QCPAxisRect* rect, const RunReport& r, const std::v
             v[static_cast<int>(i)] = c.value(rows[i]);
         }
         g->setData(t, v, true);
-        g->setName(c.name);
-        g->setPen(QPen(fs::colour_of(c.colour), fs::kLineWidth, c.style));
+        g->setName(qstr(c.name));
+        g->setPen(QPen(fs::colour_of(kSeriesColours[static_cast<std::size_t>(c.colour)]), fs::kLineWidth,
+                       c.dashed ? Qt::DashLine : Qt::SolidLine));
         legend->addItem(new QCPPlottableLegendItem(legend, g));
     }
     // Every curve of the panel in view, with a little room above and below.
@@ -90,45 +84,13 @@ void draw(QCustomPlot& plot, QCPAxisRect* rect, const RunReport& r, const std::v
 
 std::unique_ptr<QCustomPlot> build_control_figure(const RunReport& r) {
     if (!r.closed_loop || r.closed_loop->vessels.empty()) return nullptr;
-    const ColumnControl& k = r.closed_loop->control;
     auto plot = std::make_unique<QCustomPlot>();
     plot->resize(kFigureWidthPx, kFigureHeightPx);
     plot->setAutoAddPlottableToLegend(false);
     plot->plotLayout()->clear();  // also removes the default legend
-    const auto& c = kSeriesColours;
-
-    QCPAxisRect* levels = add_panel(*plot, 0, QStringLiteral("Drum and Sump Levels vs. Time"),
-                                    QStringLiteral("Holdup (mol)"));
-    draw(*plot, levels, r,
-         {{QStringLiteral("drum"), [](Values v) { return v.MD; }, Qt::SolidLine, c[4]},
-          {QStringLiteral("drum set point"), [](Values v) { return v.drum_set_point; }, Qt::DashLine, c[4]},
-          {QStringLiteral("sump"), [](Values v) { return v.MB; }, Qt::SolidLine, c[5]},
-          {QStringLiteral("sump set point"), [](Values v) { return v.sump_set_point; }, Qt::DashLine, c[5]}});
-
-    QCPAxisRect* flows = add_panel(*plot, 1, QStringLiteral("Manipulated Flows and Duty vs. Time"),
-                                   QStringLiteral("Molar Flow Rate (mol/s)"));
-    flows->axis(QCPAxis::atRight)->setLabel(QStringLiteral("Duty (kW)"));
-    draw(*plot, flows, r,
-         {{QStringLiteral("Lo"), [](Values v) { return v.inputs.Lo; }, Qt::SolidLine, c[0]},
-          {QStringLiteral("D"), [](Values v) { return v.inputs.D; }, Qt::SolidLine, c[1]},
-          {QStringLiteral("B"), [](Values v) { return v.inputs.B; }, Qt::SolidLine, c[2]},
-          {QStringLiteral("Qreb"), [](Values v) { return v.inputs.Qreb; }, Qt::DashLine, c[7], true}});
-
-    if (k.temperature.on) {
-        const QString stage = k.temperature.stage == r.settings.Ns ? QStringLiteral("Reboiler")
-                                                                   : QStringLiteral("Tray# %1").arg(k.temperature.stage);
-        QCPAxisRect* t = add_panel(*plot, 2, QStringLiteral("Controlled Temperature vs. Time"),
-                                   QStringLiteral("%1 Temperature (°C)").arg(stage));
-        draw(*plot, t, r,
-             {{QStringLiteral("measured"), [](Values v) { return v.T_measured; }, Qt::SolidLine, c[5]},
-              {QStringLiteral("set point"), [](Values v) { return v.temperature_set_point; }, Qt::DashLine, c[7]}});
-    } else {
-        QCPAxisRect* x = add_panel(*plot, 2, QStringLiteral("Drum and Sump Compositions vs. Time"),
-                                   QStringLiteral("Molar Composition"));
-        draw(*plot, x, r,
-             {{QStringLiteral("xDrum"), [](Values v) { return v.xD; }, Qt::SolidLine, c[4]},
-              {QStringLiteral("xSump"), [](Values v) { return v.xB; }, Qt::SolidLine, c[5]}});
-    }
+    const std::vector<ControlFigurePanel> panels = control_figure_panels(r.closed_loop->control, r.settings.Ns);
+    for (std::size_t p = 0; p < panels.size(); ++p)
+        draw(*plot, add_panel(*plot, static_cast<int>(p), panels[p]), r, panels[p].curves);
     return plot;
 }
 

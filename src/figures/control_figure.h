@@ -5,17 +5,17 @@
 //   the manipulated flows (reflux, distillate, bottoms) with the duty on the right axis,
 //   the controlled temperature with its set point (with the temperature
 //   loop off: the drum's and the sump's compositions).
-// A figure of kFigureWidthPx x kFigureHeightPx, built once as the others.
+// A figure of kFigureWidthPx x kFigureHeightPx, built once as the others,
+// from the figure's description (runs/control_figure_panels.h).
 
 #include <memory>
 
 #include <qcustomplot.h>
 
+#include "runs/control_figure_panels.h"
 #include "runs/run_report.h"
 
 namespace corvane {
-
-inline constexpr const char* kControlFigureTitle = "Control";
 
 // The figure, or none for a run of the built-in column.
 std::unique_ptr<QCustomPlot> build_control_figure(const RunReport& report);

@@ -62,10 +62,9 @@ std::string in_quotes(std::string_view text) {
     return q;
 }
 
-// The shortest text that reads back as v: an event written and read again
-// is the same event, and 0.2 is written as it was typed.
+// The shortest text that reads back as exactly v ("0.2", not "0.20000000000000001").
 std::string number_text(double v) {
-    char buf[40];
+    char buf[32];
     return std::string(buf, portable::shortest_chars(buf, buf + sizeof buf, v));
 }
 

@@ -111,6 +111,7 @@ void PageController::Change_Feed_Tray_Slide(double stages) {
     const int Ns = static_cast<int>(std::trunc(stages));
     NumberInput* feed_tray = view_.feed_tray_slide();
     feed_tray->update_bounds(feed_tray->minimum(), Number::whole(InputBounds::feed_tray(Ns).max));
+    view_.control_panel()->follow_stages(Ns);
 }
 
 void PageController::Change_Sim_Mode(SimulationMode mode) {
@@ -309,7 +310,11 @@ RunSettings PageController::read_settings() {
     s.mode = mode_;
     s.tolerance = tolerance_;
     s.model = view_.column_model();
-    if (s.model == ColumnModel::DrumSump) s.closed_loop = view_.control_panel()->read_settings();
+    if (s.model == ColumnModel::DrumSump) {
+        s.closed_loop = view_.control_panel()->read_settings();
+        // The closed-loop column integrates with the Precise tolerance, as the batch program runs it.
+        s.tolerance = IntegrationTolerance::Precise;
+    }
     return s;
 }
 

@@ -289,17 +289,24 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
 
     show_run_figures(report, std::move(figures));
     // A run of the column with drum, sump and controllers has its Control figure too.
-    if (std::unique_ptr<QCustomPlot> control = build_control_figure(report))
-        figure_windows_.show(3, QStringLiteral("Distillation Plots # 4: %1").arg(QLatin1String(kControlFigureTitle)),
+    // It is saved with the others, as figure 4.
+    QCustomPlot* control_plot = nullptr;
+    if (std::unique_ptr<QCustomPlot> control = build_control_figure(report)) {
+        figure_windows_.show(3,
+                             QStringLiteral("Distillation Plots # 4: %1")
+                                 .arg(QLatin1String(kControlFigureTitle.data(),
+                                                    static_cast<qsizetype>(kControlFigureTitle.size()))),
                              std::move(control));
-    else
+        control_plot = figure_windows_.figure(3);
+    } else {
         figure_windows_.close(3);
+    }
 
     // The run's texts on the column picture, in place of the previous run's.
     page_.show_diagram_texts(diagram_texts(report));
     page_.show_run_replay(report);
 
-    const SaveOutcome saved = save_run_files(report, tables, folder, plots);
+    const SaveOutcome saved = save_run_files(report, tables, folder, plots, control_plot);
     if (!saved.detail.empty()) std::cerr << saved.detail << std::endl;
 
     // Saved from its own figures, the run joins the session's list; while

@@ -49,6 +49,8 @@
 #include "texts/help_texts.h"
 #include "texts/page_texts.h"
 #include "texts/tray_names.h"
+#include "closed_loop_bindings.h"
+#include "js_values.h"
 #include "workbook_value.h"
 
 using emscripten::val;
@@ -84,34 +86,8 @@ struct ModuleSession {
 
 // ---------------------------------------------------------------- helpers
 
-// A mistake in what the page hands over, or a run that failed. Thrown as a
-// C++ exception, so that every JavaScript handle on the way is let go; the
-// exported functions return it as an error value, which post.js throws as
-// an Error with this message. No JavaScript exception is ever thrown
-// through the module's code (it would leave the handles held).
-struct ModuleError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void throw_js_error(const std::string& message) { throw ModuleError(message); }
-
-val error_value(const std::string& message) {
-    val o = val::object();
-    o.set("corvaneError", message);
-    return o;
-}
-
-// The exported function's result, or its error as an error value.
-template <typename F>
-val guarded(F&& body) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        return error_value(e.what());
-    }
-}
-
-std::string type_of(const val& v) { return v.typeOf().as<std::string>(); }
+// (The readers of what the page hands over, and the error value every
+// exported function returns instead of throwing, are in js_values.h.)
 
 // One run at a time in a session: a call from inside a run's progress
 // callback that would start another run in it or change it under the
@@ -134,64 +110,6 @@ private:
     ModuleSession& st_;
 };
 
-val float64_array(const std::vector<double>& v) {
-    // A copy owned by JavaScript: valid after the module's memory grows.
-    return val::global("Float64Array").new_(emscripten::typed_memory_view(v.size(), v.data()));
-}
-
-val number_array(const std::vector<double>& v) {
-    val a = val::array();
-    for (double x : v) a.call<void>("push", x);
-    return a;
-}
-
-bool has(const val& obj, const char* key) {
-    return !obj.isUndefined() && !obj.isNull() && !obj[key].isUndefined() && !obj[key].isNull();
-}
-
-// An array of numbers, or a Float64Array, as numbers; anything else refused.
-std::vector<double> doubles_of(const val& array_like, const std::string& what) {
-    if (array_like.instanceof(val::global("Float64Array"))) return emscripten::convertJSArrayToNumberVector<double>(array_like);
-    if (!val::global("Array").call<bool>("isArray", array_like)) throw_js_error(what + " must be an array of numbers");
-    const auto n = array_like["length"].as<unsigned>();
-    std::vector<double> v(n);
-    for (unsigned i = 0; i < n; ++i) {
-        const val x = array_like[i];
-        if (type_of(x) != "number") throw_js_error(what + " must be an array of numbers, not hold a " + type_of(x));
-        v[i] = x.as<double>();
-    }
-    return v;
-}
-
-double number_or(const val& obj, const char* key, double fallback) {
-    if (!has(obj, key)) return fallback;
-    const val v = obj[key];
-    if (type_of(v) != "number") throw_js_error("\"" + std::string(key) + "\" must be a number, not a " + type_of(v));
-    return v.as<double>();
-}
-
-std::string text_or(const val& obj, const char* key, const std::string& fallback) {
-    if (!has(obj, key)) return fallback;
-    const val v = obj[key];
-    if (type_of(v) != "string") throw_js_error("\"" + std::string(key) + "\" must be a text, not a " + type_of(v));
-    return v.as<std::string>();
-}
-
-bool flag_or(const val& obj, const char* key, bool fallback) {
-    if (!has(obj, key)) return fallback;
-    const val v = obj[key];
-    if (type_of(v) != "boolean") throw_js_error("\"" + std::string(key) + "\" must be true or false, not a " + type_of(v));
-    return v.as<bool>();
-}
-
-// A count the page hands over (a stage count, a run counter), whole and within `lowest`..`highest`.
-int count_of(const val& obj, const char* key, int lowest, int highest) {
-    const double v = number_or(obj, key, NAN);
-    if (!(v >= lowest && v <= highest) || std::trunc(v) != v)
-        throw_js_error("\"" + std::string(key) + "\" must be a whole number from " + std::to_string(lowest) + " to " +
-                       std::to_string(highest));
-    return static_cast<int>(v);
-}
 
 // A system by its key or its window name.
 const BinarySystem* system_named(const std::string& name) { return find_system_keyed(name); }
@@ -258,6 +176,7 @@ GivenKeys given_keys(const val& js) {
     for (unsigned i = 0; i < n; ++i) {
         const std::string key = keys[i].as<std::string>();
         if (!has(js, key.c_str())) continue;
+        if (key == "closedLoop") continue;  // the control panel's settings, read after the codec's
         if (!is_run_key(key)) throw_js_error("\"" + key + "\" is not a run key");
         if (key == "name") given.name = text_or(js, "name", "");
         else if (takes_text(key)) given.texts[key] = text_or(js, key.c_str(), "");
@@ -334,12 +253,18 @@ PageRun page_run_of(const val& js) {
     page.run = built_or_thrown(build_run(given.texts, nullptr, given.numbers));
     if (given.name) page.run.settings.Sim_Name = *given.name;
     if (page.run.intervention && at) page.run.intervention->t_I = *at;
+    // The control panel's column model and settings, bounded by the stage count just read.
+    const std::string control_outside = read_column_model(js, page.run.settings);
+    if (page.outside.empty()) page.outside = control_outside;
     return page;
 }
 
-// A run's settings (and its intervention's) as the page hands them over.
+// A run's settings (and its intervention's) as the page hands them over,
+// with the control panel's own members of the column model ("model",
+// "closedLoop").
 val settings_value(const RunSettings& s, const std::optional<InterventionSettings>& iv = std::nullopt) {
-    return value_of(settings_keys({s, iv}));
+    val o = value_of(settings_keys({s, iv}));
+    write_column_model(o, s);
 }
 
 // ---------------------------------------------------------------- systems and inputs
@@ -935,7 +860,11 @@ val report_value(const RunReport& r, const std::string& info, const std::string&
     o.set("warning_lines", warning_lines(r));
     o.set("info", info);
     o.set("t", float64_array(s.t_val));
-    o.set("series", series_value(s));
+    val series = series_value(s);
+    push_closed_loop_series(series, r);
+    o.set("series", series);
+    // The fourth figure of a run of the column with drum, sump and controllers.
+    if (r.closed_loop) o.set("control", control_figure_value(r));
     o.set("mccabe_thiele", mccabe_thiele_value(r));
     o.set("diagram_texts", texts_value(diagram_texts(r)));
     val replay = val::array();
@@ -1183,7 +1112,9 @@ val run(ModuleSession& st, const val& request) {
 // ---------------------------------------------------------------- series files
 
 std::string last_series_csv(const ModuleSession& st) {
-    return st.last_series ? series_csv(*st.last_series) : std::string();
+    if (!st.last_series) return std::string();
+    const std::optional<ClosedLoopReport>& closed_loop = st.session.last_closed_loop;
+    return series_csv(*st.last_series, closed_loop ? &*closed_loop : nullptr);
 }
 
 // A series handed back from JavaScript (a report's t, stages and series).
@@ -1218,7 +1149,7 @@ std::string series_csv_of(const val& js) {
             s.*f.scalars = cols.front();
         }
     }
-    return series_csv(s);
+    return series_csv(s, closed_loop_columns_of(given, rows));
 }
 
 // ---------------------------------------------------------------- the session's state
@@ -1245,6 +1176,7 @@ val session_state(const ModuleSession& st) {
         last.delete_("time");
         o.set("last_run", last);
     }
+    write_closed_loop_session(o, session);
     return o;
 }
 
@@ -1272,6 +1204,7 @@ void restore_session(ModuleSession& st, const val& js) {
         session.steady_profile = std::move(p);
     }
     session.last_run = last_run_of(js);
+    read_closed_loop_session(js, session);
     st.session = std::move(session);
     st.last_series.reset();
 }

@@ -11,10 +11,14 @@ function corvaneResult(result) {
   }
   return result;
 }
-for (const name of ['systems', 'inputTable', 'startFixes', 'checkInput', 'correctInput', 'seriesCsv', 'runFileStem']) {
+for (const name of ['systems', 'inputTable', 'startFixes', 'checkInput', 'correctInput', 'seriesCsv', 'runFileStem',
+  'checkEvents']) {
   // Looked up when called: the bound functions are registered after this runs.
   Module[name] = function (...args) { return corvaneResult(Module[name + 'Raw'](...args)); };
 }
+Module['controlTable'] = function (stages, choices) {
+  return corvaneResult(Module['controlTableRaw'](stages, choices || {}));
+};
 Module['simcSettings'] = function (model, tauc) {
   return corvaneResult(Module['simcSettingsRaw'](model || {}, tauc === undefined ? null : tauc));
 };

@@ -24,6 +24,8 @@ import { RunComparison, runLabel } from './page/run_comparison';
 import { StepTestPanel } from './page/step_test_panel';
 import { StepTestFigure } from './page/step_test_figure';
 import { showHelpTitles } from './page/help_titles';
+import { ControlPanel } from './page/control_panel';
+import { ControlFigure } from './page/control_figure';
 import { WorkbookDownload } from './page/workbook_download';
 
 // The settings frames (their titles are the core's) and the inputs in each.
@@ -32,6 +34,9 @@ const FRAMES: { frame: keyof PageCaptions['frames']; keys: InputKey[] }[] = [
   { frame: 'column', keys: ['reboiler-power', 'reflux', 'reboiler-eff', 'stages'] },
   { frame: 'simulation', keys: ['time'] },
 ];
+
+// The figure tab of the closed-loop column's Control figure, the last one.
+const CONTROL_TAB = 4;
 
 const el = <K extends keyof HTMLElementTagNameMap>(tag: K, cls?: string, text?: string): HTMLElementTagNameMap[K] => {
   const e = document.createElement(tag);
@@ -89,6 +94,8 @@ class Page {
   private readonly picture = new ColumnPicture();
   private readonly figures: TimeFigure[];
   private readonly mccabe = new McCabeThieleFigure();
+  private readonly control: ControlPanel;
+  private readonly controlFigure = new ControlFigure();
   private readonly comparison = new RunComparison();
   private readonly stepTest: StepTestPanel;
   private readonly stepFigure: StepTestFigure;
@@ -131,6 +138,9 @@ class Page {
       const input = new NumberInput(core, spec, String(value), follows);
       this.inputs.set(spec.key as InputKey, input);
     }
+    // The column model's choice and the closed-loop column's control panel.
+    this.control = new ControlPanel(core, () => this.inputs.get('stages')!.peek(), (closedLoop) => this.modelChosen(closedLoop));
+    header.append(this.control.modelElement);
     this.opMode = new Choice(captions.operationMode, core.operationModes(), (v) => this.changeOpMode(v));
     this.name = new NameInput(core, captions.simulationName);
     // The integration tolerance, a setting a student need not touch: folded
@@ -169,7 +179,7 @@ class Page {
     }
     this.panel = el('div', 'intervention');
     this.panel.hidden = true;
-    settings.append(this.panel);
+    settings.append(this.panel, this.control.element);
     this.runButton = button(captions.run, () => void this.run(), 'run');
     this.stopButton = button(captions.stop, () => this.stop(), 'stop');
     this.stopButton.disabled = true;
@@ -225,12 +235,13 @@ class Page {
     const figures = moduleFigures(core);
     this.figures = figures.figures.map((d) => new TimeFigure(d, figures));
     this.stepFigure = new StepTestFigure(core, figures.xLabel);
-    const pages = [...this.figures.map((f) => f.element), this.mccabe.element, this.stepFigure.element];
-    const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele', 'Step test'];
+    const pages = [...this.figures.map((f) => f.element), this.mccabe.element, this.stepFigure.element, this.controlFigure.element];
+    const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele', 'Step test', 'Control'];
     this.tabs = new FigureTabs(names, pages, (i) => {
       void this.figures[i]?.reveal();
       this.keep();
     });
+    this.tabs.setHidden(CONTROL_TAB, true);
     const empty = el('p', 'empty', 'Run a simulation to see its figures.');
     results.append(this.tabs.element, empty, ...pages);
 
@@ -302,6 +313,16 @@ class Page {
   private stagesTyped(stages: number): void {
     const spec = this.core.inputTable(this.simMode.value, this.system.value, Math.trunc(stages), 10).inputs.find((s) => s.key === 'feed-tray')!;
     this.inputs.get('feed-tray')!.rebound(spec);
+    this.control?.followStages();
+  }
+
+  // The closed-loop column takes events instead of an intervention.
+  private modelChosen(closedLoop: boolean): void {
+    if (closedLoop && this.intervene.checked) {
+      this.intervene.checked = false;
+      this.togglePanel();
+    }
+    this.intervene.disabled = closedLoop;
   }
 
   // Another system: its bounds, then its default operating point, each
@@ -410,7 +431,7 @@ class Page {
     this.stagesTyped(stages);
     for (const [key, input] of this.inputs) s[key] = input.get();
     if (withIntervention && this.intervene.checked) for (const [key, input] of this.after) s[key] = input.get();
-    return s as RunSettings;
+    return { ...s, ...this.control.read() } as RunSettings;
   }
 
   private lock(locked: boolean): void {
@@ -433,6 +454,7 @@ class Page {
     return {
       system: keys.system, 'sim-mode': keys.simMode, mode: keys.mode, tolerance: this.chosenTolerance().key, name: this.name.entry.value,
       inputs: texts(this.inputs), intervention: this.intervene.checked ? texts(this.after) : null, tab: this.tabs.selected,
+      control: this.control.capture(),
     };
   }
 
@@ -473,6 +495,7 @@ class Page {
       if (c && !c.ok) messages.push(`${this.name.caption}: ${c.message}`);
       this.name.set(s.name);
     }
+    if (s.control) this.control.apply(s.control);
     if (s.intervention !== undefined && Boolean(s.intervention) !== this.intervene.checked) {
       this.intervene.checked = Boolean(s.intervention);
       this.togglePanel();
@@ -483,7 +506,7 @@ class Page {
       this.opMode.set(mode);
       this.changeOpMode(this.opMode.value);
     } else if (s.mode !== undefined) messages.push(`Operation Mode: no mode "${s.mode}"`);
-    if (s.tab !== undefined) this.tabs.select(Math.min(Math.max(0, s.tab), 3));
+    if (s.tab !== undefined) this.tabs.select(Math.min(Math.max(0, s.tab), this.tabs.visibleLast));
     return messages;
   }
 
@@ -611,7 +634,21 @@ class Page {
     this.renderRuns();
     this.mccabe.show(r, run.mvc, stem);
     this.stepFigure.show(r);
+    this.showControlTab(ControlFigure.has(r));
     await this.drawFigures(run);
+    await this.controlFigure.show(r, stem);
+  }
+
+  // The Control tab is there for a closed-loop run only.
+  private showControlTab(shown: boolean): void {
+    this.tabs.setHidden(CONTROL_TAB, !shown);
+    if (!shown && this.tabs.selected === CONTROL_TAB) this.tabs.select(0);
+  }
+
+  // A closed-loop run names its column model (runs kept before it existed have none).
+  private modelLine(run: StoredRun): string | undefined {
+    const model = run.report.settings.model;
+    return model === 'closed-loop' ? `${this.core.controlTable(run.report.stages).modelCaption}: ${this.control.modelText(model)}` : undefined;
   }
 
   // The time figures of the runs ticked to compare, two or more, drawn
@@ -647,7 +684,7 @@ class Page {
       compared: (run) => this.comparison.has(run),
       compare: (run, on) => void this.compare(run, on),
       // Runs kept before the setting existed have none to show.
-      settingLine: (run) => this.toleranceOf(run.report.settings.tolerance)?.line,
+      settingLine: (run) => [this.toleranceOf(run.report.settings.tolerance)?.line, this.modelLine(run)].filter(Boolean).join(' · ') || undefined,
     });
     this.workbook.update();
     void this.showStorage();
@@ -692,6 +729,7 @@ class Page {
     if (this.shown !== run) await this.showRun(run);
     for (const f of this.figures) await f.save('png');
     await this.mccabe.save('png');
+    if (ControlFigure.has(run.report)) await this.controlFigure.save();
   }
 
   // The session's state the next run continues: the last kept run's, in
@@ -740,6 +778,8 @@ class Page {
     this.picture.clear();
     this.figures.forEach((f) => f.clear());
     this.mccabe.clear();
+    this.controlFigure.clear();
+    this.showControlTab(false);
     this.stepFigure.clear();
     this.comparison.render([]);
     document.body.classList.remove('has-run');

@@ -576,6 +576,122 @@ test('the sessions a page makes are independent of each other', async () => {
   assert.throws(() => second.state(), Error, 'a session let go cannot be used');
 });
 
+// The column with a reflux drum, a reboiler sump and their controllers:
+// a closed-loop run with the temperature loop on and an event, then a
+// Transient run that continues it in another module instance (the session
+// handed over, as the page's worker is given it), against the native
+// program's scenario of the same two runs.
+test('a closed-loop run and its continuation give the native program\'s products and series files', async () => {
+  const closedLoop = {
+    top: 'reflux-ratio', bottom: 'reboiler-power', temperatureLoop: true, temperatureOn: 'duty',
+    values: { 'drum-reset': 60, 'sump-gain': 0.08 }, events: '60 feed-composition 0.2',
+  };
+  const settings = { ...everyday, tolerance: 'precise', time: 3, model: 'closed-loop', closedLoop };
+  const native = nativeScenario([
+    { ...({ ...everyday, time: 3 }), tolerance: 'precise', model: 'closed-loop', 'drum-reset': 60, 'sump-gain': 0.08,
+      'temperature-loop': 'on', events: '60 feed-composition 0.2' },
+    { ...({ ...everyday, time: 2 }), tolerance: 'precise', mode: 'Transient', model: 'closed-loop', 'drum-reset': 60,
+      'sump-gain': 0.08, 'temperature-loop': 'on', events: '30 temperature set-point 87' },
+  ], 'closed-loop');
+  assert.equal(native.runs[0].model, 'closed-loop');
+  const core = await createCorvaneCore();
+  const first = core.run({ settings });
+  assert.equal(first.refused, false, first.message);
+  assertProducts(first, native.runs[0], 'closed-loop run');
+  // The settings come back as the core holds them: the model, the choices,
+  // the values set (the unset gains and set point stay unset) and the events.
+  assert.equal(first.settings.model, 'closed-loop');
+  assert.deepEqual(first.settings.closedLoop.values['drum-reset'], 60);
+  assert.equal(first.settings.closedLoop.values['drum-gain'], undefined);
+  assert.equal(first.settings.closedLoop.values['temperature-set-point'], undefined);
+  assert.equal(first.settings.closedLoop.temperatureLoop, true);
+  assert.equal(first.settings.closedLoop.events, '60 feed-composition 0.2');
+  // The Control figure: three panels, each curve named by a series of the report.
+  assert.equal(first.control.title, 'Control');
+  assert.deepEqual(first.control.panels.map((p) => p.title),
+    ['Drum and Sump Levels vs. Time', 'Manipulated Flows and Duty vs. Time', 'Controlled Temperature vs. Time']);
+  assert.equal(first.control.panels[2].yLabel, 'Reboiler Temperature (°C)');
+  assert.equal(first.control.panels[1].rightLabel, 'Duty (kW)');
+  for (const p of first.control.panels)
+    for (const c of p.curves) {
+      const s = first.series.find((f) => f.name === c.series);
+      assert.ok(s && s.values[0].length === first.t.length, `the curve ${c.name} has its series ${c.series}`);
+    }
+  const measured = first.series.find((f) => f.name === 'temperature measured (degC)').values[0];
+  const setPoint = first.series.find((f) => f.name === 'temperature set point (degC)').values[0];
+  assert.ok(Math.abs(measured.at(-1) - setPoint.at(-1)) < 1, 'the loop holds the reboiler near its set point');
+  // The series file with the closed-loop columns, from the run and from the report handed back.
+  const csv = core.lastSeriesCsv();
+  assert.match(csv.split('\n')[0], /,xDrum,MDrum \(mol\),.*,temperature output \(kW\)$/);
+  assertSameSeries(csv, nativeScenario([native.runs[0] && {
+    ...({ ...everyday, time: 3 }), tolerance: 'precise', model: 'closed-loop', 'drum-reset': 60, 'sump-gain': 0.08,
+    'temperature-loop': 'on', events: '60 feed-composition 0.2' }], 'closed-loop-first').series);
+  assert.equal(core.seriesCsv(first), csv, 'a report handed back writes the same file');
+
+  // The Transient run continues the drum, the sump and the loops in another instance.
+  const state = JSON.parse(JSON.stringify(core.sessionState()));
+  assert.ok(state.closed_loop_end.state.length > 2 * 7 + 2);
+  assert.equal(state.closed_loop_end.pressures.length, 7);
+  assert.equal(state.last_run.model, 'closed-loop');
+  const other = await createCorvaneCore();
+  other.restoreSession(state);
+  const second = other.run({ settings: { ...settings, mode: 'Transient', time: 2, closedLoop: { ...closedLoop, events: '30 temperature set-point 87' } } });
+  assert.equal(second.refused, false, second.message);
+  assertProducts(second, native.runs[1], 'Transient after the closed-loop run');
+  assertSameSeries(other.lastSeriesCsv(), native.series);
+  // Continued: the drum starts where the first run's ended.
+  const drum = (r) => r.series.find((f) => f.name === 'MDrum (mol)').values[0];
+  assert.equal(drum(second)[0], drum(first).at(-1));
+});
+
+test('the control panel\'s table follows the stage count and the configuration; refused settings say why', async () => {
+  const core = await createCorvaneCore();
+  const spec = (table, key) => table.inputs.find((i) => i.key === key);
+  const seven = core.controlTable(7, {});
+  assert.equal(seven.modelCaption, 'Column Model');
+  assert.deepEqual(seven.models.map((m) => m.key), ['as-built', 'closed-loop']);
+  assert.deepEqual(seven.groups, ['Configuration', 'Drum Level Loop', 'Sump Level Loop', 'Temperature Loop', 'Events']);
+  assert.equal(spec(seven, 'temperature-stage').max, 7);
+  assert.equal(spec(core.controlTable(20, {}), 'temperature-stage').maxText, '20');
+  assert.equal(spec(seven, 'drum-gain').captionLine, 'Gain (0-100 (mol/s)/mol)');
+  assert.equal(spec(seven, 'drum-set-point').defaultText, '5.0');
+  // A gain's unit and default follow what its loop moves.
+  const bottoms = core.controlTable(7, { bottom: 'bottoms-flow' });
+  assert.equal(spec(bottoms, 'sump-gain').unitSuffix, ' kW/mol');
+  assert.equal(spec(bottoms, 'sump-gain').defaultValue, 2);
+  assert.equal(spec(core.controlTable(7, { temperatureOn: 'reflux' }), 'temperature-gain').unitSuffix, ' /°C');
+  assert.throws(() => core.controlTable(7, { top: 'sideways' }), /unknown top configuration "sideways"/);
+  // The events entry's check, as the core reads events.
+  assert.deepEqual(core.checkEvents('60 reflux-ratio 3.5'), { ok: true, message: '', refusal: '', text: '60 reflux-ratio 3.5' });
+  const bad = core.checkEvents('60 feed-colour 0.2');
+  assert.equal(bad.ok, false);
+  assert.ok(bad.message.length > 0);
+  assert.match(bad.refusal, /^Events Do Not Read: /);
+
+  const closed = (closedLoop, over = {}) => ({ ...everyday, time: 2, model: 'closed-loop', closedLoop, ...over });
+  const cases = [
+    ['a gain below zero', closed({ values: { 'drum-gain': -1 } }), 'Drum Level Loop Gain Outside Range: 0-100!\n Please Change Drum Level Loop Gain!'],
+    ['a stage beyond the column', closed({ temperatureLoop: true, values: { 'temperature-stage': 9 } }),
+      'Temperature Loop Stage (0: default) Outside Range: 0-7!\n Please Change Temperature Loop Stage (0: default)!'],
+    ['an event at the end of the run', closed({ events: '120 feed-flow 50' }), /^Control Settings Do Not Fit: .*\n Please Change the Control Panel!$/],
+    ['events that do not read', closed({ events: '30 feed-colour 0.2' }), /^Events Do Not Read: /],
+    ['the temperature loop on a flow a level loop moves', closed({ bottom: 'bottoms-flow', temperatureLoop: true }),
+      /^Control Settings Do Not Fit: the temperature loop cannot move the duty/],
+    ['an intervention on the closed-loop column', null, /^No Intervention on the Column with Drum and Sump/],
+  ];
+  for (const [what, settings, says] of cases) {
+    const given = settings ?? closed({}, { 'intervene-at': 30, 'after-reflux': 3 });
+    const refused = core.run({ settings: given });
+    assert.equal(refused.refused, true, what);
+    if (typeof says === 'string') assert.equal(refused.message, says, what);
+    else assert.match(refused.message, says, what);
+    assert.equal(core.checkSettings(given), refused.message, `${what}: checked before the run`);
+  }
+  assert.equal(core.sessionState().run_counter, 0, 'nothing ran');
+  // The closed-loop column integrates with the Precise tolerance, as the batch program runs it.
+  assert.equal(core.run({ settings: closed({}, { tolerance: 'specified' }) }).settings.tolerance, 'precise');
+});
+
 test('a step test is fitted by the core as corvane-batch --step-test fits it; SIMC settings for another closed-loop time constant', async () => {
   const options = [...everydayOptions.map((o) => (o === 'specified' ? 'precise' : o)),
     '--step-test', 'reboiler-power', '--step-size', '1', '--step-at', '300', '--response', 'T4', '--closed-loop-time-constant', '5'];
