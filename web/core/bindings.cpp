@@ -265,6 +265,7 @@ PageRun page_run_of(const val& js) {
 val settings_value(const RunSettings& s, const std::optional<InterventionSettings>& iv = std::nullopt) {
     val o = value_of(settings_keys({s, iv}));
     write_column_model(o, s);
+    return o;
 }
 
 // ---------------------------------------------------------------- systems and inputs

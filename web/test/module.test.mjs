@@ -136,8 +136,9 @@ test('the everyday run gives the native program\'s products and series file', as
   };
   // (The computation's effort, its time and evaluations, is the module's own.)
   for (const [key, value] of Object.entries(summary)) if (!['runtime_s', 'rhs_evaluations'].includes(key)) same(report[key], value, key);
-  // Its settings are the run keys it was given, the choices by their keys.
-  assert.deepEqual(report.settings, { ...everyday, name: 'Data' });
+  // Its settings are the run keys it was given, the choices by their keys (beside the control panel's own "closedLoop").
+  const { closedLoop: _panel, ...keys } = report.settings;
+  assert.deepEqual(keys, { ...everyday, name: 'Data', model: 'as-built' });
   // The series as typed arrays, described by the core's fields.
   const x = report.series.find((f) => f.name === 'x');
   assert.equal(x.extent, 'stages');
@@ -386,7 +387,8 @@ test('the page\'s keys are the core\'s input table\'s, and a run\'s settings com
     'after-reboiler-power': 20, 'after-reflux': 3, 'after-reboiler-eff': 60 };
   assert.deepEqual(Object.keys(settings).filter((k) => [...keys.inputs, ...keys.intervention].includes(k)).sort(),
     [...keys.inputs, ...keys.intervention].sort());
-  assert.deepEqual(core.run({ settings }).settings, { ...settings, name: 'Data' });
+  const { closedLoop: _panel, ...back } = core.run({ settings }).settings;
+  assert.deepEqual(back, { ...settings, name: 'Data', model: 'as-built' });
   assert.deepEqual(core.choiceKeys(), {
     simModes: [{ key: 'lab', text: 'Lab Simulation' }, { key: 'design', text: 'Design Simulation' }],
     operationModes: [{ key: 'startup', text: 'Startup' }, { key: 'transient', text: 'Transient' },
