@@ -50,6 +50,7 @@
 #include "texts/page_texts.h"
 #include "texts/tray_names.h"
 #include "closed_loop_bindings.h"
+#include "runs/run_events.h"
 #include "js_values.h"
 #include "workbook_value.h"
 
@@ -176,7 +177,6 @@ GivenKeys given_keys(const val& js) {
     for (unsigned i = 0; i < n; ++i) {
         const std::string key = keys[i].as<std::string>();
         if (!has(js, key.c_str())) continue;
-        if (key == "closedLoop") continue;  // the control panel's settings, read after the codec's
         if (!is_run_key(key)) throw_js_error("\"" + key + "\" is not a run key");
         if (key == "name") given.name = text_or(js, "name", "");
         else if (takes_text(key)) given.texts[key] = text_or(js, key.c_str(), "");
@@ -202,6 +202,27 @@ bool take_within(NumberKeys& numbers, const std::string& key, const Range& range
     if (outside.empty()) outside = refusal(v);
     numbers.erase(given);
     return false;
+}
+
+// The control panel's values held to the bounds of the stage count in
+// force (and their units to the configuration chosen), as the window's
+// panel holds them; events that do not read are refused with the core's
+// text. A value refused is not taken; the first refusal goes to `outside`.
+void take_control_within(GivenKeys& given, const RunSettings& s, std::string& outside) {
+    for (const ControlInputDefinition& d : kControlInputs) {
+        const std::string key(d.key);
+        const Range range = control_input_range(d.id, s.Ns);
+        const auto refusal = [&](double x) { return value_outside_bounds_text(control_caption(d, s.closed_loop), range, x, false); };
+        if (take_within(given.numbers, key, range, false, refusal, outside) && d.whole)
+            given.numbers[key] = std::trunc(given.numbers[key]);
+    }
+    const auto events = given.texts.find("events");
+    if (events == given.texts.end()) return;
+    const auto parsed = parse_events(events->second);
+    if (const std::string* fault = std::get_if<std::string>(&parsed)) {
+        if (outside.empty()) outside = events_refusal_text(*fault);
+        given.texts.erase(events);
+    }
 }
 
 PageRun page_run_of(const val& js) {
@@ -250,22 +271,17 @@ PageRun page_run_of(const val& js) {
     if (at && std::isnan(*at) && page.intervention_outside.empty())
         page.intervention_outside = value_outside_bounds_text(intervention_input_caption(time.id, sys, s.sim_mode),
                                                               InputBounds::intervention_time(s.tt), *at, false);
+    take_control_within(given, s, page.outside);
     page.run = built_or_thrown(build_run(given.texts, nullptr, given.numbers));
     if (given.name) page.run.settings.Sim_Name = *given.name;
     if (page.run.intervention && at) page.run.intervention->t_I = *at;
-    // The control panel's column model and settings, bounded by the stage count just read.
-    const std::string control_outside = read_column_model(js, page.run.settings);
-    if (page.outside.empty()) page.outside = control_outside;
     return page;
 }
 
-// A run's settings (and its intervention's) as the page hands them over,
-// with the control panel's own members of the column model ("model",
-// "closedLoop").
+// A run's settings (and its intervention's) as the page hands them over:
+// the run codec's keys, the closed-loop column's among them.
 val settings_value(const RunSettings& s, const std::optional<InterventionSettings>& iv = std::nullopt) {
-    val o = value_of(settings_keys({s, iv}));
-    write_column_model(o, s);
-    return o;
+    return value_of(settings_keys({s, iv}));
 }
 
 // ---------------------------------------------------------------- systems and inputs

@@ -12,6 +12,7 @@
 #include "runs/control_figure_panels.h"
 #include "runs/control_inputs.h"
 #include "runs/run_events.h"
+#include "session/control_keys.h"
 #include "texts/page_texts.h"
 
 namespace corvane::web {
@@ -27,43 +28,16 @@ val choice(std::string_view key, std::string_view text) {
     return o;
 }
 
-// The caption a refusal names an input by: its group's title and its own
-// ("Drum Level Loop Gain").
-InputCaption control_caption(const ControlInputDefinition& d, const ClosedLoopSettings& c) {
-    return {str(kControlGroupTitles[control_input_group(d.id)]) + " " + str(d.caption), control_input_unit(d.id, c), true};
-}
-
-template <typename T>
-T choice_of(const val& js, const char* key, T fallback, std::optional<T> (*parse)(std::string_view), const char* what) {
-    if (!has(js, key)) return fallback;
-    const std::string given = text_or(js, key, "");
-    const std::optional<T> parsed = parse(given);
-    if (!parsed) throw_js_error("unknown " + std::string(what) + " \"" + given + "\"");
-    return *parsed;
-}
-
-// The configuration and the temperature loop's choices of `js` (the rest
-// as a run starts with them).
+// The configuration and the temperature loop's choices of `js` under their
+// run keys, read by the run codec (the rest as a run starts with them).
 ClosedLoopSettings choices_of(const val& js) {
-    ClosedLoopSettings c;
-    c.top = choice_of(js, "top", c.top, &parse_top_configuration, "top configuration");
-    c.bottom = choice_of(js, "bottom", c.bottom, &parse_bottom_configuration, "bottom configuration");
-    c.temperature.on = flag_or(js, "temperatureLoop", c.temperature.on);
-    c.temperature.handle = choice_of(js, "temperatureOn", c.temperature.handle, &parse_temperature_handle, "temperature loop handle");
-    return c;
-}
-
-// Whether the settings hold their own value for an input (an unset gain
-// takes the default of what its loop moves, an unset temperature set point
-// the stage's temperature at the start).
-bool is_set(const ClosedLoopSettings& c, ControlInput id) {
-    switch (id) {
-        case ControlInput::drum_gain: return c.drum.gain.has_value();
-        case ControlInput::sump_gain: return c.sump.gain.has_value();
-        case ControlInput::temperature_gain: return c.temperature.gain.has_value();
-        case ControlInput::temperature_set_point: return c.temperature.set_point.has_value();
-        default: return true;
+    RunSettings s;
+    for (const char* key : {"top", "bottom", "temperature-loop", "temperature-on"}) {
+        if (!has(js, key)) continue;
+        if (const batch::OptionCheck refused = batch::apply_control_text(key, text_or(js, key, ""), s))
+            throw_js_error(refused->message);
     }
+    return s.closed_loop;
 }
 
 // ---------------------------------------------------------------- the control panel's table
@@ -161,57 +135,10 @@ val check_events_raw(const std::string& text) { return guarded([&] { return chec
 
 // ---------------------------------------------------------------- settings
 
-std::string read_column_model(const val& js, RunSettings& s) {
-    if (has(js, "model")) {
-        const std::string given = text_or(js, "model", "");
-        const std::optional<ColumnModel> m = parse_column_model(given);
-        if (!m) throw_js_error("unknown column model \"" + given + "\"");
-        s.model = *m;
-    }
-    // The closed-loop column integrates with the Precise tolerance, as the
-    // batch program and the window run it.
-    if (s.model == ColumnModel::DrumSump) s.tolerance = IntegrationTolerance::Precise;
-    if (!has(js, "closedLoop")) return {};
-    const val cl = js["closedLoop"];
-    ClosedLoopSettings c = choices_of(cl);
-    std::string outside;
-    const val values = has(cl, "values") ? cl["values"] : val::object();
-    for (const ControlInputDefinition& d : kControlInputs) {
-        const std::string key = str(d.key);
-        if (!has(values, key.c_str())) continue;
-        const double v = number_or(values, key.c_str(), NAN);
-        const Range r = control_input_range(d.id, s.Ns);
-        if (!std::isfinite(v) || !r.contains(v)) {
-            if (outside.empty()) outside = value_outside_bounds_text(control_caption(d, c), r, v, false);
-            continue;
-        }
-        set_control_setting_value(c, d.id, d.whole ? std::trunc(v) : v);
-    }
-    const std::string events = text_or(cl, "events", "");
-    const auto parsed = parse_events(events);
-    if (const std::string* fault = std::get_if<std::string>(&parsed)) {
-        if (outside.empty()) outside = events_refusal_text(*fault);
-    } else {
-        c.events = std::get<std::vector<RunEvent>>(parsed);
-    }
-    s.closed_loop = std::move(c);
-    return outside;
-}
-
-void write_column_model(val& o, const RunSettings& s) {
-    o.set("model", str(model_key(s.model)));
-    const ClosedLoopSettings& c = s.closed_loop;
-    val cl = val::object();
-    cl.set("top", str(configuration_key(c.top)));
-    cl.set("bottom", str(configuration_key(c.bottom)));
-    cl.set("temperatureLoop", c.temperature.on);
-    cl.set("temperatureOn", str(handle_key(c.temperature.handle)));
-    val values = val::object();
-    for (const ControlInputDefinition& d : kControlInputs)
-        if (is_set(c, d.id)) values.set(str(d.key), *control_setting_value(c, d.id));
-    cl.set("values", values);
-    cl.set("events", events_text(c.events));
-    o.set("closedLoop", cl);
+// The caption a refusal names an input by: its group's title and its own
+// ("Drum Level Loop Gain").
+InputCaption control_caption(const ControlInputDefinition& d, const ClosedLoopSettings& c) {
+    return {str(kControlGroupTitles[control_input_group(d.id)]) + " " + str(d.caption), control_input_unit(d.id, c), true};
 }
 
 // ---------------------------------------------------------------- the report

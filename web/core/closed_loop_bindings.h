@@ -1,7 +1,7 @@
 #pragma once
 // The module's side of the column with a reflux drum, a reboiler sump and
-// their controllers: its settings as the page hands them over and back, the
-// control panel's table (captions, bounds, defaults, choices), the Control
+// their controllers (its settings are the run codec's keys): the control
+// panel's table (captions, bounds, defaults, choices), the Control
 // figure and the closed-loop columns of a run's report, and the end state a
 // Transient run after it continues from, kept in the session's state.
 // Everything is the core's (runs/closed_loop_settings.h, control_inputs.h,
@@ -12,22 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "runs/control_inputs.h"
 #include "runs/run_session.h"
 #include "runs/run_settings.h"
 #include "runs/series_csv.h"
+#include "texts/page_texts.h"
 
 namespace corvane::web {
 
 using emscripten::val;
 
-// The column model ("model": "as-built" | "closed-loop") and the closed-loop
-// settings ("closedLoop") of a run's settings `js` into `s`; the refusal of
-// the first value outside its bounds, or of events that do not read (the
-// core's texts), or empty. A value refused is not taken.
-std::string read_column_model(const val& js, RunSettings& s);
-
-// The same members of settings as the page reads them back.
-void write_column_model(val& o, const RunSettings& s);
+// The caption a refusal names a control panel's input by: its group's
+// title and its own ("Drum Level Loop Gain"), with the unit the
+// configuration `c` gives it.
+InputCaption control_caption(const ControlInputDefinition& d, const ClosedLoopSettings& c);
 
 // The Control figure's panels with their curves (named by the series that
 // hold their values), or undefined for a run of the built-in column.

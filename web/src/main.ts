@@ -495,7 +495,7 @@ class Page {
       if (c && !c.ok) messages.push(`${this.name.caption}: ${c.message}`);
       this.name.set(s.name);
     }
-    if (s.control) this.control.apply(s.control);
+    if (s.control) messages.push(...this.control.apply(s.control, check));
     if (s.intervention !== undefined && Boolean(s.intervention) !== this.intervene.checked) {
       this.intervene.checked = Boolean(s.intervention);
       this.togglePanel();
@@ -514,7 +514,7 @@ class Page {
   // nothing had to be corrected. The fragment is then taken off the
   // address, so a reload does not run it again.
   private openLink(): void {
-    const link = settingsFromLink(location.hash, [...this.inputs.keys()]);
+    const link = settingsFromLink(location.hash, [...this.inputs.keys()], this.control.keys);
     if (!link) return;
     history.replaceState(null, '', location.href.split('#')[0]);
     const messages = this.apply(link.settings, true);

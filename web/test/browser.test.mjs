@@ -964,6 +964,90 @@ test('a settings link carries every setting to a fresh page, checked as typed va
   await openedOld.close();
 });
 
+// The closed-loop column's settings in a link: every one of them (the file
+// the window and the batch program round-trip too) carried to a fresh page,
+// filled into the control panel and carried on unchanged; a value beyond
+// its bounds corrected with the message of a typed one.
+test('a settings link carries every closed-loop setting to a fresh page\'s control panel and back', async () => {
+  const [file] = JSON.parse(fs.readFileSync(path.join(web, '..', 'tests', 'settings', 'every_closed_loop_setting.json'), 'utf8'));
+  const page = await openPage({ clear: true });
+  await settle(page, file);
+  await setInput(page, 'name', file.name);
+  await page.getByLabel('Column Model', { exact: true }).selectOption('With drum, sump and controllers');
+  // (Choices picked by their place in the core's lists: top reflux-ratio, reflux-flow, distillate-flow; bottom reboiler-power, bottoms-flow.)
+  const pick = (key, index) => page.locator(`select[data-key="${key}"]`).selectOption({ index });
+  await page.locator('input[data-key="temperature-loop"]').check();
+  await page.locator('input[data-key="set-point-at-start"]').uncheck();
+  // The set flows take input while the configuration sets them.
+  await pick('top', 1);
+  await setInput(page, 'reflux-flow', file['reflux-flow']);
+  await pick('bottom', 1);
+  await setInput(page, 'bottoms-flow', file['bottoms-flow']);
+  await pick('top', 2);
+  await pick('bottom', 0);
+  await pick('temperature-on', 0);
+  for (const key of ['distillate-flow', 'drum-set-point', 'drum-gain', 'drum-reset', 'sump-set-point', 'sump-gain', 'sump-reset',
+    'temperature-stage', 'temperature-set-point', 'temperature-gain', 'temperature-reset', 'temperature-lag']) await setInput(page, key, file[key]);
+  const events = file.events.split('; ');
+  for (const [i, text] of events.entries()) {
+    await page.getByRole('button', { name: 'Add Event' }).click();
+    await page.locator('input[data-key="event"]').nth(i).fill(text);
+  }
+  const state = (p) => p.evaluate(() => ({
+    entries: [...document.querySelectorAll('input[data-key]')].map((e) => [e.dataset.key, e.type === 'checkbox' ? e.checked : e.value, e.disabled]),
+    lists: [...document.querySelectorAll('select')].map((e) => [e.dataset.key, e.value]),
+    panelShown: !document.querySelector('.control-panel').hidden,
+  }));
+  const linkOf = async (p) => {
+    await p.getByRole('button', { name: 'Copy link' }).click();
+    return p.locator('input.share-link').inputValue();
+  };
+  const keysOf = (link) => Object.fromEntries(new URLSearchParams(new URL(link).hash.slice(1)));
+  const want = await state(page);
+  const link = await linkOf(page);
+  // The link's entries are the settings file's run keys, the closed-loop column's among them.
+  assert.deepEqual(keysOf(link), Object.fromEntries(Object.entries(file).map(([k, v]) => [k, String(v)])));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+
+  // Opened where nothing is kept (`keep`: where the page keeps what the last page left).
+  const fresh = async (address, keep = false) => {
+    const p = await openPage({ clear: !keep });
+    await p.goto('about:blank');
+    await p.goto(address);
+    await p.waitForSelector('body[data-ready="true"]');
+    return p;
+  };
+  const opened = await fresh(link);
+  assert.deepEqual(await state(opened), want, 'the control panel filled as it was left');
+  assert.deepEqual(keysOf(await linkOf(opened)), keysOf(link), 'and carried on unchanged');
+  assert.deepEqual(opened.errors, []);
+  await opened.close();
+
+  // A gain beyond its bounds and an event that does not read: told as typed ones, the gain corrected, no run.
+  const bad = new URL(link);
+  const p = new URLSearchParams(bad.hash.slice(1));
+  p.set('drum-gain', '-1');
+  p.set('events', '60 feed-colour 0.2');
+  p.set('run', '1');
+  bad.hash = p.toString();
+  const corrected = await fresh(bad.href);
+  assert.equal(await corrected.locator('input[data-key="drum-gain"]').inputValue(), '0');
+  const told = await corrected.locator('.line.info').textContent();
+  assert.match(told, /^The link's settings were corrected:\nGain \(0-100 \(mol\/s\)\/mol\): Range: 0-100\nEvents: \S/);
+  await corrected.waitForTimeout(300);
+  assert.equal(await corrected.evaluate(() => document.body.dataset.runs), '0');
+  await corrected.close();
+
+  // A link of the built-in column opens it, whatever the panel kept.
+  const plain = new URL(link);
+  plain.hash = new URLSearchParams(Object.entries(keysOf(link)).filter(([k]) => !(k in file) || k in EVERYDAY || ['mode', 'name'].includes(k))).toString();
+  const asBuilt = await fresh(plain.href, true);
+  assert.equal(await asBuilt.locator('.control-panel').isHidden(), true);
+  assert.equal(await asBuilt.getByLabel('Column Model', { exact: true }).inputValue(), 'As built');
+  await asBuilt.close();
+});
+
 test('after a first visit the page opens and runs offline; a new version says so and waits for the run', async () => {
   // The page on a server of its own, taken down and brought back at the same address.
   const root = fs.mkdtempSync(path.join(tmp, 'site-'));

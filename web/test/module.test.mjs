@@ -136,9 +136,8 @@ test('the everyday run gives the native program\'s products and series file', as
   };
   // (The computation's effort, its time and evaluations, is the module's own.)
   for (const [key, value] of Object.entries(summary)) if (!['runtime_s', 'rhs_evaluations'].includes(key)) same(report[key], value, key);
-  // Its settings are the run keys it was given, the choices by their keys (beside the control panel's own "closedLoop").
-  const { closedLoop: _panel, ...keys } = report.settings;
-  assert.deepEqual(keys, { ...everyday, name: 'Data', model: 'as-built' });
+  // Its settings are the run keys it was given, the choices by their keys (the built-in column's without a model key).
+  assert.deepEqual(report.settings, { ...everyday, name: 'Data' });
   // The series as typed arrays, described by the core's fields.
   const x = report.series.find((f) => f.name === 'x');
   assert.equal(x.extent, 'stages');
@@ -387,8 +386,7 @@ test('the page\'s keys are the core\'s input table\'s, and a run\'s settings com
     'after-reboiler-power': 20, 'after-reflux': 3, 'after-reboiler-eff': 60 };
   assert.deepEqual(Object.keys(settings).filter((k) => [...keys.inputs, ...keys.intervention].includes(k)).sort(),
     [...keys.inputs, ...keys.intervention].sort());
-  const { closedLoop: _panel, ...back } = core.run({ settings }).settings;
-  assert.deepEqual(back, { ...settings, name: 'Data', model: 'as-built' });
+  assert.deepEqual(core.run({ settings }).settings, { ...settings, name: 'Data' });
   assert.deepEqual(core.choiceKeys(), {
     simModes: [{ key: 'lab', text: 'Lab Simulation' }, { key: 'design', text: 'Design Simulation' }],
     operationModes: [{ key: 'startup', text: 'Startup' }, { key: 'transient', text: 'Transient' },
@@ -585,10 +583,10 @@ test('the sessions a page makes are independent of each other', async () => {
 // program's scenario of the same two runs.
 test('a closed-loop run and its continuation give the native program\'s products and series files', async () => {
   const closedLoop = {
-    top: 'reflux-ratio', bottom: 'reboiler-power', temperatureLoop: true, temperatureOn: 'duty',
-    values: { 'drum-reset': 60, 'sump-gain': 0.08 }, events: '60 feed-composition 0.2',
+    top: 'reflux-ratio', bottom: 'reboiler-power', 'temperature-loop': 'on', 'temperature-on': 'duty',
+    'drum-reset': 60, 'sump-gain': 0.08, events: '60 feed-composition 0.2',
   };
-  const settings = { ...everyday, tolerance: 'precise', time: 3, model: 'closed-loop', closedLoop };
+  const settings = { ...everyday, tolerance: 'precise', time: 3, model: 'closed-loop', ...closedLoop };
   const native = nativeScenario([
     { ...({ ...everyday, time: 3 }), tolerance: 'precise', model: 'closed-loop', 'drum-reset': 60, 'sump-gain': 0.08,
       'temperature-loop': 'on', events: '60 feed-composition 0.2' },
@@ -600,14 +598,17 @@ test('a closed-loop run and its continuation give the native program\'s products
   const first = core.run({ settings });
   assert.equal(first.refused, false, first.message);
   assertProducts(first, native.runs[0], 'closed-loop run');
-  // The settings come back as the core holds them: the model, the choices,
-  // the values set (the unset gains and set point stay unset) and the events.
+  // The settings come back under the run keys as the core holds them: the
+  // model, the choices, the values set (the unset gains and set point stay
+  // unset) and the events, once (no object of the panel's own beside them).
   assert.equal(first.settings.model, 'closed-loop');
-  assert.deepEqual(first.settings.closedLoop.values['drum-reset'], 60);
-  assert.equal(first.settings.closedLoop.values['drum-gain'], undefined);
-  assert.equal(first.settings.closedLoop.values['temperature-set-point'], undefined);
-  assert.equal(first.settings.closedLoop.temperatureLoop, true);
-  assert.equal(first.settings.closedLoop.events, '60 feed-composition 0.2');
+  assert.equal(first.settings['drum-reset'], 60);
+  assert.equal(first.settings['drum-gain'], undefined);
+  assert.equal(first.settings['temperature-set-point'], undefined);
+  assert.equal(first.settings['temperature-loop'], 'on');
+  assert.equal(first.settings.events, '60 feed-composition 0.2');
+  assert.equal(first.settings.closedLoop, undefined);
+  assert.equal(first.closedLoop, undefined);
   // The Control figure: three panels, each curve named by a series of the report.
   assert.equal(first.control.title, 'Control');
   assert.deepEqual(first.control.panels.map((p) => p.title),
@@ -637,7 +638,7 @@ test('a closed-loop run and its continuation give the native program\'s products
   assert.equal(state.last_run.model, 'closed-loop');
   const other = await createCorvaneCore();
   other.restoreSession(state);
-  const second = other.run({ settings: { ...settings, mode: 'Transient', time: 2, closedLoop: { ...closedLoop, events: '30 temperature set-point 87' } } });
+  const second = other.run({ settings: { ...settings, mode: 'Transient', time: 2, events: '30 temperature set-point 87' } });
   assert.equal(second.refused, false, second.message);
   assertProducts(second, native.runs[1], 'Transient after the closed-loop run');
   assertSameSeries(other.lastSeriesCsv(), native.series);
@@ -661,8 +662,8 @@ test('the control panel\'s table follows the stage count and the configuration; 
   const bottoms = core.controlTable(7, { bottom: 'bottoms-flow' });
   assert.equal(spec(bottoms, 'sump-gain').unitSuffix, ' kW/mol');
   assert.equal(spec(bottoms, 'sump-gain').defaultValue, 2);
-  assert.equal(spec(core.controlTable(7, { temperatureOn: 'reflux' }), 'temperature-gain').unitSuffix, ' /°C');
-  assert.throws(() => core.controlTable(7, { top: 'sideways' }), /unknown top configuration "sideways"/);
+  assert.equal(spec(core.controlTable(7, { 'temperature-on': 'reflux' }), 'temperature-gain').unitSuffix, ' /°C');
+  assert.throws(() => core.controlTable(7, { top: 'sideways' }), /--top: "sideways" is not one of reflux-ratio, reflux-flow, distillate-flow/);
   // The events entry's check, as the core reads events.
   assert.deepEqual(core.checkEvents('60 reflux-ratio 3.5'), { ok: true, message: '', refusal: '', text: '60 reflux-ratio 3.5' });
   const bad = core.checkEvents('60 feed-colour 0.2');
@@ -670,14 +671,14 @@ test('the control panel\'s table follows the stage count and the configuration; 
   assert.ok(bad.message.length > 0);
   assert.match(bad.refusal, /^Events Do Not Read: /);
 
-  const closed = (closedLoop, over = {}) => ({ ...everyday, time: 2, model: 'closed-loop', closedLoop, ...over });
+  const closed = (closedLoop, over = {}) => ({ ...everyday, time: 2, model: 'closed-loop', ...closedLoop, ...over });
   const cases = [
-    ['a gain below zero', closed({ values: { 'drum-gain': -1 } }), 'Drum Level Loop Gain Outside Range: 0-100!\n Please Change Drum Level Loop Gain!'],
-    ['a stage beyond the column', closed({ temperatureLoop: true, values: { 'temperature-stage': 9 } }),
+    ['a gain below zero', closed({ 'drum-gain': -1 }), 'Drum Level Loop Gain Outside Range: 0-100!\n Please Change Drum Level Loop Gain!'],
+    ['a stage beyond the column', closed({ 'temperature-loop': 'on', 'temperature-stage': 9 }),
       'Temperature Loop Stage (0: default) Outside Range: 0-7!\n Please Change Temperature Loop Stage (0: default)!'],
     ['an event at the end of the run', closed({ events: '120 feed-flow 50' }), /^Control Settings Do Not Fit: .*\n Please Change the Control Panel!$/],
     ['events that do not read', closed({ events: '30 feed-colour 0.2' }), /^Events Do Not Read: /],
-    ['the temperature loop on a flow a level loop moves', closed({ bottom: 'bottoms-flow', temperatureLoop: true }),
+    ['the temperature loop on a flow a level loop moves', closed({ bottom: 'bottoms-flow', 'temperature-loop': 'on' }),
       /^Control Settings Do Not Fit: the temperature loop cannot move the duty/],
     ['an intervention on the closed-loop column', null, /^No Intervention on the Column with Drum and Sump/],
   ];

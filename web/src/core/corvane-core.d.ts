@@ -43,7 +43,9 @@
 // "feed-flow", "intervene-at", "after-reflux"; the system and modes by their
 // keys or texts), a report's end values as its JSON summary names them
 // ("run", "t_last", "stop_reason"; step_test, loop_scores,
-// closed_loop_end), choiceKeys(); checkSettings() takes one map).
+// closed_loop_end), choiceKeys(); checkSettings() takes one map). v15: the
+// closed-loop column's settings under the run keys too ("top",
+// "drum-gain", "temperature-loop", "events"; no "closedLoop" object).
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -63,25 +65,27 @@ export type ControlKey =
   | 'sump-set-point' | 'sump-gain' | 'sump-reset'
   | 'temperature-stage' | 'temperature-set-point' | 'temperature-gain' | 'temperature-reset' | 'temperature-lag';
 
-/** The choices of the closed-loop column: what the top and bottom set, the temperature loop on and what it moves. */
+/** The choices of the closed-loop column under corvane-batch's run keys: what the top and bottom set, the temperature loop on and what it moves. */
 export interface ControlChoices {
   top?: TopKey;
   bottom?: BottomKey;
-  temperatureLoop?: boolean;
-  temperatureOn?: HandleKey;
+  'temperature-loop'?: 'on' | 'off';
+  'temperature-on'?: HandleKey;
 }
 
-/** The settings of a run of the closed-loop column (RunSettings.closedLoop). */
-export interface ClosedLoopSettings extends ControlChoices {
-  /**
-   * The values set, by run key; an input left out takes its default (a gain
-   * the default of what its loop moves, the temperature set point the
-   * stage's temperature at the start of the run).
-   */
-  values?: Partial<Record<ControlKey, number>>;
+/** The run keys of the closed-loop column's choices, inputs and events. */
+export type ClosedLoopKey = keyof ControlChoices | ControlKey | 'events';
+
+/**
+ * The settings of a run of the closed-loop column under corvane-batch's run
+ * keys (read when model is "closed-loop"). An input left out takes its
+ * default (a gain the default of what its loop moves, the temperature set
+ * point the stage's temperature at the start of the run).
+ */
+export type ClosedLoopSettings = ControlChoices & Partial<Record<ControlKey, number>> & {
   /** The timed events as corvane-batch's --events reads them ("60 reflux-ratio 3.5; 600 drum set-point 6"). */
   events?: string;
-}
+};
 
 /** One choice of a list: the key a run takes and the text the window shows. */
 export interface KeyedChoice<K extends string = string> {
@@ -337,7 +341,7 @@ export interface InputCheck {
  * intervention's keys make a run with an intervention ("intervene-at", s,
  * 10 .. 60·time; its after-values not given are the system's defaults).
  */
-export interface RunSettings {
+export interface RunSettings extends ClosedLoopSettings {
   name?: string;            // simulation name, default "Data"
   /** A system's key ("ethanol-water") or name. */
   system?: string;
@@ -362,14 +366,12 @@ export interface RunSettings {
   'after-reflux'?: number;
   'after-reboiler-power'?: number;
   'after-reboiler-eff'?: number;
-  /** Which column the run simulates ("as-built" when left out). */
+  /** Which column the run simulates ("as-built" when left out); the closed-loop column's keys are read when it is "closed-loop". */
   model?: ColumnModelKey;
-  /** The closed-loop column's settings (read when model is "closed-loop"). */
-  closedLoop?: ClosedLoopSettings;
 }
 
-/** The settings of a run as a report or the session hands them back: every key, the choices by their keys. */
-export type RunSettingsKeys = Required<Omit<RunSettings, InterventionKey>> & Partial<Pick<RunSettings, InterventionKey>>;
+/** The settings of a run as a report or the session hands them back: every key, the choices by their keys (the closed-loop column's keys only for a run of it, its inputs left at their defaults left out). */
+export type RunSettingsKeys = Required<Omit<RunSettings, InterventionKey | ClosedLoopKey | 'model'>> & Partial<Pick<RunSettings, InterventionKey | ClosedLoopKey | 'model'>>;
 
 export interface RunRequest {
   /** The run's settings, an intervention's keys among them. */

@@ -7,18 +7,21 @@
 // the core as it is typed (checkEvents). The panel shows while the chosen
 // model is the closed-loop one; it stands where the intervention panel
 // would (this column takes events instead of an intervention).
-import type { ClosedLoopSettings, ColumnModelKey, ControlChoices, ControlInputSpec, ControlKey, ControlTable, CorvaneCore, HandleKey, InputSpec, RunSettings, TopKey, BottomKey } from '../core/corvane-core';
+import type { ClosedLoopKey, ColumnModelKey, ControlChoices, ControlInputSpec, ControlKey, ControlTable, CorvaneCore, HandleKey, InputSpec, RunSettings, TopKey, BottomKey } from '../core/corvane-core';
 import { Choice, NumberInput } from './inputs';
 import './control_panel.css';
 
-/** The panel as the page keeps it across a reload: the choices, each entry's text and the events. */
-export interface KeptControl {
-  model: ColumnModelKey;
-  choices: ControlChoices;
-  atStart: boolean;
-  inputs: Partial<Record<ControlKey, string>>;
-  events: string[];
-}
+/**
+ * The panel as the page keeps it across a reload and a link carries it: the
+ * column model and, for the closed-loop column, each entry's text under
+ * corvane-batch's run keys ("top", "drum-gain", "temperature-loop": "on",
+ * "events": "60 feed-composition 0.2; …"). The temperature set point is
+ * left out while it is the stage's temperature at the start.
+ */
+export type KeptControl = Partial<Record<ClosedLoopKey | 'model', string>>;
+
+/** The run keys of the panel's choices and its events (its inputs' keys are the core's table's). */
+const TEXT_KEYS = ['model', 'top', 'bottom', 'temperature-loop', 'temperature-on', 'events'] as const;
 
 const el = <K extends keyof HTMLElementTagNameMap>(tag: K, cls?: string, text?: string): HTMLElementTagNameMap[K] => {
   const e = document.createElement(tag);
@@ -192,7 +195,7 @@ export class ControlPanel {
   }
 
   private choices(): ControlChoices {
-    return { top: this.top.key, bottom: this.bottom.key, temperatureLoop: this.temperatureOn.checked, temperatureOn: this.handle.key };
+    return { top: this.top.key, bottom: this.bottom.key, 'temperature-loop': this.temperatureOn.checked ? 'on' : 'off', 'temperature-on': this.handle.key };
   }
 
   // The model chosen: the panel shows or hides.
@@ -256,14 +259,19 @@ export class ControlPanel {
     return this.events.map((r) => r.text).filter((t) => t !== '').join('; ');
   }
 
-  /** What a run takes: the model and, for the closed-loop column, its settings (each entry corrected first). */
-  read(): Pick<RunSettings, 'model' | 'closedLoop'> {
+  /** The run keys the panel's settings go under. */
+  get keys(): string[] {
+    return [...TEXT_KEYS, ...this.inputs.keys()];
+  }
+
+  /** What a run takes: the model and, for the closed-loop column, its settings under the run keys (each entry corrected first). */
+  read(): Pick<RunSettings, 'model' | ClosedLoopKey> {
     if (!this.closedLoop) return { model: this.model.key };
     const values: Partial<Record<ControlKey, number>> = {};
     for (const [key, input] of this.inputs) values[key] = input.get();
     if (this.atStart.checked) delete values['temperature-set-point'];
-    const closedLoop: ClosedLoopSettings = { ...this.choices(), values, events: this.eventsText() };
-    return { model: this.model.key, closedLoop };
+    const events = this.eventsText();
+    return { model: this.model.key, ...this.choices(), ...values, ...(events ? { events } : {}) };
   }
 
   /** The column model's text in force, for a run's line ("With drum, sump and controllers"). */
@@ -272,27 +280,50 @@ export class ControlPanel {
   }
 
   capture(): KeptControl {
-    const inputs: Partial<Record<ControlKey, string>> = {};
-    for (const [key, input] of this.inputs) inputs[key] = input.entry.value;
-    return { model: this.model.key, choices: this.choices(), atStart: this.atStart.checked, inputs, events: this.events.map((r) => r.entry.value) };
+    if (!this.closedLoop) return { model: this.model.key };
+    const kept: KeptControl = { model: this.model.key, ...this.choices() };
+    for (const [key, input] of this.inputs) if (key !== 'temperature-set-point' || !this.atStart.checked) kept[key] = input.entry.value;
+    kept.events = this.events.map((r) => r.entry.value.trim()).filter((t) => t !== '').join('; ');
+    return kept;
   }
 
-  /** Kept settings put back: the choices first (the units and defaults follow them), then the texts, each corrected. */
-  apply(k: Partial<KeptControl>): void {
-    if (k.model && this.model.has(k.model)) this.model.key = k.model;
-    const c = k.choices ?? {};
-    if (c.top && this.top.has(c.top)) this.top.key = c.top;
-    if (c.bottom && this.bottom.has(c.bottom)) this.bottom.key = c.bottom;
-    if (c.temperatureOn && this.handle.has(c.temperatureOn)) this.handle.key = c.temperatureOn;
-    if (c.temperatureLoop !== undefined) this.temperatureOn.checked = c.temperatureLoop;
-    if (k.atStart !== undefined) this.atStart.checked = k.atStart;
+  /**
+   * Kept (or linked) settings put back: the choices first (the units and
+   * defaults follow them), then the texts, each corrected; the events of a
+   * closed-loop column's settings replace the list. With `check`, each text
+   * is first checked as a typed one and the messages are returned.
+   */
+  apply(k: KeptControl, check = false): string[] {
+    const messages: string[] = [];
+    const choose = <K extends string>(list: KeyedChoice<K>, key: string | undefined) => {
+      if (key === undefined) return;
+      if (list.has(key)) list.key = key;
+      else messages.push(`${list.choice.caption}: no choice "${key}"`);
+    };
+    choose(this.model, k.model);
+    choose(this.top, k.top);
+    choose(this.bottom, k.bottom);
+    choose(this.handle, k['temperature-on']);
+    const loop = k['temperature-loop'];
+    if (loop === 'on' || loop === 'off') this.temperatureOn.checked = loop === 'on';
+    else if (loop !== undefined) messages.push(`${this.table.temperatureLoopCaption}: "${loop}" is not one of on, off`);
+    const closedLoop = k.model === 'closed-loop';
+    if (closedLoop) this.atStart.checked = k['temperature-set-point'] === undefined;
     this.rebound();
-    for (const [key, text] of Object.entries(k.inputs ?? {})) if (text !== undefined) this.inputs.get(key as ControlKey)?.set(text);
-    if (k.events) {
+    for (const [key, input] of this.inputs) {
+      const text = k[key];
+      if (text === undefined) continue;
+      const c = check ? this.core.checkInput(text, input.spec) : null;
+      if (c && !c.ok) messages.push(`${input.spec.captionLine}: ${c.message}`);
+      input.set(text);
+    }
+    if (closedLoop) {
       for (const row of [...this.events]) this.removeEvent(row);
-      for (const text of k.events) this.addEvent(text);
+      for (const text of (k.events ?? '').split(';')) if (text.trim() !== '') this.addEvent(text.trim());
+      for (const row of this.events) if (check && !row.check()) messages.push(`${this.table.eventsCaption}: ${this.core.checkEvents(row.text).message}`);
     }
     this.follow();
     this.modelChanged();
+    return messages;
   }
 }

@@ -20,7 +20,7 @@ export interface PageSettings {
   intervention: Record<string, string> | null;
   /** The figure tab shown. */
   tab: number;
-  /** The column model and the control panel (pages kept before it have none). */
+  /** The column model and the control panel under the run keys (pages kept before it have none). */
   control?: KeptControl;
 }
 
@@ -48,10 +48,39 @@ export function keptSettings(): PageSettings | null {
     if (typeof s.system !== 'string' || typeof s['sim-mode'] !== 'string' || typeof s.mode !== 'string') return null;
     if (typeof s.name !== 'string' || !isTexts(s.inputs)) return null;
     if (s.intervention !== null && !isTexts(s.intervention)) return null;
-    return { ...s, tab: Number.isInteger(s.tab) ? s.tab! : 0 } as PageSettings;
+    const control = s.control === undefined ? undefined : keptControl(s.control as unknown);
+    return { ...s, control, tab: Number.isInteger(s.tab) ? s.tab! : 0 } as PageSettings;
   } catch {
     return null;
   }
+}
+
+// The control panel as a page kept it before its settings took the run keys
+// (the choices in camelCase beside the texts, the events as a list), under
+// the run keys; texts are kept as they are.
+interface KeptControlBefore {
+  model?: string;
+  choices?: { top?: string; bottom?: string; temperatureLoop?: boolean; temperatureOn?: string };
+  atStart?: boolean;
+  inputs?: Record<string, string>;
+  events?: string[];
+}
+
+function keptControl(kept: unknown): KeptControl | undefined {
+  if (typeof kept !== 'object' || kept === null) return undefined;
+  if (isTexts(kept)) return kept;
+  const before = kept as KeptControlBefore;
+  if (before.model !== 'closed-loop') return { model: before.model ?? 'as-built' };
+  const c = before.choices ?? {};
+  const control: KeptControl = { model: before.model };
+  if (typeof c.top === 'string') control.top = c.top;
+  if (typeof c.bottom === 'string') control.bottom = c.bottom;
+  if (typeof c.temperatureLoop === 'boolean') control['temperature-loop'] = c.temperatureLoop ? 'on' : 'off';
+  if (typeof c.temperatureOn === 'string') control['temperature-on'] = c.temperatureOn;
+  if (isTexts(before.inputs)) Object.assign(control, before.inputs);
+  if (before.atStart !== false) delete control['temperature-set-point'];
+  if (Array.isArray(before.events)) control.events = before.events.filter((t) => typeof t === 'string' && t.trim() !== '').join('; ');
+  return control;
 }
 
 export function keepSettings(s: PageSettings): void {

@@ -6,7 +6,7 @@
 // continues is a record of its own, so deleting a run never takes the
 // session back. Typed arrays are stored as they are (structured clone).
 import type { SessionState } from '../core/corvane-core';
-import { sessionFromVersion2, storedRunFromVersion2, summaryOf, type RunSeries, type StoredRun } from './stored_run';
+import { sessionFromVersion2, sessionFromVersion3, storedRunFromVersion2, storedRunFromVersion3, summaryOf, type RunSeries, type StoredRun } from './stored_run';
 
 const DB_NAME = 'corvane';
 const RUNS = 'runs';
@@ -14,7 +14,8 @@ const SERIES = 'series';
 const SESSION = 'session';
 const SESSION_KEY = 'current';
 // 3: reports and sessions in the run codec's names (the batch program's).
-const VERSION = 3;
+// 4: the closed-loop column's settings under the run keys too.
+const VERSION = 4;
 
 function request<T>(r: IDBRequest<T>): Promise<T> {
   return new Promise((resolve, reject) => {
@@ -37,7 +38,8 @@ function split(run: StoredRun): { summary: StoredRun; series: RunSeries & { id: 
   return { summary: summaryOf(run), series };
 }
 
-// Versions 1 and 2 wrote reports and sessions in the module's former names:
+// Versions 1 and 2 wrote reports and sessions in the module's former names,
+// version 3 the closed-loop column's settings as an object of their own:
 // each run and the session renamed, once. Version 1 also kept each run
 // whole: split them, the last one's session the session's.
 function upgradeRuns(tx: IDBTransaction, oldVersion: number): void {
@@ -49,7 +51,7 @@ function upgradeRuns(tx: IDBTransaction, oldVersion: number): void {
       if (oldVersion === 1 && last) tx.objectStore(SESSION).put(last.session, SESSION_KEY);
       return;
     }
-    const run = storedRunFromVersion2(cursor.value as StoredRun);
+    const run = storedRunFromVersion3(storedRunFromVersion2(cursor.value as StoredRun));
     if (!run.seriesKept) {
       const { summary, series } = split(run);
       tx.objectStore(SERIES).put(series);
@@ -64,7 +66,7 @@ function upgradeRuns(tx: IDBTransaction, oldVersion: number): void {
   const session = tx.objectStore(SESSION);
   session.get(SESSION_KEY).onsuccess = (e) => {
     const kept = (e.target as IDBRequest<Record<string, unknown> | undefined>).result;
-    if (kept) session.put(sessionFromVersion2(kept), SESSION_KEY);
+    if (kept) session.put(sessionFromVersion3(sessionFromVersion2(kept)), SESSION_KEY);
   };
 }
 
@@ -85,7 +87,7 @@ export class RunStore {
         if (!db.objectStoreNames.contains(RUNS)) db.createObjectStore(RUNS, { keyPath: 'id' });
         if (!db.objectStoreNames.contains(SERIES)) db.createObjectStore(SERIES, { keyPath: 'id' });
         if (!db.objectStoreNames.contains(SESSION)) db.createObjectStore(SESSION);
-        if (e.oldVersion === 1 || e.oldVersion === 2) upgradeRuns(open.transaction!, e.oldVersion);
+        if (e.oldVersion >= 1 && e.oldVersion <= 3) upgradeRuns(open.transaction!, e.oldVersion);
       };
       return new RunStore(await request(open));
     } catch {

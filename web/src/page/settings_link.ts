@@ -2,8 +2,10 @@
 // fragment (never sent to a server) under the run keys of the batch program
 // and of settings files, the choices by their keys, e.g.
 //   …/#system=ethanol-water&sim-mode=lab&mode=startup&tolerance=precise&name=Data&feed-flow=45&…&intervene-at=300&after-reflux=3&run=1
-// Opening such a link fills the page's inputs (each checked as a typed text
-// is); `run=1` runs it once it is filled. Every entry is written as its text.
+// The closed-loop column's settings follow under its run keys
+// (`model=closed-loop&top=distillate-flow&drum-gain=0.125&…&events=60+feed-composition+0.2`).
+// Opening such a link fills the page's inputs and the control panel (each
+// checked as a typed text is); `run=1` runs it once it is filled. Every entry is written as its text.
 // A link written before the keys were the codec's (`sim=Lab+Simulation`, the
 // modes by their texts, `intervention=1`) opens the same settings.
 import type { PageSettings } from './kept_settings';
@@ -31,15 +33,19 @@ export function settingsLink(s: PageSettings, runOnOpen: boolean, address = loca
     if (s.intervention[INTERVENTION_TIME] !== undefined) p.set(INTERVENTION_TIME, s.intervention[INTERVENTION_TIME]);
     for (const [k, v] of Object.entries(s.intervention)) if (k !== INTERVENTION_TIME) p.set(k, v);
   }
+  // The control panel's keys only for the closed-loop column: a link without them opens the built-in one.
+  if (s.control?.model === 'closed-loop') for (const [k, v] of Object.entries(s.control)) if (v !== undefined) p.set(k, v);
   if (runOnOpen) p.set('run', '1');
   return `${address.split('#')[0]}#${p.toString()}`;
 }
 
 // The settings a link's fragment carries, or null when it carries none.
 // Entries are sorted by the keys the page knows: `inputKeys` for the run's
-// inputs, the rest belong to the intervention panel, which is open when the
-// link gives the intervention time (or, in an older link, `intervention=1`).
-export function settingsFromLink(fragment: string, inputKeys: readonly string[]): LinkSettings | null {
+// inputs, `controlKeys` for the control panel (the built-in column when the
+// link names no model), the rest belong to the intervention panel, which is
+// open when the link gives the intervention time (or, in an older link,
+// `intervention=1`).
+export function settingsFromLink(fragment: string, inputKeys: readonly string[], controlKeys: readonly string[] = []): LinkSettings | null {
   const p = new URLSearchParams(fragment.replace(/^#/, ''));
   if (![...p.keys()].length) return null;
   const settings: Partial<PageSettings> = {};
@@ -51,11 +57,13 @@ export function settingsFromLink(fragment: string, inputKeys: readonly string[])
   if (p.has('name')) settings.name = p.get('name')!;
   const inputs: Record<string, string> = {};
   const intervention: Record<string, string> = {};
+  const control: Record<string, string> = { model: 'as-built' };
   for (const [k, v] of p) {
     if (FIXED.has(k)) continue;
-    (inputKeys.includes(k) ? inputs : intervention)[k] = v;
+    (inputKeys.includes(k) ? inputs : controlKeys.includes(k) ? control : intervention)[k] = v;
   }
   settings.inputs = inputs;
+  settings.control = control;
   const intervenes = p.has(INTERVENTION_TIME) || p.get('intervention') === '1';
   settings.intervention = intervenes ? intervention : null;
   return { settings, runOnOpen: p.get('run') === '1' };

@@ -105,3 +105,34 @@ export function storedRunFromVersion2(run: StoredRun): StoredRun {
   }
   return { ...run, report: report as unknown as RunReport, session: sessionFromVersion2(run.session as unknown as Old) };
 }
+
+// ---- runs kept while the control panel's settings were an object of their own (the store's version 3) ----
+
+// The closed-loop column's settings as a "closedLoop" object beside the run
+// keys (its choices in camelCase, its values apart), under the run keys.
+export function settingsFromVersion3<S>(settings: S): S {
+  const old = settings as Old | undefined;
+  if (!old || typeof old !== 'object' || !('closedLoop' in old)) return settings;
+  const { closedLoop, ...keys } = old;
+  const c = (closedLoop ?? {}) as { top?: string; bottom?: string; temperatureLoop?: boolean; temperatureOn?: string; values?: Old; events?: string };
+  if (keys.model !== 'closed-loop') return keys as S;
+  const flat: Old = { ...keys };
+  if (c.top !== undefined) flat.top = c.top;
+  if (c.bottom !== undefined) flat.bottom = c.bottom;
+  if (c.temperatureLoop !== undefined) flat['temperature-loop'] = c.temperatureLoop ? 'on' : 'off';
+  if (c.temperatureOn !== undefined) flat['temperature-on'] = c.temperatureOn;
+  Object.assign(flat, c.values ?? {});
+  if (c.events) flat.events = c.events;
+  return flat as S;
+}
+
+// A session whose last run's settings held such an object.
+export function sessionFromVersion3(session: SessionState): SessionState {
+  if (!session.last_run) return session;
+  return { ...session, last_run: settingsFromVersion3(session.last_run) };
+}
+
+// A kept run whose report's settings and session held such an object.
+export function storedRunFromVersion3(run: StoredRun): StoredRun {
+  return { ...run, report: { ...run.report, settings: settingsFromVersion3(run.report.settings) }, session: sessionFromVersion3(run.session) };
+}
