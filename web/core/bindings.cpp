@@ -204,10 +204,23 @@ bool take_within(NumberKeys& numbers, const std::string& key, const Range& range
     return false;
 }
 
+// Events given that do not read: taken out of the keys, with the refusal
+// the core gives them (empty when they read or none are given).
+std::string take_events_that_read(GivenKeys& given) {
+    const auto events = given.texts.find("events");
+    if (events == given.texts.end()) return {};
+    const auto parsed = parse_events(events->second);
+    const std::string* fault = std::get_if<std::string>(&parsed);
+    if (!fault) return {};
+    const std::string refusal = events_refusal_text(*fault);
+    given.texts.erase(events);
+    return refusal;
+}
+
 // The control panel's values held to the bounds of the stage count in
 // force (and their units to the configuration chosen), as the window's
-// panel holds them; events that do not read are refused with the core's
-// text. A value refused is not taken; the first refusal goes to `outside`.
+// panel holds them. A value refused is not taken; the first refusal goes to
+// `outside`.
 void take_control_within(GivenKeys& given, const RunSettings& s, std::string& outside) {
     for (const ControlInputDefinition& d : kControlInputs) {
         const std::string key(d.key);
@@ -216,17 +229,11 @@ void take_control_within(GivenKeys& given, const RunSettings& s, std::string& ou
         if (take_within(given.numbers, key, range, false, refusal, outside) && d.whole)
             given.numbers[key] = std::trunc(given.numbers[key]);
     }
-    const auto events = given.texts.find("events");
-    if (events == given.texts.end()) return;
-    const auto parsed = parse_events(events->second);
-    if (const std::string* fault = std::get_if<std::string>(&parsed)) {
-        if (outside.empty()) outside = events_refusal_text(*fault);
-        given.texts.erase(events);
-    }
 }
 
 PageRun page_run_of(const val& js) {
     GivenKeys given = given_keys(js);
+    const std::string events_refused = take_events_that_read(given);
     // The choices first: the bounds follow the system and the simulation mode.
     RunSettings s = built_or_thrown(build_run(given.texts, nullptr)).settings;
     const BinarySystem& sys = system_by_name(s.system);
@@ -272,6 +279,7 @@ PageRun page_run_of(const val& js) {
         page.intervention_outside = value_outside_bounds_text(intervention_input_caption(time.id, sys, s.sim_mode),
                                                               InputBounds::intervention_time(s.tt), *at, false);
     take_control_within(given, s, page.outside);
+    if (page.outside.empty()) page.outside = events_refused;
     page.run = built_or_thrown(build_run(given.texts, nullptr, given.numbers));
     if (given.name) page.run.settings.Sim_Name = *given.name;
     if (page.run.intervention && at) page.run.intervention->t_I = *at;

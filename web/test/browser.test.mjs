@@ -1034,7 +1034,7 @@ test('a settings link carries every closed-loop setting to a fresh page\'s contr
   const corrected = await fresh(bad.href);
   assert.equal(await corrected.locator('input[data-key="drum-gain"]').inputValue(), '0');
   const told = await corrected.locator('.line.info').textContent();
-  assert.match(told, /^The link's settings were corrected:\nGain \(0-100 \(mol\/s\)\/mol\): Range: 0-100\nEvents: \S/);
+  assert.match(told, /^The link's settings were corrected:\nGain \(0-100 \(mol\/s\)\/mol\): Range: 0-100\nEvents \(.*\): event "60 feed-colour 0\.2": "feed-colour" is neither/);
   await corrected.waitForTimeout(300);
   assert.equal(await corrected.evaluate(() => document.body.dataset.runs), '0');
   await corrected.close();
@@ -1484,6 +1484,65 @@ test('a closed-loop run from the control panel equals the native session, with i
   await page.waitForSelector('body[data-ready="true"]');
   assert.ok(await page.locator('.control-panel').isVisible());
   assert.deepEqual(await panel(), before);
+
+  // Kept by a page whose panel sent its settings as an object of its own
+  // ("closedLoop", its choices in camelCase; the store's version 3): the
+  // runs, the session and the kept panel renamed once, as they were.
+  const kept = () => page.evaluate(async () => {
+    const req = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
+    const db = await req(indexedDB.open('corvane'));
+    const tx = db.transaction(['runs', 'session']);
+    const [runs, session] = await Promise.all([req(tx.objectStore('runs').getAll()), req(tx.objectStore('session').get('current'))]);
+    db.close();
+    return { settings: runs.map((r) => r.report.settings), sessions: [...runs.map((r) => r.session.last_run), session.last_run] };
+  });
+  const keptBefore = await kept();
+  assert.equal(keptBefore.settings.at(-1)['temperature-loop'], 'on');
+  assert.equal(keptBefore.settings.at(-1).events, '30 feed-composition 0.2');
+  await page.goto(`${base}corvane_icon.svg`);
+  await page.evaluate(async () => {
+    const req = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
+    const db = await req(indexedDB.open('corvane'));
+    const tx = db.transaction(['runs', 'series', 'session']);
+    const [runs, series, session] = await Promise.all([req(tx.objectStore('runs').getAll()), req(tx.objectStore('series').getAll()),
+      req(tx.objectStore('session').get('current'))]);
+    db.close();
+    await req(indexedDB.deleteDatabase('corvane'));
+    const choices = ['top', 'bottom', 'temperature-loop', 'temperature-on', 'events'];
+    const formerSettings = (st) => {
+      const rest = Object.fromEntries(Object.entries(st).filter(([k]) => !choices.includes(k) && !/^(reflux-flow|distillate-flow|bottoms-flow|drum-|sump-|temperature-)/.test(k)));
+      const values = Object.fromEntries(Object.entries(st).filter(([k]) => !choices.includes(k) && !(k in rest)));
+      return { ...rest, model: st.model ?? 'as-built', closedLoop: { top: st.top ?? 'reflux-ratio', bottom: st.bottom ?? 'reboiler-power',
+        temperatureLoop: st['temperature-loop'] === 'on', temperatureOn: st['temperature-on'] ?? 'duty', values, events: st.events ?? '' } };
+    };
+    const formerSession = (se) => ({ ...se, last_run: formerSettings(se.last_run) });
+    const open = indexedDB.open('corvane', 3);
+    open.onupgradeneeded = () => {
+      open.result.createObjectStore('runs', { keyPath: 'id' });
+      open.result.createObjectStore('series', { keyPath: 'id' });
+      open.result.createObjectStore('session');
+    };
+    const old = await req(open);
+    const w = old.transaction(['runs', 'series', 'session'], 'readwrite');
+    for (const run of runs) w.objectStore('runs').put({ ...run, report: { ...run.report, settings: formerSettings(run.report.settings) }, session: formerSession(run.session) });
+    for (const x of series) w.objectStore('series').put(x);
+    w.objectStore('session').put(formerSession(session), 'current');
+    await new Promise((resolve) => (w.oncomplete = resolve));
+    old.close();
+    // The panel as that page kept it: the choices apart, every entry's text, the events as a list.
+    const page = JSON.parse(localStorage.getItem('corvane-page-settings'));
+    const c = page.control;
+    const inputs = {};
+    for (const [k, v] of Object.entries(c)) if (!choices.includes(k) && k !== 'model') inputs[k] = v;
+    page.control = { model: c.model, choices: { top: c.top, bottom: c.bottom, temperatureLoop: c['temperature-loop'] === 'on', temperatureOn: c['temperature-on'] },
+      atStart: !('temperature-set-point' in c), inputs, events: c.events.split('; ') };
+    localStorage.setItem('corvane-page-settings', JSON.stringify(page));
+  });
+  await page.goto(base);
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.deepEqual(await kept(), keptBefore, 'the runs and the session under the run keys again');
+  assert.ok(await page.locator('.control-panel').isVisible());
+  assert.deepEqual(await panel(), before, 'the panel as it was kept');
   // A run of the built-in column has no Control figure.
   await model.selectOption('As built');
   await choose(page, 'Operation Mode', 'Startup');

@@ -599,11 +599,12 @@ test('a closed-loop run and its continuation give the native program\'s products
   assert.equal(first.refused, false, first.message);
   assertProducts(first, native.runs[0], 'closed-loop run');
   // The settings come back under the run keys as the core holds them: the
-  // model, the choices, the values set (the unset gains and set point stay
-  // unset) and the events, once (no object of the panel's own beside them).
+  // model, the choices, the values set (an unset gain as the default the
+  // run took, the unset set point unset) and the events, once (no object of
+  // the panel's own beside them).
   assert.equal(first.settings.model, 'closed-loop');
   assert.equal(first.settings['drum-reset'], 60);
-  assert.equal(first.settings['drum-gain'], undefined);
+  assert.equal(first.settings['drum-gain'], core.controlTable(7, {}).inputs.find((i) => i.key === 'drum-gain').defaultValue);
   assert.equal(first.settings['temperature-set-point'], undefined);
   assert.equal(first.settings['temperature-loop'], 'on');
   assert.equal(first.settings.events, '60 feed-composition 0.2');
