@@ -1164,6 +1164,12 @@ test('"Show trays" draws the end state\'s trays and the ideal stages on the McCa
   assert.deepEqual(await drawn(), { trays: 7, stages: 1 });
   assert.deepEqual(await page.locator('.mccabe-legend li').allTextContents(),
     ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line', 'ideal stages', 'trays']);
+  // Each line in the figure description's colour (the module's test holds the description to these).
+  const strokes = await page.locator('.mccabe-picture svg').evaluate((svg) => [
+    ...[...svg.querySelectorAll('polyline')].map((p) => p.getAttribute('stroke')),
+    svg.querySelector('circle').getAttribute('fill'),
+  ]);
+  assert.deepEqual(strokes, ['#000000', '#D55E00', '#0072B2', '#CC79A7', '#009E73', '#555555', '#E69F00']);
   // Hover: near a tray its name and the point's x and y, as the window's tooltip.
   const tip = page.locator('.mccabe-tip');
   const trays = await page.evaluate(() => new Promise((resolve) => {
@@ -1363,6 +1369,9 @@ test('runs ticked to compare are drawn together, each run its colours and toggle
     close(Number(rows[1][j + 1]), second[k], `run #2 ${k}`, 1e-3);
     close(Number(differences[j]), second[k] - first[k], `difference of ${k}`, 1e-3);
   });
+  // The table fits the runs' column at 1366x768: every column in sight, none cut.
+  const fit = await page.locator('.comparison').evaluate((c) => ({ scroll: c.scrollWidth, client: c.clientWidth, right: c.querySelector('th:last-child').getBoundingClientRect().right, column: c.closest('.middle').getBoundingClientRect().right }));
+  assert.ok(fit.scroll <= fit.client && fit.right <= fit.column, `end values fit: ${JSON.stringify(fit)}`);
   // One run unticked: the figures are the shown run's alone again.
   await page.getByLabel('Compare run #1').uncheck();
   await page.waitForSelector('body[data-compared="0"]');

@@ -46,6 +46,9 @@ function lastPlaceStep(x, step) {
 }
 
 let createCorvaneCore;
+
+// The McCabe-Thiele diagram's colours: its five lines in drawing order, the ideal stages, the trays.
+const DIAGRAM_COLOURS = ['#000000', '#D55E00', '#0072B2', '#CC79A7', '#009E73', '#555555', '#E69F00'];
 let tmp;
 
 before(async () => {
@@ -142,6 +145,8 @@ test('the everyday run gives the native program\'s products and series file', as
   // The McCabe-Thiele lines and the column picture's texts.
   assert.deepEqual(report.mccabeThiele.lines.map((l) => l.name),
     ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line']);
+  // The diagram's colours, the window's for its five lines, and those of "Show trays" on the page.
+  assert.deepEqual([...d.diagram.lines.map((l) => l.colour), d.diagram.idealStagesColour, d.diagram.traysColour], DIAGRAM_COLOURS);
   assertClose(report.mccabeThiele.q, native.runs[0].q, 'q');
   // "Show trays": the trays at the end, the native end state's, and the
   // staircase from (xD, xD) across to the equilibrium curve and down to the
