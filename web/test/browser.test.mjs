@@ -1382,6 +1382,19 @@ test('runs ticked to compare are drawn together, each run its colours and toggle
   await page.close();
 });
 
+// A step test from the page's panel (the output a stage's temperature), run and shown in its tab.
+async function stepTestOnPage(page, { input, size, at, stage }) {
+  await page.locator('[data-key="step-input"]').selectOption(input);
+  if (size !== undefined) await page.locator('[data-key="step-size"]').fill(size);
+  await page.locator('[data-key="step-at"]').fill(at);
+  await page.locator('[data-key="step-output"]').selectOption('T');
+  await page.locator('[data-key="step-stage"]').fill(stage);
+  const before = (await storedRuns(page)).length;
+  await page.getByRole('button', { name: 'Run Step Test' }).click();
+  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n && !document.body.dataset.running, before, { timeout: 120_000, polling: 200 });
+  assert.equal(await page.getByRole('tab', { selected: true }).textContent(), 'Step test');
+}
+
 // The closed-loop column's step test: the step an event of the run, the fit
 // as corvane-batch's for the same settings, and "Use these settings" putting
 // the fitted temperature loop into the control panel.
@@ -1402,15 +1415,7 @@ test('a closed-loop step test fits as corvane-batch does, and "Use these setting
   const closedLoop = await offered();
   assert.deepEqual(closedLoop.map(([key]) => key), ['feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reflux-flow', 'distillate-flow', 'bottoms-flow']);
   assert.deepEqual(closedLoop.at(-1), ['bottoms-flow', 'Bottoms Flow (mol/s)']);
-  await page.locator('[data-key="step-input"]').selectOption('reflux');
-  await page.locator('[data-key="step-size"]').fill('0.5');
-  await page.locator('[data-key="step-at"]').fill('60');
-  await page.locator('[data-key="step-output"]').selectOption('T');
-  await page.locator('[data-key="step-stage"]').fill('4');
-  const before = (await storedRuns(page)).length;
-  await page.getByRole('button', { name: 'Run Step Test' }).click();
-  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n && !document.body.dataset.running, before, { timeout: 120_000, polling: 200 });
-  assert.equal(await page.getByRole('tab', { selected: true }).textContent(), 'Step test');
+  await stepTestOnPage(page, { input: 'reflux', size: '0.5', at: '60', stage: '4' });
   const ran = await page.evaluate(() => new Promise((resolve) => {
     indexedDB.open('corvane').onsuccess = (e) => {
       const r = e.target.result.transaction('runs').objectStore('runs').getAll();
@@ -1468,14 +1473,7 @@ test('a step test shows the response with its fitted model, the model\'s numbers
   // The inputs a step test steps, from the core, captioned as the settings are.
   const inputs = await page.evaluate(() => [...document.querySelector('[data-key="step-input"]').options].map((o) => o.value));
   assert.deepEqual(inputs, ['feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reboiler-eff']);
-  await page.locator('[data-key="step-input"]').selectOption('reboiler-power');
-  await page.locator('[data-key="step-at"]').fill('300');
-  await page.locator('[data-key="step-output"]').selectOption('T');
-  await page.locator('[data-key="step-stage"]').fill('4');
-  const before = (await storedRuns(page)).length;
-  await page.getByRole('button', { name: 'Run Step Test' }).click();
-  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n && !document.body.dataset.running, before, { timeout: 120_000, polling: 200 });
-  assert.equal(await page.getByRole('tab', { selected: true }).textContent(), 'Step test');
+  await stepTestOnPage(page, { input: 'reboiler-power', at: '300', stage: '4' });
   const number = async (cls) => Number((await page.locator(`.step-figure .${cls}`).textContent()).match(/= (-?[\d.e+-]+)/)[1]);
   close(await number('fit-gain'), native.model.gain, 'gain', 2e-3);
   close(await number('fit-tau'), native.model.time_constant, 'time constant', 2e-3);
