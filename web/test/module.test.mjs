@@ -145,8 +145,6 @@ test('the everyday run gives the native program\'s products and series file', as
   // The McCabe-Thiele lines and the column picture's texts.
   assert.deepEqual(report.mccabeThiele.lines.map((l) => l.name),
     ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line']);
-  // The diagram's colours, the window's for its five lines, and those of "Show trays" on the page.
-  assert.deepEqual([...d.diagram.lines.map((l) => l.colour), d.diagram.idealStagesColour, d.diagram.traysColour], DIAGRAM_COLOURS);
   assertClose(report.mccabeThiele.q, native.runs[0].q, 'q');
   // "Show trays": the trays at the end, the native end state's, and the
   // staircase from (xD, xD) across to the equilibrium curve and down to the
@@ -739,6 +737,8 @@ test('the figures\' description is the one the window draws from, with the colou
   assert.equal(heights.panels[2].yLabel, 'Temperature (°C)');
   assert.deepEqual(d.diagram.lines.map((l) => l.name),
     ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line']);
+  // The diagram's colours, the window's for its five lines, and those of "Show trays" on the page.
+  assert.deepEqual([...d.diagram.lines.map((l) => l.colour), d.diagram.idealStagesColour, d.diagram.traysColour], DIAGRAM_COLOURS);
 
   // Every field a panel draws or ranges by is a series of a run.
   const report = core.run({ settings: everyday, endTime: 5 });
