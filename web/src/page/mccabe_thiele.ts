@@ -50,13 +50,13 @@ export class McCabeThieleFigure {
   }
 
   show(r: RunReport, mvc: string, fileStem: string): void {
-    const m = r.mccabeThiele;
+    const m = r.mccabe_thiele;
     const d = this.described;
-    const title = m.afterIntervention ? d.titleAfterIntervention : d.title;
+    const title = m.after_intervention ? d.titleAfterIntervention : d.title;
     // The core's lines in the desktop figure's drawing order, each in its described colour.
     const lines: SvgLine[] = m.lines.map((l, i) => ({ xs: l.x, ys: l.y, label: l.name, colour: d.lines[i % d.lines.length].colour }));
     if (this.trays.checked) {
-      lines.push({ xs: m.idealStages.x, ys: m.idealStages.y, label: m.idealStages.name, colour: d.idealStagesColour, dashed: true });
+      lines.push({ xs: m.ideal_stages.x, ys: m.ideal_stages.y, label: m.ideal_stages.name, colour: d.idealStagesColour, dashed: true });
       lines.push({ xs: m.trays.x, ys: m.trays.y, label: m.trays.name, colour: d.traysColour, points: true });
     }
     this.shown = { r, mvc };
