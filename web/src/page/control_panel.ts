@@ -12,8 +12,8 @@ import { Choice, NumberInput } from './inputs';
 import './control_panel.css';
 
 /**
- * The panel as the page keeps it across a reload and a link carries it: the
- * column model and, for the closed-loop column, each entry's text under
+ * The panel as the page keeps it across a reload and a link of the
+ * closed-loop column carries it: the column model and each entry's text under
  * corvane-batch's run keys ("top", "drum-gain", "temperature-loop": "on",
  * "events": "60 feed-composition 0.2; …"). The temperature set point is
  * left out while it is the stage's temperature at the start.
@@ -288,9 +288,13 @@ export class ControlPanel {
     const typed = (v: number) => String(Number(v.toPrecision(4)));
     const handle = this.handle.has(loop.handle) ? loop.handle : this.handle.key;
     this.apply({
+      ...this.capture(),
       model: 'closed-loop',
-      choices: { ...this.choices(), temperatureLoop: true, temperatureOn: handle },
-      inputs: { 'temperature-stage': String(loop.stage), 'temperature-gain': typed(loop.gain), 'temperature-reset': typed(loop.resetTime) },
+      'temperature-loop': 'on',
+      'temperature-on': handle,
+      'temperature-stage': String(loop.stage),
+      'temperature-gain': typed(loop.gain),
+      'temperature-reset': typed(loop.resetTime),
     });
   }
 
@@ -300,7 +304,6 @@ export class ControlPanel {
   }
 
   capture(): KeptControl {
-    if (!this.closedLoop) return { model: this.model.key };
     const kept: KeptControl = { model: this.model.key, ...this.choices() };
     for (const [key, input] of this.inputs) if (key !== 'temperature-set-point' || !this.atStart.checked) kept[key] = input.entry.value;
     kept.events = this.events.map((r) => r.entry.value.trim()).filter((t) => t !== '').join('; ');
@@ -327,8 +330,9 @@ export class ControlPanel {
     const loop = k['temperature-loop'];
     if (loop === 'on' || loop === 'off') this.temperatureOn.checked = loop === 'on';
     else if (loop !== undefined) messages.push(`${this.table.temperatureLoopCaption}: "${loop}" is not one of on, off`);
-    const closedLoop = k.model === 'closed-loop';
-    if (closedLoop) this.atStart.checked = k['temperature-set-point'] === undefined;
+    // The panel's own settings (not only a model, as a link of the built-in column names it).
+    const panel = k.model === 'closed-loop' || k.top !== undefined;
+    if (panel) this.atStart.checked = k['temperature-set-point'] === undefined;
     this.rebound();
     for (const [key, input] of this.inputs) {
       const text = k[key];
@@ -337,7 +341,7 @@ export class ControlPanel {
       if (c && !c.ok) messages.push(`${input.spec.captionLine}: ${c.message}`);
       input.set(text);
     }
-    if (closedLoop) {
+    if (panel) {
       for (const row of [...this.events]) this.removeEvent(row);
       for (const text of (k.events ?? '').split(';')) if (text.trim() !== '') this.addEvent(text.trim());
       for (const row of this.events) if (check && !row.check()) messages.push(`${this.table.eventsCaption}: ${this.core.checkEvents(row.text).message}`);

@@ -70,9 +70,8 @@ function keptControl(kept: unknown): KeptControl | undefined {
   if (typeof kept !== 'object' || kept === null) return undefined;
   if (isTexts(kept)) return kept;
   const before = kept as KeptControlBefore;
-  if (before.model !== 'closed-loop') return { model: before.model ?? 'as-built' };
   const c = before.choices ?? {};
-  const control: KeptControl = { model: before.model };
+  const control: KeptControl = { model: before.model ?? 'as-built' };
   if (typeof c.top === 'string') control.top = c.top;
   if (typeof c.bottom === 'string') control.bottom = c.bottom;
   if (typeof c.temperatureLoop === 'boolean') control['temperature-loop'] = c.temperatureLoop ? 'on' : 'off';
