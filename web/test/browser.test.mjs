@@ -205,6 +205,37 @@ async function storedRuns(page) {
   );
 }
 
+// The page's store rewritten as an older page kept it, on a file of the
+// page's origin without the page: its runs, series and session read, the
+// store deleted and made again at `version` with the runs and the session
+// that `former` (a function of its own, run in the page) makes of them.
+async function keepAsFormerStore(page, version, former) {
+  await page.goto(`${base}corvane_icon.svg`);
+  await page.evaluate(async ([version, source]) => {
+    const req = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
+    const db = await req(indexedDB.open('corvane'));
+    const tx = db.transaction(['runs', 'series', 'session']);
+    const [runs, series, session] = await Promise.all([req(tx.objectStore('runs').getAll()), req(tx.objectStore('series').getAll()),
+      req(tx.objectStore('session').get('current'))]);
+    db.close();
+    await req(indexedDB.deleteDatabase('corvane'));
+    const kept = new Function(`return (${source})`)()({ runs, session });
+    const open = indexedDB.open('corvane', version);
+    open.onupgradeneeded = () => {
+      open.result.createObjectStore('runs', { keyPath: 'id' });
+      open.result.createObjectStore('series', { keyPath: 'id' });
+      open.result.createObjectStore('session');
+    };
+    const old = await req(open);
+    const w = old.transaction(['runs', 'series', 'session'], 'readwrite');
+    for (const run of kept.runs) w.objectStore('runs').put(run);
+    for (const x of series) w.objectStore('series').put(x);
+    w.objectStore('session').put(kept.session, 'current');
+    await new Promise((resolve) => (w.oncomplete = resolve));
+    old.close();
+  }, [version, former.toString()]);
+}
+
 async function runOnPage(page) {
   const before = (await storedRuns(page)).length;
   await page.locator('button.run').click();
@@ -1277,17 +1308,8 @@ test('runs and the session kept under the module\'s former names are renamed onc
   await runOnPage(page);
   const listed = await page.locator('ol.runs li[data-id]').first().textContent();
   const [before] = await storedRuns(page);
-  // On a file of the page's origin without the page: the store rewritten as
-  // the page kept it before its reports took the run codec's names (store version 2).
-  await page.goto(`${base}corvane_icon.svg`);
-  await page.evaluate(async () => {
-    const req = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
-    const db = await req(indexedDB.open('corvane'));
-    const tx = db.transaction(['runs', 'series', 'session']);
-    const [runs, series, session] = await Promise.all([req(tx.objectStore('runs').getAll()), req(tx.objectStore('series').getAll()),
-      req(tx.objectStore('session').get('current'))]);
-    db.close();
-    await req(indexedDB.deleteDatabase('corvane'));
+  // The store as the page kept it before its reports took the run codec's names (store version 2).
+  await keepAsFormerStore(page, 2, ({ runs, session }) => {
     // The former names: settings as the module's fields, the report's members in camelCase.
     const formerSettings = (s) => ({ name: s.name, tolerance: s.tolerance, feedFlow: s['feed-flow'], zF: s.zf, feedTemp: s['feed-temp'],
       feedTray: s['feed-tray'], reboilerPower: s['reboiler-power'], reflux: s.reflux, reboilerEff: s['reboiler-eff'], stages: s.stages, time: s.time });
@@ -1308,19 +1330,7 @@ test('runs and the session kept under the module\'s former names are renamed onc
         mccabeThiele: { ...lines, afterIntervention, idealStages }, diagramTexts: r.diagram_texts, replayTexts: [], tablesText: r.tables_text,
       };
     };
-    const open = indexedDB.open('corvane', 2);
-    open.onupgradeneeded = () => {
-      open.result.createObjectStore('runs', { keyPath: 'id' });
-      open.result.createObjectStore('series', { keyPath: 'id' });
-      open.result.createObjectStore('session');
-    };
-    const old = await req(open);
-    const w = old.transaction(['runs', 'series', 'session'], 'readwrite');
-    for (const run of runs) w.objectStore('runs').put({ ...run, report: former(run.report), session: formerSession(run.session) });
-    for (const s of series) w.objectStore('series').put(s);
-    w.objectStore('session').put(formerSession(session), 'current');
-    await new Promise((resolve) => (w.oncomplete = resolve));
-    old.close();
+    return { runs: runs.map((run) => ({ ...run, report: former(run.report), session: formerSession(run.session) })), session: formerSession(session) };
   });
   await page.goto(base);
   await page.waitForSelector('body[data-ready="true"]');
@@ -1505,15 +1515,7 @@ test('a closed-loop run from the control panel equals the native session, with i
   const keptBefore = await kept();
   assert.equal(keptBefore.settings.at(-1)['temperature-loop'], 'on');
   assert.equal(keptBefore.settings.at(-1).events, '30 feed-composition 0.2');
-  await page.goto(`${base}corvane_icon.svg`);
-  await page.evaluate(async () => {
-    const req = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
-    const db = await req(indexedDB.open('corvane'));
-    const tx = db.transaction(['runs', 'series', 'session']);
-    const [runs, series, session] = await Promise.all([req(tx.objectStore('runs').getAll()), req(tx.objectStore('series').getAll()),
-      req(tx.objectStore('session').get('current'))]);
-    db.close();
-    await req(indexedDB.deleteDatabase('corvane'));
+  await keepAsFormerStore(page, 3, ({ runs, session }) => {
     const choices = ['top', 'bottom', 'temperature-loop', 'temperature-on', 'events'];
     const formerSettings = (st) => {
       const rest = Object.fromEntries(Object.entries(st).filter(([k]) => !choices.includes(k) && !/^(reflux-flow|distillate-flow|bottoms-flow|drum-|sump-|temperature-)/.test(k)));
@@ -1522,19 +1524,11 @@ test('a closed-loop run from the control panel equals the native session, with i
         temperatureLoop: st['temperature-loop'] === 'on', temperatureOn: st['temperature-on'] ?? 'duty', values, events: st.events ?? '' } };
     };
     const formerSession = (se) => ({ ...se, last_run: formerSettings(se.last_run) });
-    const open = indexedDB.open('corvane', 3);
-    open.onupgradeneeded = () => {
-      open.result.createObjectStore('runs', { keyPath: 'id' });
-      open.result.createObjectStore('series', { keyPath: 'id' });
-      open.result.createObjectStore('session');
-    };
-    const old = await req(open);
-    const w = old.transaction(['runs', 'series', 'session'], 'readwrite');
-    for (const run of runs) w.objectStore('runs').put({ ...run, report: { ...run.report, settings: formerSettings(run.report.settings) }, session: formerSession(run.session) });
-    for (const x of series) w.objectStore('series').put(x);
-    w.objectStore('session').put(formerSession(session), 'current');
-    await new Promise((resolve) => (w.oncomplete = resolve));
-    old.close();
+    return { runs: runs.map((run) => ({ ...run, report: { ...run.report, settings: formerSettings(run.report.settings) }, session: formerSession(run.session) })),
+      session: formerSession(session) };
+  });
+  await page.evaluate(() => {
+    const choices = ['top', 'bottom', 'temperature-loop', 'temperature-on', 'events'];
     // The panel as that page kept it: the choices apart, every entry's text, the events as a list.
     const page = JSON.parse(localStorage.getItem('corvane-page-settings'));
     const c = page.control;
@@ -1669,7 +1663,7 @@ test('a closed-loop step test fits as corvane-batch does, and "Use these setting
     };
   }));
   assert.equal(ran.model, 'closed-loop');
-  assert.match(ran.closedLoop.events, /^60 reflux-ratio 3\.37$/, 'the step is the run\'s event');
+  assert.match(ran.events, /^60 reflux-ratio 3\.37$/, 'the step is the run\'s event');
   assert.equal(await page.locator('li.event').count(), 0, 'and not one of the panel\'s');
   const number = async (cls) => Number((await page.locator(`.step-figure .${cls}`).textContent()).match(/= (-?[\d.e+-]+)/)[1]);
   const m = native.model;
