@@ -184,6 +184,26 @@ async function settle(page, settings) {
   if (settings.tolerance !== undefined) await chooseTolerance(page, settings.tolerance);
 }
 
+// A fresh page opened at a link's address, nothing kept from earlier pages
+// (with `keep`: the settings the last page kept).
+async function openLink(address, { keep = false } = {}) {
+  const page = await openPage({ clear: !keep });
+  await page.goto('about:blank');
+  await page.goto(address);
+  await page.waitForSelector('body[data-ready="true"]');
+  page.errors.length = 0;
+  return page;
+}
+
+// A link with some of its entries replaced (or added).
+function linkWith(link, entries) {
+  const url = new URL(link);
+  const p = new URLSearchParams(url.hash.slice(1));
+  for (const [k, v] of Object.entries(entries)) p.set(k, v);
+  url.hash = p.toString();
+  return url.href;
+}
+
 // The runs the page keeps (IndexedDB), as the page stored them.
 async function storedRuns(page) {
   return page.evaluate(
@@ -929,31 +949,14 @@ test('a settings link carries every setting to a fresh page, checked as typed va
   await page.close();
 
   // Opened where nothing is kept: the same settings.
-  const fresh = async (address) => {
-    const p = await context.newPage();
-    await p.goto(base);
-    await p.evaluate(() => localStorage.clear());
-    await p.goto('about:blank');
-    await p.goto(address);
-    await p.waitForSelector('body[data-ready="true"]');
-    p.errors = [];
-    p.on('pageerror', (e) => p.errors.push(String(e)));
-    return p;
-  };
+  const fresh = (address) => openLink(address);
   const opened = await fresh(link);
   assert.deepEqual(await state(opened), want);
   assert.equal(new URL(opened.url()).hash, '', 'the settings leave the address once filled');
   await opened.close();
 
   // Values beyond the bounds are corrected with the messages of typed values, and such a link does not run.
-  const bad = new URL(link);
-  const p = new URLSearchParams(bad.hash.slice(1));
-  p.set('feed-flow', '5000');
-  p.set('stages', 'abc');
-  p.set('name', 'a b');
-  p.set('run', '1');
-  bad.hash = p.toString();
-  const corrected = await fresh(bad.href);
+  const corrected = await fresh(linkWith(link, { 'feed-flow': '5000', stages: 'abc', name: 'a b', run: '1' }));
   const got = await state(corrected);
   assert.equal(got.entries['feed-flow'], '1000');
   assert.equal(got.entries.stages, '7');
@@ -1042,13 +1045,7 @@ test('a settings link carries every closed-loop setting to a fresh page\'s contr
   await page.close();
 
   // Opened where nothing is kept (`keep`: where the page keeps what the last page left).
-  const fresh = async (address, keep = false) => {
-    const p = await openPage({ clear: !keep });
-    await p.goto('about:blank');
-    await p.goto(address);
-    await p.waitForSelector('body[data-ready="true"]');
-    return p;
-  };
+  const fresh = (address, keep = false) => openLink(address, { keep });
   const opened = await fresh(link);
   assert.deepEqual(await state(opened), want, 'the control panel filled as it was left');
   assert.deepEqual(keysOf(await linkOf(opened)), keysOf(link), 'and carried on unchanged');
@@ -1056,13 +1053,7 @@ test('a settings link carries every closed-loop setting to a fresh page\'s contr
   await opened.close();
 
   // A gain beyond its bounds and an event that does not read: told as typed ones, the gain corrected, no run.
-  const bad = new URL(link);
-  const p = new URLSearchParams(bad.hash.slice(1));
-  p.set('drum-gain', '-1');
-  p.set('events', '60 feed-colour 0.2');
-  p.set('run', '1');
-  bad.hash = p.toString();
-  const corrected = await fresh(bad.href);
+  const corrected = await fresh(linkWith(link, { 'drum-gain': '-1', events: '60 feed-colour 0.2', run: '1' }));
   assert.equal(await corrected.locator('input[data-key="drum-gain"]').inputValue(), '0');
   const told = await corrected.locator('.line.info').textContent();
   assert.match(told, /^The link's settings were corrected:\nGain \(0-100 \(mol\/s\)\/mol\): Range: 0-100\nEvents \(.*\): event "60 feed-colour 0\.2": "feed-colour" is neither/);
