@@ -32,6 +32,7 @@
 // stageColours(), runColours() and defaultOverlayStages(): what the result
 // figures show, as the window's figures draw it. v11: RunRequest.stepTest
 // and RunReport.stepTest, RunReport.loopScores, stepInputs(), simcSettings()).
+// v12: FigureDescription.control, the Control figure's panels.
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -168,6 +169,40 @@ export interface TimePanelDescription {
   yHi: RangeEnd;
 }
 
+/** One panel of the Control figure. yLabel may hold ControlFigureDescription.stageNames.mark. */
+export interface ControlPanelDescription {
+  title: string;
+  yLabel: string;
+  /** The duty's axis on the right ("Duty (kW)"); absent: none. */
+  rightLabel?: string;
+  /**
+   * Each curve draws one of a closed-loop run's values: `field` names the
+   * column of the run's series file holding them ("MDrum (mol)", "D", ...).
+   * Runs drawn together shade a panel's quantities (its distinct colours)
+   * from the run's family's dark end to its light end.
+   */
+  curves: { field: string; label: string; style: 'solid' | 'dashed'; colour: string; axis: 'left' | 'right' }[];
+}
+
+/**
+ * Figure 4 of a closed-loop run, "Control": the levels, the flows with the
+ * duty on the right, then the controlled temperature with the temperature
+ * loop on or the drum's and sump's compositions with it off. A value axis
+ * spans its curves with room = max(fraction x span, least x max(1, |greatest|))
+ * above and below.
+ */
+export interface ControlFigureDescription {
+  number: number;
+  name: string;
+  levels: ControlPanelDescription;
+  flows: ControlPanelDescription;
+  temperature: ControlPanelDescription;
+  compositions: ControlPanelDescription;
+  /** The loop's stage in the temperature label: `reboiler` for the last stage, else trayPrefix + its number ("Tray# 4"). */
+  stageNames: { mark: string; reboiler: string; trayPrefix: string };
+  room: { fraction: number; least: number };
+}
+
 /**
  * What the result figures show, the same description the window's figures
  * draw from. Colours are "#RRGGBB". A run drawn alone takes stageColours(Ns);
@@ -184,6 +219,8 @@ export interface FigureDescription {
   timeFigures: { number: number; name: string; panels: TimePanelDescription[] }[];
   /** Figure 3: the title (after an intervention run its own), the axis labels and the five lines in drawing order. */
   diagram: { title: string; titleAfterIntervention: string; xLabel: string; yLabel: string; lines: { name: string; colour: string }[] };
+  /** Figure 4, of a closed-loop run. */
+  control: ControlFigureDescription;
   colours: {
     /** Stages 1..8 of a column drawn with legends. */
     series: string[];
