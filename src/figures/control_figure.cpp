@@ -6,6 +6,7 @@
 
 #include "figures/figure_description.h"
 #include "figures/figure_style.h"
+#include "figures/legend_placement.h"
 #include "figures/result_figures.h"
 #include "figures/stage_scale.h"
 
@@ -202,6 +203,12 @@ std::unique_ptr<QCustomPlot> build_overlay_control_figure(const std::vector<Over
     const std::array<const ControlPanel*, 3> panels = control_panels(temperature);
     for (std::size_t p = 0; p < panels.size(); ++p)
         draw_overlay(*plot, add_panel(*plot, static_cast<int>(p), *panels[p], stage, Ns), drawn, *panels[p]);
+    // Laid out at its size, each legend moves where it hides the fewest
+    // curves: with several runs they fill more of the panel.
+    plot->setViewport(QRect(0, 0, kFigureWidthPx, kFigureHeightPx));
+    plot->replot();
+    for (QCPAxisRect* rect : plot->axisRects()) fs::place_legend_clear_of_curves(rect);
+    plot->replot();
     return plot;
 }
 
