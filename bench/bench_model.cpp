@@ -17,8 +17,9 @@ namespace {
 using namespace corvane;
 
 // The laboratory column at its default operating point with Ns stages, feed
-// on tray 3 (tray Ns/2 for taller columns).
-ColumnParameters column(int Ns) {
+// on tray 3 (tray Ns/2 for taller columns), with the column numerics of
+// As-specified runs, or of Precise runs where `precise`.
+ColumnParameters column(int Ns, bool precise = false) {
     const BinarySystem& sys = ethanol_water_system;
     ColumnParameters p;
     p.system = &sys;
@@ -33,6 +34,7 @@ ColumnParameters column(int Ns) {
     p.zFm[p.nF - 1] = p.zF;
     p.Fm[p.nF - 1] = p.F;
     p.hLF[p.nF - 1] = LiqStreamEnthalpy(sys, p.zF, p.TF);
+    p.numerics = precise ? kFastNumerics : kLastBitNumerics;
     return p;
 }
 
@@ -66,8 +68,8 @@ SolverMemory memory(int Ns) {
 // The start-up column of Ns stages after its first evaluation at t = 0,
 // which fills the warm start.
 struct StartedColumn {
-    explicit StartedColumn(int Ns)
-        : p(column(Ns)), Var(startup_state(p)), mem(memory(Ns)),
+    StartedColumn(int Ns, bool precise)
+        : p(column(Ns, precise)), Var(startup_state(p)), mem(memory(Ns)),
           f(p, OperationMode::Startup, nullptr, mem, {}, silent_console()), d(Var.size()) {
         f(0.0, Var.data(), d.data());
     }
@@ -78,12 +80,19 @@ struct StartedColumn {
     std::vector<double> d;
 };
 
+// The benchmarks' arguments: the stage count, and 1 for the column
+// numerics of Precise runs (0: As specified's).
+void stages_and_numerics(benchmark::internal::Benchmark* b) {
+    for (int precise : {0, 1})
+        for (int Ns : {7, 50}) b->Args({Ns, precise});
+}
+
 // Times flow solves of the started column of Ns stages with its holdups
 // scaled by holdup_scale, each from the started column's solution; counts
 // allocations and labels whether every solve passed and ran the fallback.
 void time_flow_solves(benchmark::State& state, double holdup_scale) {
     const int Ns = static_cast<int>(state.range(0));
-    StartedColumn c(Ns);
+    StartedColumn c(Ns, state.range(1) != 0);
     const std::vector<double> solution = c.f.flow_solution();
     std::vector<double> Var = c.Var;
     for (int k = Ns - 1; k < 2 * (Ns - 1); ++k) Var[k] *= holdup_scale;
@@ -97,8 +106,8 @@ void time_flow_solves(benchmark::State& state, double holdup_scale) {
     for (auto _ : state) {
         A = solution;
         const FlowSolveResult r = solver.solve(1.0, A.data());
-        passed = passed && r.passed;
-        fallback = fallback && r.fallback_ran;
+        passed = passed && r.passed();
+        fallback = fallback && r.fallback_ran();
         benchmark::DoNotOptimize(A.data());
     }
     state.counters["allocations"] = benchmark::Counter(
@@ -109,18 +118,18 @@ void time_flow_solves(benchmark::State& state, double holdup_scale) {
 
 // One flow solve warm-started from the solution of the same instant.
 void BM_FlowSolveWarm(benchmark::State& state) { time_flow_solves(state, 1.0); }
-BENCHMARK(BM_FlowSolveWarm)->Arg(7)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlowSolveWarm)->Apply(stages_and_numerics)->Unit(benchmark::kMicrosecond);
 
 // One flow solve in which the equation solver's answer is negative and the
 // bounded least-squares fallback runs: the trays hold too little liquid to
 // froth over their weirs, so the boil-up would need a negative bottoms flow.
 void BM_FlowSolveFallback(benchmark::State& state) { time_flow_solves(state, 0.3); }
-BENCHMARK(BM_FlowSolveFallback)->Arg(7)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlowSolveFallback)->Apply(stages_and_numerics)->Unit(benchmark::kMicrosecond);
 
 // One evaluation of the state equations, warm-started from the previous one.
 void BM_SysODEs(benchmark::State& state) {
     const int Ns = static_cast<int>(state.range(0));
-    StartedColumn c(Ns);
+    StartedColumn c(Ns, state.range(1) != 0);
     const std::vector<double>& Var = c.Var;
     StateEquations& f = c.f;
     std::vector<double>& d = c.d;
@@ -133,9 +142,9 @@ void BM_SysODEs(benchmark::State& state) {
     }
     state.counters["allocations"] = benchmark::Counter(
         static_cast<double>(corvane::bench::allocations() - allocations_before), benchmark::Counter::kAvgIterations);
-    state.SetLabel(f.last_solve().passed ? "last solve passed" : "last solve failed");
+    state.SetLabel(f.last_solve().passed() ? "last solve passed" : "last solve failed");
 }
-BENCHMARK(BM_SysODEs)->Arg(7)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SysODEs)->Apply(stages_and_numerics)->Unit(benchmark::kMicrosecond);
 
 // One profile evaluation at a later output time.
 void BM_EvalValues(benchmark::State& state) {

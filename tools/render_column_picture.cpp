@@ -13,7 +13,7 @@
 #include <QTextStream>
 
 #include "ui/d_canvas.h"
-#include "ui/diagram_texts.h"
+#include "ui/diagram_text_drawing.h"
 #include "ui/display.h"
 
 int main(int argc, char** argv) {

@@ -78,14 +78,15 @@ function nodeRuns(c) {
     const t0 = performance.now();
     const { default: create } = await import(${JSON.stringify(modulePath)});
     const core = await create();
-    const first = core.run({ settings: ${JSON.stringify(c.settings)} });
+    const session = new core.Session();
+    const first = session.run({ settings: ${JSON.stringify(c.settings)} });
     const toResult = (performance.now() - t0) / 1000;
     const times = [];
     const cpus = [];
     for (let i = 0; i < ${repeat}; ++i) {
-      core.resetSession();
+      session.reset();
       const before = process.cpuUsage();
-      times.push(core.run({ settings: ${JSON.stringify(c.settings)} }).runtime);
+      times.push(session.run({ settings: ${JSON.stringify(c.settings)} }).runtime);
       const used = process.cpuUsage(before);
       cpus.push((used.user + used.system) / 1e6);
     }
@@ -103,10 +104,11 @@ async function chromium(c) {
   const page = `<!doctype html><meta charset="utf-8"><script type="module">
     import create from './corvane-core.mjs';
     const core = await create();
-    const first = core.run({ settings: ${JSON.stringify(c.settings)} });
+    const session = new core.Session();
+    const first = session.run({ settings: ${JSON.stringify(c.settings)} });
     const toResult = performance.now() / 1000;
     const times = [];
-    for (let i = 0; i < ${repeat}; ++i) { core.resetSession(); times.push(core.run({ settings: ${JSON.stringify(c.settings)} }).runtime); }
+    for (let i = 0; i < ${repeat}; ++i) { session.reset(); times.push(session.run({ settings: ${JSON.stringify(c.settings)} }).runtime); }
     window.result = { toResult, cold: first.runtime, times, xD: first.xD };
   </script>`;
   const server = http.createServer((req, res) => {

@@ -11,18 +11,20 @@
 #include <vector>
 
 #include "batch/files_module.h"
+#include "figures/control_figure.h"
 #include "figures/result_figures.h"
 #include "figures/study_figure.h"
 #include "results/run_files.h"
 
 namespace {
 
-// Draws the three figures of a run (no window needed) and saves them with
+// Draws the figures of a run (no window needed) and saves them with
 // the run's workbook block.
 corvane::SaveOutcome save_results(const corvane::RunReport& report, const std::vector<corvane::RunTable>& tables,
                                   const std::string& folder) {
     const corvane::RunFigures figures = corvane::build_run_figures(report);
-    return corvane::save_run_files(report, tables, folder, corvane::figure_pointers(figures));
+    const std::unique_ptr<QCustomPlot> control = corvane::build_control_figure(report);
+    return corvane::save_run_files(report, tables, folder, corvane::figure_pointers(figures), control.get());
 }
 
 // The toolkit's own remarks (no runtime folder, fonts, ...) are not lines of

@@ -205,6 +205,12 @@ JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int row
     return p;
 }
 
+std::vector<int> pattern_entry_starts(const JacobianPattern& pattern) {
+    std::vector<int> starts{0};
+    for (const std::vector<int>& rows : pattern.column_rows) starts.push_back(starts.back() + static_cast<int>(rows.size()));
+    return starts;
+}
+
 BandedHybridSolver::BandedHybridSolver(int n)
     : n_(n),
       q_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n)),
@@ -286,6 +292,22 @@ void BandedHybridSolver::forward_difference_jacobian(Residuals f, double* x, con
             for (int i = first_row(j); i <= last_row(j); ++i) col[i] = (fwork_[i] - fvec[i]) / h;
         }
     }
+}
+
+bool BandedHybridSolver::caller_jacobian(const JacobianEntries& jacobian, const double* x,
+                                         const JacobianPattern& pattern) {
+    std::size_t count = 0;
+    for (const std::vector<int>& rows : pattern.column_rows) count += rows.size();
+    if (entries_.size() < count) entries_.resize(count);
+    if (!jacobian(x, entries_.data())) return false;
+    std::fill(band_.begin(), band_.begin() + static_cast<std::ptrdiff_t>(n_) * ldb_, 0.0);
+    const double* e = entries_.data();
+    for (int j = 0; j < n_; ++j) {
+        double* col = band_column(j);
+        for (int i : pattern.column_rows[static_cast<std::size_t>(j)]) col[i] = *e++;
+    }
+    band_pattern_ = &pattern;
+    return true;
 }
 
 // Householder QR without pivoting (qrfac) in the band: the Householder
@@ -597,6 +619,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, double* x, do
     double* r = r_.data();
 
     f(x, fvec);
+    summary.last_evaluation_at_x = true;
     summary.nfev = 1;
     summary.evaluations = 1;
     double fnorm = minpack_norm(n, fvec);
@@ -605,9 +628,15 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, double* x, do
     int iter = 1, ncsuc = 0, ncfail = 0, nslow1 = 0, nslow2 = 0;
     double delta = 0.0, xnorm = 0.0;
     for (;;) {
-        // A new Jacobian by forward differences and its QR factors.
+        // A new Jacobian (the caller's, or by forward differences) and its QR factors.
         bool jeval = true;
-        forward_difference_jacobian(f, x, fvec, o.epsfcn, o.pattern, summary.evaluations);
+        ++summary.jacobians;
+        if (o.jacobian != nullptr && o.pattern != nullptr && caller_jacobian(*o.jacobian, x, *o.pattern)) {
+            ++summary.exact_jacobians;
+        } else {
+            forward_difference_jacobian(f, x, fvec, o.epsfcn, o.pattern, summary.evaluations);
+            summary.last_evaluation_at_x = false;
+        }
         summary.nfev += msum;
         factorize();
 
@@ -641,6 +670,7 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, double* x, do
             if (iter == 1) delta = std::min(delta, pnorm);
 
             f(wa2, wa4);
+            summary.last_evaluation_at_x = false;
             summary.nfev += 1;
             summary.evaluations += 1;
             const double fnorm1 = minpack_norm(n, wa4);
@@ -676,10 +706,11 @@ BandedHybridSolver::Summary BandedHybridSolver::solve(Residuals f, double* x, do
             // A successful iteration moves x.
             if (ratio >= p0001) {
                 for (int j = 0; j < n; ++j) {
-                    x[j] = wa2[j];
+                    x[j] = wa2[j];  // the point just evaluated
                     wa2[j] = diag[j] * x[j];
                     fvec[j] = wa4[j];
                 }
+                summary.last_evaluation_at_x = true;
                 xnorm = minpack_norm(n, wa2);
                 fnorm = fnorm1;
                 ++iter;

@@ -14,7 +14,10 @@
 // form Q. Past kImplicitUpdates updates of one Jacobian, or from the first
 // where the caller asks for hybrd's arithmetic, Q is formed explicitly and
 // rotated as hybrd does. The iterates are hybrd's up to rounding (Q^T f
-// summed in another order), or to the last bit with an explicit Q.
+// summed in another order), or to the last bit with an explicit Q. A
+// caller that can compute the Jacobian gives it instead of the forward
+// differences (Options::jacobian): one pass instead of ml+mu+1 residual
+// evaluations, the iterates then hybrd's with that Jacobian.
 //
 // Scaling is hybrd's mode 1 (from the Jacobian's column norms). No work
 // array is allocated after the first solve with a given band.
@@ -41,6 +44,16 @@ struct JacobianPattern {
 // Groups columns greedily so that no two in a group share a row.
 JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int rows);
 
+// The entries of a Jacobian of a pattern, in the pattern's entry order:
+// column by column, each column's nonzero rows in ascending order. starts[j]
+// is where column j's entries begin, starts[n] their number.
+std::vector<int> pattern_entry_starts(const JacobianPattern& pattern);
+
+// A Jacobian computed by the caller: j(x, entries) writes the entries at
+// x in the pattern's entry order and returns false when one is not finite
+// (the solver then takes forward differences).
+using JacobianEntries = FunctionRef<bool(const double* x, double* entries)>;
+
 class BandedHybridSolver {
 public:
     // f(x, fvec) writes the n residuals at x.
@@ -58,6 +71,11 @@ public:
         // Optional: the exact nonzero pattern within the band and its column
         // groups (the band's own grouping otherwise).
         const JacobianPattern* pattern = nullptr;
+        // Optional, with a pattern: the Jacobian at an iterate, used instead
+        // of forward differences where it is finite. It must leave what the
+        // residuals keep of their last evaluation as an evaluation at that
+        // iterate would (Summary::last_evaluation_at_x relies on it).
+        const JacobianEntries* jacobian = nullptr;
     };
 
     // The termination is hybrd's info: 1 Converged (relative error between
@@ -67,6 +85,12 @@ public:
     struct Summary : SolverSummary {
         int info = 0;  // hybrd's own code, as above
         int nfev = 0;  // residual evaluations as hybrd counts them (ml+mu+1 per Jacobian)
+        int jacobians = 0;        // Jacobians taken
+        int exact_jacobians = 0;  // of them, from Options::jacobian
+        // The last residual evaluation was at the final iterate: fvec is
+        // what it wrote, and whatever the residuals keep of their last
+        // evaluation is the final iterate's.
+        bool last_evaluation_at_x = false;
     };
 
     explicit BandedHybridSolver(int n);
@@ -78,6 +102,9 @@ public:
 private:
     void forward_difference_jacobian(Residuals f, double* x, const double* fvec, double epsfcn,
                                      const JacobianPattern* pattern, int& evaluations);
+    // The caller's Jacobian at x into the band; false (the band undefined)
+    // where it is not finite.
+    bool caller_jacobian(const JacobianEntries& jacobian, const double* x, const JacobianPattern& pattern);
     void factorize();
     void apply_reflectors(double* y) const;
     // R's rows, each contiguous from its diagonal entry: the band of a
@@ -139,6 +166,7 @@ private:
     std::vector<double> r_;          // upper triangle of R, packed by rows, once r_packed_
     std::vector<double> r_band_;     // R's rows in the band, ml+mu+1 entries each, until r_packed_
     bool r_packed_ = false;
+    std::vector<double> entries_;  // a caller's Jacobian in its pattern's entry order
     std::vector<double> diag_, qtf_, rdiag_, acnorm_, wa1_, wa2_, wa3_, wa4_, fwork_, qty_;
 };
 

@@ -66,6 +66,7 @@ BoundedLeastSquares::BoundedLeastSquares(JacobianPattern pattern, std::vector<do
     }
     for (std::vector<double>* v : {&probe_x_, &probe_r_, &scale_, &diagonal_, &step_, &model_, &delta_}) v->resize(n);
     normal_.resize(n * static_cast<std::size_t>(half_ + 1));
+    entries_.resize(static_cast<std::size_t>(pattern_entry_starts(pattern_).back()));
     // The columns of each row, for J^T J.
     std::vector<std::vector<int>> columns(n);
     for (int j = 0; j < n_; ++j) {
@@ -98,14 +99,37 @@ bool BoundedLeastSquares::evaluate_residuals(Point& p) {
     return p.residuals_ok = true;
 }
 
+// The caller's Jacobian where it gives one, forward differences otherwise.
+bool BoundedLeastSquares::evaluate_jacobian(Point& p) {
+    p.jacobian = Point::Jacobian::Failed;
+    if (!caller_jacobian(p) && !forward_difference_jacobian(p)) return false;
+    for (int j = 0; j < n_; ++j) {
+        double g = 0.0;
+        for (int i : pattern_.column_rows[static_cast<std::size_t>(j)]) g += p.jac[band_index(i, j)] * p.r[i];
+        p.gradient[j] = g;
+    }
+    p.jacobian = Point::Jacobian::Ok;
+    return true;
+}
+
+bool BoundedLeastSquares::caller_jacobian(Point& p) {
+    if (!jacobian_) return false;
+    if (!(*jacobian_)(p.x.data(), entries_.data())) return false;
+    std::fill(p.jac.begin(), p.jac.end(), 0.0);
+    const double* e = entries_.data();
+    for (int j = 0; j < n_; ++j) {
+        for (int i : pattern_.column_rows[static_cast<std::size_t>(j)]) p.jac[band_index(i, j)] = *e++;
+    }
+    return true;
+}
+
 // Forward differences, a column group at a time: the columns of a group
 // share no row, so one evaluation gives each of them. An entry is
 // (r(x + h e_j) - r(x)) / h, as a difference of column j alone gives it.
-bool BoundedLeastSquares::evaluate_jacobian(Point& p) {
+bool BoundedLeastSquares::forward_difference_jacobian(Point& p) {
     std::fill(p.jac.begin(), p.jac.end(), 0.0);
     std::copy(p.x.begin(), p.x.end(), probe_x_.begin());
     const auto step = [](double xj) { return std::max(kMinStep, std::abs(xj) * kRelativeStep); };
-    p.jacobian = Point::Jacobian::Failed;
     for (const std::vector<int>& group : pattern_.groups) {
         for (int j : group) probe_x_[j] = p.x[j] + step(p.x[j]);
         f_(probe_x_.data(), probe_r_.data());
@@ -120,12 +144,6 @@ bool BoundedLeastSquares::evaluate_jacobian(Point& p) {
             }
         }
     }
-    for (int j = 0; j < n_; ++j) {
-        double g = 0.0;
-        for (int i : pattern_.column_rows[static_cast<std::size_t>(j)]) g += p.jac[band_index(i, j)] * p.r[i];
-        p.gradient[j] = g;
-    }
-    p.jacobian = Point::Jacobian::Ok;
     return true;
 }
 

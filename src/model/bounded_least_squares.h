@@ -23,6 +23,7 @@
 // banded Cholesky factorisation: the work grows linearly with n. Every
 // array is sized at construction; a solve allocates nothing.
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
     // which must outlive the solver.
     BoundedLeastSquares(JacobianPattern pattern, std::vector<double> lower, std::vector<double> upper,
                         Residuals residuals);
+
+    // The Jacobian from the caller from now on instead of forward
+    // differences (where the caller's is finite), in the pattern's entry
+    // order; it must outlive the solver.
+    void use_jacobian(JacobianEntries jacobian) { jacobian_.emplace(jacobian); }
 
     // Name of the routine, as the console lines show it.
     static constexpr std::string_view kRoutineName = "BoundedLeastSquares::solve";
@@ -105,6 +111,8 @@ private:
     void project(const double* x, double factor, const double* delta, double* out) const;
     bool evaluate_residuals(Point& p);
     bool evaluate_jacobian(Point& p);
+    bool forward_difference_jacobian(Point& p);
+    bool caller_jacobian(Point& p);
     void scale_columns(Point& p) const;
     double projected_gradient_max_norm(const Point& p) const;
     // The Levenberg-Marquardt step at the current point for the radius into
@@ -124,6 +132,8 @@ private:
     int width_, half_;           // its stored entries per column; half-bandwidth of J^T J
     std::vector<double> lo_, hi_;
     Residuals f_;
+    std::optional<JacobianEntries> jacobian_;
+    std::vector<double> entries_;  // the caller's Jacobian, in the pattern's entry order
 
     Point current_, trial_;
     std::vector<int> row_start_, row_columns_;  // the columns of each row of J, ascending

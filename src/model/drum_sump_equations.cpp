@@ -55,7 +55,7 @@ void DrumSumpEquations::operator()(double t, const double* state, double* d) {
     const std::vector<double>& M = instant_.trays().M;
 
     const bool was_running = !mem_.stop_requested;
-    monitor_flow_solve(mem_, t, last_solve_.passed, M, false);
+    monitor_flow_solve(mem_, t, last_solve_.passed(), M, false);
     const bool stopped_by_solve = was_running && mem_.stop_requested;
     if (stall_.judged == StallRule::Judged::by_evaluation_times) {
         if (round2(t - t_start_) != 0.0)
@@ -80,7 +80,7 @@ void DrumSumpEquations::accepted_step(double t, double step) {
 void DrumSumpEquations::remember_stop(double t, bool stopped_by_solve) {
     using Condition = MonitorStop::Condition;
     monitor_stop_.condition = !stopped_by_solve     ? Condition::stalled_step
-                              : last_solve_.passed ? Condition::holdup_jump
+                              : last_solve_.passed() ? Condition::holdup_jump
                                                    : Condition::repeated_failure;
     monitor_stop_.t = t;
 }

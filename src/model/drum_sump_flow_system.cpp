@@ -12,6 +12,8 @@ namespace {
 constexpr double kHybrdXtol = 1e-4;
 constexpr double kFallbackResidual = 1e-3;
 constexpr double kFinalResidual = 1e-2;
+// A result that is not suspect passes the final check.
+static_assert(kFallbackResidual <= kFinalResidual);
 constexpr double kFlowUpperBound = 20.0;  // mol/s, every L and V
 constexpr double kCondenserPressure = 760.0;  // mmHg
 }  // namespace
@@ -58,6 +60,38 @@ void DrumSumpFlowSystem::residuals(const double* A, double* r) {
     const double hB = t.liquid_enthalpy(N - 1);
     r[3 * N - 3] = L[N - 2] * (t.liquid_enthalpy(N - 2) - hB) - V[N - 1] * (HV_[N - 1] - hB) + Qreb_;
     r[3 * N - 2] = y[N - 1] - t.yeq[N - 1];
+}
+
+bool DrumSumpFlowSystem::jacobian(const double* A, double* J) {
+    const int N = Ns();
+    const DrumSumpFlows f{N};
+    const double* L = A + f.L();
+    const double* V = A + f.V();
+    const double* y = A + f.y();
+    FlowSystem& t = trays_;
+    t.set_vapour_enthalpies(y);
+    const auto HV = [&t](int s) { return t.vapour_enthalpy_set(s); };
+    double* e = t.weir_rows(V, y, J);
+    // Tray 1's energy with the given reflux: {V1, y1, V2, y2}.
+    const double h0 = t.liquid_enthalpy(0);
+    *e++ = -(HV(0) - h0);
+    *e++ = -V[0] * t.stage_vapour_enthalpy_slope(0);
+    *e++ = HV(1) - h0;
+    *e++ = V[1] * t.stage_vapour_enthalpy_slope(1);
+    // The sump's composition is a state: the boil-up's temperature is fixed.
+    e = t.tray_energy_rows(V, nullptr, e);
+    e = t.murphree_rows(L, V, y, e);
+    // The reboiler's energy balance: {L of the last tray, VB, yB}.
+    const double hB = t.liquid_enthalpy(N - 1);
+    *e++ = t.liquid_enthalpy(N - 2) - hB;
+    *e++ = -(HV(N - 1) - hB);
+    *e++ = -V[N - 1] * t.stage_vapour_enthalpy_slope(N - 1);
+    // Its equilibrium: {yB}.
+    *e++ = 1.0;
+    for (const double* v = J; v < e; ++v) {
+        if (!std::isfinite(*v)) return false;
+    }
+    return true;
 }
 
 std::vector<int> DrumSumpFlowSystem::unknowns_of_residual(int Ns, int r) {
@@ -124,6 +158,8 @@ DrumSumpFlowSolver::DrumSumpFlowSolver(const ColumnParameters& p, ConsoleSink co
       hybrid_(n_),
       lower_(static_cast<std::size_t>(n_), 0.0),
       upper_(upper_bounds(p.Ns)),
+      row_entries_(band_.entry.size()),
+      jacobian_(JacobianEntries::to_member<&DrumSumpFlowSolver::banded_jacobian>(*this)),
       lsq_(band_.pattern, band_.in_band_order(lower_), band_.in_band_order(upper_),
            BoundedLeastSquares::Residuals::to_member<&DrumSumpFlowSolver::banded_residuals>(*this)) {
     const auto n = static_cast<std::size_t>(n_);
@@ -133,6 +169,15 @@ DrumSumpFlowSolver::DrumSumpFlowSolver(const ColumnParameters& p, ConsoleSink co
     fvec_.resize(n);
     guess_.resize(n);
     r_.resize(n);
+    if (p.numerics.exact_jacobian) lsq_.use_jacobian(jacobian_);
+}
+
+bool DrumSumpFlowSolver::banded_jacobian(const double* xb, double* entries) {
+    for (int k = 0; k < n_; ++k) A_natural_[band_.unknown[k]] = xb[k];
+    if (!sys_.jacobian(A_natural_.data(), row_entries_.data())) return false;
+    const auto count = static_cast<int>(row_entries_.size());
+    for (int k = 0; k < count; ++k) entries[band_.entry[k]] = row_entries_[k];
+    return true;
 }
 
 void DrumSumpFlowSolver::banded_residuals(const double* xb, double* rb) {
@@ -143,6 +188,10 @@ void DrumSumpFlowSolver::banded_residuals(const double* xb, double* rb) {
 
 double DrumSumpFlowSolver::max_residual(const double* A) {
     sys_.residuals(A, r_.data());
+    return max_of_residuals();
+}
+
+double DrumSumpFlowSolver::max_of_residuals() const {
     double m = 0.0;
     for (double v : r_) {
         if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
@@ -163,19 +212,23 @@ FlowSolveResult DrumSumpFlowSolver::solve(double t, double* A) {
     options.mu = band_.upper;
     options.pattern = &band_.pattern;
     options.implicit_q = hybrid_implicit_q(sys_.trays().parameters());
+    if (sys_.trays().parameters().numerics.exact_jacobian) options.jacobian = &jacobian_;
     for (int k = 0; k < n; ++k) x_band_[k] = A[band_.unknown[k]];
-    result.hybrid =
-        hybrid_
-            .solve(BandedHybridSolver::Residuals::to_member<&DrumSumpFlowSolver::banded_residuals>(*this),
-                   x_band_.data(), fvec_.data(), options)
-            .termination;
+    const BandedHybridSolver::Summary hybrid =
+        hybrid_.solve(BandedHybridSolver::Residuals::to_member<&DrumSumpFlowSolver::banded_residuals>(*this),
+                      x_band_.data(), fvec_.data(), options);
+    result.hybrid = hybrid.termination;
     for (int k = 0; k < n; ++k) A[band_.unknown[k]] = x_band_[k];
 
-    const double r1 = max_residual(A);
+    // Where the solver's last evaluation was at its result, its residuals
+    // are those of A.
+    if (hybrid.last_evaluation_at_x) {
+        for (int k = 0; k < n; ++k) r_[band_.residual[k]] = fvec_[k];
+    }
+    const double r1 = hybrid.last_evaluation_at_x ? max_of_residuals() : max_residual(A);
     bool suspicious = !(r1 <= kFallbackResidual);
     for (int i = 0; i < n && !suspicious; ++i) suspicious = !(A[i] >= 0.0);
     if (suspicious) {
-        result.fallback_ran = true;
         print_flow_solve_line(console_, FlowSolveLine::Activated, BoundedLeastSquares::kRoutineName, t);
         for (int i = 0; i < n; ++i) {
             const double v = guess_[i];
@@ -189,9 +242,12 @@ FlowSolveResult DrumSumpFlowSolver::solve(double t, double* A) {
         }
     }
 
-    result.max_residual = max_residual(A);
-    result.passed = result.max_residual <= kFinalResidual;  // false for NaN
-    print_flow_solve_line(console_, result.passed ? FlowSolveLine::Success : FlowSolveLine::Failed,
+    // A hybrid result that needed nothing more was judged at A already.
+    result.max_residual = suspicious ? max_residual(A) : r1;
+    const bool passed = result.max_residual <= kFinalResidual;  // false for NaN
+    using Outcome = FlowSolveOutcome;
+    result.outcome = passed ? (suspicious ? Outcome::SolvedByFallback : Outcome::Solved) : Outcome::FallbackFailed;
+    print_flow_solve_line(console_, passed ? FlowSolveLine::Success : FlowSolveLine::Failed,
                           FlowSolver::kEquationSolverName, t);
     return result;
 }

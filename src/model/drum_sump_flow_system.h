@@ -55,6 +55,11 @@ public:
     //   3Ns-2         y_Ns - yeq_Ns (the reboiler is an equilibrium stage)
     void residuals(const double* A, double* r);
 
+    // The Jacobian of residuals() at A, exactly, row by row in the order of
+    // residuals(), each row's entries in the order unknowns_of_residual
+    // lists them. False when an entry is not finite.
+    bool jacobian(const double* A, double* J);
+
     // Unknowns each residual depends on (DrumSumpFlows indices).
     static std::vector<int> unknowns_of_residual(int Ns, int r);
 
@@ -105,7 +110,10 @@ public:
 
 private:
     void banded_residuals(const double* xb, double* rb);
+    bool banded_jacobian(const double* xb, double* entries);
     double max_residual(const double* A);
+    // max |r_|, or NaN when any residual is not finite.
+    double max_of_residuals() const;
 
     DrumSumpFlowSystem sys_;
     ConsoleSink console_;
@@ -113,6 +121,8 @@ private:
     FlowBand band_;
     BandedHybridSolver hybrid_;
     std::vector<double> lower_, upper_;
+    std::vector<double> row_entries_;  // DrumSumpFlowSystem::jacobian's rows
+    JacobianEntries jacobian_;
     BoundedLeastSquares lsq_;
     std::vector<double> A_natural_, r_natural_, x_band_, fvec_, guess_, r_;
 };

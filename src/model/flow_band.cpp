@@ -80,8 +80,10 @@ FlowBand band_of(int Ns, std::vector<int> unknown, std::vector<int> residual,
     std::vector<int> position(n);
     for (std::size_t k = 0; k < n; ++k) position[static_cast<std::size_t>(b.unknown[k])] = static_cast<int>(k);
     std::vector<std::vector<int>> column_rows(n);
+    std::vector<std::vector<int>> row_unknowns(n);  // by the system's own residual index
     for (std::size_t row = 0; row < n; ++row) {
-        for (int u : unknowns_of_residual(b.residual[row])) {
+        row_unknowns[static_cast<std::size_t>(b.residual[row])] = unknowns_of_residual(b.residual[row]);
+        for (int u : row_unknowns[static_cast<std::size_t>(b.residual[row])]) {
             const int col = position[static_cast<std::size_t>(u)];
             b.lower = std::max(b.lower, static_cast<int>(row) - col);
             b.upper = std::max(b.upper, col - static_cast<int>(row));
@@ -89,6 +91,18 @@ FlowBand band_of(int Ns, std::vector<int> unknown, std::vector<int> residual,
         }
     }
     b.pattern = column_groups(std::move(column_rows), static_cast<int>(n));
+    std::vector<int> row_of(n);
+    for (std::size_t row = 0; row < n; ++row) row_of[static_cast<std::size_t>(b.residual[row])] = static_cast<int>(row);
+    const std::vector<int> start = pattern_entry_starts(b.pattern);
+    for (std::size_t r = 0; r < n; ++r) {
+        const int row = row_of[r];
+        for (int u : row_unknowns[r]) {
+            const auto col = static_cast<std::size_t>(position[static_cast<std::size_t>(u)]);
+            const std::vector<int>& rows = b.pattern.column_rows[col];
+            const auto at = std::lower_bound(rows.begin(), rows.end(), row) - rows.begin();
+            b.entry.push_back(start[col] + static_cast<int>(at));
+        }
+    }
     return b;
 }
 

@@ -26,6 +26,11 @@ struct FlowBand {
     // of a tray touches about six unknowns, so six or seven residual
     // evaluations give the whole Jacobian.
     JacobianPattern pattern;
+    // entry[k]: where the k-th Jacobian entry of a system's rows (residuals
+    // in the system's own order, each row's unknowns in the order its
+    // unknowns_of_residual lists them) goes among the pattern's entries
+    // (JacobianPattern's entry order).
+    std::vector<int> entry;
 
     // The values v (one per unknown, in the system's own order) in band order.
     std::vector<double> in_band_order(const std::vector<double>& v) const;

@@ -16,6 +16,8 @@ namespace {
 constexpr double kHybrdXtol = 1e-4;
 constexpr double kFallbackResidual = 1e-3;
 constexpr double kFinalResidual = 1e-2;
+// A result that is not suspect passes the final check.
+static_assert(kFallbackResidual <= kFinalResidual);
 constexpr double kFlowUpperBound = 20.0;        // mol/s, every L, V and D
 constexpr double kCompositionUpperBound = 1.0;  // every y and xB
 constexpr double kCondenserPressure = 760.0;    // mmHg
@@ -55,7 +57,7 @@ FlowSystem::FlowSystem(const ColumnParameters& p)
       P(static_cast<std::size_t>(p.Ns), kCondenserPressure),
       p_(p),
       Ns_(p.Ns),
-      hyd_(*p.system, p.geometry, p.numerics.weir_power_by_square_root),
+      hyd_(*p.system, p.geometry, p.numerics),
       hL_(static_cast<std::size_t>(p.Ns)),
       HV_(static_cast<std::size_t>(p.Ns)),
       Lcal_(static_cast<std::size_t>(p.Ns - 1)),
@@ -114,8 +116,8 @@ void FlowSystem::update_reflux(double y1) {
         const BinarySystem& sys = *p_.system;
         c.y1 = y1;
         c.T1 = T[0];
-        const double Tcond = bubble_temperature(sys, y1, kCondenserPressure, T[0]);
-        c.hLo = LiqStreamEnthalpy(sys, y1, Tcond);
+        c.Tcond = bubble_temperature(sys, y1, kCondenserPressure, T[0]);
+        c.hLo = LiqStreamEnthalpy(sys, y1, c.Tcond);
     }
 }
 
@@ -138,7 +140,8 @@ double FlowSystem::weir_flow(int n, double V, double y) const {
     TrayFlowsSeen& s = seen_[n];
     if (!(s.weir && same(V, s.V) && same(y, s.y))) {
         s.weir = true;
-        s.Lcal = hyd_.weir_outflow(tray_froth(n, V, y)).Lcal;
+        s.froth = tray_froth(n, V, y);
+        s.Lcal = hyd_.weir_outflow(s.froth).Lcal;
         s.V = V;
         s.y = y;
     }
@@ -198,21 +201,19 @@ void FlowSystem::reboiler_balances(double Lin, const Stage& b, double xB, double
 
 double FlowSystem::condenser_residual(const Stage& top, double D) const { return top.V - p_.R * D - D; }
 
+FlowSystem::Iterate FlowSystem::load_iterate(const double* A) {
+    const FlowSolution fs{Ns_};
+    const Iterate it{A + fs.L(), A + fs.V(), A + fs.y(), A[fs.xB()], A[fs.D()], p_.R * A[fs.D()]};
+    // Reboiler stage and reflux from the iterate.
+    update_reboiler(it.xB);
+    update_reflux(it.y[0]);
+    set_vapour_enthalpies(it.y);
+    return it;
+}
+
 void FlowSystem::residuals(const double* A, double* r) {
     const int N = Ns_;
-    const FlowSolution fs{N};
-    const double* L = A + fs.L();
-    const double* V = A + fs.V();
-    const double* y = A + fs.y();
-    const double xB = A[fs.xB()];
-    const double D = A[fs.D()];
-    const double Lo = p_.R * D;
-
-    // Reboiler stage from the iterate.
-    update_reboiler(xB);
-    update_reflux(y[0]);
-
-    for (int s = 0; s < N; ++s) HV_[s] = vapour_enthalpy(s, y[s]);
+    const auto [L, V, y, xB, D, Lo] = load_iterate(A);
     for (int n = 0; n < N - 1; ++n) {
         EmV_[n] = murphree_efficiency(n, V[n], L[n], y[n]);
         Lcal_[n] = weir_flow(n, V[n], y[n]);
@@ -226,6 +227,147 @@ void FlowSystem::residuals(const double* A, double* r) {
     for (int i = 0; i < N - 1; ++i) r[2 * N - 2 + i] = murphree_residual(i, y[i], y[i + 1], EmV_[i]);
     r[3 * N - 3] = condenser_residual({L[0], V[0], y[0]}, D);
     reboiler_balances(Lcal_[N - 2], {L[N - 1], V[N - 1], y[N - 1]}, xB, r + 3 * N - 2);
+}
+
+namespace {
+// d(LiqStreamEnthalpy)/dx along a bubble point whose temperature moves by
+// dT_dx with x.
+double liquid_enthalpy_along_bubble_point(const BinarySystem& sys, double x, double T, double dT_dx) {
+    const double composition = LiqStreamEnthalpy(sys, 1.0, T) - LiqStreamEnthalpy(sys, 0.0, T);
+    return composition + liquid_enthalpy_slope(sys, x, T) * dT_dx;
+}
+}  // namespace
+
+FlowSystem::ReboilerSlopes FlowSystem::reboiler_slopes(double yB) const {
+    const BinarySystem& sys = *p_.system;
+    const ReboilerStage& b = reboiler_;
+    const BubblePointSlopes bp = bubble_point_slopes(sys, b.xB, b.T, b.P);
+    return {liquid_enthalpy_along_bubble_point(sys, b.xB, b.T, bp.dT_dx),
+            vapour_enthalpy_slope_terms(sys, b.T).at(yB) * bp.dT_dx, bp.dy_dx};
+}
+
+double FlowSystem::reflux_enthalpy_slope() const {
+    const BinarySystem& sys = *p_.system;
+    const RefluxState& c = reflux_;
+    const BubblePointSlopes bp = bubble_point_slopes(sys, c.y1, c.Tcond, kCondenserPressure);
+    return liquid_enthalpy_along_bubble_point(sys, c.y1, c.Tcond, bp.dT_dx);
+}
+
+// The slopes at the froth and the gas-phase transfer units the residuals
+// last evaluated where they were at the same (V, y), the same values to the
+// last bit as evaluating them again.
+WeirOutflowSlopes FlowSystem::tray_weir_slopes(int n, double V, double y) const {
+    const BinarySystem& sys = *p_.system;
+    const double dMWG_dy = (sys.Comp1_para.MW - sys.Comp2_para.MW) / 1000.0;
+    const TrayFlowsSeen& s = seen_[n];
+    const TrayFroth f = s.weir && same(V, s.V) && same(y, s.y) ? s.froth : tray_froth(n, V, y);
+    return hyd_.weir_outflow_slopes(f, V, gas_density_[n] * dMWG_dy, dMWG_dy);
+}
+
+EfficiencySlopes FlowSystem::tray_efficiency_slopes(int n, double V, double L, double y) const {
+    const VapourMixingTerms& visG = visG_terms_[n];
+    const EfficiencyLiquidTerms& liquid = efficiency_terms_[n];
+    const TrayFlowsSeen& s = seen_[n];
+    const double Ng = s.gas_units && same(y, s.yg) ? s.Ng : hyd_.gas_transfer_units(liquid, visG.at(y));
+    return hyd_.efficiency_slopes(liquid, Ng, visG.at(y), visG.comp1 - visG.comp2, V, L);
+}
+
+double* FlowSystem::weir_rows(const double* V, const double* y, double* e) const {
+    for (int n = 0; n < Ns_ - 1; ++n) {
+        const WeirOutflowSlopes w = tray_weir_slopes(n, V[n], y[n]);
+        *e++ = 1.0;
+        *e++ = -w.dV;
+        *e++ = -w.dy;
+    }
+    return e;
+}
+
+double* FlowSystem::tray_energy_rows(const double* V, const double* reboiler_dHV_dxB, double* e) const {
+    const int N = Ns_;
+    for (int i = 1; i < N - 1; ++i) {
+        const double h = hL_[i];
+        *e++ = hL_[i - 1] - h;
+        *e++ = -(HV_[i] - h);
+        *e++ = -V[i] * stage_vapour_enthalpy_slope(i);
+        *e++ = HV_[i + 1] - h;
+        *e++ = V[i + 1] * stage_vapour_enthalpy_slope(i + 1);
+        if (i + 1 == N - 1 && reboiler_dHV_dxB != nullptr) *e++ = V[i + 1] * *reboiler_dHV_dxB;
+    }
+    return e;
+}
+
+double* FlowSystem::murphree_rows(const double* L, const double* V, const double* y, double* e) const {
+    for (int i = 0; i < Ns_ - 1; ++i) {
+        const EfficiencySlopes m = tray_efficiency_slopes(i, V[i], L[i], y[i]);
+        const double gap = y[i + 1] - yeq[i];
+        *e++ = m.dL * gap;
+        *e++ = m.dV * gap;
+        *e++ = 1.0 + m.dy * gap;
+        *e++ = m.EmV - 1.0;
+    }
+    return e;
+}
+
+void FlowSystem::set_vapour_enthalpies(const double* y) {
+    for (int s = 0; s < Ns_; ++s) HV_[s] = vapour_enthalpy(s, y[s]);
+}
+
+namespace {
+bool all_finite(const double* first, const double* last) {
+    for (const double* v = first; v < last; ++v) {
+        if (!std::isfinite(*v)) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool FlowSystem::jacobian(const double* A, double* J) {
+    const int N = Ns_;
+    const auto [L, V, y, xB, D, Lo] = load_iterate(A);
+    const ReboilerSlopes reb = reboiler_slopes(y[N - 1]);
+    // Weir outflows: {L, V, y} of the tray.
+    double* e = weir_rows(V, y, J);
+    // Tray 1's energy: {D, V1, y1, V2, y2}.
+    const double h0 = hL_[0];
+    *e++ = p_.R * (reflux_.hLo - h0);
+    *e++ = -(HV_[0] - h0);
+    *e++ = Lo * reflux_enthalpy_slope() - V[0] * stage_vapour_enthalpy_slope(0);
+    *e++ = HV_[1] - h0;
+    *e++ = V[1] * stage_vapour_enthalpy_slope(1);
+    // Trays 2..Ns-1: {L above, V, y, V below, y below}, and xB for the
+    // last tray, whose boil-up leaves at the reboiler's temperature.
+    e = tray_energy_rows(V, &reb.dHV, e);
+    // Murphree relations: {L, V, y, y below}.
+    e = murphree_rows(L, V, y, e);
+    // Condenser: {V1, D}.
+    *e++ = 1.0;
+    *e++ = -(p_.R + 1.0);
+    // Reboiler total, component and energy balances: {V, y of the last
+    // tray, LB, VB[, yB, xB]}; the weir outflow of the last tray comes in.
+    const WeirOutflowSlopes in = tray_weir_slopes(N - 2, V[N - 2], y[N - 2]);
+    const double VB = V[N - 1], LB = L[N - 1], yB = y[N - 1];
+    *e++ = in.dV;
+    *e++ = in.dy;
+    *e++ = -1.0;
+    *e++ = -1.0;
+    const double xin = x[N - 2];
+    *e++ = xin * in.dV;
+    *e++ = xin * in.dy;
+    *e++ = -xB;
+    *e++ = -yB;
+    *e++ = -VB;
+    *e++ = -LB;
+    const double hin = hL_[N - 2];
+    *e++ = hin * in.dV;
+    *e++ = hin * in.dy;
+    *e++ = -hL_[N - 1];
+    *e++ = -HV_[N - 1];
+    *e++ = -VB * stage_vapour_enthalpy_slope(N - 1);
+    *e++ = -LB * reb.dhL - VB * reb.dHV;
+    // Reboiler equilibrium: {yB, xB}.
+    *e++ = 1.0;
+    *e++ = -reb.dyeq;
+    return all_finite(J, e);
 }
 
 // ---------------------------------------------------------------------------
@@ -254,6 +396,8 @@ FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
       hybrid_(n_),
       lower_(lower_bounds(p.Ns)),
       upper_(upper_bounds(p.Ns)),
+      row_entries_(band_.entry.size()),
+      jacobian_(JacobianEntries::to_member<&FlowSolver::banded_jacobian>(*this)),
       lsq_(band_.pattern, band_.in_band_order(lower_), band_.in_band_order(upper_),
            BoundedLeastSquares::Residuals::to_member<&FlowSolver::banded_residuals>(*this)) {
     const auto n = static_cast<std::size_t>(n_);
@@ -269,6 +413,7 @@ FlowSolver::FlowSolver(const ColumnParameters& p, ConsoleSink console)
     guess_residuals_.resize(n);
     rescue_guess_.resize(n);
     r_.resize(n);
+    if (p.numerics.exact_jacobian) lsq_.use_jacobian(jacobian_);
 }
 
 std::string_view FlowSolver::least_squares_name() { return BoundedLeastSquares::kRoutineName; }
@@ -281,15 +426,39 @@ void FlowSolver::banded_residuals(const double* xb, double* rb) {
     for (int k = 0; k < n_; ++k) rb[k] = r_natural_[residual[k]];
 }
 
-double FlowSolver::prepared_max_residual(const double* A) {
-    sys_.residuals(A, r_.data());
+bool FlowSolver::banded_jacobian(const double* xb, double* entries) {
+    const int* unknown = band_.unknown.data();
+    for (int k = 0; k < n_; ++k) A_natural_[unknown[k]] = xb[k];
+    if (!sys_.jacobian(A_natural_.data(), row_entries_.data())) return false;
+    const int* entry = band_.entry.data();
+    const auto count = static_cast<int>(row_entries_.size());
+    for (int k = 0; k < count; ++k) entries[entry[k]] = row_entries_[k];
+    return true;
+}
+
+namespace {
+// Largest |value|, or NaN when any value is not finite.
+double max_abs(const std::vector<double>& v) {
     double m = 0.0;
-    for (double v : r_) {
-        if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
-        m = std::max(m, std::abs(v));
+    for (double e : v) {
+        if (!std::isfinite(e)) return std::numeric_limits<double>::quiet_NaN();
+        m = std::max(m, std::abs(e));
     }
     return m;
 }
+}  // namespace
+
+double FlowSolver::band_max_residual(const double* rb) {
+    const int* residual = band_.residual.data();
+    for (int k = 0; k < n_; ++k) r_[residual[k]] = rb[k];
+    return max_abs(r_);
+}
+
+double FlowSolver::prepared_max_residual(const double* A) {
+    sys_.residuals(A, r_.data());
+    return max_abs(r_);
+}
+
 
 void FlowSolver::clamp_to_bounds(double* A) const {
     for (int i = 0; i < n_; ++i) {
@@ -328,20 +497,10 @@ BandedHybridSolver::Summary FlowSolver::hybrid_solve(BandedHybridSolver::Residua
     options.factor = 100.0;
     options.pattern = &band_.pattern;
     options.implicit_q = hybrid_implicit_q(sys_.parameters());
+    if (sys_.parameters().numerics.exact_jacobian) options.jacobian = &jacobian_;
     return hybrid_.solve(f, x_band_.data(), fvec_.data(), options);
 }
 
-namespace {
-// Largest |value|, or NaN when any value is not finite.
-double max_abs(const std::vector<double>& v) {
-    double m = 0.0;
-    for (double e : v) {
-        if (!std::isfinite(e)) return std::numeric_limits<double>::quiet_NaN();
-        m = std::max(m, std::abs(e));
-    }
-    return m;
-}
-}  // namespace
 
 bool FlowSolver::continuation(const double* guess, double* A) {
     const int n = n_;
@@ -392,6 +551,7 @@ bool FlowSolver::accept_solution(std::vector<double>& candidate, double* A) {
 
 FlowSolveResult FlowSolver::solve(double t, double* A) {
     FlowSolveResult result;
+    bool fallback_ran = false, rescue_ran = false, negative = false;
     const int n = n_;
     std::copy(A, A + n, guess_.begin());
     sys_.prepare_instant();
@@ -399,12 +559,15 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     // Powell hybrid method, forward-difference Jacobian over the band.
     const int* unknown = band_.unknown.data();
     for (int k = 0; k < n; ++k) x_band_[k] = A[unknown[k]];
-    result.hybrid =
-        hybrid_solve(BandedHybridSolver::Residuals::to_member<&FlowSolver::banded_residuals>(*this)).termination;
+    const BandedHybridSolver::Summary hybrid =
+        hybrid_solve(BandedHybridSolver::Residuals::to_member<&FlowSolver::banded_residuals>(*this));
+    result.hybrid = hybrid.termination;
     for (int k = 0; k < n; ++k) A[unknown[k]] = x_band_[k];
 
     // Judge the result; anything not finite is a reason for the fallback.
-    const double r1 = prepared_max_residual(A);
+    // Where the solver's last evaluation was at its result, its residuals
+    // are those of A, and the system holds A's stage values already.
+    const double r1 = hybrid.last_evaluation_at_x ? band_max_residual(fvec_.data()) : prepared_max_residual(A);
     bool suspicious = !(r1 <= kFallbackResidual);
     for (int i = 0; i < n && !suspicious; ++i) suspicious = !(A[i] >= 0.0);
 
@@ -417,7 +580,7 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
         // bounds; a non-finite guess entry starts at its lower bound.
         std::copy(guess_.begin(), guess_.end(), path_guess_.begin());
         clamp_to_bounds(guess_.data());
-        result.fallback_ran = true;
+        fallback_ran = true;
         print(Line::Activated, least_squares_name(), t);
         if (std::isfinite(prepared_max_residual(guess_.data()))) {
             for (int k = 0; k < n; ++k) x_band_[k] = guess_[unknown[k]];
@@ -433,7 +596,7 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
             // otherwise; else continuation from the first guess as it came
             // (the last solved flows), or from it clamped into the bounds
             // when the path cannot start there.
-            result.rescue_ran = true;
+            rescue_ran = true;
             negative_solution_.clear();
             if (converged) {
                 accept_solution(hybrid_result_, A);
@@ -446,16 +609,22 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
                     found = continuation(last_passed_.data(), A);
                 if (!found && negative_solution_.empty()) continuation(guess_.data(), A);
             }
-            result.negative_solution = !negative_solution_.empty();
+            negative = !negative_solution_.empty();
         }
     }
 
     // Final check (also sets the reboiler composition and temperature
-    // from the solution's xB).
-    result.max_residual = prepared_max_residual(A);
-    result.passed = result.max_residual <= kFinalResidual;  // false for NaN
-    if (result.passed) last_passed_.assign(A, A + n);
-    print(result.passed ? Line::Success : Line::Failed, kEquationSolverName, t);
+    // from the solution's xB). A hybrid result that needed nothing more was
+    // judged at A already, the last residual evaluation.
+    result.max_residual = suspicious ? prepared_max_residual(A) : r1;
+    const bool passed = result.max_residual <= kFinalResidual;  // false for NaN
+    using Outcome = FlowSolveOutcome;
+    if (passed)
+        result.outcome = rescue_ran ? Outcome::SolvedByRescue : fallback_ran ? Outcome::SolvedByFallback : Outcome::Solved;
+    else
+        result.outcome = negative ? Outcome::NegativeSolution : rescue_ran ? Outcome::RescueFailed : Outcome::FallbackFailed;
+    if (passed) last_passed_.assign(A, A + n);
+    print(passed ? Line::Success : Line::Failed, kEquationSolverName, t);
     return result;
 }
 

@@ -65,6 +65,14 @@ public:
     // the weir outflow of tray Ns-1.
     void residuals(const double* A, double* r);
 
+    // The Jacobian of residuals() at A, exactly (the derivatives through
+    // the reboiler's and the reflux's bubble points by their implicit
+    // slopes), row by row in the order of residuals(), each row's entries
+    // in the order FlowBand::unknowns_of_residual lists its unknowns. Call
+    // after prepare_instant(), like residuals(); it also sets the reboiler
+    // entries of x, T and yeq from A. False when an entry is not finite.
+    bool jacobian(const double* A, double* J);
+
     // The flows and vapour composition (L, V, y) of one stage.
     struct Stage {
         double L, V, y;
@@ -117,6 +125,29 @@ public:
     double tray_murphree_residual(int n, double y, double y_below, double EmV) const {
         return murphree_residual(n, y, y_below, EmV);
     }
+    // The slopes of the pieces above: tray n's weir outflow and efficiency
+    // along their unknowns, and stage s's vapour enthalpy along its
+    // composition (the reboiler's at the temperature set_reboiler_liquid set).
+    WeirOutflowSlopes tray_weir_slopes(int n, double V, double y) const;
+    EfficiencySlopes tray_efficiency_slopes(int n, double V, double L, double y) const;
+    double stage_vapour_enthalpy_slope(int s) const {
+        const VapourMixingTerms& t = s < Ns_ - 1 ? hv_terms_[s] : reboiler_.hv;
+        return t.comp1 - t.comp2;
+    }
+    // Each stage's vapour enthalpy at the compositions y, and stage s's as
+    // the last call set it.
+    void set_vapour_enthalpies(const double* y);
+    double vapour_enthalpy_set(int s) const { return HV_[s]; }
+    // Rows of the Jacobian that both column layouts share, each row's
+    // entries in the order of its unknowns (FlowBand::unknowns_of_residual)
+    // from e on; each returns the end of what it wrote. The weir outflows'
+    // rows; the energy balances' of trays 2..Ns-1, at the vapour
+    // enthalpies set_vapour_enthalpies() set, the last tray's with the
+    // boil-up enthalpy's slope along xB where it is given; the Murphree
+    // relations' rows.
+    double* weir_rows(const double* V, const double* y, double* e) const;
+    double* tray_energy_rows(const double* V, const double* reboiler_dHV_dxB, double* e) const;
+    double* murphree_rows(const double* L, const double* V, const double* y, double* e) const;
 
 private:
     // The reboiler's bubble point and properties at xB, and the reflux's at
@@ -129,8 +160,22 @@ private:
     };
     struct RefluxState {
         double y1, T1;  // inputs
-        double hLo;
+        double Tcond, hLo;
     };
+    // d(hL, HV, yeq)/dxB of the reboiler at its last xB, and dhLo/dy1 of
+    // the reflux at its last y1.
+    struct ReboilerSlopes {
+        double dhL, dHV, dyeq;
+    };
+    ReboilerSlopes reboiler_slopes(double yB) const;
+    double reflux_enthalpy_slope() const;
+    // The iterate's blocks and the reflux R D; sets the reboiler's stage, the
+    // reflux and the vapour enthalpies from it.
+    struct Iterate {
+        const double *L, *V, *y;
+        double xB, D, Lo;
+    };
+    Iterate load_iterate(const double* A);
     void update_reboiler(double xB);
     void update_reflux(double y1);
     // Tray n's vapour density (kg/m3) and molar mass (kg/mol) at
@@ -162,6 +207,7 @@ private:
     struct TrayFlowsSeen {
         bool weir = false, efficiency = false, gas_units = false;  // evaluated at this instant
         double V, y, Lcal;                                          // weir outflow at (V, y)
+        TrayFroth froth;                                            // and the froth it came from
         double Ve, Le, ye, EmV;                                     // efficiency at (V, L, y)
         double yg, Ng;                                              // gas-phase transfer units at y
     };
@@ -181,15 +227,42 @@ private:
 enum class FlowSolveLine { Activated, Failed, Success };
 void print_flow_solve_line(const ConsoleSink& console, FlowSolveLine kind, std::string_view routine, double t);
 
-// Outcome of one flow solve.
+// How a flow solve ended, one of these (the procedure is below FlowSolver's
+// name). The hybrid method's result is suspect when it has a negative or
+// non-finite entry or a residual above 0.001; the rescue is what follows
+// when the fallback leaves no result that passes the final check either:
+// the hybrid method's converged result taken at zero, or the continuation
+// path.
+enum class FlowSolveOutcome {
+    NotSolved,         // no flow solve was made (the instant is the stored steady profile)
+    Solved,            // the hybrid method's result passed as it was
+    SolvedByFallback,  // the hybrid result was suspect; the result after the fallback passed
+    SolvedByRescue,    // the fallback's failed too; the rescue's result passed
+    FallbackFailed,    // no result passed after the fallback, and no rescue followed (the drum-and-sump column has none)
+    RescueFailed,      // the rescue reached no result that passes
+    NegativeSolution,  // the rescue reached the column's solution, with a flow or composition below zero
+};
+
+// Outcome of one flow solve: how it ended, the residual it ended with, and
+// how each of its solvers ended.
 struct FlowSolveResult {
-    bool passed = false;        // final check: every residual finite and |r| <= 0.01
-    bool fallback_ran = false;  // the bounded least-squares fallback was activated
+    FlowSolveOutcome outcome = FlowSolveOutcome::NotSolved;
     double max_residual = 0.0;  // max |r| at the returned solution (NaN if any residual is)
-    bool rescue_ran = false;    // both methods failed and the continuation path was tried
-    bool negative_solution = false;  // the path reached a solution with a negative entry (negative_solution())
     SolverTermination hybrid = SolverTermination::Failed;    // how the hybrid solve from the first guess ended
     SolverTermination fallback = SolverTermination::Failed;  // how the fallback ended, where it ran
+
+    // The final check passed: every residual finite and |r| <= 0.01.
+    bool passed() const {
+        return outcome == FlowSolveOutcome::Solved || outcome == FlowSolveOutcome::SolvedByFallback ||
+               outcome == FlowSolveOutcome::SolvedByRescue;
+    }
+    // The bounded least-squares fallback was activated.
+    bool fallback_ran() const { return outcome != FlowSolveOutcome::NotSolved && outcome != FlowSolveOutcome::Solved; }
+    // Both methods failed and the rescue was tried.
+    bool rescue_ran() const {
+        return outcome == FlowSolveOutcome::SolvedByRescue || outcome == FlowSolveOutcome::RescueFailed ||
+               outcome == FlowSolveOutcome::NegativeSolution;
+    }
 };
 
 // The flow solve procedure:
@@ -249,8 +322,8 @@ public:
 
     // The residuals at the last solve's result (its final check), 3Ns+2 values.
     std::span<const double> residuals() const { return r_; }
-    // The solution the continuation path reached in the last solve whose
-    // result says negative_solution: the column's flows, one of them below
+    // The solution the rescue reached in the last solve that ended in
+    // FlowSolveOutcome::NegativeSolution: the column's flows, one of them below
     // zero (a bottoms flow below zero is a reboiler boiling dry).
     const std::vector<double>& negative_solution() const { return negative_solution_; }
 
@@ -258,6 +331,9 @@ private:
     // Residuals in band order at a band-ordered iterate: what both solvers
     // call back.
     void banded_residuals(const double* xb, double* rb);
+    // The Jacobian at a band-ordered iterate in the band pattern's entry
+    // order: FlowSystem::jacobian's rows rearranged.
+    bool banded_jacobian(const double* xb, double* entries);
     // The bent residuals of the continuation: the band-ordered residuals
     // less shift_ (the first guess's residuals scaled by 1 - lambda).
     void shifted_banded_residuals(const double* xb, double* rb);
@@ -273,6 +349,8 @@ private:
     // Residuals at A into r_ at the instant prepared by solve(); returns
     // max |r|, or NaN when any residual is not finite.
     double prepared_max_residual(const double* A);
+    // The same from residuals already evaluated, in band order.
+    double band_max_residual(const double* rb);
     using Line = FlowSolveLine;
     void print(Line kind, std::string_view name, double t) { print_flow_solve_line(console_, kind, name, t); }
 
@@ -290,6 +368,8 @@ private:
     std::vector<double> guess_residuals_, rescue_guess_;
     std::vector<double> r_;
     std::vector<double> lower_, upper_;
+    std::vector<double> row_entries_;  // FlowSystem::jacobian's rows
+    JacobianEntries jacobian_;
     BoundedLeastSquares lsq_;
 };
 

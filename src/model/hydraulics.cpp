@@ -14,8 +14,11 @@ constexpr double kPaPerAtm = 101325.0;
 constexpr double kMmHgPerAtm = 760.0;
 }  // namespace
 
-TrayHydraulics::TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geometry, bool weir_power_by_square_root)
-    : sys_(sys), g_(geometry), weir_power_by_square_root_(weir_power_by_square_root) {
+TrayHydraulics::TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geometry, const ColumnNumerics& numerics)
+    : sys_(sys),
+      g_(geometry),
+      weir_power_by_square_root_(numerics.weir_power_by_square_root),
+      liquid_units_from_shared_power_(numerics.liquid_units_from_shared_power) {
     geometry_factor_ = std::pow(g_.FOA / 0.08, -0.2) * std::pow(g_.Dhole / 12.0, -0.1) *
                        std::pow((g_.Hweir + 5.0) / 55.0, 0.05);
     C_ = 501.0 + 439.0 * std::exp(-0.1378 * g_.Hweir);
@@ -26,7 +29,9 @@ EfficiencyLiquidTerms TrayHydraulics::efficiency_liquid_terms(const TrayLiquid& 
     const double visL = LiqStreamViscosity(sys_, liquid.x, liquid.T);
     EfficiencyLiquidTerms t;
     t.visL_factor = std::pow(visL / 0.2, -0.1);
-    t.NL = 5.0 * std::pow(visL / 0.2, -0.6) * geometry_factor_;
+    const double cube = t.visL_factor * t.visL_factor * t.visL_factor;
+    const double power = liquid_units_from_shared_power_ ? cube * cube : std::pow(visL / 0.2, -0.6);
+    t.NL = 5.0 * power * geometry_factor_;
     t.m = EQslope_TP(sys_, liquid.x, liquid.T, liquid.P);
     return t;
 }
@@ -50,6 +55,19 @@ TrayEfficiency TrayHydraulics::efficiency_from_gas_units(const EfficiencyLiquidT
     e.Nog = 1.0 / (e.S / e.NL + 1.0 / e.Ng);
     e.EmV = 1.0 - std::exp(-e.Nog);
     return e;
+}
+
+EfficiencySlopes TrayHydraulics::efficiency_slopes(const EfficiencyLiquidTerms& liquid, double Ng, double visG,
+                                                   double dvisG_dy, double V, double L) const {
+    const TrayEfficiency e = efficiency_from_gas_units(liquid, Ng, V, L);
+    // EmV = 1 - exp(-Nog), Nog = 1 / (S/NL + 1/Ng), S = m V / L, Ng ~ visG^-0.3.
+    const double dEmV_dNog = 1.0 - e.EmV;
+    const double Nog2 = e.Nog * e.Nog;
+    const double dNog_dS = -Nog2 / e.NL;
+    const double dNog_dNg = Nog2 / (Ng * Ng);
+    const double dNg_dy = -0.3 * Ng / visG * dvisG_dy;
+    const double dS = dEmV_dNog * dNog_dS;
+    return {e.EmV, dS * (e.m / L), dS * (-e.S / L), dEmV_dNog * dNog_dNg * dNg_dy};
 }
 
 TrayEfficiency TrayHydraulics::efficiency(const TrayLiquid& liquid, const TrayVapour& vapour, double L) const {
@@ -79,7 +97,8 @@ TrayFroth TrayHydraulics::froth(const FrothLiquidTerms& liquid, double rouG, dou
     f.hcl = liquid.hcl;
     f.uA = f.QV / g_.Aactive;
     f.Ks = f.rouG / (f.rouL - f.rouG);
-    f.phiE = std::exp(-12.55 * std::pow(f.uA * std::sqrt(f.Ks), 0.91));
+    f.load_power = std::pow(f.uA * std::sqrt(f.Ks), 0.91);
+    f.phiE = std::exp(-12.55 * f.load_power);
     f.hFe = f.hcl / f.phiE;
     return f;
 }
@@ -97,6 +116,29 @@ WeirOutflow TrayHydraulics::weir_outflow(const TrayFroth& f) const {
         w.Lcal = QL * f.rouL / f.MWL;
     }
     return w;
+}
+
+WeirOutflowSlopes TrayHydraulics::weir_outflow_slopes(const TrayFroth& f, double V, double drouG_dy,
+                                                      double dMWG_dy) const {
+    const WeirOutflow w = weir_outflow(f);
+    const double rouG = f.rouG, MWG = f.MWG;
+    if (!(w.how >= 0.0)) return {w.Lcal, 0.0, 0.0};
+    // QV = V MWG / rouG, uA = QV / Aactive, z = uA sqrt(Ks), phiE = exp(-12.55 z^0.91).
+    const double dQV_dV = MWG / rouG;
+    const double dQV_dy = V * (dMWG_dy * rouG - MWG * drouG_dy) / (rouG * rouG);
+    const double gap = f.rouL - rouG;
+    const double dKs_dy = f.rouL * drouG_dy / (gap * gap);
+    const double root_Ks = std::sqrt(f.Ks);
+    const double z = f.uA * root_Ks;
+    const double dz_dV = dQV_dV / g_.Aactive * root_Ks;
+    const double dz_dy = dQV_dy / g_.Aactive * root_Ks + f.uA * 0.5 / root_Ks * dKs_dy;
+    const double dphiE_dz = -12.55 * 0.91 * f.load_power / z * f.phiE;
+    // Lcal = K h^1.5 phiE with h = (hcl / phiE - Hweir) / C and K = Lw/1000 rouL/MWL.
+    const double h = w.how / C_;
+    const double K = g_.Lw / 1000.0 * f.rouL / f.MWL;
+    const double dLcal_dphiE = K * std::sqrt(h) * (h - 1.5 * f.hcl / (f.phiE * C_));
+    const double dLcal_dz = dLcal_dphiE * dphiE_dz;
+    return {w.Lcal, dLcal_dz * dz_dV, dLcal_dz * dz_dy};
 }
 
 double TrayHydraulics::startup_weir_outflow(const TrayLiquid& liquid) const {

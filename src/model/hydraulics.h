@@ -7,6 +7,7 @@
 // liquid outflow and some vapour has an infinite stripping factor and
 // EmV = 0; a tray with no vapour has phiE = 1 and hH = 0).
 
+#include "model/column_numerics.h"
 #include "model/tray_geometry.h"
 #include "properties/component_data.h"
 
@@ -59,6 +60,7 @@ struct TrayFroth {
     double Ks;          // rouG / (rouL - rouG)
     double phiE;        // froth density (liquid fraction of the froth)
     double hFe;         // froth height, mm
+    double load_power;  // (uA sqrt(Ks))^0.91, of which phiE is exp(-12.55 load_power)
 };
 
 // What the efficiency of a tray takes from its liquid (composition,
@@ -90,14 +92,30 @@ struct TrayPressureDrop {
     double delP;  // mmHg
 };
 
+// A tray's weir outflow and its partial derivatives along the vapour's flow
+// V and composition y.
+struct WeirOutflowSlopes {
+    double Lcal;  // mol/s
+    double dV;    // dLcal/dV
+    double dy;    // dLcal/dy
+};
+
+// A tray's Murphree efficiency and its partial derivatives along the
+// vapour's flow V, the liquid's outflow L and the vapour's composition y.
+struct EfficiencySlopes {
+    double EmV;
+    double dV, dL, dy;
+};
+
 // Pressure above the top tray, mmHg.
 inline constexpr double kTopPressure = 760.0;
 
 class TrayHydraulics {
 public:
-    // The weir formula's 1.5 power by pow, or as h * sqrt(h) when
-    // `weir_power_by_square_root` (ColumnNumerics).
-    TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geometry, bool weir_power_by_square_root = false);
+    // The weir formula's 1.5 power by pow, or as h * sqrt(h), and the
+    // liquid-phase transfer units' power as the numerics say.
+    TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geometry,
+                   const ColumnNumerics& numerics = kLastBitNumerics);
 
     const BinarySystem& system() const { return sys_; }
     const TrayGeometry& geometry() const { return g_; }
@@ -119,6 +137,12 @@ public:
     TrayEfficiency efficiency_from_gas_units(const EfficiencyLiquidTerms& liquid, double Ng, double V,
                                              double L) const;
 
+    // The efficiency as efficiency_from_gas_units() gives it, with its
+    // slopes; Ng = gas_transfer_units(liquid, visG), the vapour viscosity's
+    // slope along y is dvisG_dy.
+    EfficiencySlopes efficiency_slopes(const EfficiencyLiquidTerms& liquid, double Ng, double visG, double dvisG_dy,
+                                       double V, double L) const;
+
     TrayFroth froth(const TrayLiquid& liquid, const TrayVapour& vapour) const;
     // The same in two parts: the liquid's terms, then the vapour density
     // (kg/m3), molar mass (kg/mol) and flow (mol/s).
@@ -129,6 +153,11 @@ public:
     // density phiE and its liquid's density rouL and molar mass MWL (the
     // other fields are not read).
     WeirOutflow weir_outflow(const TrayFroth& f) const;
+    // The weir outflow of the froth f = froth(liquid, rouG, MWG, V) with its
+    // slopes, the vapour density's and molar mass's slopes along y being
+    // drouG_dy and dMWG_dy. Below the crest the outflow and its slopes are
+    // zero; a froth of no vapour has infinite slopes.
+    WeirOutflowSlopes weir_outflow_slopes(const TrayFroth& f, double V, double drouG_dy, double dMWG_dy) const;
 
     // Clear-liquid weir outflow (no froth), used to build the start-up first
     // guess; zero unless the clear liquid stands strictly above the weir.
@@ -151,6 +180,7 @@ private:
     double C_;
     double Cv_;
     bool weir_power_by_square_root_;
+    bool liquid_units_from_shared_power_;
 };
 
 }  // namespace corvane

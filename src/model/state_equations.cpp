@@ -31,13 +31,13 @@ void StateEquations::operator()(double t, const double* Var, double* dVar) {
     const FlowSystem& S = instant_.system();
     last_solve_ = outcome.solve;
     if (!outcome.from_profile) {
-        if (last_solve_.rescue_ran) {
+        if (last_solve_.rescue_ran()) {
             ++continuation_runs_;
-            if (last_solve_.passed) ++continuation_rescues_;
+            if (last_solve_.passed()) ++continuation_rescues_;
         }
         note_failure_limit();
         const bool was_running = !mem_.stop_requested;
-        monitor_flow_solve(mem_, t, last_solve_.passed, S.M, window_.is_open(t));
+        monitor_flow_solve(mem_, t, last_solve_.passed(), S.M, window_.is_open(t));
         const bool stopped_by_solve = was_running && mem_.stop_requested;
         if (stall_.judged == StallRule::Judged::by_evaluation_times) monitor_step_time(mem_, t);
         if (was_running && mem_.stop_requested) remember_stop(t, stopped_by_solve);
@@ -77,9 +77,9 @@ void StateEquations::accepted_step(double t, double step) {
 
 void StateEquations::note_failure_limit() {
     // Kept while the watch after a failure is armed: a holdup jump names it.
-    if (last_solve_.passed) {
+    if (last_solve_.passed()) {
         if (!mem_.watch_armed) failure_limit_ = {};
-    } else if (last_solve_.negative_solution) {
+    } else if (last_solve_.outcome == FlowSolveOutcome::NegativeSolution) {
         const ColumnLimit limit = last_limit();
         if (limit.kind != ColumnLimitKind::none) failure_limit_ = limit;
     }
@@ -88,7 +88,7 @@ void StateEquations::note_failure_limit() {
 void StateEquations::remember_stop(double t, bool stopped_by_solve) {
     using Condition = MonitorStop::Condition;
     monitor_stop_.condition = !stopped_by_solve              ? Condition::stalled_step
-                              : last_solve_.passed ? Condition::holdup_jump
+                              : last_solve_.passed() ? Condition::holdup_jump
                                                    : Condition::repeated_failure;
     monitor_stop_.t = t;
     // The column's own solutions during the failures judge it before the

@@ -65,7 +65,7 @@ public:
     // column's own solution when the flows were found only with a negative
     // entry, from the flows used otherwise.
     ColumnLimit last_limit() const {
-        return column_limit(instant_.system(), last_solve_.negative_solution ? instant_.solver().negative_solution()
+        return column_limit(instant_.system(), last_solve_.outcome == FlowSolveOutcome::NegativeSolution ? instant_.solver().negative_solution()
                                                                               : instant_.flows());
     }
     // Flow solves that needed the continuation path, and those it rescued.

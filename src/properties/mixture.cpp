@@ -63,7 +63,7 @@ double bubble_temperature(const BinarySystem& sys, double x, double P, double T0
 double BP(const BinarySystem& sys, double x, double P) { return bubble_temperature(sys, x, P, 85.0); }
 
 double EquilibriumY(const BinarySystem& sys, double x, double T, double P) {
-    const double g1 = c::wilson(sys.Sys_para, x).first;
+    const double g1 = c::wilson_first(sys.Sys_para, x);
     return x * g1 * c::vapour_pressure(sys.Comp1_para, T) / P;
 }
 
@@ -72,12 +72,29 @@ double EquilibriumXY(const BinarySystem& sys, double x, double P) {
     return EquilibriumY(sys, x, Tb, P);
 }
 
+BubblePointSlopes bubble_point_slopes(const BinarySystem& sys, double x, double T, double P) {
+    const auto [g1, g2] = c::wilson(sys.Sys_para, x);
+    const auto [dlng1, dlng2] = c::wilson_log_slopes(sys.Sys_para, x);
+    const ComponentData& c1 = sys.Comp1_para;
+    const ComponentData& c2 = sys.Comp2_para;
+    const double P1 = c::vapour_pressure(c1, T);
+    const double P2 = c::vapour_pressure(c2, T);
+    const double a1 = x * g1, a2 = (1.0 - x) * g2;
+    const double da1 = g1 + a1 * dlng1;   // d(x g1)/dx
+    const double da2 = -g2 + a2 * dlng2;  // d((1-x) g2)/dx
+    const double dP1 = c::vapour_pressure_slope(c1, T, P1);
+    const double dP2 = c::vapour_pressure_slope(c2, T, P2);
+    // f = P - (a1 P1 + a2 P2): df/dx = -(da1 P1 + da2 P2), df/dT = -(a1 dP1 + a2 dP2).
+    const double dT_dx = -(da1 * P1 + da2 * P2) / (a1 * dP1 + a2 * dP2);
+    return {dT_dx, (da1 * P1 + a1 * dP1 * dT_dx) / P};
+}
+
 double EQslope_TP(const BinarySystem& sys, double x, double T, double P) {
     constexpr double h = 1e-4;
     // The vapour pressure is the same at both points: evaluate it once.
     const double P1_over_P = c::vapour_pressure(sys.Comp1_para, T) / P;
-    const double up = (x + h) * c::wilson(sys.Sys_para, x + h).first * P1_over_P;
-    const double down = (x - h) * c::wilson(sys.Sys_para, x - h).first * P1_over_P;
+    const double up = (x + h) * c::wilson_first(sys.Sys_para, x + h) * P1_over_P;
+    const double down = (x - h) * c::wilson_first(sys.Sys_para, x - h) * P1_over_P;
     return (up - down) / (2.0 * h);
 }
 
@@ -103,6 +120,30 @@ VapourMixingTerms vapour_enthalpy_terms(const BinarySystem& sys, double T) {
     const double l1 = c::heat_of_vaporization(sys.Comp1_para, Tk);
     const double l2 = c::heat_of_vaporization(sys.Comp2_para, Tk);
     return {H1 / 1000.0 + l1, H2 / 1000.0 + l2};
+}
+
+namespace {
+// The liquid heat capacity polynomial at Tk, J/(mol K): the slope of
+// liquid_heat_capacity_integral at its upper end.
+double liquid_heat_capacity(const ComponentData& comp, double Tk) {
+    const auto& p = comp.CpL;
+    return p[0] + Tk * (p[1] + Tk * (p[2] + Tk * (p[3] + Tk * p[4])));
+}
+}  // namespace
+
+double liquid_enthalpy_slope(const BinarySystem& sys, double x, double T) {
+    const double Tk = T + kKelvinOffset;
+    return (x * liquid_heat_capacity(sys.Comp1_para, Tk) + (1.0 - x) * liquid_heat_capacity(sys.Comp2_para, Tk)) /
+           1000.0;
+}
+
+VapourMixingTerms vapour_enthalpy_slope_terms(const BinarySystem& sys, double T) {
+    const double Tk = T + kKelvinOffset;
+    const auto slope = [Tk](const ComponentData& comp) {
+        const double l = c::heat_of_vaporization(comp, Tk);
+        return liquid_heat_capacity(comp, Tk) / 1000.0 + c::heat_of_vaporization_slope(comp, Tk, l);
+    };
+    return {slope(sys.Comp1_para), slope(sys.Comp2_para)};
 }
 
 double LiqStreamViscosity(const BinarySystem& sys, double x, double T) {

@@ -26,6 +26,18 @@ double EquilibriumXY(const BinarySystem& sys, double x, double P);
 // Equilibrium vapour mole fraction at a given temperature (no solve, not normalised).
 double EquilibriumY(const BinarySystem& sys, double x, double T, double P);
 
+// The slopes of the bubble point and its equilibrium vapour along the
+// liquid composition at fixed P, at a bubble temperature T of x (as
+// bubble_temperature returned it): dT/dx = -(df/dx)/(df/dT) of the
+// bubble-point equation f = P - (x g1 P1(T) + (1-x) g2 P2(T)), and
+// dy/dx of EquilibriumY along it (the composition's own part and the
+// temperature's).
+struct BubblePointSlopes {
+    double dT_dx;  // degC per mole fraction
+    double dy_dx;
+};
+BubblePointSlopes bubble_point_slopes(const BinarySystem& sys, double x, double T, double P);
+
 // Central-difference slope dy/dx of EquilibriumY at fixed T and P, step 1e-4.
 double EQslope_TP(const BinarySystem& sys, double x, double T, double P);
 
@@ -34,6 +46,9 @@ double liquid_heat_capacity_integral(const ComponentData& c, double Tk1, double 
 
 // Liquid molar enthalpy, kJ/mol (zero for the pure liquids at 25 degC).
 double LiqStreamEnthalpy(const BinarySystem& sys, double x, double T);
+
+// d(LiqStreamEnthalpy)/dT at fixed x, kJ/(mol K).
+double liquid_enthalpy_slope(const BinarySystem& sys, double x, double T);
 
 double LiqStreamViscosity(const BinarySystem& sys, double x, double T);  // cP
 double VapStreamViscosity(const BinarySystem& sys, double y, double T);  // cP
@@ -51,6 +66,8 @@ struct VapourMixingTerms {
 };
 VapourMixingTerms vapour_enthalpy_terms(const BinarySystem& sys, double T);   // kJ/mol
 VapourMixingTerms vapour_viscosity_terms(const BinarySystem& sys, double T);  // cP
+// d/dT of each component's term of vapour_enthalpy_terms, kJ/(mol K).
+VapourMixingTerms vapour_enthalpy_slope_terms(const BinarySystem& sys, double T);
 // Molar density of an ideal gas at T and P, mol/m3 scaled as VapStreamDensity uses it.
 double vapour_molar_density(double T, double P);
 

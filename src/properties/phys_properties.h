@@ -26,6 +26,11 @@ inline double heat_of_vaporization(const ComponentData& c, double Tk) {
     const auto& p = c.lamda;
     return p[0] * std::pow(1.0 - Tk / p[1], p[2]);
 }
+// d(heat of vaporization)/dT, kJ/(mol K), from its value `lamda` at Tk.
+inline double heat_of_vaporization_slope(const ComponentData& c, double Tk, double lamda) {
+    const auto& p = c.lamda;
+    return lamda * p[2] / (Tk - p[1]);
+}
 // Antoine equation; T in degC, not converted.
 inline double vapour_pressure(const ComponentData& c, double T) {
     const auto& p = c.Pvap;
@@ -53,6 +58,27 @@ inline std::pair<double, double> wilson(const SystemData& s, double x) {
     const double S2 = (1.0 - x) + x * L21;
     const double K = L12 / S1 - L21 / S2;
     return {std::exp(-std::log(S1) + (1.0 - x) * K), std::exp(-std::log(S2) - x * K)};
+}
+// The first Wilson coefficient alone, as wilson(s, x).first to the last bit.
+inline double wilson_first(const SystemData& s, double x) {
+    const double L12 = s.Wilson[0];
+    const double L21 = s.Wilson[1];
+    const double S1 = x + (1.0 - x) * L12;
+    const double S2 = (1.0 - x) + x * L21;
+    const double K = L12 / S1 - L21 / S2;
+    return std::exp(-std::log(S1) + (1.0 - x) * K);
+}
+// d(ln gamma1)/dx and d(ln gamma2)/dx of the Wilson coefficients at x.
+inline std::pair<double, double> wilson_log_slopes(const SystemData& s, double x) {
+    const double L12 = s.Wilson[0];
+    const double L21 = s.Wilson[1];
+    const double S1 = x + (1.0 - x) * L12;
+    const double S2 = (1.0 - x) + x * L21;
+    const double dS1 = 1.0 - L12;
+    const double dS2 = L21 - 1.0;
+    const double K = L12 / S1 - L21 / S2;
+    const double dK = -L12 * dS1 / (S1 * S1) + L21 * dS2 / (S2 * S2);
+    return {-dS1 / S1 - K + (1.0 - x) * dK, -dS2 / S2 - K - x * dK};
 }
 
 }  // namespace correlations

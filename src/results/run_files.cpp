@@ -32,7 +32,7 @@ std::optional<FileNotSaved> save_series_file(const RunReport& report, const std:
 }  // namespace
 
 SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>& tables, const std::string& folder,
-                           const std::array<QCustomPlot*, 3>& figures) {
+                           const std::array<QCustomPlot*, 3>& figures, QCustomPlot* control) {
     SaveOutcome out;
     const int k = report.run_number;
     const std::string& name = report.settings.Sim_Name;
@@ -48,10 +48,12 @@ SaveOutcome save_run_files(const RunReport& report, const std::vector<RunTable>&
     // Figures, in order; the first failure skips the rest.
     out.images_saved = folder_ok;
     out.images_error = folder_error;
-    for (int f = 0; f < 3 && out.images_saved; ++f) {
-        const std::string path = figure_file(folder, name, k, report.settings.mode, f + 1);
+    std::vector<QCustomPlot*> drawn(figures.begin(), figures.end());
+    if (report.closed_loop) drawn.push_back(control);
+    for (std::size_t f = 0; f < drawn.size() && out.images_saved; ++f) {
+        const std::string path = figure_file(folder, name, k, report.settings.mode, static_cast<int>(f) + 1);
         const WriteOutcome e =
-            figures[f] ? write_figure_png(*figures[f], path) : WriteOutcome{WriteError{"the figure was not drawn"}};
+            drawn[f] ? write_figure_png(*drawn[f], path) : WriteOutcome{WriteError{"the figure was not drawn"}};
         if (e) {
             out.images_saved = false;
             out.images_error = cannot_save(path, *e);

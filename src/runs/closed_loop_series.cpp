@@ -51,4 +51,15 @@ std::vector<ClosedLoopColumn> closed_loop_columns(const ColumnControl& k) {
     return c;
 }
 
+std::vector<NamedColumn> closed_loop_named_columns(const ClosedLoopReport& report) {
+    std::vector<NamedColumn> out;
+    for (const ClosedLoopColumn& c : closed_loop_columns(report.control)) {
+        NamedColumn column{c.name, {}};
+        column.values.reserve(report.vessels.size());
+        for (const DrumSumpValues& row : report.vessels) column.values.push_back(c.value(report.control, row));
+        out.push_back(std::move(column));
+    }
+    return out;
+}
+
 }  // namespace corvane

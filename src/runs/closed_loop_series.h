@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runs/closed_loop_report.h"
+#include "runs/named_column.h"
 
 namespace corvane {
 
@@ -19,5 +20,8 @@ struct ClosedLoopColumn {
 
 // The columns of the run's report, in order; the temperature loop's only when it is on.
 std::vector<ClosedLoopColumn> closed_loop_columns(const ColumnControl& control);
+
+// The columns with their values at every row of the report.
+std::vector<NamedColumn> closed_loop_named_columns(const ClosedLoopReport& report);
 
 }  // namespace corvane

@@ -1,11 +1,33 @@
 #include "runs/control_inputs.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 const ControlInputDefinition& control_input_definition(ControlInput id) {
     for (const ControlInputDefinition& d : kControlInputs)
         if (d.id == id) return d;
     return kControlInputs[0];
+}
+
+int control_input_group(ControlInput id) {
+    switch (id) {
+        case ControlInput::reflux_flow:
+        case ControlInput::distillate_flow:
+        case ControlInput::bottoms_flow: return 0;
+        case ControlInput::drum_set_point:
+        case ControlInput::drum_gain:
+        case ControlInput::drum_reset: return 1;
+        case ControlInput::sump_set_point:
+        case ControlInput::sump_gain:
+        case ControlInput::sump_reset: return 2;
+        default: return 3;
+    }
+}
+
+Range control_input_range(ControlInput id, int Ns) {
+    if (id == ControlInput::temperature_stage) return {0, static_cast<double>(std::max(Ns, 1))};
+    return control_input_definition(id).range;
 }
 
 std::string_view control_input_unit(ControlInput id, const ClosedLoopSettings& c) {

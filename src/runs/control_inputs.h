@@ -59,6 +59,11 @@ inline constexpr ControlInputDefinition kControlInputs[] = {
 
 const ControlInputDefinition& control_input_definition(ControlInput id);
 
+// The bounds an input holds to on a column of Ns stages: the temperature
+// loop's stage follows the stage count in force (0, the default, to Ns, the
+// reboiler); every other input keeps its definition's.
+Range control_input_range(ControlInput id, int Ns);
+
 // The unit a control input writes after its bounds; a gain's by what its
 // loop moves in the settings' configuration: " (mol/s)/mol" or " kW/mol"
 // for a level loop, " kW/°C", " /°C" or " (mol/s)/°C" for the temperature
@@ -84,5 +89,11 @@ inline constexpr std::string_view kTemperatureLoopOnCaption = "On";
 inline constexpr std::string_view kTemperatureHandleCaption = "Moves";
 inline constexpr std::string_view kTemperatureAtStartCaption = "Set Point at the\nStart Temperature";
 inline constexpr std::string_view kEventsCaption = "Events (\"<t> <input> <value>; ...\")";
+// What the events entry shows while it is empty.
+inline constexpr std::string_view kEventsExample = "600 feed-composition 0.2; 900 temperature set-point 86";
+
+// The group an input stands in (an index into kControlGroupTitles): the
+// set flows in the configuration's, the others in their loop's.
+int control_input_group(ControlInput id);
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "model/drum_sump_layout.h"
+#include "portable/number_bits.h"
 #include "runs/input_number.h"
 
 namespace corvane {
@@ -62,10 +63,10 @@ std::string in_quotes(std::string_view text) {
     return q;
 }
 
+// The shortest text that reads back as exactly v ("0.2", not "0.20000000000000001").
 std::string number_text(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
+    return std::string(buf, portable::shortest_chars(buf, buf + sizeof buf, v));
 }
 
 }  // namespace

@@ -37,14 +37,12 @@ void put_number(std::string& out, double v) {
 
 }  // namespace
 
-std::string series_csv(const ResultSeries& s, const ClosedLoopReport* closed_loop) {
+std::string series_csv(const ResultSeries& s, const std::vector<NamedColumn>& extra) {
     std::string out;
     put_header(out, s.Ns);
-    const std::vector<ClosedLoopColumn> extra =
-        closed_loop ? closed_loop_columns(closed_loop->control) : std::vector<ClosedLoopColumn>{};
     if (!extra.empty()) {
         out.pop_back();  // the header's line end
-        for (const ClosedLoopColumn& c : extra) out += ',' + c.name;
+        for (const NamedColumn& c : extra) out += ',' + c.name;
         out += '\n';
     }
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -55,13 +53,17 @@ std::string series_csv(const ResultSeries& s, const ClosedLoopReport* closed_loo
                 put_number(out, v);
             }
         }
-        for (const ClosedLoopColumn& c : extra) {
+        for (const NamedColumn& c : extra) {
             out += ',';
-            put_number(out, c.value(closed_loop->control, closed_loop->vessels[i]));
+            put_number(out, c.values[i]);
         }
         out += '\n';
     }
     return out;
+}
+
+std::string series_csv(const ResultSeries& s, const ClosedLoopReport* closed_loop) {
+    return series_csv(s, closed_loop ? closed_loop_named_columns(*closed_loop) : std::vector<NamedColumn>{});
 }
 
 }  // namespace corvane

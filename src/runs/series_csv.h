@@ -8,8 +8,10 @@
 // shortest form that reads back as exactly the same number.
 
 #include <string>
+#include <vector>
 
 #include "runs/closed_loop_report.h"
+#include "runs/named_column.h"
 #include "runs/result_series.h"
 
 namespace corvane {
@@ -17,5 +19,9 @@ namespace corvane {
 // A run of the column with drum, sump and controllers (`closed_loop`) adds
 // the columns of runs/closed_loop_series.h after the series' own.
 std::string series_csv(const ResultSeries& s, const ClosedLoopReport* closed_loop = nullptr);
+
+// Columns of their own after the series' (as a front end hands back the
+// closed-loop columns it kept): each as long as the series.
+std::string series_csv(const ResultSeries& s, const std::vector<NamedColumn>& extra);
 
 }  // namespace corvane

@@ -109,13 +109,13 @@ struct Part {
 };
 
 // The row of point `expected` (from 1) at the line just read, or why not.
-std::optional<std::string> row_of_point(const std::string& line, std::size_t expected, std::size_t swept,
+std::optional<std::string> row_of_point(const std::string& line, std::size_t expected, const TableShape& shape,
                                         std::string& row) {
     const std::size_t comma = line.find(',');
     if (comma == std::string::npos || line.compare(0, comma, std::to_string(expected)) != 0)
         return "is not the row of point " + std::to_string(expected);
     row = line.substr(comma + 1);
-    if (auto fault = row_fault(row_cells(row), swept)) return "point " + std::to_string(expected) + " " + *fault;
+    if (auto fault = row_fault(row_cells(row), shape)) return "point " + std::to_string(expected) + " " + *fault;
     return std::nullopt;
 }
 
@@ -137,8 +137,8 @@ OptionResult<Part> read_part(const std::string& path) {
     if (!lines.next(line, fault) || line.rfind("point,", 0) != 0)
         return OptionError{fault ? *fault : in_quotes(path) + " has no header row"};
     part.header = line.substr(6);
-    std::size_t swept = 0;
-    if (auto bad = header_fault(part.header, swept)) return OptionError{lines.where() + *bad};
+    TableShape shape;
+    if (auto bad = header_fault(part.header, shape)) return OptionError{lines.where() + *bad};
 
     const std::size_t expected_rows = shard_point_count(part.mark);
     std::optional<std::size_t> empty_line;  // empty lines may only end the part
@@ -153,7 +153,7 @@ OptionResult<Part> read_part(const std::string& path) {
                                " points of part " + shard_name(part.mark)};
         const std::size_t point = part.mark.shard.index + part.rows.size() * part.mark.shard.count;
         std::string row;
-        if (auto bad = row_of_point(line, point, swept, row)) return OptionError{lines.where() + *bad};
+        if (auto bad = row_of_point(line, point, shape, row)) return OptionError{lines.where() + *bad};
         part.rows.push_back(std::move(row));
     }
     if (fault) return OptionError{*fault};

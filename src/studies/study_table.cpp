@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "runs/closed_loop_settings.h"
+
 namespace corvane::batch {
 
 namespace {
@@ -158,6 +160,40 @@ constexpr ResultColumn kResultColumns[] = {
 };
 constexpr std::size_t kResultColumnCount = std::size(kResultColumns);
 
+// The model and configuration columns of a study of the closed-loop column,
+// each with the check of its cell.
+struct ConfigurationColumn {
+    const char* name;
+    bool (*names_one)(std::string_view cell);
+};
+constexpr ConfigurationColumn kConfigurationColumns[] = {
+    {"model", [](std::string_view c) { return parse_column_model(c).has_value(); }},
+    {"top", [](std::string_view c) { return parse_top_configuration(c).has_value(); }},
+    {"bottom", [](std::string_view c) { return parse_bottom_configuration(c).has_value(); }},
+};
+constexpr std::size_t kConfigurationColumnCount = std::size(kConfigurationColumns);
+
+// The study's base value of a choice key, read as the run would read it.
+template <typename T>
+T base_choice(const Study& study, const char* key, T fallback, std::optional<T> (*parse)(std::string_view)) {
+    const auto it = study.base.find(key);
+    return it == study.base.end() ? fallback : parse(it->second).value_or(fallback);
+}
+
+// Whether the study runs the closed-loop column (a model is no swept value:
+// every point runs the base's).
+bool studies_closed_loop(const Study& study) {
+    return base_choice(study, "model", ColumnModel::AsBuilt, &parse_column_model) == ColumnModel::DrumSump;
+}
+
+// The model and configuration cells of every row of a closed-loop study.
+std::string configuration_cells(const Study& study) {
+    const ClosedLoopSettings start;
+    return std::string(model_key(ColumnModel::DrumSump)) + "," +
+           std::string(configuration_key(base_choice(study, "top", start.top, &parse_top_configuration))) + "," +
+           std::string(configuration_key(base_choice(study, "bottom", start.bottom, &parse_bottom_configuration))) + ",";
+}
+
 // A row's results are there when its first result cell holds a value.
 bool has_results(std::string_view first_result_cell) { return !first_result_cell.empty(); }
 
@@ -203,9 +239,11 @@ std::optional<std::string> result_cell_fault(const ResultColumn& c, std::string_
 
 }  // namespace
 
-std::string table_header(const std::vector<std::string>& keys) {
+std::string table_header(const std::vector<std::string>& keys, bool configuration) {
     std::string header;
     for (const std::string& key : keys) header += key + ",";
+    if (configuration)
+        for (const ConfigurationColumn& c : kConfigurationColumns) header += std::string(c.name) + ",";
     for (const ResultColumn& c : kResultColumns) header += std::string(c.name) + ",";
     header.pop_back();
     return header;
@@ -214,12 +252,13 @@ std::string table_header(const std::vector<std::string>& keys) {
 std::string study_table_header(const Study& study) {
     std::vector<std::string> keys;
     for (const SweptSetting& s : study.sweep) keys.push_back(s.key);
-    return table_header(keys);
+    return table_header(keys, studies_closed_loop(study));
 }
 
 std::string study_table_row(const Study& study, std::size_t index, const PointResult& r) {
     std::string row;
     for (double v : point_values(study, index)) row += cell(v) + ",";
+    if (studies_closed_loop(study)) row += configuration_cells(study);
     for (const ResultColumn& c : kResultColumns) row += c.write(r) + ",";
     row.back() = '\n';
     return row;
@@ -247,29 +286,40 @@ std::vector<std::string_view> row_cells(std::string_view row) {
     return cells;
 }
 
-std::optional<std::string> header_fault(std::string_view header, std::size_t& swept) {
+std::optional<std::string> header_fault(std::string_view header, TableShape& shape) {
     const std::vector<std::string_view> names = row_cells(header);
     const std::string expected_end = table_header({});
     if (names.size() <= kResultColumnCount) return "the header " + quoted(header) + " names no swept key";
-    swept = names.size() - kResultColumnCount;
+    std::size_t before_results = names.size() - kResultColumnCount;
+    // The model and configuration columns, when they are there, stand right before the results.
+    shape.configuration = before_results >= kConfigurationColumnCount;
+    for (std::size_t k = 0; shape.configuration && k < kConfigurationColumnCount; ++k)
+        shape.configuration = names[before_results - kConfigurationColumnCount + k] == kConfigurationColumns[k].name;
+    shape.swept = before_results - (shape.configuration ? kConfigurationColumnCount : 0);
+    if (shape.swept == 0) return "the header " + quoted(header) + " names no swept key";
     std::set<std::string_view> seen;
-    for (std::size_t k = 0; k < swept; ++k)
+    for (std::size_t k = 0; k < shape.swept; ++k)
         if (!is_run_key(std::string(names[k])) || !seen.insert(names[k]).second)
             return "the header " + quoted(header) + " names " + quoted(names[k]) + ", not a swept run key";
     for (std::size_t k = 0; k < kResultColumnCount; ++k)
-        if (names[swept + k] != kResultColumns[k].name)
+        if (names[before_results + k] != kResultColumns[k].name)
             return "the header " + quoted(header) + " does not end in " + quoted(expected_end);
     return std::nullopt;
 }
 
-std::optional<std::string> row_fault(const std::vector<std::string_view>& cells, std::size_t swept) {
-    if (cells.size() != swept + kResultColumnCount)
-        return "has " + std::to_string(cells.size()) + " cells, the header " + std::to_string(swept + kResultColumnCount);
-    for (std::size_t k = 0; k < swept; ++k)
+std::optional<std::string> row_fault(const std::vector<std::string_view>& cells, const TableShape& shape) {
+    const std::size_t named = shape.configuration ? kConfigurationColumnCount : 0;
+    const std::size_t first = shape.swept + named;
+    if (cells.size() != first + kResultColumnCount)
+        return "has " + std::to_string(cells.size()) + " cells, the header " + std::to_string(first + kResultColumnCount);
+    for (std::size_t k = 0; k < shape.swept; ++k)
         if (!cell_number(cells[k])) return "the swept value " + quoted(cells[k]) + " is not a number";
-    const bool computed = has_results(cells[swept]);
+    for (std::size_t k = 0; k < named; ++k)
+        if (!kConfigurationColumns[k].names_one(cells[shape.swept + k]))
+            return std::string(kConfigurationColumns[k].name) + " " + quoted(cells[shape.swept + k]) + " names none";
+    const bool computed = has_results(cells[first]);
     for (std::size_t k = 0; k < kResultColumnCount; ++k)
-        if (auto fault = result_cell_fault(kResultColumns[k], cells[swept + k], computed)) return fault;
+        if (auto fault = result_cell_fault(kResultColumns[k], cells[first + k], computed)) return fault;
     return std::nullopt;
 }
 

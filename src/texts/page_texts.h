@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the simulation page that every front end shows alike (the
-// window and the web page): the inputs' captions and units, the messages of
+// window and the web page): the frames' titles, the captions of the
+// selectors and buttons, the inputs' captions and units, the messages of
 // an input's check, the warning lines and what the information line says
 // when a run cannot be made with the page's settings.
 
@@ -15,6 +16,24 @@
 #include "runs/write_error.h"
 
 namespace corvane {
+
+// The titles of the page's frames and the captions of its selectors, check
+// button and buttons.
+inline constexpr std::string_view kSystemCaption = "Binary Distillation System";
+inline constexpr std::string_view kSimulationModeCaption = "Simulation Mode";
+inline constexpr std::string_view kFeedFrameTitle = "Feed Settings";
+inline constexpr std::string_view kColumnFrameTitle = "Column Settings";
+inline constexpr std::string_view kSimulationFrameTitle = "Simulation Settings";
+inline constexpr std::string_view kOperationModeCaption = "Operation Mode";
+inline constexpr std::string_view kInterventionOptionsCaption = "Intervention Options";
+inline constexpr std::string_view kSimulationNameCaption = "Enter Simulation File Name";
+inline constexpr std::string_view kRestoreCaption = "Restore Settings";
+inline constexpr std::string_view kRunCaption = "Run Simulation";
+inline constexpr std::string_view kInterventionRunCaption = "Run Simulation with Intervention";
+inline constexpr std::string_view kStopCaption = "Stop";
+// The intervention panel's frames.
+inline constexpr std::string_view kFeedAfterFrameTitle = "Feed Settings after Intervention";
+inline constexpr std::string_view kColumnAfterFrameTitle = "Column Settings after Intervention";
 
 struct InputCaption {
     std::string caption;           // "Feed Flow Rate"

@@ -11,6 +11,7 @@
 #include "runs/input_bounds.h"
 #include "texts/page_texts.h"
 #include "runs/run_events.h"
+#include "runs/run_settings.h"
 #include "ui/input_widgets.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
@@ -20,22 +21,21 @@ namespace corvane::ui {
 
 namespace {
 
-// Where each input sits: its group (kControlGroupTitles) and the cell of the group's grid, in the order the
-// panel builds them.
+// Where each input sits in its group's grid (control_input_group), in the
+// order the panel builds them.
 struct ControlPlace {
     ControlInput input;
-    int group;
     int row;
     int column;
 };
 constexpr ControlPlace kControlPlaces[] = {
-    {ControlInput::reflux_flow, 0, 1, 0},           {ControlInput::distillate_flow, 0, 1, 1},
-    {ControlInput::bottoms_flow, 0, 1, 2},          {ControlInput::drum_set_point, 1, 0, 0},
-    {ControlInput::drum_gain, 1, 0, 1},             {ControlInput::drum_reset, 1, 0, 2},
-    {ControlInput::sump_set_point, 2, 0, 0},        {ControlInput::sump_gain, 2, 0, 1},
-    {ControlInput::sump_reset, 2, 0, 2},            {ControlInput::temperature_stage, 3, 0, 2},
-    {ControlInput::temperature_gain, 3, 1, 0},      {ControlInput::temperature_reset, 3, 1, 1},
-    {ControlInput::temperature_lag, 3, 1, 2},       {ControlInput::temperature_set_point, 3, 2, 0},
+    {ControlInput::reflux_flow, 1, 0},       {ControlInput::distillate_flow, 1, 1},
+    {ControlInput::bottoms_flow, 1, 2},      {ControlInput::drum_set_point, 0, 0},
+    {ControlInput::drum_gain, 0, 1},         {ControlInput::drum_reset, 0, 2},
+    {ControlInput::sump_set_point, 0, 0},    {ControlInput::sump_gain, 0, 1},
+    {ControlInput::sump_reset, 0, 2},        {ControlInput::temperature_stage, 0, 2},
+    {ControlInput::temperature_gain, 1, 0},  {ControlInput::temperature_reset, 1, 1},
+    {ControlInput::temperature_lag, 1, 2},   {ControlInput::temperature_set_point, 2, 0},
 };
 
 // The panel's entries are narrower than the page's: three stand in a row.
@@ -72,7 +72,7 @@ void ControlPanel::build_input(QGroupBox* box, ControlInput id, int row, int col
     const ControlInputDefinition& d = control_input_definition(id);
     const ClosedLoopSettings start;
     const double value = control_setting_value(start, id).value_or(d.range.min);
-    auto* w = new_bounded_input(box, shown_number(d, value), d.range, qstr(d.caption), entry_width,
+    auto* w = new_bounded_input(box, shown_number(d, value), control_input_range(id, RunSettings{}.Ns), qstr(d.caption), entry_width,
                                 qstr(control_input_unit(id, start)));
     w->setObjectName(QString::fromLatin1(d.key.data(), static_cast<int>(d.key.size())));
     place(static_cast<QGridLayout*>(box->layout()), w, row, column);
@@ -113,7 +113,8 @@ void ControlPanel::build(int entry_width) {
     set_point_at_start_->setChecked(true);
     temperature->addWidget(set_point_at_start_, 2, 1, 1, 2, Qt::AlignCenter);
 
-    for (const ControlPlace& p : kControlPlaces) build_input(groups[p.group], p.input, p.row, p.column, entry_width);
+    for (const ControlPlace& p : kControlPlaces)
+        build_input(groups[control_input_group(p.input)], p.input, p.row, p.column, entry_width);
 
     QGroupBox* events_box = groups[4];
     auto* events = static_cast<QGridLayout*>(events_box->layout());
@@ -121,7 +122,7 @@ void ControlPanel::build(int entry_width) {
     events->addWidget(caption, 0, 0);
     events_entry_ = new QLineEdit(events_box);
     events_entry_->setObjectName(QStringLiteral("events"));
-    events_entry_->setPlaceholderText(QStringLiteral("600 feed-composition 0.2; 900 temperature set-point 86"));
+    events_entry_->setPlaceholderText(qstr(kEventsExample));
     events->addWidget(events_entry_, 1, 0);
     events_error_ = new QLabel(QStringLiteral(" "), events_box);
     events_error_->setStyleSheet(QStringLiteral("color: red;"));
@@ -190,6 +191,11 @@ void ControlPanel::follow_choices() {
     on(bottom_select_, true);
     on(temperature_on_, true);
     on(events_entry_, true);
+}
+
+void ControlPanel::follow_stages(int Ns) {
+    const Range r = control_input_range(ControlInput::temperature_stage, Ns);
+    input(ControlInput::temperature_stage)->update_bounds(Number::whole(r.min), Number::whole(r.max));
 }
 
 void ControlPanel::set_inputs_enabled(bool enabled) {

@@ -42,6 +42,9 @@ public:
     // Settings put on the panel as the user would type them.
     void type_settings(const ClosedLoopSettings& c);
     void set_inputs_enabled(bool enabled);
+    // The bounds that follow the stage count in force (the temperature
+    // loop's stage: 0 to Ns).
+    void follow_stages(int Ns);
 
     // ---- the widgets
     Dropdown* top_select() const { return top_select_; }

@@ -4,8 +4,8 @@
 
 #include "texts/help_texts.h"
 #include "ui/input_widgets.h"
+#include "ui/page_choices.h"
 #include "ui/qt_text.h"
-#include "ui/system_choice.h"
 
 namespace corvane::ui {
 

@@ -9,18 +9,16 @@
 #include "runs/run_session.h"
 #include "texts/page_texts.h"
 #include "ui/input_help.h"
+#include "ui/page_choices.h"
 #include "ui/page_inputs.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
 #include "ui/shown_bounds.h"
 #include "ui/status_line.h"
-#include "ui/system_choice.h"
 
 namespace corvane::ui {
 
 namespace {
-
-const QString kInterventionRunCaption = QStringLiteral("Run Simulation with Intervention");
 
 constexpr int kNoteWidthChars = 70;
 
@@ -89,7 +87,7 @@ void InterventionPanel::show_panel() {
                        static_cast<QWidget*>(Warn_Label_2_), static_cast<QWidget*>(Info_Label_int_)})
         w->show();
 
-    page_.set_start_action(kInterventionRunCaption, [this] { runsim_int(); });
+    page_.set_start_action(qstr(kInterventionRunCaption), [this] { runsim_int(); });
     // The window widens for the panel, as far as the screen allows.
     page_.fit_window_to_page();
 }
@@ -117,10 +115,10 @@ void InterventionPanel::build_frames(bool lab_methanol) {
     frame_box_ = padded(page, Intervention_Main_Frame_, 10, 5, 10, 5);
 
     auto* panel_grid = grid_of(Intervention_Main_Frame_);
-    Feed_Int_Set_Frame_ = new QGroupBox(QStringLiteral("Feed Settings after Intervention"));
+    Feed_Int_Set_Frame_ = new QGroupBox(qstr(kFeedAfterFrameTitle));
     Feed_Int_Set_Frame_->setObjectName(QStringLiteral("Feed_Int_Set_Frame"));
     panel_grid->addWidget(padded(Intervention_Main_Frame_, Feed_Int_Set_Frame_, 10, 10, 10, 10), 0, 0, 2, 2);
-    Col_Int_Set_Frame_ = new QGroupBox(QStringLiteral("Column Settings after Intervention"));
+    Col_Int_Set_Frame_ = new QGroupBox(qstr(kColumnAfterFrameTitle));
     Col_Int_Set_Frame_->setObjectName(QStringLiteral("Col_Int_Set_Frame"));
     panel_grid->addWidget(padded(Intervention_Main_Frame_, Col_Int_Set_Frame_, 10, 10, 10, 10), 2, 0, 2, 2);
     panel_grid->setRowStretch(4, 1);

@@ -134,11 +134,23 @@ QList<LibraryNotice> other_libraries() {
     };
 }
 
-void write_legal_text(QTextDocument* document, const QFont& text_font) {
-    TextWriter w(document, text_font);
-    const auto plain = [](const QString& text) { return Span{text, Style::Plain, {}}; };
+Span plain(const QString& text) { return Span{text, Style::Plain, {}}; }
 
-    // Our own licences.
+// Between the sections: a line with a blank.
+void section_break(TextWriter& w) { w.line(QStringLiteral(" ")); }
+
+// The reference marks of the libraries' licences, numbered in the order
+// they appear, and the addresses they stand for.
+struct References {
+    QStringList addresses;
+
+    QString mark(const QString& address) {
+        addresses.append(address);
+        return QStringLiteral("[%1]").arg(addresses.size());
+    }
+};
+
+void write_own_licences(TextWriter& w) {
     w.line({plain(QStringLiteral("Copyright \u00a9 the Corvane contributors. Corvane is free "
                                  "software under the ")),
             {QStringLiteral("GNU General Public License v3.0"), Style::LicenceLink,
@@ -148,11 +160,9 @@ void write_legal_text(QTextDocument* document, const QFont& text_font) {
             {QStringLiteral("Creative Commons Attribution-ShareAlike 4.0 International"),
              Style::LicenceLink, QStringLiteral("https://creativecommons.org/licenses/by-sa/4.0/")},
             plain(QStringLiteral(" licence (CC BY-SA 4.0)."))});
+}
 
-    // A blank line between the sections.
-    w.line(QStringLiteral(" "));
-
-    // Contributors.
+void write_contributors(TextWriter& w) {
     const QString bullet = QStringLiteral("\u25cf ");
     w.line(QStringLiteral("Contributors"), Style::ColouredHeading);
     w.line(QStringLiteral("Development"), Style::ItalicHeading);
@@ -160,28 +170,12 @@ void write_legal_text(QTextDocument* document, const QFont& text_font) {
     w.line(QStringLiteral(" "));
     w.line(QStringLiteral("Advice"), Style::ItalicHeading);
     w.line(bullet + QStringLiteral("The teachers and students who try each release"));
+}
 
-    // A blank line between the sections.
-    w.line(QStringLiteral(" "));
-
-    // Libraries, with reference marks numbered in the order they appear.
-    QStringList references;
-    const auto mark = [&references](const QString& address) {
-        references.append(address);
-        return QStringLiteral("[%1]").arg(references.size());
-    };
-
-    w.line(QStringLiteral("Libraries"), Style::ColouredHeading);
-    w.line({plain(QStringLiteral("The licences listed are ")),
-            {QStringLiteral("possible"), Style::BoldWord, {}},
-            plain(QStringLiteral(" licences of each library, as found in the Debian copyright "
-                                 "files (/usr/share/doc/<package>/copyright) of the packages "
-                                 "the program is built with."))});
-    w.line(QString());
-
-    const QString gcc_mark = mark(QStringLiteral("https://www.gnu.org/licenses/gcc-exception-3.1.html"));
+void write_standard_libraries(TextWriter& w, References& refs) {
+    const QString gcc_mark = refs.mark(QStringLiteral("https://www.gnu.org/licenses/gcc-exception-3.1.html"));
     const QString libc_mark =
-        mark(QStringLiteral("https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html"));
+        refs.mark(QStringLiteral("https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html"));
     w.line(QStringLiteral("Standard libraries, the C++ library under the GNU General Public "
                           "License v3.0 or later with the GCC Runtime Library Exception %1 and "
                           "the C library under the GNU Lesser General Public License v2.1 or "
@@ -191,22 +185,51 @@ void write_legal_text(QTextDocument* document, const QFont& text_font) {
     w.line(QStringLiteral("1. GNU C++ Standard Library (libstdc++) with the GCC runtime library "
                           "(libgcc)"));
     w.line(QStringLiteral("2. GNU C Library (glibc)"));
-    w.line(QString());
+}
 
+void write_other_libraries(TextWriter& w, References& refs) {
     w.line(QStringLiteral("Other libraries:"), Style::ItalicHeading);
     const QList<LibraryNotice> libraries = other_libraries();
     for (qsizetype i = 0; i < libraries.size(); ++i) {
         const LibraryNotice& lib = libraries[i];
         w.line(QStringLiteral("%1. %2: \"%3\" %4%5")
                    .arg(i + 1)
-                   .arg(lib.name, lib.licence, mark(lib.address), lib.remark));
+                   .arg(lib.name, lib.licence, refs.mark(lib.address), lib.remark));
     }
-    w.line(QString());
+}
 
-    for (qsizetype i = 0; i < references.size(); ++i) {
-        w.line({plain(QStringLiteral("[%1] ").arg(i + 1)),
-                {references[i], Style::ReferenceLink, references[i]}});
+void write_libraries(TextWriter& w, References& refs) {
+    w.line(QStringLiteral("Libraries"), Style::ColouredHeading);
+    w.line({plain(QStringLiteral("The licences listed are ")),
+            {QStringLiteral("possible"), Style::BoldWord, {}},
+            plain(QStringLiteral(" licences of each library, as found in the Debian copyright "
+                                 "files (/usr/share/doc/<package>/copyright) of the packages "
+                                 "the program is built with."))});
+    w.line(QString());
+    write_standard_libraries(w, refs);
+    w.line(QString());
+    write_other_libraries(w, refs);
+    w.line(QString());
+}
+
+void write_references(TextWriter& w, const References& refs) {
+    for (qsizetype i = 0; i < refs.addresses.size(); ++i) {
+        const QString& address = refs.addresses[i];
+        w.line({plain(QStringLiteral("[%1] ").arg(i + 1)), {address, Style::ReferenceLink, address}});
     }
+}
+
+// The page's text: our own licences, the contributors, the libraries and
+// the addresses of their licences.
+void write_legal_text(QTextDocument* document, const QFont& text_font) {
+    TextWriter w(document, text_font);
+    write_own_licences(w);
+    section_break(w);
+    write_contributors(w);
+    section_break(w);
+    References refs;
+    write_libraries(w, refs);
+    write_references(w, refs);
 }
 
 }  // namespace

@@ -18,13 +18,13 @@
 #include "ui/control_panel.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
+#include "ui/page_choices.h"
 #include "ui/page_inputs.h"
 #include "ui/page_run_driver.h"
 #include "ui/qt_text.h"
 #include "ui/shown_bounds.h"
 #include "ui/simulation_page_view.h"
 #include "ui/status_line.h"
-#include "ui/system_choice.h"
 
 namespace corvane::ui {
 
@@ -111,6 +111,7 @@ void PageController::Change_Feed_Tray_Slide(double stages) {
     const int Ns = static_cast<int>(std::trunc(stages));
     NumberInput* feed_tray = view_.feed_tray_slide();
     feed_tray->update_bounds(feed_tray->minimum(), Number::whole(InputBounds::feed_tray(Ns).max));
+    view_.control_panel()->follow_stages(Ns);
 }
 
 void PageController::Change_Sim_Mode(SimulationMode mode) {
@@ -295,7 +296,7 @@ void PageController::set_start_action(const QString& caption, std::function<void
 }
 
 void PageController::set_plain_start_action() {
-    set_start_action(SimulationPageView::kPlainRunCaption, [this] { runsim(); });
+    set_start_action(qstr(kRunCaption), [this] { runsim(); });
 }
 
 bool PageController::run_in_progress() const { return driver_ && driver_->busy(); }
@@ -309,7 +310,11 @@ RunSettings PageController::read_settings() {
     s.mode = mode_;
     s.tolerance = tolerance_;
     s.model = view_.column_model();
-    if (s.model == ColumnModel::DrumSump) s.closed_loop = view_.control_panel()->read_settings();
+    if (s.model == ColumnModel::DrumSump) {
+        s.closed_loop = view_.control_panel()->read_settings();
+        // The closed-loop column integrates with the Precise tolerance, as the batch program runs it.
+        s.tolerance = IntegrationTolerance::Precise;
+    }
     return s;
 }
 

@@ -118,21 +118,23 @@ QString control_figure_title() {
 
 }  // namespace
 
-void PageRunDriver::show_run_figures(const RunReport& report, RunFigures figures) {
+QCustomPlot* PageRunDriver::show_run_figures(const RunReport& report, RunFigures figures) {
     for (int n = 0; n < 3; ++n) {
         FigureExplorer* explorer = figure_windows_.show(n, figure_title(n), std::move(figures[n]));
         if (explorer && n == 2) explorer->offer_trays(mccabe_thiele_trays(&report.series, report.mt, *report.system));
     }
-    show_control_figure(build_control_figure(report));
+    return show_control_figure(build_control_figure(report));
 }
 
 // The fourth window shows the Control figure of closed-loop runs; without
 // one it closes.
-void PageRunDriver::show_control_figure(std::unique_ptr<QCustomPlot> control) {
-    if (control)
-        figure_windows_.show(3, control_figure_title(), std::move(control));
-    else
+QCustomPlot* PageRunDriver::show_control_figure(std::unique_ptr<QCustomPlot> control) {
+    if (!control) {
         figure_windows_.close(3);
+        return nullptr;
+    }
+    figure_windows_.show(3, control_figure_title(), std::move(control));
+    return figure_windows_.figure(3);
 }
 
 void PageRunDriver::draw_ticked_runs() {
@@ -305,13 +307,14 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
     const std::array<QCustomPlot*, 3> plots = figure_pointers(figures);
 
     // A run of the column with drum, sump and controllers has its Control figure too.
-    show_run_figures(report, std::move(figures));
+    // It is saved with the others, as figure 4.
+    QCustomPlot* control_plot = show_run_figures(report, std::move(figures));
 
     // The run's texts on the column picture, in place of the previous run's.
     page_.show_diagram_texts(diagram_texts(report));
     page_.show_run_replay(report);
 
-    const SaveOutcome saved = save_run_files(report, tables, folder, plots);
+    const SaveOutcome saved = save_run_files(report, tables, folder, plots, control_plot);
     if (!saved.detail.empty()) std::cerr << saved.detail << std::endl;
 
     // Saved from its own figures, the run joins the session's list; while

@@ -28,10 +28,9 @@
 #include "ui/application_window.h"
 #include "ui/control_panel.h"
 #include "ui/d_canvas.h"
-#include "ui/diagram_texts.h"
+#include "ui/diagram_text_drawing.h"
 #include "ui/input_help.h"
 #include "ui/input_widgets.h"
-#include "ui/mode_choice.h"
 #include "ui/page_choices.h"
 #include "ui/page_layout.h"
 #include "ui/qt_text.h"
@@ -152,7 +151,7 @@ void SimulationPageView::build_status_lines() {
     auto* row = new QHBoxLayout(selectors);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    sim_mode_select_ = new Dropdown(selectors, {kLabChoice, kDesignChoice}, QStringLiteral("Simulation Mode"), 15,
+    sim_mode_select_ = new Dropdown(selectors, {kLabChoice, kDesignChoice}, qstr(kSimulationModeCaption), 15,
                                     [this](const QString& choice) { emit sim_mode_chosen(simulation_mode_named(choice)); });
     row->addWidget(sim_mode_select_);
     QStringList models;
@@ -180,9 +179,9 @@ SimulationPageView::SettingsFrames SimulationPageView::build_settings_block() {
     SettingsFrames frames;
     frames.header = bordered_frame(settings_block_, QStringLiteral("headerFrame"));
     block->addWidget(padded(frames.header, 5, 5, 5, 2), 0, 0);
-    frames.feed = new QGroupBox(QStringLiteral("Feed Settings"), settings_block_);
-    frames.column = new QGroupBox(QStringLiteral("Column Settings"), settings_block_);
-    frames.simulation = new QGroupBox(QStringLiteral("Simulation Settings"), settings_block_);
+    frames.feed = new QGroupBox(qstr(kFeedFrameTitle), settings_block_);
+    frames.column = new QGroupBox(qstr(kColumnFrameTitle), settings_block_);
+    frames.simulation = new QGroupBox(qstr(kSimulationFrameTitle), settings_block_);
     block->addWidget(padded(frames.feed, 5, 2, 5, 2), 1, 0);
     block->addWidget(padded(frames.column, 5, 2, 5, 2), 2, 0);
     block->addWidget(padded(frames.simulation, 5, 2, 5, 2), 3, 0);
@@ -203,10 +202,10 @@ void SimulationPageView::build_ownership_line() {
 void SimulationPageView::build_system_header(QFrame* header, int entry_width) {
     auto* header_grid = grid_of(header);
     sys_select_ = new Dropdown(header, {qstr(kSystemNames[0]), qstr(kSystemNames[1])},
-                               QStringLiteral("Binary Distillation System"), entry_width,
+                               qstr(kSystemCaption), entry_width,
                                [this](const QString& system) { emit system_chosen(system); });
     header_grid->addWidget(padded(sys_select_, 10, 10, 0, 10), 0, 0, Qt::AlignBottom);
-    restore_button_ = new QPushButton(QStringLiteral("Restore Settings"), header);
+    restore_button_ = new QPushButton(qstr(kRestoreCaption), header);
     header_grid->addWidget(padded(restore_button_, 10, 10, 10, 10), 0, 1, Qt::AlignBottom);
     connect(restore_button_, &QPushButton::clicked, this, &SimulationPageView::restore_clicked);
     restore_button_->setEnabled(false);
@@ -281,7 +280,7 @@ void SimulationPageView::build_column_inputs(QGroupBox* column_box, int entry_wi
     build_frame_inputs(InputFrame::column, column_box, column_grid, entry_width);
 
     mode_sel_ = new Dropdown(column_box, {kStartupChoice, kTransientChoice, kTransientFromDefaultChoice},
-                             QStringLiteral("Operation Mode"), entry_width - 7,
+                             qstr(kOperationModeCaption), entry_width - 7,
                              [this](const QString& choice) { emit operation_mode_chosen(operation_mode_named(choice)); });
     column_grid->addWidget(padded(mode_sel_, 0, 0, 0, 10), 3, 0);
 }
@@ -290,11 +289,11 @@ void SimulationPageView::build_column_inputs(QGroupBox* column_box, int entry_wi
 void SimulationPageView::build_simulation_inputs(QGroupBox* sim_box, int entry_width) {
     auto* sim_grid = grid_of(sim_box);
     build_frame_inputs(InputFrame::simulation, sim_box, sim_grid, entry_width);
-    c_int_ = new QCheckBox(QStringLiteral("Intervention Options"), sim_box);
+    c_int_ = new QCheckBox(qstr(kInterventionOptionsCaption), sim_box);
     c_int_->setChecked(false);
     sim_grid->addWidget(c_int_, 0, 1, Qt::AlignCenter);
     connect(c_int_, &QCheckBox::toggled, this, &SimulationPageView::intervention_toggled);
-    var_sim_name_ = new FilenameInput(sim_box, QStringLiteral("Enter Simulation File Name"),
+    var_sim_name_ = new FilenameInput(sim_box, qstr(kSimulationNameCaption),
                                       QString::fromLatin1(kDefaultSimulationName.data(),
                                                           kDefaultSimulationName.size()),
                                       static_cast<int>(kSimulationNameLimit), entry_width,
@@ -310,14 +309,14 @@ void SimulationPageView::build_simulation_inputs(QGroupBox* sim_box, int entry_w
 // while a run computes.
 void SimulationPageView::build_run_frame(QFrame* run_frame) {
     auto* run_grid = grid_of(run_frame);
-    start_button_ = new QPushButton(kPlainRunCaption, run_frame);
+    start_button_ = new QPushButton(qstr(kRunCaption), run_frame);
     run_grid->addWidget(padded(start_button_, 10, 10, 10, 10), 0, 0, 1, 2);
     connect(start_button_, &QPushButton::clicked, this, &SimulationPageView::start_clicked);
     run_progress_ = new QProgressBar(run_frame);
     run_progress_->setObjectName(QStringLiteral("runProgress"));
     run_progress_->setTextVisible(true);
     run_grid->addWidget(padded(run_progress_, 10, 10, 5, 10), 1, 0);
-    stop_button_ = new QPushButton(QStringLiteral("Stop"), run_frame);
+    stop_button_ = new QPushButton(qstr(kStopCaption), run_frame);
     connect(stop_button_, &QPushButton::clicked, this, &SimulationPageView::stop_clicked);
     run_grid->addWidget(padded(stop_button_, 0, 10, 10, 10), 1, 1);
     run_grid->setColumnStretch(0, 1);

@@ -51,8 +51,6 @@ class RunReplay;
 class SimulationPageView : public QWidget {
     Q_OBJECT
 public:
-    static inline const QString kPlainRunCaption = QStringLiteral("Run Simulation");
-
     // Builds every widget of the page with the page's start values, at the
     // display's scaling and with its column picture.
     SimulationPageView(QWidget* parent, const AppDisplay& display);

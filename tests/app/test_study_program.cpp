@@ -71,6 +71,42 @@ TEST_F(StudyTables, AreTheSameForAnyNumberOfJobsAndWhenMergedFromShards) {
     EXPECT_EQ(without_runtimes(file_text(path("target.csv"))), without_runtimes(one_job));
 }
 
+// A study of the closed-loop column names its model and configuration in
+// every row, after the swept keys (a study of the built-in column has no
+// such columns: its table is as it was, above); its parts merge as any
+// study's, and a part whose configuration names none is refused.
+TEST_F(StudyTables, OfTheClosedLoopColumnNameItsModelAndConfiguration) {
+    const std::string study = write("study.json", R"({"base": {"mode": "startup", "time": 1, "model": "closed-loop",
+        "top": "reflux-flow", "reflux-flow": 0.165}, "sweep": {"drum-gain": [0.05, 0.1]}})");
+    const testing::StudyOutcome whole = run({"--study", study, "--no-files", "--quiet"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    std::istringstream lines(whole.out);
+    std::string header, first, second;
+    std::getline(lines, header);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(header, "drum-gain,model,top,bottom,t_last,xD,D,xB,B,warning,stop_reason,stop_detail,scored_loop,IAE,ISE,"
+                      "overshoot_percent,rise_time_s,settling_time_s,runtime_s");
+    EXPECT_EQ(first.rfind("0.05,closed-loop,reflux-flow,reboiler-power,60,", 0), 0u) << first;
+    EXPECT_EQ(second.rfind("0.1,closed-loop,reflux-flow,reboiler-power,60,", 0), 0u) << second;
+
+    for (const char* shard : {"1/2", "2/2"})
+        ASSERT_EQ(run({"--study", study, "--no-files", "--quiet", "--shard", shard, "--table",
+                       path(std::string("part") + shard[0] + ".csv")})
+                      .status,
+                  0);
+    const testing::StudyOutcome merged = run({"--merge", path("part1.csv"), path("part2.csv")});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(without_runtimes(merged.out), without_runtimes(whole.out));
+
+    std::string part = file_text(path("part2.csv"));
+    part.replace(part.find("closed-loop,reflux-flow"), 11, "sideways");
+    write("bad_part2.csv", part);
+    const testing::StudyOutcome refused = run({"--merge", path("part1.csv"), path("bad_part2.csv")});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("model \"sideways\" names none"), std::string::npos) << refused.err;
+}
+
 // PNG width and height from the image header.
 std::pair<unsigned, unsigned> png_size(const std::string& png) {
     const auto word = [&](std::size_t at) {

@@ -86,7 +86,7 @@ TEST(BoundedLeastSquares, FallbackEndsWhereCeresLevenbergMarquardtEnds) {
 
         std::vector<double> A = guess;
         const FlowSolveResult result = solver.solve(1.0, A.data());
-        ASSERT_TRUE(result.fallback_ran);
+        ASSERT_TRUE(result.fallback_ran());
         const double cost = half_squared_norm(solver.residuals());
 
         std::vector<double> start = guess;
@@ -153,6 +153,44 @@ TEST(BoundedLeastSquares, StopsOnTheBoundThatCutsTheUnconstrainedSolution) {
         EXPECT_NEAR(x[i], expected, 1e-9) << i;
         expected = 1.0 + 0.5 * expected;
     }
+}
+
+// The caller's Jacobian, in the pattern's entry order, replaces the forward
+// differences: the same bounded solution without their residual
+// evaluations. A caller whose Jacobian is not finite gets forward
+// differences, and the forward differences' solution.
+TEST(BoundedLeastSquares, TakesTheCallersJacobianWhereItIsFinite) {
+    LinearChain chain;
+    // Column j holds row j-1 (-1/2) above row j (1).
+    const auto exact = [](const double*, double* entries) {
+        *entries++ = 1.0;
+        for (int j = 1; j < LinearChain::n; ++j) {
+            *entries++ = -0.5;
+            *entries++ = 1.0;
+        }
+        return true;
+    };
+    const auto not_finite = [](const double*, double*) { return false; };
+    const std::vector<double> lower(5, 0.0), upper(5, 2.0);
+
+    BoundedLeastSquares differences(LinearChain::pattern(), lower, upper, chain);
+    std::vector<double> by_differences(5, 0.0);
+    ASSERT_TRUE(differences.solve(by_differences.data()));
+
+    BoundedLeastSquares given(LinearChain::pattern(), lower, upper, chain);
+    given.use_jacobian(exact);
+    std::vector<double> x(5, 0.0);
+    ASSERT_TRUE(given.solve(x.data()));
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(x[i], 2.0, 1e-7) << i;
+    EXPECT_NEAR(given.summary().final_cost, 0.5, 1e-12);
+    EXPECT_LT(given.summary().evaluations, differences.summary().evaluations);
+
+    BoundedLeastSquares refused(LinearChain::pattern(), lower, upper, chain);
+    refused.use_jacobian(not_finite);
+    x.assign(5, 0.0);
+    ASSERT_TRUE(refused.solve(x.data()));
+    EXPECT_EQ(x, by_differences);
+    EXPECT_EQ(refused.summary().evaluations, differences.summary().evaluations);
 }
 
 TEST(BoundedLeastSquares, AStartWithoutFiniteResidualsLeavesTheGuessAlone) {

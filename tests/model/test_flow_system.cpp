@@ -112,8 +112,9 @@ TEST(FlowSolver, ConvergesFromTheBuiltinProfileAndReportsSuccess) {
     FlowSolver solver(testing::lab_column(), log.sink());
     std::vector<double> A = testing::load_builtin_instant(solver.system());
     const FlowSolveResult res = solver.solve(12.3456, A.data());
-    EXPECT_TRUE(res.passed);
-    EXPECT_FALSE(res.fallback_ran);
+    EXPECT_EQ(res.outcome, FlowSolveOutcome::Solved);
+    EXPECT_TRUE(res.passed());
+    EXPECT_FALSE(res.fallback_ran());
     EXPECT_LE(res.max_residual, 0.001);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0], "hybrd t=12.350000 success");
@@ -138,7 +139,7 @@ TEST(ConsoleSink, OnlyTheSilentAndTheEmptySinkDropEveryLine) {
 TEST(FlowSolver, WhatThePreparedInstantGivesIsTheHydraulicsOwn) {
     FlowSolver solver(testing::lab_column(), silent_console());
     std::vector<double> A = testing::load_builtin_instant(solver.system());
-    ASSERT_TRUE(solver.solve(4.0, A.data()).passed);
+    ASSERT_TRUE(solver.solve(4.0, A.data()).passed());
     const FlowSystem& S = solver.system();
     const TrayHydraulics& hyd = S.hydraulics();
     const FlowSolution fs{7};
@@ -192,7 +193,7 @@ TEST(FlowSolver, FallbackFromAnOversizedGuessStaysWithinTheBounds) {
     A[fs.L() + 0] = 45.0;
     A[fs.V() + 3] = 30.0;
     const FlowSolveResult res = solver.solve(3.0, A.data());
-    EXPECT_TRUE(res.fallback_ran);
+    EXPECT_TRUE(res.fallback_ran());
     ASSERT_GE(log.lines.size(), 2u);
     EXPECT_EQ(log.lines[0], "at t=3.000000 " + std::string(FlowSolver::least_squares_name()) + " activated");
     for (std::size_t i = 0; i < fs.size(); ++i) {
@@ -200,7 +201,7 @@ TEST(FlowSolver, FallbackFromAnOversizedGuessStaysWithinTheBounds) {
         EXPECT_GE(A[i], 0.0) << i;
         EXPECT_LE(A[i], upper) << i;
     }
-    EXPECT_EQ(log.lines.back(), res.passed ? "hybrd t=3.000000 success" : "at t=3.000000 hybrd failed");
+    EXPECT_EQ(log.lines.back(), res.passed() ? "hybrd t=3.000000 success" : "at t=3.000000 hybrd failed");
 }
 
 TEST(FlowSolver, NonFiniteResidualsAreNeverSuccess) {
@@ -215,9 +216,12 @@ TEST(FlowSolver, NonFiniteResidualsAreNeverSuccess) {
     S.yeq[2] = EquilibriumY(ethanol_water_system, S.x[2], S.T[2], S.P[2]);
     FlowSolveResult res;
     ASSERT_NO_THROW(res = solver.solve(0.01, A.data()));
-    EXPECT_FALSE(res.passed);
+    // Neither method nor the rescue can start from undefined residuals.
+    EXPECT_EQ(res.outcome, FlowSolveOutcome::RescueFailed);
+    EXPECT_FALSE(res.passed());
     EXPECT_TRUE(std::isnan(res.max_residual));
-    EXPECT_TRUE(res.fallback_ran);
+    EXPECT_TRUE(res.fallback_ran());
+    EXPECT_TRUE(res.rescue_ran());
     EXPECT_EQ(log.lines.back(), "at t=0.010000 hybrd failed");
 }
 

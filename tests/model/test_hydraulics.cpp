@@ -78,11 +78,30 @@ TEST(TrayHydraulics, WeirCrestLimits) {
     EXPECT_GT(hyd.startup_weir_outflow({holdup_for(10.95), w.x, w.T, w.P}), 0.0);
 }
 
+// The liquid-phase transfer units from the sixth power of the gas-phase
+// units' viscosity factor give pow's to rounding, over the trays' range of
+// compositions and temperatures of both systems; the other terms are the same.
+TEST(TrayHydraulics, LiquidUnitsFromSharedPowerMatchPowToRounding) {
+    for (const BinarySystem* sys : {&ethanol_water_system, &methanol_isopropanol_system}) {
+        const TrayHydraulics by_pow(*sys, TrayGeometry{});
+        const TrayHydraulics shared(*sys, TrayGeometry{}, ColumnNumerics{.liquid_units_from_shared_power = true});
+        for (double x : {0.0, 0.02, 0.3, 0.7, 1.0}) {
+            const double P = 770.0;
+            const TrayLiquid liquid{3.0, x, BP(*sys, x, P), P};
+            const EfficiencyLiquidTerms a = by_pow.efficiency_liquid_terms(liquid);
+            const EfficiencyLiquidTerms b = shared.efficiency_liquid_terms(liquid);
+            EXPECT_EQ(a.visL_factor, b.visL_factor);
+            EXPECT_EQ(a.m, b.m);
+            EXPECT_NEAR(b.NL, a.NL, 2e-15 * a.NL) << sys->name << " x " << x;
+        }
+    }
+}
+
 // The weir formula's power as h * sqrt(h) gives pow's outflow to rounding,
 // from just over the crest to a deep crest, and no flow at or below it.
 TEST(TrayHydraulics, WeirPowerBySquareRootMatchesPowToRounding) {
     const TrayHydraulics by_pow(ethanol_water_system, TrayGeometry{});
-    const TrayHydraulics by_root(ethanol_water_system, TrayGeometry{}, true);
+    const TrayHydraulics by_root(ethanol_water_system, TrayGeometry{}, ColumnNumerics{.weir_power_by_square_root = true});
     const WorkedTray w;
     const double rouL = LiqStreamDensity(ethanol_water_system, w.x, w.T);
     const double MWL = calMW(ethanol_water_system, w.x) / 1000.0;

@@ -16,6 +16,7 @@
 #include "../support/scratch_folder.h"
 #include "../support/small_disk.h"
 #include "../support/xlsx_reader.h"
+#include "figures/control_figure.h"
 #include "figures/result_figures.h"
 #include "results/run_files.h"
 #include "results/workbook_block.h"
@@ -53,8 +54,9 @@ protected:
         FigureInputs in{&r.series, r.mt, r.system, iv.has_value()};
         std::unique_ptr<QCustomPlot> f[3];
         for (int i = 0; i < 3; ++i) f[i] = build_figure(i + 1, in);
-        const SaveOutcome out =
-            save_run_files(r, tables, folder.empty() ? folder_ : folder, {f[0].get(), f[1].get(), f[2].get()});
+        const std::unique_ptr<QCustomPlot> control = build_control_figure(r);
+        const SaveOutcome out = save_run_files(r, tables, folder.empty() ? folder_ : folder,
+                                               {f[0].get(), f[1].get(), f[2].get()}, control.get());
         expected_.push_back(workbook_block(tables, r.settings.Ns, r.run_number, iv.has_value()));
         session_.complete_run(r);
         last_report_ = r;
@@ -68,6 +70,35 @@ protected:
     std::vector<std::vector<Cell>> expected_;
     RunReport last_report_;  // of the last run made
 };
+
+// A run of the column with drum, sump and controllers saves its Control
+// figure beside the other three as figure 4, the size of the others; a run
+// of the built-in column has none. A Control figure that was not drawn is
+// told as the others are.
+TEST_F(RunFiles, AClosedLoopRunSavesItsControlFigureAsTheFourth) {
+    RunSettings plain = settings(OperationMode::Startup);
+    EXPECT_TRUE(run(plain).images_saved);
+    RunSettings closed = settings(OperationMode::Startup);
+    closed.model = ColumnModel::DrumSump;
+    const SaveOutcome out = run(closed);
+    EXPECT_TRUE(out.images_saved) << out.detail;
+    EXPECT_FALSE(fs::exists(fs::path(folder_) / "Varn_Distillation_Demo_Run1_Startup_F4.PNG"));
+    for (int f = 1; f <= 4; ++f) {
+        const std::string path = figure_file(folder_, "Demo", 2, OperationMode::Startup, f);
+        const QImage png(QString::fromStdString(path));
+        EXPECT_EQ(png.width(), 3600) << path;
+        EXPECT_EQ(png.height(), 1800) << path;
+    }
+
+    const RunReport& r = last_report_;
+    const FigureInputs in{&r.series, r.mt, r.system, false};
+    std::unique_ptr<QCustomPlot> f[3];
+    for (int i = 0; i < 3; ++i) f[i] = build_figure(i + 1, in);
+    const SaveOutcome undrawn = save_run_files(r, build_run_tables(r), folder_ + "undrawn/",
+                                               {f[0].get(), f[1].get(), f[2].get()}, nullptr);
+    EXPECT_FALSE(undrawn.images_saved);
+    EXPECT_NE(undrawn.images_error.find("_F4.PNG"), std::string::npos) << undrawn.images_error;
+}
 
 TEST_F(RunFiles, PlainInterventionAndPlainRunsFillBlocksZeroOneAndTwo) {
     // The first two runs in different integration tolerances: each block

@@ -45,9 +45,14 @@ TEST(RunEvents, ReadInTimeOrderAndWrittenBackAsRead) {
     EXPECT_EQ(e[2].target, EventTarget::automatic);
     EXPECT_EQ(e[3].loop, LoopName::temperature);
     const std::string text = events_text(e);
-    EXPECT_EQ(text, "60 feed-composition 0.20000000000000001; 300 drum manual; 300 drum automatic; 900 temperature "
-                    "set-point 86.5");
+    // Each number in the shortest text that reads back as the same double,
+    // as a user typed it (the window's Restore and the page show this text).
+    EXPECT_EQ(text, "60 feed-composition 0.2; 300 drum manual; 300 drum automatic; 900 temperature set-point 86.5");
     EXPECT_EQ(events_text(events(text)), text);
+    const std::vector<RunEvent> odd = events("60.000000000000007 reflux-ratio 0.30000000000000004");
+    EXPECT_EQ(events_text(odd), "60.00000000000001 reflux-ratio 0.30000000000000004");
+    EXPECT_EQ(events(events_text(odd))[0].t, odd[0].t);
+    EXPECT_EQ(events(events_text(odd))[0].value, odd[0].value);
 }
 
 TEST(RunEvents, BadTextsAreNamed) {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/d_canvas.h"
-#include "ui/diagram_texts.h"
+#include "ui/diagram_text_drawing.h"
 #include "ui/display.h"
 
 using namespace corvane::ui;

@@ -201,12 +201,6 @@ TEST(ControlPanel, ARefusedSettingIsToldAndRunsNothing) {
              p.temperature_on()->setChecked(true);
          },
          "Control Settings Do Not Fit: the temperature loop cannot move the duty"},
-        {"a stage beyond the column",
-         [](ControlPanel& p) {
-             p.temperature_on()->setChecked(true);
-             p.input(ControlInput::temperature_stage)->type_text("9");
-         },
-         "the temperature loop's stage must lie between 1 and 7"},
         {"an event beyond the end",
          [](ControlPanel& p) { QTest::keyClicks(p.events_entry(), "900 feed-flow 50"); }, "Please Change the Control Panel!"},
         {"events that do not read",
@@ -232,6 +226,29 @@ TEST(ControlPanel, ARefusedSettingIsToldAndRunsNothing) {
     pick(f.page.view().model_select(), kClosedLoop);
     QTest::keyClicks(f.page.view().control_panel()->events_entry(), "30 feed-colour");
     EXPECT_FALSE(f.page.view().control_panel()->events_error()->text().trimmed().isEmpty());
+}
+
+// The temperature loop's stage is bounded by the stage count in force: a
+// stage beyond the column is corrected to the reboiler as it is typed in,
+// and the bound moves with the stage count (down and up again).
+TEST(ControlPanel, TheTemperatureStageFollowsTheStageCount) {
+    PageFixture f;
+    SimulationPageView& v = f.page.view();
+    pick(v.model_select(), kClosedLoop);
+    ControlPanel& p = *v.control_panel();
+    p.temperature_on()->setChecked(true);
+    NumberInput* stage = p.input(ControlInput::temperature_stage);
+    EXPECT_EQ(stage->maximum().value, 7);
+    stage->type_text("9");
+    EXPECT_EQ(stage->get(), 7);
+    v.stages_slide()->type_text("5", true);
+    EXPECT_EQ(stage->maximum().value, 5);
+    EXPECT_EQ(stage->get(), 5);
+    v.stages_slide()->type_text("9", true);
+    EXPECT_EQ(stage->maximum().value, 9);
+    stage->type_text("9");
+    EXPECT_EQ(stage->get(), 9);
+    EXPECT_EQ(f.page.controller().read_settings().closed_loop.temperature.stage, 9);
 }
 
 TEST(ControlPanel, RestoreAndSettingsFilesBringEveryControlSettingBack) {

@@ -18,7 +18,7 @@
 #include "texts/diagram_texts.h"
 #include "ui/composition_colour.h"
 #include "ui/d_canvas.h"
-#include "ui/diagram_texts.h"
+#include "ui/diagram_text_drawing.h"
 #include "ui/run_column_item.h"
 #include "ui/run_replay.h"
 #include "ui/tray_levels.h"

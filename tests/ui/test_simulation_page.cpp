@@ -45,7 +45,7 @@
 #include "ui/run_replay.h"
 #include "ui/input_widgets.h"
 #include "ui/intervention_panel.h"
-#include "ui/mode_choice.h"
+#include "ui/page_choices.h"
 #include "ui/page_run_driver.h"
 #include "ui/page_controller.h"
 #include "ui/simulation_page.h"

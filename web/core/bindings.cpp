@@ -44,6 +44,8 @@
 #include "texts/help_texts.h"
 #include "texts/page_texts.h"
 #include "texts/tray_names.h"
+#include "closed_loop_bindings.h"
+#include "js_values.h"
 #include "workbook_value.h"
 
 using emscripten::val;
@@ -52,127 +54,44 @@ namespace corvane::web {
 
 namespace {
 
-// ---------------------------------------------------------------- state
+// ---------------------------------------------------------------- the session
 
-// The session of this module instance: runs made through it behave like
-// runs made one after the other on the window's simulation page.
-struct ModuleState {
+// A session of runs, as the page makes it through the module (`new
+// core.Session()`, bound as SessionRaw) and owns it: runs made in it behave
+// like runs made one after the other on the window's simulation page.
+// Sessions are independent of each other.
+struct ModuleSession {
     RunSession session;
     std::optional<ResultSeries> last_series;
     bool running = false;  // a run is being computed: its progress callback may be calling
 };
 
-ModuleState& state() {
-    static ModuleState s;
-    return s;
-}
-
 // ---------------------------------------------------------------- helpers
 
-// A mistake in what the page hands over, or a run that failed. Thrown as a
-// C++ exception, so that every JavaScript handle on the way is let go; the
-// exported functions return it as an error value, which post.js throws as
-// an Error with this message. No JavaScript exception is ever thrown
-// through the module's code (it would leave the handles held).
-struct ModuleError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// (The readers of what the page hands over, and the error value every
+// exported function returns instead of throwing, are in js_values.h.)
 
-[[noreturn]] void throw_js_error(const std::string& message) { throw ModuleError(message); }
-
-val error_value(const std::string& message) {
-    val o = val::object();
-    o.set("corvaneError", message);
-    return o;
-}
-
-// The exported function's result, or its error as an error value.
-template <typename F>
-val guarded(F&& body) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        return error_value(e.what());
-    }
-}
-
-std::string type_of(const val& v) { return v.typeOf().as<std::string>(); }
-
-// One run at a time: a call from inside a run's progress callback that would
-// start another run or change the session under it is refused.
-void refuse_while_running(const char* call) {
-    if (state().running)
+// One run at a time in a session: a call from inside a run's progress
+// callback that would start another run in it or change it under the
+// running one is refused.
+void refuse_while_running(const ModuleSession& st, const char* call) {
+    if (st.running)
         throw_js_error(std::string(call) + " cannot be called while a run is being computed (from its progress callback)");
 }
 
 struct RunningGuard {
-    RunningGuard() {
-        refuse_while_running("run()");
-        state().running = true;
+    explicit RunningGuard(ModuleSession& st) : st_(st) {
+        refuse_while_running(st_, "run()");
+        st_.running = true;
     }
-    ~RunningGuard() { state().running = false; }
+    ~RunningGuard() { st_.running = false; }
     RunningGuard(const RunningGuard&) = delete;
     RunningGuard& operator=(const RunningGuard&) = delete;
+
+private:
+    ModuleSession& st_;
 };
 
-val float64_array(const std::vector<double>& v) {
-    // A copy owned by JavaScript: valid after the module's memory grows.
-    return val::global("Float64Array").new_(emscripten::typed_memory_view(v.size(), v.data()));
-}
-
-val number_array(const std::vector<double>& v) {
-    val a = val::array();
-    for (double x : v) a.call<void>("push", x);
-    return a;
-}
-
-bool has(const val& obj, const char* key) {
-    return !obj.isUndefined() && !obj.isNull() && !obj[key].isUndefined() && !obj[key].isNull();
-}
-
-// An array of numbers, or a Float64Array, as numbers; anything else refused.
-std::vector<double> doubles_of(const val& array_like, const std::string& what) {
-    if (array_like.instanceof(val::global("Float64Array"))) return emscripten::convertJSArrayToNumberVector<double>(array_like);
-    if (!val::global("Array").call<bool>("isArray", array_like)) throw_js_error(what + " must be an array of numbers");
-    const auto n = array_like["length"].as<unsigned>();
-    std::vector<double> v(n);
-    for (unsigned i = 0; i < n; ++i) {
-        const val x = array_like[i];
-        if (type_of(x) != "number") throw_js_error(what + " must be an array of numbers, not hold a " + type_of(x));
-        v[i] = x.as<double>();
-    }
-    return v;
-}
-
-double number_or(const val& obj, const char* key, double fallback) {
-    if (!has(obj, key)) return fallback;
-    const val v = obj[key];
-    if (type_of(v) != "number") throw_js_error("\"" + std::string(key) + "\" must be a number, not a " + type_of(v));
-    return v.as<double>();
-}
-
-std::string text_or(const val& obj, const char* key, const std::string& fallback) {
-    if (!has(obj, key)) return fallback;
-    const val v = obj[key];
-    if (type_of(v) != "string") throw_js_error("\"" + std::string(key) + "\" must be a text, not a " + type_of(v));
-    return v.as<std::string>();
-}
-
-bool flag_or(const val& obj, const char* key, bool fallback) {
-    if (!has(obj, key)) return fallback;
-    const val v = obj[key];
-    if (type_of(v) != "boolean") throw_js_error("\"" + std::string(key) + "\" must be true or false, not a " + type_of(v));
-    return v.as<bool>();
-}
-
-// A count the page hands over (a stage count, a run counter), whole and within `lowest`..`highest`.
-int count_of(const val& obj, const char* key, int lowest, int highest) {
-    const double v = number_or(obj, key, NAN);
-    if (!(v >= lowest && v <= highest) || std::trunc(v) != v)
-        throw_js_error("\"" + std::string(key) + "\" must be a whole number from " + std::to_string(lowest) + " to " +
-                       std::to_string(highest));
-    return static_cast<int>(v);
-}
 
 // A system by its window name or the batch program's short id.
 const BinarySystem* system_named(const std::string& name) {
@@ -240,6 +159,9 @@ PageSettings settings_of(const val& js) {
         }
         set_setting_value(s, id, std::clamp(v, -1e6, 1e6));
     }
+    // The column model and its control settings, bounded by the stage count just read.
+    const std::string control_outside = read_column_model(js, s);
+    if (page.outside.empty()) page.outside = control_outside;
     return page;
 }
 
@@ -284,6 +206,7 @@ val settings_value(const RunSettings& s) {
     o.set("tolerance", std::string(tolerance_key(s.tolerance)));
     for (const InputDefinition& in : kInputDefinitions)
         if (is_run_setting(in.id)) o.set(std::string(in.field), setting_value(s, in.id));
+    write_column_model(o, s);
     return o;
 }
 
@@ -725,6 +648,31 @@ std::string run_file_stem_of(const std::string& name, int run_number, const std:
 // The end of a run of `minutes` in seconds, as the core simulates it.
 double run_end_seconds(double minutes) { return run_end_time(minutes); }
 
+// The titles of the page's frames and the captions of its selectors, check
+// button and buttons.
+val page_captions() {
+    val frames = val::object();
+    frames.set("feed", std::string(kFeedFrameTitle));
+    frames.set("column", std::string(kColumnFrameTitle));
+    frames.set("simulation", std::string(kSimulationFrameTitle));
+    val after_frames = val::object();
+    after_frames.set("feed", std::string(kFeedAfterFrameTitle));
+    after_frames.set("column", std::string(kColumnAfterFrameTitle));
+    val o = val::object();
+    o.set("system", std::string(kSystemCaption));
+    o.set("simMode", std::string(kSimulationModeCaption));
+    o.set("frames", frames);
+    o.set("operationMode", std::string(kOperationModeCaption));
+    o.set("intervention", std::string(kInterventionOptionsCaption));
+    o.set("simulationName", std::string(kSimulationNameCaption));
+    o.set("restore", std::string(kRestoreCaption));
+    o.set("run", std::string(kRunCaption));
+    o.set("interventionRun", std::string(kInterventionRunCaption));
+    o.set("stop", std::string(kStopCaption));
+    o.set("afterFrames", after_frames);
+    return o;
+}
+
 // The information and warning lines before a run.
 val page_lines(bool intervention) {
     val o = val::object();
@@ -745,12 +693,12 @@ val page_lines(bool intervention) {
 
 // The window's message for settings the core refuses (or a value outside
 // the bounds the window holds it to), or null.
-val check_settings(const val& js_settings, const val& js_intervention) {
+val check_settings(const ModuleSession& st, const val& js_settings, const val& js_intervention) {
     const PageSettings page = settings_of(js_settings);
     const RunSettings& s = page.settings;
     if (!page.outside.empty()) return val(page.outside);
     const PageIntervention iv = intervention_of(js_intervention, s);
-    const RunSession& session = state().session;
+    const RunSession& session = st.session;
     if (const auto refused = check_run_request(session, {s, std::nullopt})) return val(refused->text);
     if (!iv.outside.empty()) return val(iv.outside);
     if (const auto refused = check_run_request(session, {s, iv.intervention})) return val(refused->text);
@@ -917,7 +865,11 @@ val report_value(const RunReport& r, const std::string& summary, const std::stri
     o.set("runtime", r.time_int);
     o.set("t", float64_array(s.t_val));
     o.set("Ns", s.Ns);
-    o.set("series", series_value(s));
+    val series = series_value(s);
+    push_closed_loop_series(series, r);
+    o.set("series", series);
+    // The fourth figure of a run of the column with drum, sump and controllers.
+    if (r.closed_loop) o.set("control", control_figure_value(r));
     o.set("mccabeThiele", mccabe_thiele_value(r));
     o.set("diagramTexts", texts_value(diagram_texts(r)));
     val replay = val::array();
@@ -1107,9 +1059,8 @@ val refused_value(const std::string& message, const std::string& detail) {
     return o;
 }
 
-val run(const val& request) {
-    const RunningGuard running;
-    ModuleState& st = state();
+val run(ModuleSession& st, const val& request) {
+    const RunningGuard running(st);
     const PageSettings page = settings_of(request["settings"]);
     if (!page.outside.empty()) return refused_value(page.outside, "a value outside its bounds");
     const PageIntervention iv = intervention_of(request["intervention"], page.settings);
@@ -1166,9 +1117,10 @@ val run(const val& request) {
 
 // ---------------------------------------------------------------- series files
 
-std::string last_series_csv() {
-    const ModuleState& st = state();
-    return st.last_series ? series_csv(*st.last_series) : std::string();
+std::string last_series_csv(const ModuleSession& st) {
+    if (!st.last_series) return std::string();
+    const std::optional<ClosedLoopReport>& closed_loop = st.session.last_closed_loop;
+    return series_csv(*st.last_series, closed_loop ? &*closed_loop : nullptr);
 }
 
 // A series handed back from JavaScript (a report's t, Ns and series).
@@ -1203,13 +1155,13 @@ std::string series_csv_of(const val& js) {
             s.*f.scalars = cols.front();
         }
     }
-    return series_csv(s);
+    return series_csv(s, closed_loop_columns_of(given, rows));
 }
 
 // ---------------------------------------------------------------- the session's state
 
-val session_state() {
-    const RunSession& session = state().session;
+val session_state(const ModuleSession& st) {
+    const RunSession& session = st.session;
     val o = val::object();
     o.set("runCounter", session.app.runcounter);
     val w = val::object();
@@ -1230,17 +1182,18 @@ val session_state() {
         last.delete_("time");
         o.set("lastRun", last);
     }
+    write_closed_loop_session(o, session);
     return o;
 }
 
-void reset_session() {
-    refuse_while_running("resetSession()");
-    state().session = RunSession{};
-    state().last_series.reset();
+void reset_session(ModuleSession& st) {
+    refuse_while_running(st, "reset()");
+    st.session = RunSession{};
+    st.last_series.reset();
 }
 
-void restore_session(const val& js) {
-    refuse_while_running("restoreSession()");
+void restore_session(ModuleSession& st, const val& js) {
+    refuse_while_running(st, "restore()");
     RunSession session;
     session.app.runcounter = count_of(js, "runCounter", 0, 1000000000);
     if (has(js, "warnings")) {
@@ -1257,8 +1210,9 @@ void restore_session(const val& js) {
         session.steady_profile = std::move(p);
     }
     if (has(js, "lastRun")) session.last_run = settings_of(js["lastRun"]).settings;
-    state().session = std::move(session);
-    state().last_series.reset();
+    read_closed_loop_session(js, session);
+    st.session = std::move(session);
+    st.last_series.reset();
 }
 
 // Every function the page calls returns its result or an error value,
@@ -1277,22 +1231,22 @@ val run_file_stem_raw(const std::string& name, int run_number, const std::string
 val correct_input_raw(const std::string& text, const val& spec) {
     return guarded([&] { return val(correct_input(text, spec)); });
 }
-val check_settings_raw(const val& settings, const val& intervention) {
-    return guarded([&] { return check_settings(settings, intervention); });
+val check_settings_raw(const ModuleSession& st, const val& settings, const val& intervention) {
+    return guarded([&] { return check_settings(st, settings, intervention); });
 }
-val run_raw(const val& request) { return guarded([&] { return run(request); }); }
+val run_raw(ModuleSession& st, const val& request) { return guarded([&] { return run(st, request); }); }
 val simc_settings_raw(const val& model, const val& tauc) { return guarded([&] { return simc_settings(model, tauc); }); }
 val step_inputs_raw(const val& settings) { return guarded([&] { return step_inputs(settings); }); }
 val series_csv_raw(const val& js) { return guarded([&] { return val(series_csv_of(js)); }); }
-val restore_session_raw(const val& js) {
+val restore_session_raw(ModuleSession& st, const val& js) {
     return guarded([&] {
-        restore_session(js);
+        restore_session(st, js);
         return val::undefined();
     });
 }
-val reset_session_raw() {
-    return guarded([] {
-        reset_session();
+val reset_session_raw(ModuleSession& st) {
+    return guarded([&] {
+        reset_session(st);
         return val::undefined();
     });
 }
@@ -1310,6 +1264,7 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("checkInputRaw", &check_input_raw);
     emscripten::function("correctInputRaw", &correct_input_raw);
     emscripten::function("checkName", &check_name);
+    emscripten::function("pageCaptions", &page_captions);
     emscripten::function("pageLines", &page_lines);
     emscripten::function("helpTexts", &help_texts);
     emscripten::function("stopKeys", &stop_keys);
@@ -1319,15 +1274,18 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("defaultOverlayStages", &default_overlay_stages_of);
     emscripten::function("runEndTime", &run_end_seconds);
     emscripten::function("runFileStemRaw", &run_file_stem_raw);
-    emscripten::function("checkSettingsRaw", &check_settings_raw);
-    emscripten::function("runRaw", &run_raw);
     emscripten::function("simcSettingsRaw", &simc_settings_raw);
     emscripten::function("stepInputsRaw", &step_inputs_raw);
-    emscripten::function("lastSeriesCsv", &last_series_csv);
     emscripten::function("seriesCsvRaw", &series_csv_raw);
-    emscripten::function("sessionState", &session_state);
-    emscripten::function("restoreSessionRaw", &restore_session_raw);
-    emscripten::function("resetSessionRaw", &reset_session_raw);
+    // The page's session (post.js wraps it as Session).
+    emscripten::class_<ModuleSession>("SessionRaw")
+        .constructor<>()
+        .function("checkSettingsRaw", &check_settings_raw)
+        .function("runRaw", &run_raw)
+        .function("lastSeriesCsv", &last_series_csv)
+        .function("state", &session_state)
+        .function("restoreRaw", &restore_session_raw)
+        .function("resetRaw", &reset_session_raw);
 }
 
 }  // namespace corvane::web

@@ -1,6 +1,5 @@
 // Appended to the module's JavaScript (--post-js). embind functions take
 // exactly their declared arguments; these let the optional ones be left out.
-// (Module.run is emscripten's own start function until here; it has run.)
 //
 // The bound functions ("...Raw") never throw: a mistake comes back as an
 // error value ({corvaneError: message}), so that no exception passes
@@ -12,40 +11,86 @@ function corvaneResult(result) {
   }
   return result;
 }
-for (const name of ['systems', 'inputTable', 'startFixes', 'checkInput', 'correctInput', 'seriesCsv',
-  'restoreSession', 'resetSession', 'runFileStem']) {
+for (const name of ['systems', 'inputTable', 'startFixes', 'checkInput', 'correctInput', 'seriesCsv', 'runFileStem',
+  'checkEvents']) {
   // Looked up when called: the bound functions are registered after this runs.
   Module[name] = function (...args) { return corvaneResult(Module[name + 'Raw'](...args)); };
 }
+Module['controlTable'] = function (stages, choices) {
+  return corvaneResult(Module['controlTableRaw'](stages, choices || {}));
+};
 Module['simcSettings'] = function (model, tauc) {
   return corvaneResult(Module['simcSettingsRaw'](model || {}, tauc === undefined ? null : tauc));
 };
 Module['stepInputs'] = function (settings) {
   return corvaneResult(Module['stepInputsRaw'](settings === undefined ? null : settings));
 };
-Module['checkSettings'] = function (settings, intervention) {
-  return corvaneResult(Module['checkSettingsRaw'](settings || {}, intervention));
-};
-// A progress callback that throws stops the run there; its error is then
-// thrown from run() once the module has let go of the run.
-Module['run'] = function (request) {
-  request = request || {};
-  let thrown = null;
-  let given = request;
-  if (typeof request.progress === 'function') {
-    const progress = request.progress;
-    given = Object.assign({}, request, {
-      progress: function (t) {
-        try {
-          return progress(t);
-        } catch (e) {
-          thrown = e;
-          return false;
-        }
-      },
-    });
+
+// A session of runs, made and owned by the page: `new core.Session()`, let
+// go with delete(). Its counter, steady profile and last settings move on
+// run by run as the window's page's do; sessions are independent.
+class Session {
+  constructor() {
+    this.raw = new Module['SessionRaw']();
   }
-  const result = Module['runRaw'](given);
-  if (thrown !== null) throw thrown;
-  return corvaneResult(result);
-};
+
+  checkSettings(settings, intervention) {
+    return corvaneResult(this.raw.checkSettingsRaw(settings || {}, intervention));
+  }
+
+  // A progress callback that throws stops the run there; its error is then
+  // thrown from run() once the module has let go of the run.
+  run(request) {
+    request = request || {};
+    let thrown = null;
+    let given = request;
+    if (typeof request.progress === 'function') {
+      const progress = request.progress;
+      given = Object.assign({}, request, {
+        progress: function (t) {
+          try {
+            return progress(t);
+          } catch (e) {
+            thrown = e;
+            return false;
+          }
+        },
+      });
+    }
+    const result = this.raw.runRaw(given);
+    if (thrown !== null) throw thrown;
+    return corvaneResult(result);
+  }
+
+  lastSeriesCsv() {
+    return this.raw.lastSeriesCsv();
+  }
+
+  state() {
+    return this.raw.state();
+  }
+
+  restore(state) {
+    corvaneResult(this.raw.restoreRaw(state));
+  }
+
+  reset() {
+    corvaneResult(this.raw.resetRaw());
+  }
+
+  delete() {
+    this.raw.delete();
+  }
+}
+Module['Session'] = Session;
+
+// The module's own session, made at its first use: the calls on the module
+// itself (run(), checkSettings(), sessionState(), ...) are made in it.
+let moduleSession = null;
+const ownSession = () => (moduleSession ??= new Session());
+Module['checkSettings'] = (settings, intervention) => ownSession().checkSettings(settings, intervention);
+Module['run'] = (request) => ownSession().run(request);
+Module['lastSeriesCsv'] = () => ownSession().lastSeriesCsv();
+Module['sessionState'] = () => ownSession().state();
+Module['restoreSession'] = (state) => ownSession().restore(state);
+Module['resetSession'] = () => ownSession().reset();

@@ -3,7 +3,7 @@
 // the result figures, the column picture with its replay, and the session's
 // runs kept in IndexedDB.
 import './style.css';
-import createCorvaneCore, { type CorvaneCore, type StepTestRequest, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
+import createCorvaneCore, { type CorvaneCore, type StepTestRequest, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type PageCaptions, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
 import { ColumnPicture } from './page/column_picture';
 import { Choice, NameInput, NumberInput } from './page/inputs';
 import { FigureTabs } from './page/figure_tabs';
@@ -24,6 +24,8 @@ import { RunComparison, runLabel } from './page/run_comparison';
 import { StepTestPanel } from './page/step_test_panel';
 import { StepTestFigure } from './page/step_test_figure';
 import { showHelpTitles } from './page/help_titles';
+import { ControlPanel } from './page/control_panel';
+import { ControlFigure } from './page/control_figure';
 import { WorkbookDownload } from './page/workbook_download';
 
 const SETTING_OF: Record<InputKey, keyof RunSettings> = {
@@ -34,11 +36,15 @@ const AFTER_OF: Record<InterventionKey, keyof InterventionSettings> = {
   'after-feed-flow': 'feedFlow', 'after-zf': 'zF', 'after-feed-temp': 'feedTemp', 'after-reboiler-power': 'reboilerPower',
   'after-reflux': 'reflux', 'after-reboiler-eff': 'reboilerEff', 'intervene-at': 'at',
 };
-const FRAMES: { title: string; keys: InputKey[] }[] = [
-  { title: 'Feed Settings', keys: ['feed-flow', 'zf', 'feed-temp', 'feed-tray'] },
-  { title: 'Column Settings', keys: ['reboiler-power', 'reflux', 'reboiler-eff', 'stages'] },
-  { title: 'Simulation Settings', keys: ['time'] },
+// The settings frames (their titles are the core's) and the inputs in each.
+const FRAMES: { frame: keyof PageCaptions['frames']; keys: InputKey[] }[] = [
+  { frame: 'feed', keys: ['feed-flow', 'zf', 'feed-temp', 'feed-tray'] },
+  { frame: 'column', keys: ['reboiler-power', 'reflux', 'reboiler-eff', 'stages'] },
+  { frame: 'simulation', keys: ['time'] },
 ];
+
+// The figure tab of the closed-loop column's Control figure, the last one.
+const CONTROL_TAB = 4;
 
 const el = <K extends keyof HTMLElementTagNameMap>(tag: K, cls?: string, text?: string): HTMLElementTagNameMap[K] => {
   const e = document.createElement(tag);
@@ -71,6 +77,7 @@ async function main() {
 
 class Page {
   private readonly systems: SystemInfo[];
+  private readonly captions: PageCaptions;
   private table: InputTable;
   private readonly inputs = new Map<InputKey, NumberInput>();
   private after = new Map<InterventionKey, NumberInput>();
@@ -92,6 +99,8 @@ class Page {
   private readonly picture = new ColumnPicture();
   private readonly figures: TimeFigure[];
   private readonly mccabe = new McCabeThieleFigure();
+  private readonly control: ControlPanel;
+  private readonly controlFigure = new ControlFigure();
   private readonly comparison = new RunComparison();
   private readonly stepTest: StepTestPanel;
   private readonly stepFigure: StepTestFigure;
@@ -112,6 +121,8 @@ class Page {
 
   constructor(root: HTMLElement, private readonly core: CorvaneCore, private readonly store: RunStore, private readonly worker: RunWorker, private readonly loadStart: number) {
     this.systems = core.systems();
+    this.captions = core.pageCaptions();
+    const captions = this.captions;
     this.interventionTime = new InterventionTime(core);
     const first = core.startSettings();
     this.table = core.inputTable(first.simMode, first.system, first.stages, first.time);
@@ -119,8 +130,8 @@ class Page {
     // Settings column.
     const settings = el('section', 'settings');
     settings.setAttribute('aria-label', 'Settings');
-    this.system = new Choice('Binary Distillation System', this.systems.map((s) => s.name), () => this.changeSystem());
-    this.simMode = new Choice('Simulation Mode', core.simModes(), () => this.rebound());
+    this.system = new Choice(captions.system, this.systems.map((s) => s.name), () => this.changeSystem());
+    this.simMode = new Choice(captions.simMode, core.simModes(), () => this.rebound());
     const header = el('div', 'frame header');
     header.append(this.system.element, this.simMode.element);
     settings.append(header);
@@ -132,8 +143,11 @@ class Page {
       const input = new NumberInput(core, spec, String(value), follows);
       this.inputs.set(spec.key as InputKey, input);
     }
-    this.opMode = new Choice('Operation Mode', core.operationModes(), (v) => this.changeOpMode(v));
-    this.name = new NameInput(core, 'Enter Simulation File Name');
+    // The column model's choice and the closed-loop column's control panel.
+    this.control = new ControlPanel(core, () => this.inputs.get('stages')!.peek(), (closedLoop) => this.modelChosen(closedLoop));
+    header.append(this.control.modelElement);
+    this.opMode = new Choice(captions.operationMode, core.operationModes(), (v) => this.changeOpMode(v));
+    this.name = new NameInput(core, captions.simulationName);
     // The integration tolerance, a setting a student need not touch: folded
     // away under the simulation settings, its summary naming the one in force.
     const tolerances = core.integrationTolerances();
@@ -156,23 +170,23 @@ class Page {
         this.intervene.click();
       }
     });
-    intervene.append(this.intervene, ' Intervention Options');
+    intervene.append(this.intervene, ` ${captions.intervention}`);
     for (const frame of FRAMES) {
       const fs = el('fieldset', 'frame');
-      fs.append(el('legend', '', frame.title));
+      fs.append(el('legend', '', captions.frames[frame.frame]));
       const grid = el('div', 'grid');
       for (const key of frame.keys) grid.append(this.inputs.get(key)!.element);
-      if (frame.title === 'Column Settings') grid.append(this.opMode.element);
-      if (frame.title === 'Simulation Settings') grid.append(intervene, this.name.element);
+      if (frame.frame === 'column') grid.append(this.opMode.element);
+      if (frame.frame === 'simulation') grid.append(intervene, this.name.element);
       fs.append(grid);
-      if (frame.title === 'Simulation Settings') fs.append(advanced);
+      if (frame.frame === 'simulation') fs.append(advanced);
       settings.append(fs);
     }
     this.panel = el('div', 'intervention');
     this.panel.hidden = true;
-    settings.append(this.panel);
-    this.runButton = button('Run Simulation', () => void this.run(), 'run');
-    this.stopButton = button('Stop', () => this.stop(), 'stop');
+    settings.append(this.panel, this.control.element);
+    this.runButton = button(captions.run, () => void this.run(), 'run');
+    this.stopButton = button(captions.stop, () => this.stop(), 'stop');
     this.stopButton.disabled = true;
     const runRow = el('div', 'frame run-row');
     runRow.append(this.runButton, this.stopButton);
@@ -224,14 +238,16 @@ class Page {
     const results = el('section', 'results');
     results.setAttribute('aria-label', 'Figures');
     const figures = moduleFigures(core);
+    this.controlFigure.describe(core.figureDescription());
     this.figures = figures.figures.map((d) => new TimeFigure(d, figures));
     this.stepFigure = new StepTestFigure(core, figures.xLabel);
-    const pages = [...this.figures.map((f) => f.element), this.mccabe.element, this.stepFigure.element];
-    const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele', 'Step test'];
+    const pages = [...this.figures.map((f) => f.element), this.mccabe.element, this.stepFigure.element, this.controlFigure.element];
+    const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele', 'Step test', 'Control'];
     this.tabs = new FigureTabs(names, pages, (i) => {
       void this.figures[i]?.reveal();
       this.keep();
     });
+    this.tabs.setHidden(CONTROL_TAB, true);
     const empty = el('p', 'empty', 'Run a simulation to see its figures.');
     results.append(this.tabs.element, empty, ...pages);
 
@@ -303,6 +319,16 @@ class Page {
   private stagesTyped(stages: number): void {
     const spec = this.core.inputTable(this.simMode.value, this.system.value, Math.trunc(stages), 10).inputs.find((s) => s.key === 'feed-tray')!;
     this.inputs.get('feed-tray')!.rebound(spec);
+    this.control?.followStages();
+  }
+
+  // The closed-loop column takes events instead of an intervention.
+  private modelChosen(closedLoop: boolean): void {
+    if (closedLoop && this.intervene.checked) {
+      this.intervene.checked = false;
+      this.togglePanel();
+    }
+    this.intervene.disabled = closedLoop;
   }
 
   // Another system: its bounds, then its default operating point, each
@@ -348,7 +374,7 @@ class Page {
       this.panel.replaceChildren();
       this.after.clear();
       this.warning.textContent = this.core.pageLines(false).warnings.join('\n');
-      this.runButton.textContent = 'Run Simulation';
+      this.runButton.textContent = this.captions.run;
     }
   }
 
@@ -359,9 +385,9 @@ class Page {
     this.after.clear();
     this.interventionTime.forget();
     const feed = el('fieldset', 'frame');
-    feed.append(el('legend', '', 'Feed Settings after Intervention'));
+    feed.append(el('legend', '', this.captions.afterFrames.feed));
     const col = el('fieldset', 'frame');
-    col.append(el('legend', '', 'Column Settings after Intervention'));
+    col.append(el('legend', '', this.captions.afterFrames.column));
     const feedGrid = el('div', 'grid'), colGrid = el('div', 'grid');
     for (const spec of this.table.intervention) {
       const input = new NumberInput(this.core, spec, spec.defaultText);
@@ -373,7 +399,7 @@ class Page {
     this.panel.replaceChildren(feed, col);
     this.panel.hidden = false;
     this.warning.textContent = this.core.pageLines(true).warnings.join('\n');
-    this.runButton.textContent = 'Run Simulation with Intervention';
+    this.runButton.textContent = this.captions.interventionRun;
   }
 
   // A tolerance by its key (as a run's settings keep it) or none.
@@ -398,7 +424,7 @@ class Page {
     const stages = this.inputs.get('stages')!.get();
     this.stagesTyped(stages);
     for (const [key, input] of this.inputs) (s as Record<string, unknown>)[SETTING_OF[key]] = input.get();
-    return s;
+    return { ...s, ...this.control.read() };
   }
 
   private readIntervention(): InterventionSettings | undefined {
@@ -427,6 +453,7 @@ class Page {
     return {
       system: this.system.value, simMode: this.simMode.value, mode: this.opMode.value, tolerance: this.chosenTolerance().key, name: this.name.entry.value,
       inputs: texts(this.inputs), intervention: this.intervene.checked ? texts(this.after) : null, tab: this.tabs.selected,
+      control: this.control.capture(),
     };
   }
 
@@ -466,6 +493,7 @@ class Page {
       if (c && !c.ok) messages.push(`${this.name.caption}: ${c.message}`);
       this.name.set(s.name);
     }
+    if (s.control) this.control.apply(s.control);
     if (s.intervention !== undefined && Boolean(s.intervention) !== this.intervene.checked) {
       this.intervene.checked = Boolean(s.intervention);
       this.togglePanel();
@@ -475,7 +503,7 @@ class Page {
       this.opMode.set(s.mode);
       this.changeOpMode(this.opMode.value);
     } else if (s.mode !== undefined) messages.push(`Operation Mode: no mode "${s.mode}"`);
-    if (s.tab !== undefined) this.tabs.select(Math.min(Math.max(0, s.tab), 3));
+    if (s.tab !== undefined) this.tabs.select(Math.min(Math.max(0, s.tab), this.tabs.visibleLast));
     return messages;
   }
 
@@ -605,7 +633,21 @@ class Page {
     this.renderRuns();
     this.mccabe.show(r, run.mvc, stem);
     this.stepFigure.show(r);
+    this.showControlTab(ControlFigure.has(r));
     await this.drawFigures(run);
+    await this.controlFigure.show(r, stem);
+  }
+
+  // The Control tab is there for a closed-loop run only.
+  private showControlTab(shown: boolean): void {
+    this.tabs.setHidden(CONTROL_TAB, !shown);
+    if (!shown && this.tabs.selected === CONTROL_TAB) this.tabs.select(0);
+  }
+
+  // A closed-loop run names its column model (runs kept before it existed have none).
+  private modelLine(run: StoredRun): string | undefined {
+    const model = run.report.settings.model;
+    return model === 'closed-loop' ? `${this.core.controlTable(run.report.Ns).modelCaption}: ${this.control.modelText(model)}` : undefined;
   }
 
   // The time figures of the runs ticked to compare, two or more, drawn
@@ -641,7 +683,7 @@ class Page {
       compared: (run) => this.comparison.has(run),
       compare: (run, on) => void this.compare(run, on),
       // Runs kept before the setting existed have none to show.
-      settingLine: (run) => this.toleranceOf(run.report.settings.tolerance)?.line,
+      settingLine: (run) => [this.toleranceOf(run.report.settings.tolerance)?.line, this.modelLine(run)].filter(Boolean).join(' · ') || undefined,
     });
     this.workbook.update();
     void this.showStorage();
@@ -686,6 +728,7 @@ class Page {
     if (this.shown !== run) await this.showRun(run);
     for (const f of this.figures) await f.save('png');
     await this.mccabe.save('png');
+    if (ControlFigure.has(run.report)) await this.controlFigure.save();
   }
 
   // The session's state the next run continues: the last kept run's, in
@@ -734,6 +777,8 @@ class Page {
     this.picture.clear();
     this.figures.forEach((f) => f.clear());
     this.mccabe.clear();
+    this.controlFigure.clear();
+    this.showControlTab(false);
     this.stepFigure.clear();
     this.comparison.render([]);
     document.body.classList.remove('has-run');

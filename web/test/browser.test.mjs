@@ -1200,6 +1200,113 @@ test('"Show trays" draws the end state\'s trays and the ideal stages on the McCa
   await page.close();
 });
 
+// The column with a reflux drum, a reboiler sump and their controllers: the
+// model chosen, the control panel set up (a bad event told as typed and
+// refused), a closed-loop run and a Transient run continuing it against the
+// native session, the Control figure drawn and saved with the others, the
+// series file with the closed-loop columns, and the panel kept by a reload.
+test('a closed-loop run from the control panel equals the native session, with its Control figure and series', async () => {
+  const page = await openPage({ clear: true });
+  const model = page.getByLabel('Column Model', { exact: true });
+  // (The options read in the page: a locator on an <option> closes Firefox's page.)
+  assert.deepEqual(await model.evaluate((e) => [...e.options].map((o) => o.textContent)), ['As built', 'With drum, sump and controllers']);
+  assert.ok(await page.locator('.control-panel').isHidden());
+  await page.getByLabel('Intervention Options').check();
+  await model.selectOption('With drum, sump and controllers');
+  assert.ok(await page.locator('.control-panel').isVisible());
+  assert.ok(!(await page.getByLabel('Intervention Options').isChecked()), 'the closed-loop column takes events, not an intervention');
+  assert.ok(await page.getByLabel('Intervention Options').isDisabled());
+  // The temperature loop's stage is bounded by the stage count in force.
+  const stageCaption = () => page.locator('.field[data-key="temperature-stage"] label').textContent();
+  assert.equal(await stageCaption(), 'Stage (0: default) (0-7)');
+  await setInput(page, 'stages', 9);
+  assert.equal(await stageCaption(), 'Stage (0: default) (0-9)');
+  await setInput(page, 'stages', 7);
+  assert.equal(await stageCaption(), 'Stage (0: default) (0-7)');
+  // A gain's unit follows what its loop moves.
+  assert.equal(await page.locator('.field[data-key="sump-gain"] label').textContent(), 'Gain (0-100 (mol/s)/mol)');
+  await page.locator('select[data-key="bottom"]').selectOption('Bottoms flow');
+  assert.equal(await page.locator('.field[data-key="sump-gain"] label').textContent(), 'Gain (0-100 kW/mol)');
+  assert.equal(await page.locator('input[data-key="sump-gain"]').inputValue(), '2.0', 'the default of the duty');
+  assert.ok(!(await page.locator('input[data-key="bottoms-flow"]').isDisabled()));
+  await page.locator('select[data-key="bottom"]').selectOption('Reboiler power');
+  assert.equal(await page.locator('input[data-key="sump-gain"]').inputValue(), '0.05');
+
+  await settle(page, { ...EVERYDAY, time: 3, tolerance: 'precise' });
+  await setInput(page, 'drum-reset', 60);
+  // An event that does not read is told under it as it is typed, and refuses the run.
+  await page.getByRole('button', { name: 'Add Event' }).click();
+  await page.locator('input[data-key="event"]').fill('60 feed-colour 0.2');
+  assert.notEqual((await page.locator('li.event .error').textContent()).trim(), '');
+  await page.locator('button.run').click();
+  await page.waitForFunction(() => document.querySelector('.line.info')?.textContent.startsWith('Events Do Not Read: '));
+  assert.equal((await storedRuns(page)).length, 0);
+  await page.locator('input[data-key="event"]').fill('60 reflux-ratio 3.5');
+  assert.equal(await page.locator('li.event .error').textContent(), '');
+
+  // A closed-loop run with a reflux-ratio step, then a Transient run with the
+  // temperature loop on and a feed-composition step.
+  const keys = { model: 'closed-loop', 'drum-reset': 60, tolerance: 'precise' };
+  const nat = native([
+    { ...EVERYDAY, time: 3, ...keys, events: '60 reflux-ratio 3.5' },
+    { ...EVERYDAY, time: 2, mode: 'transient', ...keys, 'temperature-loop': 'on', events: '30 feed-composition 0.2' },
+  ]);
+  const first = await runOnPage(page);
+  compareProducts(first, nat.runs[0], 'closed-loop run');
+  assert.match(await page.locator('ol.runs li').last().locator('.run-setting').textContent(), /Column Model: With drum, sump and controllers/);
+  // The Control figure: its tab, three panels with their curves drawn.
+  await page.getByRole('tab', { name: 'Control' }).click();
+  await page.waitForFunction(() => document.querySelectorAll('.control-figure canvas').length === 3);
+  const titles = await page.locator('.control-figure .u-title').allTextContents();
+  assert.deepEqual(titles, ['Drum and Sump Levels vs. Time', 'Manipulated Flows and Duty vs. Time', 'Drum and Sump Compositions vs. Time']);
+  const coloured = await page.evaluate(() =>
+    [...document.querySelectorAll('.control-figure canvas')].map((c) => {
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (Math.max(d[i], d[i + 1], d[i + 2]) - Math.min(d[i], d[i + 1], d[i + 2]) > 60) n++;
+      return n;
+    }));
+  for (const n of coloured) assert.ok(n > 300, `a Control panel shows ${n} coloured pixels`);
+  // The runs list's "Figures PNG": the Control figure with the other three.
+  const saved = await savedFiles(page, () => page.locator('ol.runs li').last().getByRole('button', { name: 'Figures PNG' }).click(), 4);
+  assert.deepEqual(saved.map((f) => f.name.replace(/^Varn_Distillation_Data_Run1_Startup_/, '')),
+    ['Flows_Compositions_Holdups.png', 'Heights_Pressures_Temperatures.png', 'McCabe_Thiele.png', 'Control.png']);
+  assert.deepEqual([...saved[3].bytes.subarray(0, 4)], [0x89, 0x50, 0x4e, 0x47]);
+
+  // The Transient run continues the drum, the sump and the loops.
+  await choose(page, 'Operation Mode', 'Transient');
+  await setInput(page, 'time', 2);
+  await page.locator('input[data-key="temperature-loop"]').check();
+  await page.locator('input[data-key="event"]').fill('30 feed-composition 0.2');
+  const second = await runOnPage(page);
+  compareProducts(second, nat.runs[1], 'Transient after the closed-loop run');
+  await page.waitForFunction(() => document.querySelectorAll('.control-figure .u-title').length === 3);
+  assert.equal(await page.locator('.control-figure .u-title').nth(2).textContent(), 'Controlled Temperature vs. Time');
+  const [download] = await savedFiles(page, () => page.locator('ol.runs li').last().getByRole('button', { name: 'Series CSV' }).click());
+  const csv = parseCsv(download.bytes.toString('utf8'));
+  const want = parseCsv(nat.csv);
+  assert.equal(csv.header, want.header);
+  assert.match(csv.header, /,MDrum \(mol\),.*,temperature set point \(degC\),temperature output \(kW\)$/);
+  assert.equal(csv.rows.length, want.rows.length);
+  csv.rows.forEach((row, i) => row.forEach((v, j) => close(v, want.rows[i][j], `row ${i} column ${j}`)));
+
+  // A reload keeps the panel as it was left.
+  const panel = () => page.locator('.control-panel input').evaluateAll((es) => es.map((e) => (e.type === 'checkbox' ? e.checked : e.value)));
+  const before = await panel();
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.ok(await page.locator('.control-panel').isVisible());
+  assert.deepEqual(await panel(), before);
+  // A run of the built-in column has no Control figure.
+  await model.selectOption('As built');
+  await choose(page, 'Operation Mode', 'Startup');
+  await setInput(page, 'time', 1);
+  await runOnPage(page);
+  assert.ok(await page.getByRole('tab', { name: 'Control' }).isHidden());
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 // Pixels of the shown figure's panels within a small distance of any of `colours` ("#rrggbb" or "rgb(r,g,b)").
 async function pixelsOf(page, colours) {
   return page.evaluate((colours) => {

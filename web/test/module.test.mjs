@@ -117,9 +117,10 @@ function assertSameSeries(actualCsv, expectedCsv) {
 test('the everyday run gives the native program\'s products and series file', async () => {
   const native = nativeRuns(everydayOptions, 'everyday');
   const core = await createCorvaneCore();
+  const session = new core.Session();
   let calls = 0;
   let last = 0;
-  const report = core.run({
+  const report = session.run({
     settings: everyday,
     progress: (t) => { calls += 1; assert.ok(t >= last, 'progress moves forward'); last = t; return true; },
   });
@@ -160,7 +161,7 @@ test('the everyday run gives the native program\'s products and series file', as
   assert.equal(report.replayTexts.length, report.t.length);
   assert.deepEqual(report.replayTexts.at(-1), report.diagramTexts);
   // The series file, from the writer of the desktop's.
-  const csv = core.lastSeriesCsv();
+  const csv = session.lastSeriesCsv();
   assertSameSeries(csv, native.series);
   assert.equal(core.seriesCsv(report), csv, 'a report handed back writes the same file');
 });
@@ -172,8 +173,9 @@ test('an intervention run and a Transient run after it follow the native session
     { mode: 'transient', reflux: 4.0, 'reboiler-power': 25, time: 3, tolerance: 'specified' },
   ], 'session');
   const core = await createCorvaneCore();
+  const session = new core.Session();
   const d = core.systems()[0].defaults;
-  const first = core.run({
+  const first = session.run({
     settings: { ...everyday, time: 5 },
     intervention: { at: 120, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: 4.0, reboilerPower: 25,
       reboilerEff: d.reboilerEff },
@@ -182,18 +184,19 @@ test('an intervention run and a Transient run after it follow the native session
   assert.equal(first.intervention.t2, 120);
   assert.deepEqual(first.warnings.lines, ['Warning 1: None', 'Warning 2: None', 'Intervention Time: 120s']);
   assert.equal(first.interventionLine, 'Intervention Time: 120s');
-  const second = core.run({ settings: { ...everyday, mode: 'Transient', reflux: 4.0, reboilerPower: 25, time: 3 } });
+  const second = session.run({ settings: { ...everyday, mode: 'Transient', reflux: 4.0, reboilerPower: 25, time: 3 } });
   assertProducts(second, native.runs[1], 'Transient after it');
   assert.equal(second.runNumber, 2);
 
   // The session's state taken out and back into a new module instance
   // (a Worker ended by a Stop) continues the same way.
-  const state = JSON.parse(JSON.stringify(core.sessionState()));
+  const state = JSON.parse(JSON.stringify(session.state()));
   assert.equal(state.runCounter, 2);
   const other = await createCorvaneCore();
-  other.restoreSession(state);
-  const a = core.run({ settings: { ...everyday, mode: 'Transient', time: 1 } });
-  const b = other.run({ settings: { ...everyday, mode: 'Transient', time: 1 } });
+  const otherSession = new other.Session();
+  otherSession.restore(state);
+  const a = session.run({ settings: { ...everyday, mode: 'Transient', time: 1 } });
+  const b = otherSession.run({ settings: { ...everyday, mode: 'Transient', time: 1 } });
   assert.equal(b.runNumber, 3);
   assert.equal(b.xD, a.xD);
   assert.equal(b.B, a.B);
@@ -218,6 +221,7 @@ const toleranceTestCore = async () => (toleranceCore ??= await createCorvaneCore
 
 test('Precise runs give the native end values and series file to 1e-6, or to the native one-ulp spread', async (t) => {
   const core = await toleranceTestCore();
+  const session = new core.Session();
   for (const [what, over] of PRECISE_RUNS) {
     const settings = { ...everyday, ...over, tolerance: 'precise' };
     const name = `precise-${settings.stages}`;
@@ -234,11 +238,11 @@ test('Precise runs give the native end values and series file to 1e-6, or to the
         seriesSpread = Math.max(seriesSpread, largestSeriesDifference(moved.series, native.series).difference);
       }
     }
-    const report = core.run({ settings });
+    const report = session.run({ settings });
     assert.equal(report.settings.tolerance, 'precise', what);
     assertProducts(report, run, what);
     const end = largestEndDifference(report, run);
-    const series = largestSeriesDifference(core.lastSeriesCsv(), native.series);
+    const series = largestSeriesDifference(session.lastSeriesCsv(), native.series);
     t.diagnostic(`${what}: module against native ${end.toExponential(2)} at the end, ${series.difference.toExponential(2)} in the series; ` +
       `native one-ulp spread ${endSpread.toExponential(2)} and ${seriesSpread.toExponential(2)}`);
     assert.ok(end <= Math.max(1e-6, endSpread), `${what}: end values ${end} apart, the native spread ${endSpread}`);
@@ -249,7 +253,7 @@ test('Precise runs give the native end values and series file to 1e-6, or to the
 
 test('the integration tolerance is taken and reported by its key, and kept by the session', async () => {
   const core = await toleranceTestCore();
-  core.resetSession();
+  const session = new core.Session();
   assert.deepEqual(core.integrationTolerances(), {
     caption: 'Integration tolerance',
     choices: [
@@ -260,32 +264,33 @@ test('the integration tolerance is taken and reported by its key, and kept by th
   // By its key or by the window's text; the report and the session give the key.
   const results = {};
   for (const [given, key] of [['precise', 'precise'], ['As specified', 'specified']]) {
-    const report = core.run({ settings: { ...everyday, tolerance: given, time: 1 } });
+    const report = session.run({ settings: { ...everyday, tolerance: given, time: 1 } });
     assert.equal(report.settings.tolerance, key, given);
-    assert.equal(core.sessionState().lastRun.tolerance, key, given);
+    assert.equal(session.state().lastRun.tolerance, key, given);
     results[key] = report;
   }
   // They are two integrations: the evaluations differ.
   assert.notEqual(results.precise.evaluations, results.specified.evaluations);
   // A session taken out and back (as into a new Worker) keeps the last run's tolerance.
-  const state = JSON.parse(JSON.stringify(core.sessionState()));
-  core.resetSession();
-  assert.equal(core.sessionState().lastRun, undefined);
-  core.restoreSession(state);
-  assert.equal(core.sessionState().lastRun.tolerance, 'specified');
-  assert.throws(() => core.run({ settings: { ...everyday, tolerance: 'loose' } }),
+  const state = JSON.parse(JSON.stringify(session.state()));
+  session.reset();
+  assert.equal(session.state().lastRun, undefined);
+  session.restore(state);
+  assert.equal(session.state().lastRun.tolerance, 'specified');
+  assert.throws(() => session.run({ settings: { ...everyday, tolerance: 'loose' } }),
     (e) => e instanceof Error && e.message === 'unknown integration tolerance "loose"');
 });
 
 test('what an operation mode fixes follows the session, as the window\'s selector does', async () => {
   const core = await createCorvaneCore();
+  const session = new core.Session();
   // Before any run: a Transient run starts from the built-in profile, as a Transient from Default run does.
   assert.deepEqual(core.startFixes('Startup', undefined), {});
   assert.deepEqual(core.startFixes('Transient', undefined), { stages: 7 });
   assert.deepEqual(core.startFixes('Transient from Default', undefined), { stages: 7 });
-  core.run({ settings: { ...everyday, system: 'methanol-isopropanol', simMode: 'Design Simulation', stages: 12,
+  session.run({ settings: { ...everyday, system: 'methanol-isopropanol', simMode: 'Design Simulation', stages: 12,
     feedTray: 5, time: 1 } });
-  const state = core.sessionState();
+  const state = session.state();
   // After it a Transient run continues its column; the other modes are as before.
   assert.deepEqual(core.startFixes('Transient', state),
     { system: 'Methanol-Isopropanol System', simMode: 'Design Simulation', stages: 12 });
@@ -296,20 +301,21 @@ test('what an operation mode fixes follows the session, as the window\'s selecto
 
 test('a refused run returns the core\'s message, as the window shows it', async () => {
   const core = await createCorvaneCore();
+  const session = new core.Session();
   const expected = 'Feed Tray 9 Does Not Fit 7 Stages!\n Please Change Feed Tray (2-6) or Number of Stages!';
-  assert.equal(core.checkSettings({ ...everyday, feedTray: 9 }), expected);
-  const refused = core.run({ settings: { ...everyday, feedTray: 9 } });
+  assert.equal(session.checkSettings({ ...everyday, feedTray: 9 }), expected);
+  const refused = session.run({ settings: { ...everyday, feedTray: 9 } });
   assert.equal(refused.refused, true);
   assert.equal(refused.message, expected);
-  assert.equal(core.checkSettings(everyday), null);
+  assert.equal(session.checkSettings(everyday), null);
   // The intervention time outside the run.
   const d = core.systems()[0].defaults;
   const iv = { at: 900, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: d.reflux,
     reboilerPower: d.reboilerPower, reboilerEff: d.reboilerEff };
-  assert.match(core.checkSettings(everyday, iv), /^Intervention Time Outside the Run!/);
-  assert.equal(core.run({ settings: everyday, intervention: iv }).refused, true);
+  assert.match(session.checkSettings(everyday, iv), /^Intervention Time Outside the Run!/);
+  assert.equal(session.run({ settings: everyday, intervention: iv }).refused, true);
   // A refused run leaves the session as it was.
-  assert.equal(core.sessionState().runCounter, 0);
+  assert.equal(session.state().runCounter, 0);
 });
 
 test('the inputs carry the window\'s captions, bounds and messages', async () => {
@@ -331,6 +337,13 @@ test('the inputs carry the window\'s captions, bounds and messages', async () =>
   assert.deepEqual(core.checkName('a b'), { ok: false, message: 'Use only (A-Z), (0-9), (-), (_)' });
   assert.deepEqual(core.checkName(''), { ok: false, message: 'Empty Filename' });
   assert.equal(core.pageLines(false).info, 'Run #1  Simulation Time: 0s  Runtime: 0s');
+  assert.deepEqual(core.pageCaptions(), {
+    system: 'Binary Distillation System', simMode: 'Simulation Mode',
+    frames: { feed: 'Feed Settings', column: 'Column Settings', simulation: 'Simulation Settings' },
+    operationMode: 'Operation Mode', intervention: 'Intervention Options', simulationName: 'Enter Simulation File Name',
+    restore: 'Restore Settings', run: 'Run Simulation', interventionRun: 'Run Simulation with Intervention', stop: 'Stop',
+    afterFrames: { feed: 'Feed Settings after Intervention', column: 'Column Settings after Intervention' },
+  });
   // Downloads are named as the desktop names its saved files, the mode as shown.
   for (const [name, run, mode, stem] of [
     ['Week3', 2, 'Startup', 'Varn_Distillation_Week3_Run2_Startup_'],
@@ -374,12 +387,13 @@ test('the inputs and the choices carry the window\'s help, the inputs\' with the
 
 test('a run stopped from the progress callback, or at its end time, reports what it has', async () => {
   const core = await createCorvaneCore();
-  const stopped = core.run({ settings: everyday, progress: (t) => t < 100 });
+  const session = new core.Session();
+  const stopped = session.run({ settings: everyday, progress: (t) => t < 100 });
   assert.deepEqual(core.stopKeys(), { end: 'end', user: 'stopped by the user' });
   assert.equal(stopped.stopReason, core.stopKeys().user);
   assert.ok(stopped.lastTime >= 100 && stopped.lastTime < 110, `stopped at ${stopped.lastTime} s`);
   assert.equal(stopped.t.length, stopped.series[0].values[0].length);
-  const ended = core.run({ settings: everyday, endTime: 60 });
+  const ended = session.run({ settings: everyday, endTime: 60 });
   assert.equal(ended.stopReason, core.stopKeys().user);
   assert.ok(ended.lastTime >= 60 && ended.lastTime < 62);
   assert.equal(ended.runNumber, 2);
@@ -387,20 +401,22 @@ test('a run stopped from the progress callback, or at its end time, reports what
 
 test('a mistake becomes a readable error', async () => {
   const core = await createCorvaneCore();
-  assert.throws(() => core.run({ settings: { ...everyday, mode: 'Sideways' } }),
+  const session = new core.Session();
+  assert.throws(() => session.run({ settings: { ...everyday, mode: 'Sideways' } }),
     (e) => e instanceof Error && e.message === 'unknown operation mode "Sideways"');
   assert.throws(() => core.inputTable('Lab Simulation', 'Benzene-Toluene', 7, 10),
     (e) => e instanceof Error && /unknown binary system "Benzene-Toluene"/.test(e.message));
-  assert.throws(() => core.restoreSession({ runCounter: 1, steadyProfile: { Ns: 7, values: [1, 2, 3] } }),
+  assert.throws(() => session.restore({ runCounter: 1, steadyProfile: { Ns: 7, values: [1, 2, 3] } }),
     (e) => e instanceof Error && /the steady profile has 3 values/.test(e.message));
   assert.throws(() => core.seriesCsv({ Ns: 7, t: [0], series: [] }),
     (e) => e instanceof Error && /the series has no "x"/.test(e.message));
   // The module still runs after them.
-  assert.equal(core.run({ settings: { ...everyday, time: 1 } }).refused, false);
+  assert.equal(session.run({ settings: { ...everyday, time: 1 } }).refused, false);
 });
 
 test('every value of a run and its intervention is held to the window\'s bounds, with the window\'s words', async () => {
   const core = await createCorvaneCore();
+  const session = new core.Session();
   const d = core.systems()[0].defaults;
   const iv = { at: 60, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: d.reflux,
     reboilerPower: d.reboilerPower, reboilerEff: d.reboilerEff };
@@ -424,30 +440,31 @@ test('every value of a run and its intervention is held to the window\'s bounds,
     const settings = { ...everyday, ...(c.settings ?? {}) };
     const intervention = c.intervention ? { ...iv, ...c.intervention } : undefined;
     const what = JSON.stringify(c.settings ?? c.intervention, (k, v) => (typeof v === 'number' ? String(v) : v));
-    assert.equal(core.checkSettings(settings, intervention), c.message, what);
-    const refused = core.run({ settings, intervention });
+    assert.equal(session.checkSettings(settings, intervention), c.message, what);
+    const refused = session.run({ settings, intervention });
     assert.equal(refused.refused, true, what);
     assert.equal(refused.message, c.message, what);
   }
-  assert.equal(core.sessionState().runCounter, 0, 'no refused run counts');
-  assert.throws(() => core.run({ settings: everyday, endTime: NaN }), /"endTime" must be a time in seconds/);
+  assert.equal(session.state().runCounter, 0, 'no refused run counts');
+  assert.throws(() => session.run({ settings: everyday, endTime: NaN }), /"endTime" must be a time in seconds/);
 });
 
 test('a call the module rejects holds no handle afterwards', async () => {
   const core = await createCorvaneCore();
+  const session = new core.Session();
   const before = core.count_emval_handles();
   const rejected = [
-    () => core.run({ settings: { ...everyday, system: 5 } }),
-    () => core.run({ settings: { ...everyday, feedFlow: 10n } }),
-    () => core.run({ settings: everyday, progress: 'not a function' }),
-    () => core.checkSettings({ ...everyday, reflux: '2.87' }),
-    () => core.checkSettings(everyday, { at: 60n }),
+    () => session.run({ settings: { ...everyday, system: 5 } }),
+    () => session.run({ settings: { ...everyday, feedFlow: 10n } }),
+    () => session.run({ settings: everyday, progress: 'not a function' }),
+    () => session.checkSettings({ ...everyday, reflux: '2.87' }),
+    () => session.checkSettings(everyday, { at: 60n }),
     () => core.checkInput('45', { min: 15n, max: 100 }),
     () => core.correctInput('abc', { min: 15, max: 100, defaultText: 45 }),
     () => core.startFixes('Transient', { runCounter: 'one' }),
     () => core.inputTable('Lab Simulation', 'Ethanol-Water System', NaN, 10),
-    () => core.restoreSession({ runCounter: 1.5 }),
-    () => core.restoreSession({ runCounter: 1, steadyProfile: { Ns: 7, values: [1n] } }),
+    () => session.restore({ runCounter: 1.5 }),
+    () => session.restore({ runCounter: 1, steadyProfile: { Ns: 7, values: [1n] } }),
     () => core.seriesCsv({ Ns: 7n, t: [0], series: [] }),
     () => core.seriesCsv({ Ns: 7, t: 'zero', series: [] }),
   ];
@@ -455,20 +472,21 @@ test('a call the module rejects holds no handle afterwards', async () => {
     for (const call of rejected) assert.throws(call, (e) => e instanceof Error && e.message.length > 0, String(call));
   }
   assert.equal(core.count_emval_handles(), before);
-  assert.equal(core.run({ settings: { ...everyday, time: 1 } }).refused, false, 'the module still runs');
+  assert.equal(session.run({ settings: { ...everyday, time: 1 } }).refused, false, 'the module still runs');
 });
 
 test('the progress callback cannot start a run nor change the session under the running one', async () => {
   const core = await createCorvaneCore();
-  const clean = core.run({ settings: { ...everyday, time: 2 } });
-  core.resetSession();
+  const session = new core.Session();
+  const clean = session.run({ settings: { ...everyday, time: 2 } });
+  session.reset();
   const refusals = [];
   const calls = [
-    () => core.run({ settings: everyday }),
-    () => core.resetSession(),
-    () => core.restoreSession({ runCounter: 0 }),
+    () => session.run({ settings: everyday }),
+    () => session.reset(),
+    () => session.restore({ runCounter: 0 }),
   ];
-  const report = core.run({
+  const report = session.run({
     settings: { ...everyday, time: 2 },
     progress: (t) => {
       if (t > 30 && refusals.length === 0) {
@@ -479,15 +497,166 @@ test('the progress callback cannot start a run nor change the session under the 
       return true;
     },
   });
-  assert.deepEqual(refusals, ['run()', 'resetSession()', 'restoreSession()'].map(
+  assert.deepEqual(refusals, ['run()', 'reset()', 'restore()'].map(
     (name) => `${name} cannot be called while a run is being computed (from its progress callback)`));
   assert.equal(report.runNumber, 1);
   assert.equal(report.xD, clean.xD);
   assert.equal(report.lastTime, clean.lastTime);
   // A callback that throws stops the run, and its error comes out of run().
-  assert.throws(() => core.run({ settings: everyday, progress: () => { throw new Error('the page gave up'); } }),
+  assert.throws(() => session.run({ settings: everyday, progress: () => { throw new Error('the page gave up'); } }),
     /the page gave up/);
-  assert.equal(core.run({ settings: { ...everyday, time: 1 } }).refused, false, 'the module runs after it');
+  assert.equal(session.run({ settings: { ...everyday, time: 1 } }).refused, false, 'the module runs after it');
+});
+
+test('the sessions a page makes are independent of each other', async () => {
+  const core = await createCorvaneCore();
+  const first = new core.Session();
+  const second = new core.Session();
+  const short = { settings: { ...everyday, time: 1 } };
+  const alone = first.run(short);
+  assert.equal(alone.runNumber, 1);
+  assert.equal(second.state().runCounter, 0);
+  assert.equal(second.lastSeriesCsv(), '');
+  // A run in one session from inside another's progress callback is a run of its own.
+  let inner = null;
+  const outer = first.run({ ...short, progress: (t) => { if (t > 30 && !inner) inner = second.run(short); return true; } });
+  assert.equal(outer.runNumber, 2);
+  assert.equal(inner.runNumber, 1);
+  assert.equal(inner.xD, alone.xD);
+  assert.equal(inner.B, alone.B);
+  assert.equal(inner.lastTime, alone.lastTime);
+  // The calls on the module itself are made in the module's own session.
+  assert.equal(core.sessionState().runCounter, 0);
+  assert.equal(core.run(short).runNumber, 1);
+  assert.equal(core.lastSeriesCsv(), second.lastSeriesCsv());
+  assert.equal(core.sessionState().runCounter, 1);
+  assert.equal(first.state().runCounter, 2);
+  first.delete();
+  assert.equal(second.state().runCounter, 1, 'a session let go takes nothing of another with it');
+  second.delete();
+  assert.throws(() => second.state(), Error, 'a session let go cannot be used');
+});
+
+// The column with a reflux drum, a reboiler sump and their controllers:
+// a closed-loop run with the temperature loop on and an event, then a
+// Transient run that continues it in another module instance (the session
+// handed over, as the page's worker is given it), against the native
+// program's scenario of the same two runs.
+test('a closed-loop run and its continuation give the native program\'s products and series files', async () => {
+  const closedLoop = {
+    top: 'reflux-ratio', bottom: 'reboiler-power', temperatureLoop: true, temperatureOn: 'duty',
+    values: { 'drum-reset': 60, 'sump-gain': 0.08 }, events: '60 feed-composition 0.2',
+  };
+  const settings = { ...everyday, tolerance: 'precise', time: 3, model: 'closed-loop', closedLoop };
+  const native = nativeScenario([
+    { ...scenarioRun({ ...everyday, time: 3 }), tolerance: 'precise', model: 'closed-loop', 'drum-reset': 60, 'sump-gain': 0.08,
+      'temperature-loop': 'on', events: '60 feed-composition 0.2' },
+    { ...scenarioRun({ ...everyday, time: 2 }), tolerance: 'precise', mode: 'Transient', model: 'closed-loop', 'drum-reset': 60,
+      'sump-gain': 0.08, 'temperature-loop': 'on', events: '30 temperature set-point 87' },
+  ], 'closed-loop');
+  assert.equal(native.runs[0].model, 'closed-loop');
+  const core = await createCorvaneCore();
+  const first = core.run({ settings });
+  assert.equal(first.refused, false, first.message);
+  assertProducts(first, native.runs[0], 'closed-loop run');
+  // The settings come back as the core holds them: the model, the choices,
+  // the values set (the unset gains and set point stay unset) and the events.
+  assert.equal(first.settings.model, 'closed-loop');
+  assert.deepEqual(first.settings.closedLoop.values['drum-reset'], 60);
+  assert.equal(first.settings.closedLoop.values['drum-gain'], undefined);
+  assert.equal(first.settings.closedLoop.values['temperature-set-point'], undefined);
+  assert.equal(first.settings.closedLoop.temperatureLoop, true);
+  assert.equal(first.settings.closedLoop.events, '60 feed-composition 0.2');
+  // The Control figure: three panels, each curve named by a series of the report.
+  assert.equal(first.control.title, 'Control');
+  assert.deepEqual(first.control.panels.map((p) => p.title),
+    ['Drum and Sump Levels vs. Time', 'Manipulated Flows and Duty vs. Time', 'Controlled Temperature vs. Time']);
+  assert.equal(first.control.panels[2].yLabel, 'Reboiler Temperature (°C)');
+  assert.equal(first.control.panels[1].rightLabel, 'Duty (kW)');
+  const described = core.figureDescription().control;
+  assert.deepEqual(first.control.panels.map((p) => p.curves.map((c) => [c.name, c.series, c.dashed, c.colour, c.rightAxis])),
+    [described.levels, described.flows, described.temperature].map((p) =>
+      p.curves.map((c) => [c.label, c.field, c.style === 'dashed', c.colour, c.axis === 'right'])), 'the run\'s Control figure is the description\'s');
+  for (const p of first.control.panels)
+    for (const c of p.curves) {
+      const s = first.series.find((f) => f.name === c.series);
+      assert.ok(s && s.values[0].length === first.t.length, `the curve ${c.name} has its series ${c.series}`);
+    }
+  const measured = first.series.find((f) => f.name === 'temperature measured (degC)').values[0];
+  const setPoint = first.series.find((f) => f.name === 'temperature set point (degC)').values[0];
+  assert.ok(Math.abs(measured.at(-1) - setPoint.at(-1)) < 1, 'the loop holds the reboiler near its set point');
+  // The series file with the closed-loop columns, from the run and from the report handed back.
+  const csv = core.lastSeriesCsv();
+  assert.match(csv.split('\n')[0], /,xDrum,MDrum \(mol\),.*,temperature output \(kW\)$/);
+  assertSameSeries(csv, nativeScenario([native.runs[0] && {
+    ...scenarioRun({ ...everyday, time: 3 }), tolerance: 'precise', model: 'closed-loop', 'drum-reset': 60, 'sump-gain': 0.08,
+    'temperature-loop': 'on', events: '60 feed-composition 0.2' }], 'closed-loop-first').series);
+  assert.equal(core.seriesCsv(first), csv, 'a report handed back writes the same file');
+
+  // The Transient run continues the drum, the sump and the loops in another instance.
+  const state = JSON.parse(JSON.stringify(core.sessionState()));
+  assert.ok(state.closedLoopEnd.state.length > 2 * 7 + 2);
+  assert.equal(state.closedLoopEnd.pressures.length, 7);
+  assert.equal(state.lastRun.model, 'closed-loop');
+  const other = await createCorvaneCore();
+  other.restoreSession(state);
+  const second = other.run({ settings: { ...settings, mode: 'Transient', time: 2, closedLoop: { ...closedLoop, events: '30 temperature set-point 87' } } });
+  assert.equal(second.refused, false, second.message);
+  assertProducts(second, native.runs[1], 'Transient after the closed-loop run');
+  assertSameSeries(other.lastSeriesCsv(), native.series);
+  // Continued: the drum starts where the first run's ended.
+  const drum = (r) => r.series.find((f) => f.name === 'MDrum (mol)').values[0];
+  assert.equal(drum(second)[0], drum(first).at(-1));
+});
+
+test('the control panel\'s table follows the stage count and the configuration; refused settings say why', async () => {
+  const core = await createCorvaneCore();
+  const spec = (table, key) => table.inputs.find((i) => i.key === key);
+  const seven = core.controlTable(7, {});
+  assert.equal(seven.modelCaption, 'Column Model');
+  assert.deepEqual(seven.models.map((m) => m.key), ['as-built', 'closed-loop']);
+  assert.deepEqual(seven.groups, ['Configuration', 'Drum Level Loop', 'Sump Level Loop', 'Temperature Loop', 'Events']);
+  assert.equal(spec(seven, 'temperature-stage').max, 7);
+  assert.equal(spec(core.controlTable(20, {}), 'temperature-stage').maxText, '20');
+  assert.equal(spec(seven, 'drum-gain').captionLine, 'Gain (0-100 (mol/s)/mol)');
+  assert.equal(spec(seven, 'drum-set-point').defaultText, '5.0');
+  // A gain's unit and default follow what its loop moves.
+  const bottoms = core.controlTable(7, { bottom: 'bottoms-flow' });
+  assert.equal(spec(bottoms, 'sump-gain').unitSuffix, ' kW/mol');
+  assert.equal(spec(bottoms, 'sump-gain').defaultValue, 2);
+  assert.equal(spec(core.controlTable(7, { temperatureOn: 'reflux' }), 'temperature-gain').unitSuffix, ' /°C');
+  assert.throws(() => core.controlTable(7, { top: 'sideways' }), /unknown top configuration "sideways"/);
+  // The events entry's check, as the core reads events.
+  assert.deepEqual(core.checkEvents('60 reflux-ratio 3.5'), { ok: true, message: '', refusal: '', text: '60 reflux-ratio 3.5' });
+  const bad = core.checkEvents('60 feed-colour 0.2');
+  assert.equal(bad.ok, false);
+  assert.ok(bad.message.length > 0);
+  assert.match(bad.refusal, /^Events Do Not Read: /);
+
+  const closed = (closedLoop, over = {}) => ({ ...everyday, time: 2, model: 'closed-loop', closedLoop, ...over });
+  const cases = [
+    ['a gain below zero', closed({ values: { 'drum-gain': -1 } }), 'Drum Level Loop Gain Outside Range: 0-100!\n Please Change Drum Level Loop Gain!'],
+    ['a stage beyond the column', closed({ temperatureLoop: true, values: { 'temperature-stage': 9 } }),
+      'Temperature Loop Stage (0: default) Outside Range: 0-7!\n Please Change Temperature Loop Stage (0: default)!'],
+    ['an event at the end of the run', closed({ events: '120 feed-flow 50' }), /^Control Settings Do Not Fit: .*\n Please Change the Control Panel!$/],
+    ['events that do not read', closed({ events: '30 feed-colour 0.2' }), /^Events Do Not Read: /],
+    ['the temperature loop on a flow a level loop moves', closed({ bottom: 'bottoms-flow', temperatureLoop: true }),
+      /^Control Settings Do Not Fit: the temperature loop cannot move the duty/],
+    ['an intervention on the closed-loop column', null, /^No Intervention on the Column with Drum and Sump/],
+  ];
+  for (const [what, settings, says] of cases) {
+    const d = core.systems()[0].defaults;
+    const intervention = settings ? undefined : { at: 30, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: 3, reboilerPower: 21.1, reboilerEff: 55 };
+    const given = settings ?? closed({});
+    const refused = core.run({ settings: given, intervention });
+    assert.equal(refused.refused, true, what);
+    if (typeof says === 'string') assert.equal(refused.message, says, what);
+    else assert.match(refused.message, says, what);
+    assert.equal(core.checkSettings(given, intervention), refused.message, `${what}: checked before the run`);
+  }
+  assert.equal(core.sessionState().runCounter, 0, 'nothing ran');
+  // The closed-loop column integrates with the Precise tolerance, as the batch program runs it.
+  assert.equal(core.run({ settings: closed({}, { tolerance: 'specified' }) }).settings.tolerance, 'precise');
 });
 
 test('a step test is fitted by the core as corvane-batch --step-test fits it; SIMC settings for another closed-loop time constant', async () => {

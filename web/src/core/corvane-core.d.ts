@@ -19,7 +19,7 @@
 // JS (they stay valid after later calls).
 //
 // Changes to this contract are made in the same commit as the module's and
-// raise its version. Contract version 11 (v5: RunReport.limitPassed; run()
+// raise its version. Contract version 13 (v5: RunReport.limitPassed; run()
 // and checkSettings() refuse a value outside the window's bounds; a call from
 // inside a run's progress callback that would run or change the session is
 // an Error. v6: the integration tolerance: RunSettings.tolerance, so a
@@ -31,13 +31,117 @@
 // shows its bounds; McCabeThiele.trays.names. v10: figureDescription(),
 // stageColours(), runColours() and defaultOverlayStages(): what the result
 // figures show, as the window's figures draw it. v11: RunRequest.stepTest
-// and RunReport.stepTest, RunReport.loopScores, stepInputs(), simcSettings()).
-// v12: FigureDescription.control, the Control figure's panels.
+// and RunReport.stepTest, RunReport.loopScores, stepInputs(), simcSettings().
+// v12: sessions are objects the page makes, core.Session; the calls on the
+// module itself are made in the module's own one; pageCaptions(). v13: the
+// column with a reflux drum, a reboiler sump and their controllers from the
+// page: RunSettings.model and closedLoop, controlTable(), checkEvents(),
+// RunReport.control, the closed-loop series (SeriesInfo.closedLoop) and
+// SessionState.closedLoopEnd). v14: FigureDescription.control, the Control
+// figure's panels; RunReport.control from it, its curves' colours "#RRGGBB".
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
 /** The window's operation modes. */
 export type OperationMode = 'Startup' | 'Transient' | 'Transient from Default';
+
+/** The column models' keys, as corvane-batch's --model takes them. */
+export type ColumnModelKey = 'as-built' | 'closed-loop';
+/** What the top and the bottom of the closed-loop column set, and what its temperature loop moves (corvane-batch's keys). */
+export type TopKey = 'reflux-ratio' | 'reflux-flow' | 'distillate-flow';
+export type BottomKey = 'reboiler-power' | 'bottoms-flow';
+export type HandleKey = 'duty' | 'reflux';
+/** The control panel's numeric inputs: corvane-batch's run keys. */
+export type ControlKey =
+  | 'reflux-flow' | 'distillate-flow' | 'bottoms-flow'
+  | 'drum-set-point' | 'drum-gain' | 'drum-reset'
+  | 'sump-set-point' | 'sump-gain' | 'sump-reset'
+  | 'temperature-stage' | 'temperature-set-point' | 'temperature-gain' | 'temperature-reset' | 'temperature-lag';
+
+/** The choices of the closed-loop column: what the top and bottom set, the temperature loop on and what it moves. */
+export interface ControlChoices {
+  top?: TopKey;
+  bottom?: BottomKey;
+  temperatureLoop?: boolean;
+  temperatureOn?: HandleKey;
+}
+
+/** The settings of a run of the closed-loop column (RunSettings.closedLoop). */
+export interface ClosedLoopSettings extends ControlChoices {
+  /**
+   * The values set, by run key; an input left out takes its default (a gain
+   * the default of what its loop moves, the temperature set point the
+   * stage's temperature at the start of the run).
+   */
+  values?: Partial<Record<ControlKey, number>>;
+  /** The timed events as corvane-batch's --events reads them ("60 reflux-ratio 3.5; 600 drum set-point 6"). */
+  events?: string;
+}
+
+/** One choice of a list: the key a run takes and the text the window shows. */
+export interface KeyedChoice<K extends string = string> {
+  key: K;
+  text: string;
+}
+
+/** The control panel as the window shows it, for a stage count and configuration. */
+export interface ControlTable {
+  /** "Column Model" and its choices ("As built", "With drum, sump and controllers"). */
+  modelCaption: string;
+  models: KeyedChoice<ColumnModelKey>[];
+  /** The panel's group titles: "Configuration", "Drum Level Loop", "Sump Level Loop", "Temperature Loop", "Events". */
+  groups: string[];
+  topCaption: string;
+  tops: KeyedChoice<TopKey>[];
+  bottomCaption: string;
+  bottoms: KeyedChoice<BottomKey>[];
+  /** The temperature loop's check button ("On"), its handle's list ("Moves") and "Set Point at the\nStart Temperature". */
+  temperatureLoopCaption: string;
+  handleCaption: string;
+  handles: KeyedChoice<HandleKey>[];
+  atStartCaption: string;
+  /** The events entry's caption and the example it shows while empty. */
+  eventsCaption: string;
+  eventsExample: string;
+  /** The numeric inputs in the window's order; the temperature stage's bounds are 0 .. stages. */
+  inputs: ControlInputSpec[];
+}
+
+/** A control panel input: an InputSpec (its help is its caption line named with its group) and its group. */
+export interface ControlInputSpec extends Omit<InputSpec, 'key'> {
+  key: ControlKey;
+  /** An index into ControlTable.groups. */
+  group: number;
+}
+
+/** The check of an events text: its fault while typing, the refusal a run would give, the events as the core writes them. */
+export interface EventsCheck {
+  ok: boolean;
+  message: string;
+  refusal: string;
+  text?: string;
+}
+
+/** The fourth figure of a closed-loop run, "Control": three panels of curves, each curve's values a series of the report. */
+export interface ControlFigure {
+  title: string;
+  panels: {
+    title: string;
+    xLabel: string;
+    yLabel: string;
+    /** The right axis' label ("Duty (kW)"), or "" for none. */
+    rightLabel: string;
+    curves: {
+      name: string;
+      /** The report's series (SeriesInfo.name) holding the values. */
+      series: string;
+      dashed: boolean;
+      /** "#RRGGBB". */
+      colour: string;
+      rightAxis: boolean;
+    }[];
+  }[];
+}
 
 /** The integration tolerance's keys, as corvane-batch's --tolerance takes them. */
 export type ToleranceKey = 'precise' | 'specified';
@@ -281,6 +385,10 @@ export interface RunSettings {
   reboilerEff?: number;     // %
   /** How closely the run's integration follows the column; also its text ("Precise", "As specified"). */
   tolerance?: ToleranceKey;
+  /** Which column the run simulates ("as-built" when left out). */
+  model?: ColumnModelKey;
+  /** The closed-loop column's settings (read when model is "closed-loop"). */
+  closedLoop?: ClosedLoopSettings;
 }
 
 export interface InterventionSettings {
@@ -408,6 +516,12 @@ export interface SeriesInfo {
   extent: 'stages' | 'trays' | 'scalar';
   /** One Float64Array per stage or tray (index 0 = stage 1), or one for a scalar; each of length t.length. */
   values: Float64Array[];
+  /**
+   * A closed-loop column of the series file ("MDrum (mol)", "temperature
+   * output (kW)"), after the built-in fields; its name is the file's column
+   * name and its unit "".
+   */
+  closedLoop?: true;
 }
 
 export interface McCabeThiele {
@@ -496,6 +610,8 @@ export interface RunReport {
   interventionLine?: string;
   /** The result tables as the console prints them. */
   tablesText: string;
+  /** A closed-loop run's fourth figure. */
+  control?: ControlFigure;
   /** A step test's fit (a run asked with RunRequest.stepTest). */
   stepTest?: StepTestReport;
   /** The loops' scores of a closed-loop run after its first event; empty for the built-in column (absent in runs kept before v11). */
@@ -542,6 +658,25 @@ export interface StartFixes {
   stages?: number;
 }
 
+/** The page's frame titles and captions: "Feed Settings", "Binary Distillation System", "Run Simulation with Intervention", ... */
+export interface PageCaptions {
+  system: string;
+  simMode: string;
+  /** The settings frames: "Feed Settings", "Column Settings", "Simulation Settings". */
+  frames: { feed: string; column: string; simulation: string };
+  operationMode: string;
+  /** The check button that opens the intervention panel. */
+  intervention: string;
+  simulationName: string;
+  restore: string;
+  run: string;
+  /** The run button while the intervention panel is open. */
+  interventionRun: string;
+  stop: string;
+  /** The intervention panel's frames: "Feed Settings after Intervention", "Column Settings after Intervention". */
+  afterFrames: { feed: string; column: string };
+}
+
 /** What the session keeps from run to run (to keep across a Worker's end or a reload). */
 export interface SessionState {
   runCounter: number;
@@ -549,9 +684,12 @@ export interface SessionState {
   /** The stored steady profile a Transient run continues from. */
   steadyProfile?: { Ns: number; values: number[] };
   lastRun?: Required<RunSettings>;
+  /** The end of the last run when it was a closed-loop run (a Transient run continues its drum, sump and loops). */
+  closedLoopEnd?: { state: number[]; inputs: { R: number; Lo: number; D: number; B: number; Qreb: number }; pressures: number[] };
 }
 
-export interface CorvaneCore {
+/** The module; its checkSettings(), run() and lastSeriesCsv() are those of the module's own session (a Session made at the first call that needs it). */
+export interface CorvaneCore extends Pick<Session, 'checkSettings' | 'run' | 'lastSeriesCsv'> {
   /** The systems, in the window's list order. */
   systems(): SystemInfo[];
   /** The simulation modes, in the window's order. */
@@ -567,13 +705,18 @@ export interface CorvaneCore {
   /** What a run of `mode` fixes after the session `session` (undefined before any run). */
   startFixes(mode: OperationMode, session: SessionState | undefined): StartFixes;
   /** The window's check of an input's text while typing, against the input's bounds. */
-  checkInput(text: string, input: InputSpec): InputCheck;
+  checkInput(text: string, input: InputSpec | ControlInputSpec): InputCheck;
   /**
    * The window's correction when an input is left (or read by a run):
    * unreadable or empty → its defaultText, below → minText, above → maxText;
    * otherwise the text as it is.
    */
-  correctInput(text: string, input: InputSpec): string;
+  correctInput(text: string, input: InputSpec | ControlInputSpec): string;
+
+  /** The control panel of the closed-loop column for `stages` stages and the configuration chosen. */
+  controlTable(stages: number, choices?: ControlChoices): ControlTable;
+  /** The core's reading of an events text. */
+  checkEvents(text: string): EventsCheck;
 
   /** The check of "Enter Simulation File Name", the window's messages ("Use only (A-Z), (0-9), (-), (_)", ...). */
   checkName(text: string): InputCheck;
@@ -584,6 +727,8 @@ export interface CorvaneCore {
    * "Intervention Time: 0s"); the default simulation name and its length limit.
    */
   pageLines(intervention: boolean): { info: string; warnings: string[]; defaultName: string; nameLimit: number };
+  /** The titles of the page's frames and the captions of its selectors, check button and buttons, as the window shows them. */
+  pageCaptions(): PageCaptions;
   /** The help of the modes and the page's other controls, and the abbreviations (the inputs' own is InputSpec.help). */
   helpTexts(): HelpTexts;
   /** The stop keys the page tells apart. */
@@ -604,6 +749,30 @@ export interface CorvaneCore {
   /** The end of a run of `minutes` simulated minutes, in seconds from its start. */
   runEndTime(minutes: number): number;
 
+  /** The inputs a step test of a run of these settings steps (without settings: the built-in column's). */
+  stepInputs(settings?: RunSettings): StepInputKey[];
+  /** The SIMC PI settings of a model for a closed-loop time constant (s; the rule's default when left out). */
+  simcSettings(model: FopdtModel, closedLoopTimeConstant?: number): SimcSettings;
+
+  /** The series CSV text of any report's series (e.g. a run kept in IndexedDB), by the same writer. */
+  seriesCsv(series: { Ns: number; t: Float64Array | number[]; series: SeriesInfo[] }): string;
+
+  /** A new session of runs, which the page owns (and lets go with its delete()). */
+  Session: new () => Session;
+
+  /** The module's own session's state(), restore() and reset() (its other calls are checkSettings(), run(), lastSeriesCsv() above). */
+  sessionState(): SessionState;
+  restoreSession(state: SessionState): void;
+  resetSession(): void;
+}
+
+/**
+ * A session of runs: its counter, stored steady profile and last settings
+ * move on run by run as the window's page's do. Sessions are independent of
+ * each other; a call from inside a run's progress callback that would run in
+ * the same session or change it is an Error.
+ */
+export interface Session {
   /** Checks a run's settings (and intervention time) in the session's state: null, or the window's refusal message. */
   checkSettings(settings: RunSettings, intervention?: InterventionSettings): string | null;
 
@@ -615,21 +784,16 @@ export interface CorvaneCore {
    */
   run(request: RunRequest): RunReport | RefusedRun;
 
-  /** The inputs a step test of a run of these settings steps (without settings: the built-in column's). */
-  stepInputs(settings?: RunSettings): StepInputKey[];
-  /** The SIMC PI settings of a model for a closed-loop time constant (s; the rule's default when left out). */
-  simcSettings(model: FopdtModel, closedLoopTimeConstant?: number): SimcSettings;
-
   /** The series file of the last run of this session: the desktop's series CSV text ("" before a run). */
   lastSeriesCsv(): string;
-  /** The series CSV text of any report's series (e.g. a run kept in IndexedDB), by the same writer. */
-  seriesCsv(series: { Ns: number; t: Float64Array | number[]; series: SeriesInfo[] }): string;
 
   /** The session's state, and back. */
-  sessionState(): SessionState;
-  restoreSession(state: SessionState): void;
-  /** A new session: no runs. */
-  resetSession(): void;
+  state(): SessionState;
+  restore(state: SessionState): void;
+  /** A new session in this one: no runs. */
+  reset(): void;
+  /** Lets the session's memory go; it cannot be used after. */
+  delete(): void;
 }
 
 export interface CorvaneCoreOptions {

@@ -30,6 +30,18 @@ export class FigureTabs {
     this.show(0);
   }
 
+  /** A tab taken out of the row (and the keyboard's order), or put back. */
+  setHidden(index: number, hidden: boolean): void {
+    this.tabs[index].hidden = hidden;
+  }
+
+  /** The last tab in the row. */
+  get visibleLast(): number {
+    let last = 0;
+    this.tabs.forEach((t, j) => { if (!t.hidden) last = j; });
+    return last;
+  }
+
   get selected(): number {
     return this.current;
   }
@@ -51,7 +63,7 @@ export class FigureTabs {
   }
 
   private key(e: KeyboardEvent, i: number): void {
-    const n = this.tabs.length;
+    const n = this.visibleLast + 1;
     const to = ({ ArrowRight: (i + 1) % n, ArrowLeft: (i + n - 1) % n, Home: 0, End: n - 1 } as Record<string, number>)[e.key];
     if (to === undefined) return;
     e.preventDefault();

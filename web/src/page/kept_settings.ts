@@ -3,6 +3,7 @@
 // entry's text, the intervention panel (open or not, with its entries) and
 // the figure tab shown. Kept in the browser's local storage beside the
 // session's runs, so a reload shows the inputs a next run would use.
+import type { KeptControl } from './control_panel';
 
 export interface PageSettings {
   system: string;
@@ -17,6 +18,8 @@ export interface PageSettings {
   intervention: Record<string, string> | null;
   /** The figure tab shown. */
   tab: number;
+  /** The column model and the control panel (pages kept before it have none). */
+  control?: KeptControl;
 }
 
 const KEY = 'corvane-page-settings';

@@ -1,16 +1,17 @@
-// The run worker: holds the session's core module and computes runs off the
-// page's thread, so the page never freezes. Progress goes to the page at
+// The run worker: holds the core module and the session of runs made in it,
+// and computes runs off the page's thread, so the page never freezes. Progress goes to the page at
 // most every 100 ms of wall time; a Stop is read from shared memory in the
 // core's progress callback, which then returns false and the run is
 // reported with what it has. The worker also keeps each run in IndexedDB
 // before handing it to the page, so copying a tall column's series into
 // the store never holds the page.
-import createCorvaneCore, { type CorvaneCore, type RunReport } from '../core/generated/corvane-core.mjs';
+import createCorvaneCore, { type CorvaneCore, type RunReport, type Session } from '../core/generated/corvane-core.mjs';
 import { RunStore } from '../page/run_store';
 import { REPLAY_SEPARATOR, type StoredRun } from '../page/stored_run';
 import type { FromWorker, ToWorker } from './protocol';
 
 let core: CorvaneCore | null = null;
+let session: Session | null = null;
 const post = (m: FromWorker, transfer: Transferable[] = []) => (self as unknown as Worker).postMessage(m, transfer);
 
 const wasmUrl = new URL('../core/generated/corvane-core.wasm', import.meta.url).href;
@@ -21,7 +22,8 @@ const loading = createCorvaneCore({ locateFile: (path) => (path.endsWith('.wasm'
 
 async function init(m: ToWorker & { type: 'init' }) {
   core = await loading;
-  if (m.session) core.restoreSession(m.session);
+  session = new core.Session();
+  if (m.session) session.restore(m.session);
   post({ type: 'ready' });
 }
 
@@ -55,12 +57,12 @@ function packSeries(r: RunReport): void {
 }
 
 async function run(m: ToWorker & { type: 'run' }) {
-  if (!core) throw new Error('The core module is not loaded');
-  if (m.session) core.restoreSession(m.session);
-  else core.resetSession();
+  if (!core || !session) throw new Error('The core module is not loaded');
+  if (m.session) session.restore(m.session);
+  else session.reset();
   const stop = m.stopFlag ? new Int32Array(m.stopFlag) : null;
   let lastPost = 0;
-  const result = core.run({
+  const result = session.run({
     settings: m.settings,
     intervention: m.intervention,
     endTime: m.endTime,
@@ -88,7 +90,7 @@ async function run(m: ToWorker & { type: 'run' }) {
     mvc: core.systems().find((sys) => sys.name === s.system || sys.id === s.system)?.lightComponent ?? '',
     report: result,
     replayRows,
-    session: core.sessionState(),
+    session: session.state(),
   };
   let problem: string | null = null;
   await (await store).put(kept).catch((e) => (problem = String(e)));

@@ -1,4 +1,4 @@
-#include "ui/diagram_texts.h"
+#include "ui/diagram_text_drawing.h"
 
 #include <cmath>
 
