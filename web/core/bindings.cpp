@@ -524,7 +524,7 @@ val control_panel_value(const ControlPanel& panel) {
 
 // The Control figure: its panels (the third by whether the temperature loop
 // is on), the stage name its temperature label takes and its axes' room.
-val control_figure_value() {
+val control_description_value() {
     const ControlFigure& f = control_figure();
     val names = val::object();
     names.set("mark", std::string(kStageMark));
@@ -599,7 +599,7 @@ val figure_description() {
     o.set("timeAxisLabel", std::string(kTimeAxisLabel));
     o.set("timeFigures", figures);
     o.set("diagram", diagram);
-    o.set("control", control_figure_value());
+    o.set("control", control_description_value());
     o.set("colours", colours);
     o.set("overlay", overlay);
     return o;
