@@ -27,8 +27,8 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_runner.h"
-#include "batch/run_summaries.h"
-#include "batch/scenario_file.h"
+#include "session/run_summaries.h"
+#include "session/scenario_file.h"
 #include "model/console.h"
 #include "runs/closed_loop_series.h"
 #include "runs/run_session.h"
@@ -131,12 +131,7 @@ struct Report {
     // "trays" or "scalar"), in the order of the written series.
     std::vector<std::tuple<std::string, std::string, std::string>> fields() const {
         std::vector<std::tuple<std::string, std::string, std::string>> out;
-        for (const SeriesField& f : kSeriesFields) {
-            const char* extent = f.extent == SeriesExtent::stages ? "stages"
-                                 : f.extent == SeriesExtent::trays ? "trays"
-                                                                   : "scalar";
-            out.emplace_back(f.name, f.unit, extent);
-        }
+        for (const SeriesField& f : kSeriesFields) out.emplace_back(f.name, f.unit, series_extent_key(f.extent));
         return out;
     }
 

@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QString>
 
-#include "batch/settings_file.h"
+#include "session/settings_file.h"
 #include "ui/application_window.h"
 #include "ui/page_controller.h"
 #include "ui/simulation_page.h"

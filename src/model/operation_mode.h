@@ -25,11 +25,29 @@ constexpr std::string_view to_string(OperationMode m) {
     return "Startup";
 }
 
+// "startup", "transient" or "transient-from-default": the mode's id in run
+// keys, links and files.
+constexpr std::string_view operation_mode_key(OperationMode m) {
+    switch (m) {
+        case OperationMode::Startup: return "startup";
+        case OperationMode::Transient: return "transient";
+        case OperationMode::TransientFromDefault: return "transient-from-default";
+    }
+    return "startup";
+}
+
 // The mode shown as `text`, or none for any other text.
 constexpr std::optional<OperationMode> parse_operation_mode(std::string_view text) {
     for (OperationMode m : kOperationModes)
         if (to_string(m) == text) return m;
     return std::nullopt;
+}
+
+// The mode keyed or shown as `text`, or none for any other text.
+constexpr std::optional<OperationMode> parse_operation_mode_keyed(std::string_view text) {
+    for (OperationMode m : kOperationModes)
+        if (operation_mode_key(m) == text) return m;
+    return parse_operation_mode(text);
 }
 
 constexpr bool is_transient(OperationMode m) { return m != OperationMode::Startup; }

@@ -1,7 +1,8 @@
 #pragma once
-// Two standard-library features the core uses that not every standard
-// library it is built with has: std::bit_cast and the shortest round-trip
-// std::to_chars for doubles (emscripten 3.1.6's libc++ has neither). Where
+// Three standard-library features the core uses that not every standard
+// library it is built with has: std::bit_cast, the shortest round-trip
+// std::to_chars for doubles and std::from_chars for doubles (emscripten
+// 3.1.6's libc++ has none of them). Where
 // the library has them (the native build) they are used as they are, so
 // native results and texts stay exactly what they were; elsewhere a fallback
 // with the same results: memcpy for the bits, and for the text the shortest
@@ -114,6 +115,31 @@ inline char* shortest_chars(char* first, char* last, double v) {
     return std::to_chars(first, last, v).ptr;
 #else
     return fallback_shortest_chars(first, last, v);
+#endif
+}
+
+// The double a whole text holds, read as std::from_chars reads it (no
+// leading blank or sign but '-', no hexadecimal), into `value`; false when
+// the text holds more or other than one number. The fallback reads with
+// strtod (the C locale) what from_chars would accept.
+inline bool read_double(const char* first, const char* last, double& value) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    const auto res = std::from_chars(first, last, value);
+    return res.ec == std::errc() && res.ptr == last;
+#else
+    const std::string text(first, last);
+    const std::size_t digits = text.empty() || text[0] != '-' ? 0 : 1;
+    if (text.size() <= digits) return false;
+    const char lead = text[digits];
+    if (!(lead == '.' || (lead >= '0' && lead <= '9') || lead == 'i' || lead == 'I' || lead == 'n' || lead == 'N'))
+        return false;
+    // from_chars reads the 0 of "0x..." and stops at the x.
+    if (text.size() > digits + 1 && lead == '0' && (text[digits + 1] == 'x' || text[digits + 1] == 'X')) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return false;
+    value = v;
+    return true;
 #endif
 }
 

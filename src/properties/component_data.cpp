@@ -6,9 +6,15 @@
 namespace corvane {
 
 const BinarySystem* find_system(std::string_view name) noexcept {
-    if (name == kEthanolWaterSystem) return &ethanol_water_system;
-    if (name == kMethanolIsopropanolSystem) return &methanol_isopropanol_system;
+    for (const BinarySystem* sys : kSystems)
+        if (sys->name == name) return sys;
     return nullptr;
+}
+
+const BinarySystem* find_system_keyed(std::string_view key_or_name) noexcept {
+    for (const BinarySystem* sys : kSystems)
+        if (sys->key == key_or_name) return sys;
+    return find_system(key_or_name);
 }
 
 const BinarySystem& system_by_name(std::string_view name) {

@@ -92,15 +92,19 @@ inline constexpr std::string_view kMethanolIsopropanolSystem = "Methanol-Isoprop
 // systems can never mix inside one run.
 struct BinarySystem {
     std::string_view name;
+    std::string_view key;  // "ethanol-water": the system's id in run keys, links and files
     const ComponentData& Comp1_para;  // more volatile component
     const ComponentData& Comp2_para;  // less volatile component
     const SystemData& Sys_para;
 };
 
-inline constexpr BinarySystem ethanol_water_system{kEthanolWaterSystem, ethanol_para, water_para,
+inline constexpr BinarySystem ethanol_water_system{kEthanolWaterSystem, "ethanol-water", ethanol_para, water_para,
                                                    ethanol_water_para};
-inline constexpr BinarySystem methanol_isopropanol_system{
-    kMethanolIsopropanolSystem, methanol_para, isopropanol_para, methanol_isopropanol_para};
+inline constexpr BinarySystem methanol_isopropanol_system{kMethanolIsopropanolSystem, "methanol-isopropanol",
+                                                          methanol_para, isopropanol_para, methanol_isopropanol_para};
+
+// Every system, in the order the system selector offers them.
+inline constexpr std::array<const BinarySystem*, 2> kSystems{&ethanol_water_system, &methanol_isopropanol_system};
 
 // The two system names in the order the system selector offers them.
 inline constexpr std::array<std::string_view, 2> kSystemNames{kEthanolWaterSystem,
@@ -108,6 +112,10 @@ inline constexpr std::array<std::string_view, 2> kSystemNames{kEthanolWaterSyste
 
 // The system of a selector text, or nullptr for an unknown name.
 const BinarySystem* find_system(std::string_view name) noexcept;
+
+// The system of a key ("ethanol-water") or a selector text, or nullptr for
+// any other text.
+const BinarySystem* find_system_keyed(std::string_view key_or_name) noexcept;
 
 // The system of a selector text; throws std::invalid_argument for an unknown name.
 const BinarySystem& system_by_name(std::string_view name);

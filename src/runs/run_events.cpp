@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "model/drum_sump_layout.h"
 #include "portable/number_bits.h"

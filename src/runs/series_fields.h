@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "model/profile_record.h"
@@ -21,6 +22,17 @@ enum class SeriesExtent {
     trays,   // trays 1..Ns-1
     scalar,  // one value
 };
+
+// "stages", "trays" or "scalar": the extent's key where a series is handed
+// to another program (the web page, Python).
+constexpr std::string_view series_extent_key(SeriesExtent e) {
+    switch (e) {
+        case SeriesExtent::stages: return "stages";
+        case SeriesExtent::trays: return "trays";
+        case SeriesExtent::scalar: return "scalar";
+    }
+    return "scalar";
+}
 
 // The evaluated values of one output time.
 struct OutputValues {

@@ -25,11 +25,23 @@ constexpr std::string_view to_string(SimulationMode m) {
     return "Lab Simulation";
 }
 
+// "lab" or "design": the mode's id in run keys, links and files.
+constexpr std::string_view simulation_mode_key(SimulationMode m) {
+    return m == SimulationMode::Design ? "design" : "lab";
+}
+
 // The mode shown as `text`, or none for any other text.
 constexpr std::optional<SimulationMode> parse_simulation_mode(std::string_view text) {
     for (SimulationMode m : kSimulationModes)
         if (to_string(m) == text) return m;
     return std::nullopt;
+}
+
+// The mode keyed or shown as `text`, or none for any other text.
+constexpr std::optional<SimulationMode> parse_simulation_mode_keyed(std::string_view text) {
+    for (SimulationMode m : kSimulationModes)
+        if (simulation_mode_key(m) == text) return m;
+    return parse_simulation_mode(text);
 }
 
 }  // namespace corvane

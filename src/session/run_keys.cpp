@@ -3,10 +3,10 @@
 #include "session/control_keys.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "portable/number_bits.h"
 #include "runs/input_bounds.h"
 #include "runs/run_inputs.h"
 #include "runs/results_paths.h"
@@ -58,8 +58,7 @@ std::optional<double> parse_number(const std::string& text) {
     const char* first = text.data();
     const char* last = first + text.size();
     if (first != last && *first == '+') ++first;
-    const auto res = std::from_chars(first, last, v);
-    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(v)) return std::nullopt;
+    if (!portable::read_double(first, last, v) || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -96,11 +95,18 @@ OptionCheck set_whole(const std::string& key, const GivenValue& value, int& targ
     return std::nullopt;
 }
 
+// "a, b, c": the keys of the choices, as a refusal names them.
+template <class Choices, class Key>
+std::string key_list(const Choices& choices, Key key) {
+    std::string list;
+    for (const auto& c : choices) list += (list.empty() ? "" : ", ") + std::string(key(c));
+    return list;
+}
+
 OptionResult<std::string> parse_system(const std::string& value) {
-    if (value == "ethanol-water" || value == kEthanolWaterSystem) return std::string(kEthanolWaterSystem);
-    if (value == "methanol-isopropanol" || value == kMethanolIsopropanolSystem)
-        return std::string(kMethanolIsopropanolSystem);
-    return OptionError{"--system: \"" + value + "\" is not one of ethanol-water, methanol-isopropanol"};
+    if (const BinarySystem* sys = find_system_keyed(value)) return std::string(sys->name);
+    return OptionError{"--system: \"" + value + "\" is not one of " +
+                       key_list(kSystems, [](const BinarySystem* s) { return s->key; })};
 }
 
 
@@ -123,10 +129,11 @@ InterventionSettings panel_start_values(const std::string& system) {
 OptionCheck apply_plain_key(const std::string& key, const GivenValue& given, RunSettings& s) {
     const std::string& value = given.text;
     if (key == "sim-mode") {
-        if (value == "lab") s.sim_mode = SimulationMode::Lab;
-        else if (value == "design") s.sim_mode = SimulationMode::Design;
-        else if (const auto shown = parse_simulation_mode(value)) s.sim_mode = *shown;
-        else return OptionError{"--sim-mode: \"" + value + "\" is not one of lab, design"};
+        const auto mode = parse_simulation_mode_keyed(value);
+        if (!mode)
+            return OptionError{"--sim-mode: \"" + value + "\" is not one of " +
+                               key_list(kSimulationModes, simulation_mode_key)};
+        s.sim_mode = *mode;
         return std::nullopt;
     }
     if (key == "tolerance") {
@@ -188,11 +195,8 @@ bool takes_text(const std::string& key) {
 }
 
 OptionResult<OperationMode> parse_mode(const std::string& value) {
-    if (value == "startup") return OperationMode::Startup;
-    if (value == "transient") return OperationMode::Transient;
-    if (value == "transient-from-default") return OperationMode::TransientFromDefault;
-    if (const auto shown = parse_operation_mode(value)) return *shown;
-    return OptionError{"--mode: \"" + value + "\" is not one of startup, transient, transient-from-default"};
+    if (const auto mode = parse_operation_mode_keyed(value)) return *mode;
+    return OptionError{"--mode: \"" + value + "\" is not one of " + key_list(kOperationModes, operation_mode_key)};
 }
 
 OptionError unknown_option(const std::string& key) {

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "../support/scratch_folder.h"
 #include "batch/files_module.h"
 
@@ -232,6 +234,42 @@ TEST_F(BatchProgram, AKilledStudyLeavesTheStudyItWouldReplace) {
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGKILL) << "the study ended before it was killed";
     EXPECT_EQ(file_text(folder / "Study_Data.csv"), "the earlier table");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// The settings files the window saves and the web page's link carries
+// (tests/settings/) run as they are: no value held to its bounds, every
+// setting in the summary as the file gives it.
+TEST_F(BatchProgram, RunsTheSharedSettingsFilesAsTheyAre) {
+    const struct {
+        const char* file;
+        const char* summary_key;
+        nlohmann::json expected;
+    } cases[] = {
+        {"every_setting.json", "", nlohmann::json{{"system", "Methanol-Isopropanol System"}, {"sim_mode", "Design Simulation"},
+                                                   {"mode", "Startup"}, {"stages", 12}, {"tolerance", "precise"},
+                                                   {"t_intervention", 90}}},
+        {"every_closed_loop_setting.json", "closed_loop",
+         nlohmann::json{{"top", "distillate-flow"}, {"bottom", "reboiler-power"},
+                        {"drum_loop", {{"set_point", 6.5}, {"gain", 0.125}, {"reset_time", 90}}},
+                        {"sump_loop", {{"set_point", 18}, {"gain", 3.5}, {"reset_time", 0}}},
+                        {"temperature_loop", {{"stage", 7}, {"on", "duty"}, {"lag", 2.5}, {"gain", 1.5}, {"reset_time", 45}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Finished f = run_program(dir_, std::string("--scenario '" CORVANE_SETTINGS_DIR "/") + c.file +
+                                                 "' --no-files --quiet --json summary.json");
+        ASSERT_EQ(f.exit_code, 0) << f.err;
+        EXPECT_EQ(f.err, "") << "a value was held to its bounds";
+        const nlohmann::json run = nlohmann::json::parse(file_text(dir_ / "summary.json"))["runs"][0];
+        const nlohmann::json& part = *c.summary_key ? run[c.summary_key] : run;
+        for (const auto& [key, value] : c.expected.items()) {
+            if (!value.is_object()) {
+                EXPECT_EQ(part[key], value) << key;
+                continue;
+            }
+            for (const auto& [inner, v] : value.items()) EXPECT_EQ(part[key][inner], v) << key << "." << inner;
+        }
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "batch/run_summaries.h"
+#include "session/run_summaries.h"
 #include "runs/series_fields.h"
 
 namespace corvane::batch {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "batch/scenario_json.h"
+#include "session/scenario_json.h"
 
 namespace corvane::batch {
 namespace {

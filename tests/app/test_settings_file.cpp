@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "batch/settings_file.h"
+#include "session/settings_file.h"
 #include "runs/control_inputs.h"
 #include "runs/run_events.h"
 #include "runs/run_inputs.h"
@@ -81,10 +81,22 @@ TEST(SettingsFile, EverySettingRoundTripsThroughTheBatchProgramsReading) {
     iv.after = {700.0, 0.45, 20.5, 2.25, 250.0, 52.0};
     column.intervention = iv;
     for (const BatchRun* run : {&plain, &column}) expect_same(written_and_read(*run), *run);
-    // The file names the choices as the page shows them.
+    // The file names the choices by their keys, as the batch program's options and the page's link do.
     const std::string text = settings_scenario_json(column);
-    for (const char* shown : {"\"Methanol-Isopropanol System\"", "\"Design Simulation\"", "\"Transient from Default\""})
-        EXPECT_NE(text.find(shown), std::string::npos) << shown;
+    for (const char* key : {"\"system\": \"methanol-isopropanol\"", "\"sim-mode\": \"design\"",
+                            "\"mode\": \"transient-from-default\"", "\"tolerance\": \"specified\""})
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+    // A file the window wrote with the choices' texts reads as the same run.
+    std::string shown = text;
+    for (const auto& [key, words] : {std::pair{"\"methanol-isopropanol\"", "\"Methanol-Isopropanol System\""},
+                                     {"\"design\"", "\"Design Simulation\""},
+                                     {"\"transient-from-default\"", "\"Transient from Default\""},
+                                     {"\"specified\"", "\"As specified\""}})
+        shown.replace(shown.find(key), std::string(key).size(), words);
+    const TempFile old_file(shown);
+    const auto old_run = read_settings_file(old_file.path.string());
+    ASSERT_EQ(error_of(old_run), nullptr) << error_of(old_run)->message;
+    expect_same(std::get<BatchRun>(old_run), column);
 }
 
 // The column with drum, sump and controllers: every control setting, the

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "batch/settings_file.h"
+#include "session/settings_file.h"
 #include "runs/control_inputs.h"
 #include "runs/run_events.h"
 #include "runs/run_session.h"

@@ -25,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include "batch/settings_file.h"
+#include "session/settings_file.h"
 #include "texts/help_texts.h"
 #include "runs/run_inputs.h"
 #include "ui/application_window.h"
@@ -301,6 +301,27 @@ TEST(ApplicationWindow, TheHelpMenuOpensTheFiguresPageAndTheUserGuide) {
     EXPECT_TRUE(text->toPlainText().contains("Figures and their abbreviations"));
     // Its pictures are there to be drawn.
     EXPECT_FALSE(text->loadResource(QTextDocument::ImageResource, QUrl("images/window.png")).isNull());
+}
+
+// The settings files every front end shares (tests/settings/): each one
+// opened on the window's page and saved again is the same file, byte for
+// byte. corvane-batch --scenario runs them as they are (test_batch_program),
+// and the web page's link carries every key of the first (web/test).
+TEST(SettingsFiles, TheSharedSettingsFilesOpenAndSaveUnchangedOnThePage) {
+    for (const char* name : {"every_setting.json", "every_closed_loop_setting.json"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(CORVANE_SETTINGS_DIR "/") + name;
+        const auto read = corvane::batch::read_settings_file(path);
+        ASSERT_EQ(corvane::batch::error_of(read), nullptr) << corvane::batch::error_of(read)->message;
+        const corvane::batch::BatchRun& run = std::get<corvane::batch::BatchRun>(read);
+        SimulationPage page(nullptr, nullptr);
+        page.show();
+        page.controller().type_settings({run.settings, run.intervention});
+        const PageController::PageSettings saved = page.controller().settings_to_save();
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(corvane::batch::settings_scenario_json({saved.run, saved.intervention}), file.readAll().toStdString());
+    }
 }
 
 // A settings file round-trips every setting of the page and its

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,11 +37,14 @@
 #include "runs/run_tables.h"
 #include "runs/series_csv.h"
 #include "runs/series_fields.h"
+#include "session/run_keys.h"
 #include "runs/closed_loop_scores.h"
 #include "runs/closed_loop_settings.h"
 #include "runs/simc_tuning.h"
 #include "runs/step_test.h"
 #include "session/run_pipeline.h"
+#include "session/run_summaries.h"
+#include "session/settings_file.h"
 #include "texts/diagram_texts.h"
 #include "texts/help_texts.h"
 #include "texts/page_texts.h"
@@ -53,6 +58,19 @@ using emscripten::val;
 namespace corvane::web {
 
 namespace {
+
+// The run codec's reading and writing of settings and reports.
+using batch::BatchRun;
+using batch::build_run;
+using batch::error_of;
+using batch::is_run_key;
+using batch::NumberKeys;
+using batch::OptionError;
+using batch::OptionResult;
+using batch::report_keys;
+using batch::RunKeys;
+using batch::settings_keys;
+using batch::takes_text;
 
 // ---------------------------------------------------------------- the session
 
@@ -93,127 +111,160 @@ private:
 };
 
 
-// A system by its window name or the batch program's short id.
-const BinarySystem* system_named(const std::string& name) {
-    if (name == "ethanol-water") return &ethanol_water_system;
-    if (name == "methanol-isopropanol") return &methanol_isopropanol_system;
-    return find_system(name);
-}
+// A system by its key or its window name.
+const BinarySystem* system_named(const std::string& name) { return find_system_keyed(name); }
 
-std::string system_id(const BinarySystem& sys) {
-    return &sys == &methanol_isopropanol_system ? "methanol-isopropanol" : "ethanol-water";
+// ---------------------------------------------------------------- keys and values
+
+// A map of the run codec as a JavaScript object; a number that is not
+// finite is null, as the batch program's summary writes it.
+val value_of(const nlohmann::ordered_json& j) {
+    switch (j.type()) {
+        case nlohmann::ordered_json::value_t::boolean: return val(j.get<bool>());
+        case nlohmann::ordered_json::value_t::number_integer:
+        case nlohmann::ordered_json::value_t::number_unsigned:
+        case nlohmann::ordered_json::value_t::number_float: {
+            const double v = j.get<double>();
+            return std::isfinite(v) ? val(v) : val::null();
+        }
+        case nlohmann::ordered_json::value_t::string: return val(j.get<std::string>());
+        case nlohmann::ordered_json::value_t::array: {
+            val list = val::array();
+            for (const auto& element : j) list.call<void>("push", value_of(element));
+            return list;
+        }
+        case nlohmann::ordered_json::value_t::object: {
+            val o = val::object();
+            for (const auto& [key, member] : j.items()) o.set(key, value_of(member));
+            return o;
+        }
+        default: return val::null();
+    }
 }
 
 // ---------------------------------------------------------------- settings
 
-// A run's settings as the page hands them over, with the refusal of the
-// first value that is not a number or lies outside the bounds the window
-// holds its input to (the core's bounds, in the core's order and words);
-// empty when every value is within them. A value refused is not taken.
-struct PageSettings {
-    RunSettings settings;
+// A run as the page hands it over: its settings under the run keys of the
+// batch program and of settings files ("system", "sim-mode", "mode",
+// "tolerance", "name", "feed-flow", ...; numbers as numbers, the choices by
+// their keys or texts), read by the run codec with its checks. The
+// intervention's keys ("intervene-at", "after-reflux", ...) among them make a
+// run with an intervention. `outside` is the refusal of the first value that
+// is not a number or lies outside the bounds the window holds its input to
+// (the core's bounds, in the core's order and words), `intervention_outside`
+// the intervention panel's; a value refused is not taken. The name is the
+// window's to check, with its own words, when the run is asked for.
+struct PageRun {
+    BatchRun run;
     std::string outside;
+    std::string intervention_outside;
 };
 
-PageSettings settings_of(const val& js) {
-    PageSettings page;
-    RunSettings& s = page.settings;  // the page's start values
-    s.Sim_Name = text_or(js, "name", s.Sim_Name);
-    if (has(js, "system")) {
-        const std::string given = text_or(js, "system", "");
-        const BinarySystem* sys = system_named(given);
-        s.system = sys ? std::string(sys->name) : given;  // an unknown name is refused by the core
+// The keys given, the texts apart from the numbers.
+struct GivenKeys {
+    RunKeys texts;
+    NumberKeys numbers;
+    std::optional<std::string> name;
+};
+
+GivenKeys given_keys(const val& js) {
+    GivenKeys given;
+    if (js.isUndefined() || js.isNull()) return given;
+    if (type_of(js) != "object") throw_js_error("the settings must be an object of run keys, not a " + type_of(js));
+    const val keys = val::global("Object").call<val>("keys", js);
+    const auto n = keys["length"].as<unsigned>();
+    for (unsigned i = 0; i < n; ++i) {
+        const std::string key = keys[i].as<std::string>();
+        if (!has(js, key.c_str())) continue;
+        if (key == "closedLoop") continue;  // the control panel's settings, read after the codec's
+        if (!is_run_key(key)) throw_js_error("\"" + key + "\" is not a run key");
+        if (key == "name") given.name = text_or(js, "name", "");
+        else if (takes_text(key)) given.texts[key] = text_or(js, key.c_str(), "");
+        else given.numbers[key] = number_or(js, key.c_str(), NAN);
     }
-    if (has(js, "simMode")) {
-        const std::string sim_mode = text_or(js, "simMode", "");
-        const auto parsed = parse_simulation_mode(sim_mode);
-        if (!parsed) throw_js_error("unknown simulation mode \"" + sim_mode + "\"");
-        s.sim_mode = *parsed;
-    }
-    if (has(js, "mode")) {
-        const std::string mode = text_or(js, "mode", "");
-        const auto parsed = parse_operation_mode(mode);
-        if (!parsed) throw_js_error("unknown operation mode \"" + mode + "\"");
-        s.mode = *parsed;
-    }
-    if (has(js, "tolerance")) {
-        const std::string tolerance = text_or(js, "tolerance", "");
-        const auto parsed = parse_integration_tolerance(tolerance);
-        if (!parsed) throw_js_error("unknown integration tolerance \"" + tolerance + "\"");
-        s.tolerance = *parsed;
-    }
-    const BinarySystem* sys = find_system(s.system);
+    return given;
+}
+
+template <class T>
+T built_or_thrown(OptionResult<T> result) {
+    if (const OptionError* err = error_of(result)) throw_js_error(err->message);
+    return std::get<T>(std::move(result));
+}
+
+// Takes the given value of input `in` when it is within `range`, else drops
+// it and keeps the refusal (the first one only) in `outside`.
+bool take_within(NumberKeys& numbers, const std::string& key, const Range& range, bool core_refuses,
+                 const std::function<std::string(double)>& refusal, std::string& outside) {
+    const auto given = numbers.find(key);
+    if (given == numbers.end()) return false;
+    const double v = given->second;
+    if (std::isfinite(v) && (core_refuses || range.contains(v))) return true;
+    if (outside.empty()) outside = refusal(v);
+    numbers.erase(given);
+    return false;
+}
+
+PageRun page_run_of(const val& js) {
+    GivenKeys given = given_keys(js);
+    // The choices first: the bounds follow the system and the simulation mode.
+    RunSettings s = built_or_thrown(build_run(given.texts, nullptr)).settings;
+    const BinarySystem& sys = system_by_name(s.system);
+    const InputBounds bounds = input_bounds(s.sim_mode, sys);
+    PageRun page;
     for (const PageInput id : kBoundsCheckOrder) {
         const InputDefinition& in = input_definition(id);
-        const double v = number_or(js, std::string(in.field).c_str(), setting_value(s, id));
-        const Range range = sys ? input_range(id, input_bounds(s.sim_mode, *sys), s.Ns, s.tt) : Range{-INFINITY, INFINITY};
+        const std::string key(in.key);
+        const Range range = input_range(id, bounds, s.Ns, s.tt);
+        const auto v = given.numbers.find(key);
         // A feed tray beyond the column is the core's own refusal ("Does Not Fit").
-        const bool core_refuses = id == PageInput::feed_tray && std::isfinite(v) && std::abs(v) < 1e6 &&
-                                  (std::trunc(v) < 1 || std::trunc(v) > s.Ns - 1);
-        const bool within = std::isfinite(v) && (core_refuses || range.contains(v));
-        if (!within) {
-            // Not taken: a whole value outside any count is never converted.
-            if (page.outside.empty() && sys)
-                page.outside = value_outside_bounds_text(page_input_caption(id, *sys), range, v, false);
-            continue;
-        }
-        set_setting_value(s, id, std::clamp(v, -1e6, 1e6));
+        const bool core_refuses = id == PageInput::feed_tray && v != given.numbers.end() && std::isfinite(v->second) &&
+                                  std::abs(v->second) < 1e6 &&
+                                  (std::trunc(v->second) < 1 || std::trunc(v->second) > s.Ns - 1);
+        const auto refusal = [&](double x) { return value_outside_bounds_text(page_input_caption(id, sys), range, x, false); };
+        if (!take_within(given.numbers, key, range, core_refuses, refusal, page.outside)) continue;
+        // A whole value is taken by its whole part, as the window's input holds it.
+        double& taken = given.numbers[key];
+        taken = std::clamp(taken, -1e6, 1e6);
+        if (in.whole) taken = std::trunc(taken);
+        set_setting_value(s, id, taken);
     }
-    // The column model and its control settings, bounded by the stage count just read.
-    const std::string control_outside = read_column_model(js, s);
+    // The intervention's after-values share the operating values' bounds; its
+    // time outside the run is the core's own refusal, one that is no number
+    // refused here.
+    const InputDefinition& time = input_definition(PageInput::intervention_time);
+    const std::string time_key(time.key);
+    std::optional<double> at;
+    if (const auto t = given.numbers.find(time_key); t != given.numbers.end()) {
+        at = t->second;
+        t->second = 0.0;  // the codec reads only finite numbers; the time given is set below
+    }
+    for (const PageInput id : kBoundsCheckOrder) {
+        const InputDefinition& in = input_definition(id);
+        if (!in.operating) continue;
+        const Range range = input_range(id, bounds, s.Ns, s.tt);
+        const auto refusal = [&](double x) {
+            return value_outside_bounds_text(intervention_input_caption(id, sys, s.sim_mode), range, x, true);
+        };
+        take_within(given.numbers, "after-" + std::string(in.key), range, false, refusal, page.intervention_outside);
+    }
+    if (at && std::isnan(*at) && page.intervention_outside.empty())
+        page.intervention_outside = value_outside_bounds_text(intervention_input_caption(time.id, sys, s.sim_mode),
+                                                              InputBounds::intervention_time(s.tt), *at, false);
+    page.run = built_or_thrown(build_run(given.texts, nullptr, given.numbers));
+    if (given.name) page.run.settings.Sim_Name = *given.name;
+    if (page.run.intervention && at) page.run.intervention->t_I = *at;
+    // The control panel's column model and settings, bounded by the stage count just read.
+    const std::string control_outside = read_column_model(js, page.run.settings);
     if (page.outside.empty()) page.outside = control_outside;
     return page;
 }
 
-// An intervention as the page hands it over (none without one), with the
-// refusal of its first value outside its bounds, as for the settings.
-struct PageIntervention {
-    std::optional<InterventionSettings> intervention;
-    std::string outside;
-};
-
-PageIntervention intervention_of(const val& js, const RunSettings& s) {
-    PageIntervention page;
-    if (js.isUndefined() || js.isNull()) return page;
-    InterventionSettings iv;
-    const BinarySystem* sys = find_system(s.system);
-    for (const PageInput id : kBoundsCheckOrder) {
-        const InputDefinition& in = input_definition(id);
-        if (!in.operating) continue;
-        const double v = number_or(js, std::string(in.field).c_str(), 0.0);
-        iv.after.*in.operating = v;
-        if (!sys || !page.outside.empty()) continue;
-        const Range range = input_range(id, input_bounds(s.sim_mode, *sys), s.Ns, s.tt);
-        if (!range.contains(v))
-            page.outside = value_outside_bounds_text(intervention_input_caption(id, *sys, s.sim_mode), range, v, true);
-    }
-    const InputDefinition& time = input_definition(PageInput::intervention_time);
-    iv.t_I = number_or(js, std::string(time.field).c_str(), iv.t_I);
-    // A time outside the run is the core's own refusal; one that is no number is refused here.
-    if (page.outside.empty() && std::isnan(iv.t_I) && sys)
-        page.outside = value_outside_bounds_text(intervention_input_caption(time.id, *sys, s.sim_mode),
-                                                 InputBounds::intervention_time(s.tt), iv.t_I, false);
-    page.intervention = iv;
-    return page;
-}
-
-val settings_value(const RunSettings& s) {
-    val o = val::object();
-    o.set("name", s.Sim_Name);
-    o.set("system", s.system);
-    o.set("simMode", std::string(to_string(s.sim_mode)));
-    o.set("mode", std::string(to_string(s.mode)));
-    o.set("tolerance", std::string(tolerance_key(s.tolerance)));
-    for (const InputDefinition& in : kInputDefinitions)
-        if (is_run_setting(in.id)) o.set(std::string(in.field), setting_value(s, in.id));
+// A run's settings (and its intervention's) as the page hands them over,
+// with the control panel's own members of the column model ("model",
+// "closedLoop").
+val settings_value(const RunSettings& s, const std::optional<InterventionSettings>& iv = std::nullopt) {
+    val o = value_of(settings_keys({s, iv}));
     write_column_model(o, s);
-    return o;
-}
-
-val operating_value(const OperatingPoint& op) {
-    val o = val::object();
-    for (const InputDefinition& in : kInputDefinitions)
-        if (in.operating) o.set(std::string(in.field), op.*in.operating);
     return o;
 }
 
@@ -224,16 +275,16 @@ val defaults_value(const SystemDefaults& d) {
     val o = val::object();
     for (const InputDefinition& in : kInputDefinitions)
         if (is_run_setting(in.id) && in.id != PageInput::simulation_time)
-            o.set(std::string(in.field), input_default(in.id, d));
+            o.set(std::string(in.key), input_default(in.id, d));
     return o;
 }
 
 val systems() {
     val list = val::array();
-    for (const BinarySystem* sys : {&ethanol_water_system, &methanol_isopropanol_system}) {
+    for (const BinarySystem* sys : kSystems) {
         val o = val::object();
         o.set("name", std::string(sys->name));
-        o.set("id", system_id(*sys));
+        o.set("id", std::string(sys->key));
         o.set("lightComponent", std::string(sys->Sys_para.MVC));
         o.set("defaults", defaults_value(system_defaults(*sys)));
         list.call<void>("push", o);
@@ -251,6 +302,27 @@ val operation_modes() {
     val list = val::array();
     for (OperationMode m : kOperationModes) list.call<void>("push", std::string(to_string(m)));
     return list;
+}
+
+// The keys of the simulation and operation modes beside the texts the page
+// shows, in the window's order: a link or a file names a mode by its key.
+template <class Mode, std::size_t N, class Key>
+val keyed_choices(const Mode (&modes)[N], Key key) {
+    val list = val::array();
+    for (Mode m : modes) {
+        val o = val::object();
+        o.set("key", std::string(key(m)));
+        o.set("text", std::string(to_string(m)));
+        list.call<void>("push", o);
+    }
+    return list;
+}
+
+val choice_keys() {
+    val o = val::object();
+    o.set("simModes", keyed_choices(kSimulationModes, simulation_mode_key));
+    o.set("operationModes", keyed_choices(kOperationModes, operation_mode_key));
+    return o;
 }
 
 // The integration tolerances in the window's menu order: the key a run
@@ -331,7 +403,7 @@ val input_table(const std::string& sim_mode_text, const std::string& system, dou
     if (!(std::abs(stages) < 1e6)) throw_js_error("the number of stages must be a number");
     const BinarySystem* sys = system_named(system);
     if (!sys) throw_js_error("unknown binary system \"" + system + "\"");
-    const std::optional<SimulationMode> sim_mode = parse_simulation_mode(sim_mode_text);
+    const std::optional<SimulationMode> sim_mode = parse_simulation_mode_keyed(sim_mode_text);
     if (!sim_mode) throw_js_error("unknown simulation mode \"" + sim_mode_text + "\"");
     const InputBounds b = input_bounds(*sim_mode, *sys);
     const SystemDefaults& d = system_defaults(*sys);
@@ -374,25 +446,31 @@ val input_table(const std::string& sim_mode_text, const std::string& system, dou
 
 val start_settings() { return settings_value(RunSettings{}); }
 
+// The session's last run, as a sessionState() hands it back.
+std::optional<RunSettings> last_run_of(const val& js_session) {
+    if (!has(js_session, "last_run")) return std::nullopt;
+    return page_run_of(js_session["last_run"]).run.settings;
+}
+
 // ---------------------------------------------------------------- what a run starts from
 
 // What a run of `mode_text` starts from after the session `js_session` (a
 // sessionState(); none before any run), and what that fixes of the page's
 // settings: the core's rule (runs/run_start.h), the page's locks its own.
 val start_fixes_value(const std::string& mode_text, const val& js_session) {
-    const std::optional<OperationMode> mode = parse_operation_mode(mode_text);
+    const std::optional<OperationMode> mode = parse_operation_mode_keyed(mode_text);
     if (!mode) throw_js_error("unknown operation mode \"" + mode_text + "\"");
     int completed_runs = 0;
     std::optional<RunSettings> last_run;
     if (!js_session.isUndefined() && !js_session.isNull()) {
-        completed_runs = count_of(js_session, "runCounter", 0, 1000000000);
-        if (has(js_session, "lastRun")) last_run = settings_of(js_session["lastRun"]).settings;
+        completed_runs = count_of(js_session, "run_counter", 0, 1000000000);
+        last_run = last_run_of(js_session);
     }
     const StartFixes fixes = start_fixes(*mode, completed_runs, last_run);
     val o = val::object();
     if (fixes.last_run) {
-        o.set("system", fixes.last_run->system);
-        o.set("simMode", std::string(to_string(fixes.last_run->sim_mode)));
+        o.set("system", std::string(system_by_name(fixes.last_run->system).key));
+        o.set("sim-mode", std::string(simulation_mode_key(fixes.last_run->sim_mode)));
     }
     if (fixes.Ns) o.set("stages", *fixes.Ns);
     return o;
@@ -640,7 +718,7 @@ val stop_keys() {
 
 // What a run's downloads are named from: the saved files' own stem.
 std::string run_file_stem_of(const std::string& name, int run_number, const std::string& mode) {
-    const std::optional<OperationMode> m = parse_operation_mode(mode);
+    const std::optional<OperationMode> m = parse_operation_mode_keyed(mode);
     if (!m) throw_js_error("\"" + mode + "\" is not an operation mode");
     return run_file_stem("", name, run_number, *m);
 }
@@ -693,28 +771,18 @@ val page_lines(bool intervention) {
 
 // The window's message for settings the core refuses (or a value outside
 // the bounds the window holds it to), or null.
-val check_settings(const ModuleSession& st, const val& js_settings, const val& js_intervention) {
-    const PageSettings page = settings_of(js_settings);
-    const RunSettings& s = page.settings;
+val check_settings(const ModuleSession& st, const val& js_settings) {
+    const PageRun page = page_run_of(js_settings);
+    const RunSettings& s = page.run.settings;
     if (!page.outside.empty()) return val(page.outside);
-    const PageIntervention iv = intervention_of(js_intervention, s);
     const RunSession& session = st.session;
     if (const auto refused = check_run_request(session, {s, std::nullopt})) return val(refused->text);
-    if (!iv.outside.empty()) return val(iv.outside);
-    if (const auto refused = check_run_request(session, {s, iv.intervention})) return val(refused->text);
+    if (!page.intervention_outside.empty()) return val(page.intervention_outside);
+    if (const auto refused = check_run_request(session, {s, page.run.intervention})) return val(refused->text);
     return val::null();
 }
 
 // ---------------------------------------------------------------- the report
-
-const char* extent_name(SeriesExtent e) {
-    switch (e) {
-        case SeriesExtent::stages: return "stages";
-        case SeriesExtent::trays: return "trays";
-        case SeriesExtent::scalar: return "scalar";
-    }
-    return "scalar";
-}
 
 val series_value(const ResultSeries& s) {
     val list = val::array();
@@ -724,7 +792,7 @@ val series_value(const ResultSeries& s) {
         val entry = val::object();
         entry.set("name", std::string(f.name));
         entry.set("unit", std::string(f.unit));
-        entry.set("extent", std::string(extent_name(f.extent)));
+        entry.set("extent", std::string(series_extent_key(f.extent)));
         val values = val::array();
         const std::size_t width = extent_width(f.extent, s.Ns);
         for (std::size_t j = 0; j < width; ++j) {
@@ -757,7 +825,7 @@ val mccabe_thiele_value(const RunReport& r) {
     xint.call<void>("push", mt.xint[0]);
     xint.call<void>("push", mt.xint[1]);
     o.set("xint", xint);
-    o.set("afterIntervention", r.intervention.has_value());
+    o.set("after_intervention", r.intervention.has_value());
     std::vector<double> eq_x(101), eq_y(101);
     for (int j = 0; j <= 100; ++j) {
         eq_x[j] = j * 0.01;
@@ -786,7 +854,7 @@ val mccabe_thiele_value(const RunReport& r) {
     trays.set("names", names);
     o.set("trays", trays);
     IdealStages stages = ideal_stages(*r.system, mt);
-    o.set("idealStages", line_value("ideal stages", std::move(stages.x), std::move(stages.y)));
+    o.set("ideal_stages", line_value("ideal stages", std::move(stages.x), std::move(stages.y)));
     return o;
 }
 
@@ -804,10 +872,8 @@ val texts_value(const std::vector<DiagramText>& texts) {
     return list;
 }
 
-val warnings_value(const RunReport& r) {
-    val o = val::object();
-    o.set("first", r.warnings.first);
-    o.set("second", r.warnings.second);
+// The warning lines as the window shows them.
+val warning_lines(const RunReport& r) {
     val lines = val::array();
     if (r.intervention) {
         lines.call<void>("push", std::string(r.warnings.first ? kWarning1Text : kNoWarning1Text));
@@ -816,66 +882,39 @@ val warnings_value(const RunReport& r) {
     } else {
         lines.call<void>("push", std::string(r.warnings.first ? kPlainWarningText : kNoWarningText));
     }
-    o.set("lines", lines);
-    return o;
+    return lines;
 }
 
-val report_value(const RunReport& r, const std::string& summary, const std::string& tables_text) {
+// The run's report: the run codec's map (the batch program's summary of the
+// run, its names and values) with its settings under the run keys, and what
+// the page draws and shows besides.
+val report_value(const RunReport& r, const std::string& info, const std::string& tables_text) {
     const ResultSeries& s = r.series;
-    const std::size_t last = s.size() - 1;
-    val o = val::object();
+    val o = value_of(report_keys(r));
     o.set("refused", false);
-    o.set("runNumber", r.run_number);
-    o.set("settings", settings_value(r.settings));
+    o.set("settings", settings_value(r.settings, r.intervention ? std::optional(r.intervention->settings) : std::nullopt));
     if (r.intervention) {
         const InterventionReport& ir = *r.intervention;
-        val iv = operating_value(ir.settings.after);
-        iv.set("at", ir.settings.t_I);
-        iv.set("t2", ir.t2);
-        iv.set("phase1LastRow", static_cast<double>(ir.phase1_last_row));
-        iv.set("phase1StopReason", std::string(stop_key(ir.phase1_end.cause)));
+        val iv = val::object();
+        iv.set("phase1_last_row", static_cast<double>(ir.phase1_last_row));
+        iv.set("phase1_stop_reason", std::string(stop_key(ir.phase1_end.cause)));
         o.set("intervention", iv);
-        o.set("interventionLine", intervention_time_text(static_cast<int>(std::trunc(ir.t2))));
+        o.set("intervention_line", intervention_time_text(static_cast<int>(std::trunc(ir.t2))));
     }
-    o.set("xD", r.mt.xD);
-    o.set("D", s.D_val[last]);
-    o.set("xB", r.mt.xB);
-    o.set("B", s.B_val[last]);
-    o.set("F", r.F);
-    o.set("TFs", r.TFs);
-    o.set("lastTime", r.last_time());
-    // Why the run ended before its time, named from the column as every
-    // front end names it.
-    o.set("stopReason", std::string(stop_key(r.stop.cause)));
-    o.set("stopDetail", stop_detail(r.stop));
-    // An operating limit passed while the run went on, or null.
-    if (r.limit_passed) {
-        val passed = val::object();
-        passed.set("limit", std::string(stop_key(r.limit_passed->at.cause)));
-        passed.set("t", r.limit_passed->at.t);
-        passed.set("tray", r.limit_passed->at.tray);
-        passed.set("warning", limit_warning_text(*r.limit_passed));
-        o.set("limitPassed", passed);
-    } else {
-        o.set("limitPassed", val::null());
-    }
-    o.set("warnings", warnings_value(r));
-    o.set("summary", summary);
-    o.set("evaluations", static_cast<double>(r.rhs_evaluations));
-    o.set("runtime", r.time_int);
+    o.set("warning_lines", warning_lines(r));
+    o.set("info", info);
     o.set("t", float64_array(s.t_val));
-    o.set("Ns", s.Ns);
     val series = series_value(s);
     push_closed_loop_series(series, r);
     o.set("series", series);
     // The fourth figure of a run of the column with drum, sump and controllers.
     if (r.closed_loop) o.set("control", control_figure_value(r));
-    o.set("mccabeThiele", mccabe_thiele_value(r));
-    o.set("diagramTexts", texts_value(diagram_texts(r)));
+    o.set("mccabe_thiele", mccabe_thiele_value(r));
+    o.set("diagram_texts", texts_value(diagram_texts(r)));
     val replay = val::array();
     for (std::size_t row = 0; row < s.size(); ++row) replay.call<void>("push", texts_value(diagram_texts_at(r, row)));
-    o.set("replayTexts", replay);
-    o.set("tablesText", tables_text);
+    o.set("replay_texts", replay);
+    o.set("tables_text", tables_text);
     return o;
 }
 
@@ -1022,7 +1061,7 @@ val simc_settings(const val& js_model, const val& js_tauc) {
 // The inputs a step test of a run of these settings steps (the built-in
 // column's without settings), by their keys: those the core can add a step of.
 val step_inputs(const val& js_settings) {
-    const RunSettings settings = settings_of(js_settings).settings;
+    const RunSettings settings = page_run_of(js_settings).run.settings;
     val list = val::array();
     for (int i = 0; i <= static_cast<int>(StepInput::bottoms_flow); ++i) {
         RunSettings s = settings;
@@ -1061,10 +1100,9 @@ val refused_value(const std::string& message, const std::string& detail) {
 
 val run(ModuleSession& st, const val& request) {
     const RunningGuard running(st);
-    const PageSettings page = settings_of(request["settings"]);
+    const PageRun page = page_run_of(request["settings"]);
     if (!page.outside.empty()) return refused_value(page.outside, "a value outside its bounds");
-    const PageIntervention iv = intervention_of(request["intervention"], page.settings);
-    RunRequest req{page.settings, iv.intervention};
+    RunRequest req{page.run.settings, page.run.intervention};
     const std::optional<PageStepTest> step_test = step_test_of(request["stepTest"]);
     if (step_test) {
         if (const std::string fault = add_step(req.settings, req.intervention, step_test->step); !fault.empty())
@@ -1095,7 +1133,7 @@ val run(ModuleSession& st, const val& request) {
     // The settings' refusal comes before an intervention value outside its bounds, as the check does.
     if (const auto refused = check_run_request(st.session, {req.settings, std::nullopt}))
         return refused_value(refused->text, refused->detail);
-    if (!iv.outside.empty()) return refused_value(iv.outside, "a value outside its bounds");
+    if (!page.intervention_outside.empty()) return refused_value(page.intervention_outside, "a value outside its bounds");
     RunResult result;
     try {
         result = pipeline.run(req, std::string(), hooks);
@@ -1110,8 +1148,8 @@ val run(ModuleSession& st, const val& request) {
     st.last_series = done.report.series;
     val report = report_value(done.report, done.saved.info, tables_text);
     report.set("workbook", workbook_value(done.report, done.tables));
-    if (step_test) report.set("stepTest", step_test_value(done.report, *step_test));
-    report.set("loopScores", loop_scores_value(done.report));
+    if (step_test) report.set("step_test", step_test_value(done.report, *step_test));
+    report.set("loop_scores", loop_scores_value(done.report));
     return report;
 }
 
@@ -1123,10 +1161,10 @@ std::string last_series_csv(const ModuleSession& st) {
     return series_csv(*st.last_series, closed_loop ? &*closed_loop : nullptr);
 }
 
-// A series handed back from JavaScript (a report's t, Ns and series).
+// A series handed back from JavaScript (a report's t, stages and series).
 std::string series_csv_of(const val& js) {
     ResultSeries s;
-    s.Ns = count_of(js, "Ns", 3, 1000);
+    s.Ns = count_of(js, "stages", 3, 1000);
     s.t_val = doubles_of(js["t"], "\"t\"");
     const std::size_t rows = s.t_val.size();
     const val given = js["series"];
@@ -1163,16 +1201,16 @@ std::string series_csv_of(const val& js) {
 val session_state(const ModuleSession& st) {
     const RunSession& session = st.session;
     val o = val::object();
-    o.set("runCounter", session.app.runcounter);
+    o.set("run_counter", session.app.runcounter);
     val w = val::object();
     w.set("first", session.app.warnings.first);
     w.set("second", session.app.warnings.second);
     o.set("warnings", w);
     if (session.steady_profile) {
         val p = val::object();
-        p.set("Ns", session.steady_profile->Ns);
+        p.set("stages", session.steady_profile->Ns);
         p.set("values", number_array(session.steady_profile->values));
-        o.set("steadyProfile", p);
+        o.set("steady_profile", p);
     }
     if (session.last_run) {
         // The settings Restore and a continuation take: the name and the
@@ -1180,7 +1218,7 @@ val session_state(const ModuleSession& st) {
         val last = settings_value(*session.last_run);
         last.delete_("name");
         last.delete_("time");
-        o.set("lastRun", last);
+        o.set("last_run", last);
     }
     write_closed_loop_session(o, session);
     return o;
@@ -1195,21 +1233,21 @@ void reset_session(ModuleSession& st) {
 void restore_session(ModuleSession& st, const val& js) {
     refuse_while_running(st, "restore()");
     RunSession session;
-    session.app.runcounter = count_of(js, "runCounter", 0, 1000000000);
+    session.app.runcounter = count_of(js, "run_counter", 0, 1000000000);
     if (has(js, "warnings")) {
         session.app.warnings.first = flag_or(js["warnings"], "first", false);
         session.app.warnings.second = flag_or(js["warnings"], "second", false);
     }
-    if (has(js, "steadyProfile")) {
+    if (has(js, "steady_profile")) {
         SteadyProfile p;
-        p.Ns = count_of(js["steadyProfile"], "Ns", 3, 1000);
-        p.values = doubles_of(js["steadyProfile"]["values"], "the steady profile's values");
+        p.Ns = count_of(js["steady_profile"], "stages", 3, 1000);
+        p.values = doubles_of(js["steady_profile"]["values"], "the steady profile's values");
         if (p.values.size() != SteadyProfile::stored_size(p.Ns) && p.values.size() != SteadyProfile::builtin_size(p.Ns))
             throw_js_error("the steady profile has " + std::to_string(p.values.size()) + " values, not those of " +
                            std::to_string(p.Ns) + " stages");
         session.steady_profile = std::move(p);
     }
-    if (has(js, "lastRun")) session.last_run = settings_of(js["lastRun"]).settings;
+    session.last_run = last_run_of(js);
     read_closed_loop_session(js, session);
     st.session = std::move(session);
     st.last_series.reset();
@@ -1231,8 +1269,8 @@ val run_file_stem_raw(const std::string& name, int run_number, const std::string
 val correct_input_raw(const std::string& text, const val& spec) {
     return guarded([&] { return val(correct_input(text, spec)); });
 }
-val check_settings_raw(const ModuleSession& st, const val& settings, const val& intervention) {
-    return guarded([&] { return check_settings(st, settings, intervention); });
+val check_settings_raw(const ModuleSession& st, const val& settings) {
+    return guarded([&] { return check_settings(st, settings); });
 }
 val run_raw(ModuleSession& st, const val& request) { return guarded([&] { return run(st, request); }); }
 val simc_settings_raw(const val& model, const val& tauc) { return guarded([&] { return simc_settings(model, tauc); }); }
@@ -1258,6 +1296,7 @@ EMSCRIPTEN_BINDINGS(corvane_core) {
     emscripten::function("simModes", &sim_modes);
     emscripten::function("operationModes", &operation_modes);
     emscripten::function("integrationTolerances", &integration_tolerances);
+    emscripten::function("choiceKeys", &choice_keys);
     emscripten::function("inputTableRaw", &input_table_raw);
     emscripten::function("startSettings", &start_settings);
     emscripten::function("startFixesRaw", &start_fixes_raw);

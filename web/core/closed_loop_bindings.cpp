@@ -295,12 +295,12 @@ void write_closed_loop_session(val& o, const RunSession& session) {
     end.set("state", number_array(last.end_state));
     end.set("inputs", inputs);
     end.set("pressures", number_array(session.last_closed_loop_pressures));
-    o.set("closedLoopEnd", end);
+    o.set("closed_loop_end", end);
 }
 
 void read_closed_loop_session(const val& js, RunSession& session) {
-    if (!has(js, "closedLoopEnd")) return;
-    const val end = js["closedLoopEnd"];
+    if (!has(js, "closed_loop_end")) return;
+    const val end = js["closed_loop_end"];
     ClosedLoopReport last;
     last.end_state = doubles_of(end["state"], "the closed-loop end state");
     std::vector<double> pressures = doubles_of(end["pressures"], "the closed-loop end pressures");

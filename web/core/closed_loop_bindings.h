@@ -39,7 +39,7 @@ void push_closed_loop_series(val& list, const RunReport& r);
 // Those columns of a series handed back from the page, in their order.
 std::vector<NamedColumn> closed_loop_columns_of(const val& series, std::size_t rows);
 
-// The end state of the session's last closed-loop run ("closedLoopEnd"),
+// The end state of the session's last closed-loop run ("closed_loop_end"),
 // and back.
 void write_closed_loop_session(val& o, const RunSession& session);
 void read_closed_loop_session(const val& js, RunSession& session);

@@ -34,8 +34,8 @@ class Session {
     this.raw = new Module['SessionRaw']();
   }
 
-  checkSettings(settings, intervention) {
-    return corvaneResult(this.raw.checkSettingsRaw(settings || {}, intervention));
+  checkSettings(settings) {
+    return corvaneResult(this.raw.checkSettingsRaw(settings || {}));
   }
 
   // A progress callback that throws stops the run there; its error is then
@@ -88,7 +88,7 @@ Module['Session'] = Session;
 // itself (run(), checkSettings(), sessionState(), ...) are made in it.
 let moduleSession = null;
 const ownSession = () => (moduleSession ??= new Session());
-Module['checkSettings'] = (settings, intervention) => ownSession().checkSettings(settings, intervention);
+Module['checkSettings'] = (settings) => ownSession().checkSettings(settings);
 Module['run'] = (request) => ownSession().run(request);
 Module['lastSeriesCsv'] = () => ownSession().lastSeriesCsv();
 Module['sessionState'] = () => ownSession().state();

@@ -3,7 +3,7 @@
 // the result figures, the column picture with its replay, and the session's
 // runs kept in IndexedDB.
 import './style.css';
-import createCorvaneCore, { type CorvaneCore, type StepTestRequest, type InputKey, type InputTable, type InterventionKey, type InterventionSettings, type OperationMode, type PageCaptions, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
+import createCorvaneCore, { type CorvaneCore, type StepTestRequest, type InputKey, type InputTable, type InterventionKey, type OperationMode, type PageCaptions, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
 import { ColumnPicture } from './page/column_picture';
 import { Choice, NameInput, NumberInput } from './page/inputs';
 import { FigureTabs } from './page/figure_tabs';
@@ -28,14 +28,6 @@ import { ControlPanel } from './page/control_panel';
 import { ControlFigure } from './page/control_figure';
 import { WorkbookDownload } from './page/workbook_download';
 
-const SETTING_OF: Record<InputKey, keyof RunSettings> = {
-  'feed-flow': 'feedFlow', zf: 'zF', 'feed-temp': 'feedTemp', 'feed-tray': 'feedTray',
-  'reboiler-power': 'reboilerPower', reflux: 'reflux', 'reboiler-eff': 'reboilerEff', stages: 'stages', time: 'time',
-};
-const AFTER_OF: Record<InterventionKey, keyof InterventionSettings> = {
-  'after-feed-flow': 'feedFlow', 'after-zf': 'zF', 'after-feed-temp': 'feedTemp', 'after-reboiler-power': 'reboilerPower',
-  'after-reflux': 'reflux', 'after-reboiler-eff': 'reboilerEff', 'intervene-at': 'at',
-};
 // The settings frames (their titles are the core's) and the inputs in each.
 const FRAMES: { frame: keyof PageCaptions['frames']; keys: InputKey[] }[] = [
   { frame: 'feed', keys: ['feed-flow', 'zf', 'feed-temp', 'feed-tray'] },
@@ -52,6 +44,9 @@ const el = <K extends keyof HTMLElementTagNameMap>(tag: K, cls?: string, text?: 
   if (text !== undefined) e.textContent = text;
   return e;
 };
+// The text of the choice a link or kept settings name by its key or its text.
+const shownChoice = <T extends string>(choices: { key: string; text: T }[], given: string | undefined): T | undefined =>
+  given === undefined ? undefined : (choices.find((c) => c.key === given)?.text ?? (given as T));
 const button = (text: string, onClick: () => void, cls?: string) => {
   const b = el('button', cls, text);
   b.type = 'button';
@@ -125,7 +120,7 @@ class Page {
     const captions = this.captions;
     this.interventionTime = new InterventionTime(core);
     const first = core.startSettings();
-    this.table = core.inputTable(first.simMode, first.system, first.stages, first.time);
+    this.table = core.inputTable(first['sim-mode'], first.system, first.stages, first.time);
 
     // Settings column.
     const settings = el('section', 'settings');
@@ -138,7 +133,7 @@ class Page {
     // The page opens with the window's start values.
     const start = core.startSettings();
     for (const spec of this.table.inputs) {
-      const value = start[SETTING_OF[spec.key as InputKey]];
+      const value = start[spec.key as InputKey];
       const follows = spec.key === 'stages' ? (v: number) => this.stagesTyped(v) : spec.key === 'time' ? (v: number) => this.timeChanged(v) : undefined;
       const input = new NumberInput(core, spec, String(value), follows);
       this.inputs.set(spec.key as InputKey, input);
@@ -355,10 +350,10 @@ class Page {
     // A Transient run continues the last run: its system, mode and stages.
     // Only the bounds follow the last run's system and mode: no value is
     // replaced. A run from the built-in steady profile takes its stage count.
-    const continues = fixes.system !== undefined && fixes.simMode !== undefined;
+    const continues = fixes.system !== undefined && fixes['sim-mode'] !== undefined;
     if (continues) {
-      this.system.set(fixes.system!);
-      this.simMode.set(fixes.simMode!);
+      this.system.set(this.systems.find((x) => x.id === fixes.system)!.name);
+      this.simMode.set(shownChoice(this.core.choiceKeys().simModes, fixes['sim-mode'])!);
       this.rebound();
     }
     stages.set(String(fixes.stages));
@@ -415,23 +410,29 @@ class Page {
     this.toleranceSummary.textContent = this.chosenTolerance().line;
   }
 
-  private readSettings(): RunSettings {
-    const s: RunSettings = {
-      name: this.name.get(), system: this.system.value, simMode: this.simMode.value, mode: this.opMode.value,
-      tolerance: this.chosenTolerance().key,
+  // The keys of the system and modes chosen, as the run keys name them.
+  private choiceKeys(): { system: string; simMode: string; mode: string } {
+    const keys = this.core.choiceKeys();
+    const keyOf = (choices: { key: string; text: string }[], text: string) => choices.find((c) => c.text === text)!.key;
+    return {
+      system: this.systems.find((x) => x.name === this.system.value)!.id,
+      simMode: keyOf(keys.simModes, this.simMode.value),
+      mode: keyOf(keys.operationModes, this.opMode.value),
+    };
+  }
+
+  // The run's settings under its run keys, the intervention's among them when the panel is open and `withIntervention`.
+  private readSettings(withIntervention = true): RunSettings {
+    const keys = this.choiceKeys();
+    const s: Record<string, string | number> = {
+      name: this.name.get(), system: keys.system, 'sim-mode': keys.simMode, mode: keys.mode, tolerance: this.chosenTolerance().key,
     };
     // Stages first: the feed tray's bound follows them.
     const stages = this.inputs.get('stages')!.get();
     this.stagesTyped(stages);
-    for (const [key, input] of this.inputs) (s as Record<string, unknown>)[SETTING_OF[key]] = input.get();
-    return { ...s, ...this.control.read() };
-  }
-
-  private readIntervention(): InterventionSettings | undefined {
-    if (!this.intervene.checked) return undefined;
-    const iv = {} as Record<string, number>;
-    for (const [key, input] of this.after) iv[AFTER_OF[key]] = input.get();
-    return iv as unknown as InterventionSettings;
+    for (const [key, input] of this.inputs) s[key] = input.get();
+    if (withIntervention && this.intervene.checked) for (const [key, input] of this.after) s[key] = input.get();
+    return { ...s, ...this.control.read() } as RunSettings;
   }
 
   private lock(locked: boolean): void {
@@ -450,8 +451,9 @@ class Page {
 
   private capture(): PageSettings {
     const texts = (m: Map<string, NumberInput>) => Object.fromEntries([...m].map(([k, i]) => [k, i.entry.value]));
+    const keys = this.choiceKeys();
     return {
-      system: this.system.value, simMode: this.simMode.value, mode: this.opMode.value, tolerance: this.chosenTolerance().key, name: this.name.entry.value,
+      system: keys.system, 'sim-mode': keys.simMode, mode: keys.mode, tolerance: this.chosenTolerance().key, name: this.name.entry.value,
       inputs: texts(this.inputs), intervention: this.intervene.checked ? texts(this.after) : null, tab: this.tabs.selected,
       control: this.control.capture(),
     };
@@ -471,8 +473,9 @@ class Page {
     const system = s.system === undefined ? undefined : this.systems.find((x) => x.name === s.system || x.id === s.system);
     if (s.system !== undefined && !system) messages.push(`Binary Distillation System: no system "${s.system}"`);
     if (system) this.system.set(system.name);
-    if (s.simMode !== undefined && this.simMode.has(s.simMode)) this.simMode.set(s.simMode);
-    else if (s.simMode !== undefined) messages.push(`Simulation Mode: no mode "${s.simMode}"`);
+    const simMode = shownChoice(this.core.choiceKeys().simModes, s['sim-mode']);
+    if (simMode !== undefined && this.simMode.has(simMode)) this.simMode.set(simMode);
+    else if (simMode !== undefined) messages.push(`Simulation Mode: no mode "${simMode}"`);
     this.rebound();
     if (s.tolerance !== undefined) {
       const tolerance = this.toleranceOf(s.tolerance);
@@ -499,8 +502,9 @@ class Page {
       this.togglePanel();
     }
     if (s.intervention) for (const [key, input] of this.after) put(input, s.intervention[key]);
-    if (s.mode !== undefined && this.opMode.has(s.mode)) {
-      this.opMode.set(s.mode);
+    const mode = shownChoice(this.core.choiceKeys().operationModes, s.mode);
+    if (mode !== undefined && this.opMode.has(mode)) {
+      this.opMode.set(mode);
       this.changeOpMode(this.opMode.value);
     } else if (s.mode !== undefined) messages.push(`Operation Mode: no mode "${s.mode}"`);
     if (s.tab !== undefined) this.tabs.select(Math.min(Math.max(0, s.tab), this.tabs.visibleLast));
@@ -521,8 +525,7 @@ class Page {
   }
 
   private async copyLink(): Promise<void> {
-    const system = this.systems.find((x) => x.name === this.system.value)!;
-    const link = settingsLink(this.capture(), system.id, this.runOnOpen.checked);
+    const link = settingsLink(this.capture(), this.runOnOpen.checked);
     this.linkField.value = link;
     this.linkField.hidden = false;
     try {
@@ -540,8 +543,7 @@ class Page {
   // intervention, or as a step test (which makes its own intervention).
   private async run(stepTest?: StepTestRequest): Promise<void> {
     if (this.computing) return;
-    const settings = this.readSettings();
-    const intervention = stepTest ? undefined : this.readIntervention();
+    const settings = this.readSettings(!stepTest);
     this.computing = true;
     this.updates.setBusy(true);
     const clicked = performance.now();
@@ -556,13 +558,13 @@ class Page {
     try {
       // The run continues the session the last kept run left, in this tab or another.
       const outcome = await this.shared.exclusive(
-        async () => this.worker.run(settings, intervention, await this.sessionInForce(), undefined, stepTest),
+        async () => this.worker.run(settings, await this.sessionInForce(), undefined, stepTest),
         () => (this.progressText.textContent = 'Waiting for the run in another tab…'),
       );
       if (outcome.kind === 'result') {
         const run = outcome.run;
         if (!outcome.notKept) this.shared.tell({ type: 'run', id: run.id });
-        this.showProgress(run.report.lastTime);
+        this.showProgress(run.report.t_last);
         // Listed by its summary when it is kept: its series are read again when shown.
         const listed = this.store.persistent && !outcome.notKept ? summaryOf(run) : run;
         this.runs.push(listed);
@@ -620,12 +622,12 @@ class Page {
     // A run the column stopped shows why on yellow in place of its summary,
     // so it never looks complete; one the user stopped shows its summary.
     const keys = this.core.stopKeys();
-    const stopped = r.stopReason !== keys.end && r.stopReason !== keys.user && r.stopDetail !== '';
-    this.info.textContent = stopped ? r.stopDetail : r.summary;
+    const stopped = r.stop_reason !== keys.end && r.stop_reason !== keys.user && r.stop_detail !== '';
+    this.info.textContent = stopped ? r.stop_detail : r.info;
     this.info.classList.toggle('refused', stopped);
     this.info.setAttribute('role', stopped ? 'alert' : 'status');
     // The run's warning lines (an intervention run's with its intervention time).
-    this.warning.textContent = r.warnings.lines.join('\n') || this.core.pageLines(false).warnings.join('\n');
+    this.warning.textContent = r.warning_lines.join('\n') || this.core.pageLines(false).warnings.join('\n');
     const stem = this.fileStem(run);
     this.picture.load({ report: r, mvc: run.mvc, textsAt: (row) => replayTexts(run, row) });
     await new Promise((resolve) => setTimeout(resolve, 0));
@@ -647,7 +649,7 @@ class Page {
   // A closed-loop run names its column model (runs kept before it existed have none).
   private modelLine(run: StoredRun): string | undefined {
     const model = run.report.settings.model;
-    return model === 'closed-loop' ? `${this.core.controlTable(run.report.Ns).modelCaption}: ${this.control.modelText(model)}` : undefined;
+    return model === 'closed-loop' ? `${this.core.controlTable(run.report.stages).modelCaption}: ${this.control.modelText(model)}` : undefined;
   }
 
   // The time figures of the runs ticked to compare, two or more, drawn
@@ -670,7 +672,7 @@ class Page {
 
   private fileStem(run: StoredRun): string {
     const r = run.report;
-    return this.core.runFileStem(run.name, r.runNumber, r.settings.mode);
+    return this.core.runFileStem(run.name, r.run, r.settings.mode);
   }
 
   private renderRuns(): void {

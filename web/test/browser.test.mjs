@@ -197,7 +197,7 @@ async function storedRuns(page) {
             resolve(
               r.result
                 .sort((a, b) => a.id - b.id)
-                .map(({ id, report: p }) => ({ id, runNumber: p.runNumber, mode: p.settings.mode, tolerance: p.settings.tolerance, xD: p.xD, D: p.D, xB: p.xB, B: p.B, lastTime: p.lastTime, stopReason: p.stopReason, stopDetail: p.stopDetail, Ns: p.Ns, intervention: p.intervention ? p.intervention.t2 : null })),
+                .map(({ id, report: p }) => ({ id, runNumber: p.run, mode: p.mode, tolerance: p.settings.tolerance, xD: p.xD, D: p.D, xB: p.xB, B: p.B, lastTime: p.t_last, stopReason: p.stop_reason, stopDetail: p.stop_detail, Ns: p.stages, intervention: p.intervention ? p.t_intervention_actual : null })),
             );
           r.onerror = () => reject(r.error);
         };
@@ -807,6 +807,17 @@ test('a reload keeps the inputs, the open intervention panel and the figure show
   assert.equal(next.mode, 'Transient');
   assert.equal(next.Ns, 30);
   assert.equal(next.intervention, 100);
+  // The choices are kept by their keys; settings an older page kept by their texts (and its "simMode") come back the same.
+  const kept = await page.evaluate(() => JSON.parse(localStorage.getItem('corvane-page-settings')));
+  assert.deepEqual([kept.system, kept['sim-mode'], kept.mode], ['ethanol-water', 'design', 'transient']);
+  const { 'sim-mode': _key, ...rest } = kept;
+  await page.evaluate((older) => localStorage.setItem('corvane-page-settings', JSON.stringify(older)),
+    { ...rest, system: 'Ethanol-Water System', simMode: 'Design Simulation', mode: 'Transient' });
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.deepEqual(await entries(), before);
+  assert.equal(await page.getByLabel('Simulation Mode', { exact: true }).inputValue(), 'Design Simulation');
+  assert.equal(await page.getByLabel('Operation Mode', { exact: true }).inputValue(), 'Transient');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -879,7 +890,11 @@ test('a settings link carries every setting to a fresh page, checked as typed va
   assert.equal(want.entries['after-reflux'], '3');
   await page.getByRole('button', { name: 'Copy link' }).click();
   const link = await page.locator('input.share-link').inputValue();
-  assert.match(link, /#system=methanol-isopropanol&/);
+  // The link's entries are the run keys of a settings file and of corvane-batch --scenario, the choices by their
+  // keys: those of the settings file the window opens and saves unchanged (tests/settings/, test_window).
+  const linkKeys = Object.fromEntries(new URLSearchParams(new URL(link).hash.slice(1)));
+  const [file] = JSON.parse(fs.readFileSync(path.join(web, '..', 'tests', 'settings', 'every_setting.json'), 'utf8'));
+  assert.deepEqual(linkKeys, Object.fromEntries(Object.entries(file).map(([k, v]) => [k, String(v)])));
   await page.close();
 
   // Opened where nothing is kept: the same settings.
@@ -928,6 +943,25 @@ test('a settings link carries every setting to a fresh page, checked as typed va
   assert.equal(run.intervention, 90);
   assert.deepEqual(ran.errors, []);
   await ran.close();
+  // The same keys as the batch program's scenario: the same run.
+  const { runs: [batchRun] } = native([linkKeys]);
+  assert.equal(batchRun.system, 'Methanol-Isopropanol System');
+  assert.equal(batchRun.sim_mode, 'Design Simulation');
+  assert.equal(batchRun.stages, 12);
+  assert.equal(batchRun.t_intervention, 90);
+  for (const q of ['xD', 'D', 'xB', 'B', 'lastTime']) close(run[q], q === 'lastTime' ? batchRun.t_last : batchRun[q], q);
+
+  // A link written before the choices had keys (the modes by their texts, the panel by "intervention=1") opens the same settings.
+  const old = new URLSearchParams();
+  for (const [k, v] of Object.entries(linkKeys)) if (k !== 'sim-mode') old.set(k, v);
+  old.set('sim', 'Design Simulation');
+  old.set('mode', 'Startup');
+  old.set('intervention', '1');
+  const oldLink = new URL(link);
+  oldLink.hash = old.toString();
+  const openedOld = await fresh(oldLink.href);
+  assert.deepEqual(await state(openedOld), want);
+  await openedOld.close();
 });
 
 test('after a first visit the page opens and runs offline; a new version says so and waits for the run', async () => {
@@ -1150,6 +1184,75 @@ test('runs kept whole by an earlier page are split on opening, listed, shown and
   await page.close();
 });
 
+test('runs and the session kept under the module\'s former names are renamed once, listed, shown and continued', async () => {
+  const page = await openPage({ clear: true });
+  await settle(page, { ...EVERYDAY, time: 1 });
+  await page.getByLabel('Intervention Options').check();
+  await setInput(page, 'intervene-at', 30);
+  await setInput(page, 'after-reflux', 3);
+  await runOnPage(page);
+  const listed = await page.locator('ol.runs li[data-id]').first().textContent();
+  const [before] = await storedRuns(page);
+  // On a file of the page's origin without the page: the store rewritten as
+  // the page kept it before its reports took the run codec's names (store version 2).
+  await page.goto(`${base}corvane_icon.svg`);
+  await page.evaluate(async () => {
+    const req = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
+    const db = await req(indexedDB.open('corvane'));
+    const tx = db.transaction(['runs', 'series', 'session']);
+    const [runs, series, session] = await Promise.all([req(tx.objectStore('runs').getAll()), req(tx.objectStore('series').getAll()),
+      req(tx.objectStore('session').get('current'))]);
+    db.close();
+    await req(indexedDB.deleteDatabase('corvane'));
+    // The former names: settings as the module's fields, the report's members in camelCase.
+    const formerSettings = (s) => ({ name: s.name, tolerance: s.tolerance, feedFlow: s['feed-flow'], zF: s.zf, feedTemp: s['feed-temp'],
+      feedTray: s['feed-tray'], reboilerPower: s['reboiler-power'], reflux: s.reflux, reboilerEff: s['reboiler-eff'], stages: s.stages, time: s.time });
+    const formerSession = (s) => ({ runCounter: s.run_counter, warnings: s.warnings, steadyProfile: { Ns: s.steady_profile.stages, values: s.steady_profile.values },
+      lastRun: { ...formerSettings(s.last_run), system: 'Ethanol-Water System', simMode: 'Lab Simulation', mode: 'Startup' } });
+    const former = (r) => {
+      const { after_intervention: afterIntervention, ideal_stages: idealStages, ...lines } = r.mccabe_thiele;
+      const st = r.settings;
+      return {
+        refused: false, runNumber: r.run, settings: { ...formerSettings(st), system: r.system, simMode: r.sim_mode, mode: r.mode },
+        intervention: r.intervention && { at: st['intervene-at'], feedFlow: st['after-feed-flow'], zF: st['after-zf'], feedTemp: st['after-feed-temp'],
+          reflux: st['after-reflux'], reboilerPower: st['after-reboiler-power'], reboilerEff: st['after-reboiler-eff'], t2: r.t_intervention_actual,
+          phase1LastRow: r.intervention.phase1_last_row, phase1StopReason: r.intervention.phase1_stop_reason },
+        interventionLine: r.intervention_line, xD: r.xD, D: r.D, xB: r.xB, B: r.B, F: r.F, TFs: r.TFs, lastTime: r.t_last,
+        stopReason: r.stop_reason, stopDetail: r.stop_detail, limitPassed: null,
+        warnings: { first: r.warning === 'Yes', second: r.warning_2 === 'Yes', lines: r.warning_lines }, summary: r.info,
+        evaluations: r.rhs_evaluations, runtime: r.runtime_s, t: r.t, Ns: r.stages, series: r.series,
+        mccabeThiele: { ...lines, afterIntervention, idealStages }, diagramTexts: r.diagram_texts, replayTexts: [], tablesText: r.tables_text,
+      };
+    };
+    const open = indexedDB.open('corvane', 2);
+    open.onupgradeneeded = () => {
+      open.result.createObjectStore('runs', { keyPath: 'id' });
+      open.result.createObjectStore('series', { keyPath: 'id' });
+      open.result.createObjectStore('session');
+    };
+    const old = await req(open);
+    const w = old.transaction(['runs', 'series', 'session'], 'readwrite');
+    for (const run of runs) w.objectStore('runs').put({ ...run, report: former(run.report), session: formerSession(run.session) });
+    for (const s of series) w.objectStore('series').put(s);
+    w.objectStore('session').put(formerSession(session), 'current');
+    await new Promise((resolve) => (w.oncomplete = resolve));
+    old.close();
+  });
+  await page.goto(base);
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.equal(await page.locator('ol.runs li[data-id]').first().textContent(), listed, 'listed as before');
+  assert.deepEqual((await storedRuns(page))[0], before, 'the same run under the codec\'s names');
+  await assertFigureDrawn(page, 'a run kept under the former names, shown');
+  // The session it left goes on: a Transient run continues its column.
+  await page.getByLabel('Intervention Options').uncheck();
+  await choose(page, 'Operation Mode', 'Transient');
+  const next = await runOnPage(page);
+  assert.equal(next.runNumber, 2);
+  assert.equal(next.mode, 'Transient');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('"Show trays" draws the end state\'s trays and the ideal stages on the McCabe-Thiele diagram, names the point under the pointer, and saves them', async () => {
   const page = await openPage({ clear: true });
   await settle(page, { ...EVERYDAY, time: 1 });
@@ -1169,7 +1272,7 @@ test('"Show trays" draws the end state\'s trays and the ideal stages on the McCa
   const trays = await page.evaluate(() => new Promise((resolve) => {
     indexedDB.open('corvane').onsuccess = (e) => {
       const r = e.target.result.transaction('runs').objectStore('runs').getAll();
-      r.onsuccess = () => resolve(r.result.at(-1).report.mccabeThiele.trays);
+      r.onsuccess = () => resolve(r.result.at(-1).report.mccabe_thiele.trays);
     };
   }));
   const five = (v) => String(Number(v.toPrecision(5)));

@@ -22,21 +22,14 @@ const modulePath = path.join(web, 'src', 'core', 'generated', 'corvane-core.mjs'
 // zF 0.15, 25 degC, reflux 2.87, 21.1 kW, 55 %, 10 min, Startup, integrated
 // as specified (the Precise runs have a test of their own).
 const everyday = {
-  system: 'Ethanol-Water System', simMode: 'Lab Simulation', mode: 'Startup', stages: 7, feedTray: 3,
-  feedFlow: 45, zF: 0.15, feedTemp: 25, reflux: 2.87, reboilerPower: 21.1, reboilerEff: 55, time: 10,
+  system: 'ethanol-water', 'sim-mode': 'lab', mode: 'startup', stages: 7, 'feed-tray': 3,
+  'feed-flow': 45, zf: 0.15, 'feed-temp': 25, reflux: 2.87, 'reboiler-power': 21.1, 'reboiler-eff': 55, time: 10,
   tolerance: 'specified',
 };
 const everydayOptions = ['--system', 'ethanol-water', '--sim-mode', 'lab', '--mode', 'startup', '--stages', '7',
   '--feed-tray', '3', '--feed-flow', '45', '--zf', '0.15', '--feed-temp', '25', '--reflux', '2.87',
   '--reboiler-power', '21.1', '--reboiler-eff', '55', '--time', '10', '--tolerance', 'specified'];
 
-// The module's settings as a scenario's run: the batch program's keys, which
-// take the window's texts for the system and the modes.
-const KEY_OF = {
-  simMode: 'sim-mode', feedFlow: 'feed-flow', zF: 'zf', feedTemp: 'feed-temp', feedTray: 'feed-tray',
-  reboilerPower: 'reboiler-power', reboilerEff: 'reboiler-eff',
-};
-const scenarioRun = (settings) => Object.fromEntries(Object.entries(settings).map(([k, v]) => [KEY_OF[k] ?? k, v]));
 
 // The double next to x, one unit in the last place up (step 1) or down (-1).
 function lastPlaceStep(x, step) {
@@ -79,8 +72,8 @@ function assertClose(actual, expected, what, rel = 1e-4) {
 
 function assertProducts(report, native, what) {
   for (const key of ['xD', 'D', 'xB', 'B']) assertClose(report[key], native[key], `${what} ${key}`);
-  assert.equal(report.lastTime, native.t_last, `${what} last time`);
-  assert.equal(report.stopReason, native.stop_reason, `${what} stop reason`);
+  assert.equal(report.t_last, native.t_last, `${what} last time`);
+  assert.equal(report.stop_reason, native.stop_reason, `${what} stop reason`);
 }
 
 // The largest relative difference of two runs' end products.
@@ -126,12 +119,26 @@ test('the everyday run gives the native program\'s products and series file', as
   });
   assert.equal(report.refused, false);
   assertProducts(report, native.runs[0], 'everyday');
-  assert.equal(report.runNumber, 1);
-  assert.equal(report.Ns, 7);
+  assert.equal(report.run, 1);
+  assert.equal(report.stages, 7);
   assert.equal(report.t.length, 601);
   assert.ok(calls > 100 && calls <= 601, `progress called about once per simulated second (${calls})`);
-  assert.match(report.summary, /^Run #1 {2}Simulation Time: 600s {2}Runtime: \d+s$/);
-  assert.deepEqual(report.warnings.lines, ['Warning: None']);
+  assert.match(report.info, /^Run #1 {2}Simulation Time: 600s {2}Runtime: \d+s$/);
+  assert.deepEqual(report.warning_lines, ['Warning: None']);
+  // The report is the batch program's summary of the run, member for member
+  // (in its order, its names and its words), the runtime apart.
+  const summary = native.runs[0];
+  assert.deepEqual(Object.keys(report).filter((k) => k in summary), Object.keys(summary));
+  const same = (a, b, what) => {
+    if (typeof b === 'number') assert.ok(Math.abs(a - b) <= 1e-4 * Math.max(Math.abs(b), 1e-3), `${what}: wasm ${a}, native ${b}`);
+    else if (b && typeof b === 'object') for (const k of Object.keys(b)) same(a[k], b[k], `${what}.${k}`);
+    else assert.equal(a, b, what);
+  };
+  // (The computation's effort, its time and evaluations, is the module's own.)
+  for (const [key, value] of Object.entries(summary)) if (!['runtime_s', 'rhs_evaluations'].includes(key)) same(report[key], value, key);
+  // Its settings are the run keys it was given, the choices by their keys (beside the control panel's own "closedLoop").
+  const { closedLoop: _panel, ...keys } = report.settings;
+  assert.deepEqual(keys, { ...everyday, name: 'Data', model: 'as-built' });
   // The series as typed arrays, described by the core's fields.
   const x = report.series.find((f) => f.name === 'x');
   assert.equal(x.extent, 'stages');
@@ -140,26 +147,26 @@ test('the everyday run gives the native program\'s products and series file', as
   assertClose(x.values[0].at(-1), native.runs[0].trays[0].x, 'x1 at the end');
   assert.equal(report.series.find((f) => f.name === 'hcl').unit, 'mm');
   // The McCabe-Thiele lines and the column picture's texts.
-  assert.deepEqual(report.mccabeThiele.lines.map((l) => l.name),
+  assert.deepEqual(report.mccabe_thiele.lines.map((l) => l.name),
     ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line']);
-  assertClose(report.mccabeThiele.q, native.runs[0].q, 'q');
+  assertClose(report.mccabe_thiele.q, native.runs[0].q, 'q');
   // "Show trays": the trays at the end, the native end state's, and the
   // staircase from (xD, xD) across to the equilibrium curve and down to the
   // operating lines, its last corner on the diagonal at or below xB.
-  const { trays, idealStages: steps, xD, xB } = report.mccabeThiele;
+  const { trays, ideal_stages: steps, xD, xB } = report.mccabe_thiele;
   assert.equal(trays.x.length, 7);
   assert.deepEqual(trays.names, ['Tray 1', 'Tray 2', 'Tray 3', 'Tray 4', 'Tray 5', 'Tray 6', 'Tray 7 (Reboiler)']);
   trays.x.forEach((v, n) => assertClose(v, native.runs[0].trays[n].x, `tray ${n + 1}'s x`));
   assert.ok(steps.x.length >= 4);
   assert.deepEqual([steps.x[0], steps.y[0]], [xD, xD]);
-  const eq = report.mccabeThiele.lines[2];
+  const eq = report.mccabe_thiele.lines[2];
   const onCurve = (x) => { const j = Math.min(99, Math.floor(x * 100)); return eq.y[j] + (eq.y[j + 1] - eq.y[j]) * (x * 100 - j); };
   for (let k = 1; k < steps.x.length - 1; k += 2) assert.ok(Math.abs(steps.y[k] - onCurve(steps.x[k])) < 5e-3, `corner ${k} on the equilibrium curve`);
   assert.equal(steps.x.at(-1), steps.y.at(-1));
   assert.ok(steps.x.at(-1) <= xB);
-  assert.ok(report.diagramTexts.some((d) => d.text === 'Number of Stages: 7'));
-  assert.equal(report.replayTexts.length, report.t.length);
-  assert.deepEqual(report.replayTexts.at(-1), report.diagramTexts);
+  assert.ok(report.diagram_texts.some((d) => d.text === 'Number of Stages: 7'));
+  assert.equal(report.replay_texts.length, report.t.length);
+  assert.deepEqual(report.replay_texts.at(-1), report.diagram_texts);
   // The series file, from the writer of the desktop's.
   const csv = session.lastSeriesCsv();
   assertSameSeries(csv, native.series);
@@ -174,30 +181,29 @@ test('an intervention run and a Transient run after it follow the native session
   ], 'session');
   const core = await createCorvaneCore();
   const session = new core.Session();
-  const d = core.systems()[0].defaults;
-  const first = session.run({
-    settings: { ...everyday, time: 5 },
-    intervention: { at: 120, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: 4.0, reboilerPower: 25,
-      reboilerEff: d.reboilerEff },
-  });
+  // The after-values not given are the system's defaults, as in the batch program.
+  const first = session.run({ settings: { ...everyday, time: 5, 'intervene-at': 120, ...after } });
   assertProducts(first, native.runs[0], 'intervention run');
-  assert.equal(first.intervention.t2, 120);
-  assert.deepEqual(first.warnings.lines, ['Warning 1: None', 'Warning 2: None', 'Intervention Time: 120s']);
-  assert.equal(first.interventionLine, 'Intervention Time: 120s');
-  const second = session.run({ settings: { ...everyday, mode: 'Transient', reflux: 4.0, reboilerPower: 25, time: 3 } });
+  assert.equal(first.t_intervention_actual, 120);
+  assert.equal(first.t_intervention_actual, native.runs[0].t_intervention_actual);
+  const d = core.systems()[0].defaults;
+  assert.equal(first.settings['after-feed-flow'], d['feed-flow']);
+  assert.deepEqual(first.warning_lines, ['Warning 1: None', 'Warning 2: None', 'Intervention Time: 120s']);
+  assert.equal(first.intervention_line, 'Intervention Time: 120s');
+  const second = session.run({ settings: { ...everyday, mode: 'transient', reflux: 4.0, 'reboiler-power': 25, time: 3 } });
   assertProducts(second, native.runs[1], 'Transient after it');
-  assert.equal(second.runNumber, 2);
+  assert.equal(second.run, 2);
 
   // The session's state taken out and back into a new module instance
   // (a Worker ended by a Stop) continues the same way.
   const state = JSON.parse(JSON.stringify(session.state()));
-  assert.equal(state.runCounter, 2);
+  assert.equal(state.run_counter, 2);
   const other = await createCorvaneCore();
   const otherSession = new other.Session();
   otherSession.restore(state);
-  const a = session.run({ settings: { ...everyday, mode: 'Transient', time: 1 } });
+  const a = session.run({ settings: { ...everyday, mode: 'transient', time: 1 } });
   const b = otherSession.run({ settings: { ...everyday, mode: 'Transient', time: 1 } });
-  assert.equal(b.runNumber, 3);
+  assert.equal(b.run, 3);
   assert.equal(b.xD, a.xD);
   assert.equal(b.B, a.B);
 });
@@ -210,8 +216,8 @@ test('an intervention run and a Transient run after it follow the native session
 // 1e-6 or to its spread where that is larger.
 const PRECISE_RUNS = [
   ['the everyday run', {}],
-  ['a 20-stage design run, feed tray 10, 5 min', { simMode: 'Design Simulation', stages: 20, feedTray: 10, time: 5 }],
-  ['a 50-stage design run, feed tray 25, 5 min', { simMode: 'Design Simulation', stages: 50, feedTray: 25, time: 5 }],
+  ['a 20-stage design run, feed tray 10, 5 min', { 'sim-mode': 'design', stages: 20, 'feed-tray': 10, time: 5 }],
+  ['a 50-stage design run, feed tray 25, 5 min', { 'sim-mode': 'design', stages: 50, 'feed-tray': 25, time: 5 }],
 ];
 
 // One module instance for the tests of the integration tolerance (each adds
@@ -225,13 +231,13 @@ test('Precise runs give the native end values and series file to 1e-6, or to the
   for (const [what, over] of PRECISE_RUNS) {
     const settings = { ...everyday, ...over, tolerance: 'precise' };
     const name = `precise-${settings.stages}`;
-    const native = nativeScenario([scenarioRun(settings)], name);
+    const native = nativeScenario([settings], name);
     const run = native.runs[0];
     let endSpread = 0;
     let seriesSpread = 0;
-    for (const key of ['feedFlow', 'zF', 'feedTemp', 'reflux', 'reboilerPower', 'reboilerEff']) {
+    for (const key of ['feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reboiler-eff']) {
       for (const step of [1, -1]) {
-        const moved = nativeScenario([scenarioRun({ ...settings, [key]: lastPlaceStep(settings[key], step) })], `${name}-${key}${step}`);
+        const moved = nativeScenario([{ ...settings, [key]: lastPlaceStep(settings[key], step) }], `${name}-${key}${step}`);
         // A Precise run is deterministic: one unit in the last place does not move where it ends.
         assert.equal(moved.runs[0].t_last, run.t_last, `${what}, ${key} moved: last time`);
         endSpread = Math.max(endSpread, largestEndDifference(moved.runs[0], run));
@@ -266,19 +272,19 @@ test('the integration tolerance is taken and reported by its key, and kept by th
   for (const [given, key] of [['precise', 'precise'], ['As specified', 'specified']]) {
     const report = session.run({ settings: { ...everyday, tolerance: given, time: 1 } });
     assert.equal(report.settings.tolerance, key, given);
-    assert.equal(session.state().lastRun.tolerance, key, given);
+    assert.equal(session.state().last_run.tolerance, key, given);
     results[key] = report;
   }
   // They are two integrations: the evaluations differ.
-  assert.notEqual(results.precise.evaluations, results.specified.evaluations);
+  assert.notEqual(results.precise.rhs_evaluations, results.specified.rhs_evaluations);
   // A session taken out and back (as into a new Worker) keeps the last run's tolerance.
   const state = JSON.parse(JSON.stringify(session.state()));
   session.reset();
-  assert.equal(session.state().lastRun, undefined);
+  assert.equal(session.state().last_run, undefined);
   session.restore(state);
-  assert.equal(session.state().lastRun.tolerance, 'specified');
+  assert.equal(session.state().last_run.tolerance, 'specified');
   assert.throws(() => session.run({ settings: { ...everyday, tolerance: 'loose' } }),
-    (e) => e instanceof Error && e.message === 'unknown integration tolerance "loose"');
+    (e) => e instanceof Error && e.message === '--tolerance: "loose" is not one of precise, specified');
 });
 
 test('what an operation mode fixes follows the session, as the window\'s selector does', async () => {
@@ -288,34 +294,31 @@ test('what an operation mode fixes follows the session, as the window\'s selecto
   assert.deepEqual(core.startFixes('Startup', undefined), {});
   assert.deepEqual(core.startFixes('Transient', undefined), { stages: 7 });
   assert.deepEqual(core.startFixes('Transient from Default', undefined), { stages: 7 });
-  session.run({ settings: { ...everyday, system: 'methanol-isopropanol', simMode: 'Design Simulation', stages: 12,
-    feedTray: 5, time: 1 } });
+  session.run({ settings: { ...everyday, system: 'methanol-isopropanol', 'sim-mode': 'Design Simulation', stages: 12,
+    'feed-tray': 5, time: 1 } });
   const state = session.state();
   // After it a Transient run continues its column; the other modes are as before.
-  assert.deepEqual(core.startFixes('Transient', state),
-    { system: 'Methanol-Isopropanol System', simMode: 'Design Simulation', stages: 12 });
+  assert.deepEqual(core.startFixes('Transient', state), { system: 'methanol-isopropanol', 'sim-mode': 'design', stages: 12 });
+  assert.deepEqual(core.startFixes('transient', state), core.startFixes('Transient', state), 'a mode by its key or its text');
   assert.deepEqual(core.startFixes('Transient from Default', state), { stages: 7 });
   assert.deepEqual(core.startFixes('Startup', state), {});
-  assert.throws(() => core.startFixes('transient', state), /unknown operation mode "transient"/);
+  assert.throws(() => core.startFixes('Sideways', state), /unknown operation mode "Sideways"/);
 });
 
 test('a refused run returns the core\'s message, as the window shows it', async () => {
   const core = await createCorvaneCore();
   const session = new core.Session();
   const expected = 'Feed Tray 9 Does Not Fit 7 Stages!\n Please Change Feed Tray (2-6) or Number of Stages!';
-  assert.equal(session.checkSettings({ ...everyday, feedTray: 9 }), expected);
-  const refused = session.run({ settings: { ...everyday, feedTray: 9 } });
+  assert.equal(session.checkSettings({ ...everyday, 'feed-tray': 9 }), expected);
+  const refused = session.run({ settings: { ...everyday, 'feed-tray': 9 } });
   assert.equal(refused.refused, true);
   assert.equal(refused.message, expected);
   assert.equal(session.checkSettings(everyday), null);
   // The intervention time outside the run.
-  const d = core.systems()[0].defaults;
-  const iv = { at: 900, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: d.reflux,
-    reboilerPower: d.reboilerPower, reboilerEff: d.reboilerEff };
-  assert.match(session.checkSettings(everyday, iv), /^Intervention Time Outside the Run!/);
-  assert.equal(session.run({ settings: everyday, intervention: iv }).refused, true);
+  assert.match(session.checkSettings({ ...everyday, 'intervene-at': 900 }), /^Intervention Time Outside the Run!/);
+  assert.equal(session.run({ settings: { ...everyday, 'intervene-at': 900 } }).refused, true);
   // A refused run leaves the session as it was.
-  assert.equal(session.state().runCounter, 0);
+  assert.equal(session.state().run_counter, 0);
 });
 
 test('the inputs carry the window\'s captions, bounds and messages', async () => {
@@ -356,6 +359,43 @@ test('the inputs carry the window\'s captions, bounds and messages', async () =>
   assert.equal(design.inputs.find((i) => i.key === 'zf').caption, 'Feed MeOH mole fraction');
 });
 
+// The page's keys: the run keys its contract declares and its frames lay out.
+function pageKeys() {
+  const contract = fs.readFileSync(path.join(web, 'src', 'core', 'corvane-core.d.ts'), 'utf8');
+  const union = (name) => [...contract.match(new RegExp(`export type ${name} =([^;]+);`))[1].matchAll(/'([^']+)'/g)].map((m) => m[1]);
+  const page = fs.readFileSync(path.join(web, 'src', 'main.ts'), 'utf8');
+  const frames = [...page.match(/const FRAMES[^=]*=\s*\[([\s\S]*?)\];/)[1].matchAll(/keys: \[([^\]]*)\]/g)]
+    .flatMap((m) => [...m[1].matchAll(/'([^']+)'/g)].map((k) => k[1]));
+  return { inputs: union('InputKey'), intervention: union('InterventionKey'), frames };
+}
+
+test('the page\'s keys are the core\'s input table\'s, and a run\'s settings come back under them', async () => {
+  const core = await createCorvaneCore();
+  const keys = pageKeys();
+  for (const [system, simMode] of [['ethanol-water', 'lab'], ['methanol-isopropanol', 'design']]) {
+    const table = core.inputTable(simMode, system, 7, 10);
+    assert.deepEqual(keys.inputs, table.inputs.map((i) => i.key), 'InputKey');
+    assert.deepEqual(keys.intervention, table.intervention.map((i) => i.key), 'InterventionKey');
+    assert.deepEqual([...keys.frames].sort(), [...keys.inputs].sort(), 'every input in one of the page\'s frames');
+    assert.deepEqual(Object.keys(core.systems().find((s) => s.id === system).defaults).sort(),
+      keys.inputs.filter((k) => k !== 'time').sort(), 'a system\'s defaults');
+  }
+  const start = core.startSettings();
+  assert.deepEqual(Object.keys(start).filter((k) => keys.inputs.includes(k)).sort(), [...keys.inputs].sort());
+  // Every page key taken and given back as it was given, the intervention's too.
+  const settings = { ...everyday, time: 1, 'intervene-at': 30, 'after-feed-flow': 50, 'after-zf': 0.2, 'after-feed-temp': 30,
+    'after-reboiler-power': 20, 'after-reflux': 3, 'after-reboiler-eff': 60 };
+  assert.deepEqual(Object.keys(settings).filter((k) => [...keys.inputs, ...keys.intervention].includes(k)).sort(),
+    [...keys.inputs, ...keys.intervention].sort());
+  const { closedLoop: _panel, ...back } = core.run({ settings }).settings;
+  assert.deepEqual(back, { ...settings, name: 'Data', model: 'as-built' });
+  assert.deepEqual(core.choiceKeys(), {
+    simModes: [{ key: 'lab', text: 'Lab Simulation' }, { key: 'design', text: 'Design Simulation' }],
+    operationModes: [{ key: 'startup', text: 'Startup' }, { key: 'transient', text: 'Transient' },
+      { key: 'transient-from-default', text: 'Transient from Default' }],
+  });
+});
+
 test('the inputs and the choices carry the window\'s help, the inputs\' with the range in force', async () => {
   const core = await createCorvaneCore();
   const lab = core.inputTable('Lab Simulation', 'Ethanol-Water System', 7, 10);
@@ -390,25 +430,28 @@ test('a run stopped from the progress callback, or at its end time, reports what
   const session = new core.Session();
   const stopped = session.run({ settings: everyday, progress: (t) => t < 100 });
   assert.deepEqual(core.stopKeys(), { end: 'end', user: 'stopped by the user' });
-  assert.equal(stopped.stopReason, core.stopKeys().user);
-  assert.ok(stopped.lastTime >= 100 && stopped.lastTime < 110, `stopped at ${stopped.lastTime} s`);
+  assert.equal(stopped.stop_reason, core.stopKeys().user);
+  assert.ok(stopped.t_last >= 100 && stopped.t_last < 110, `stopped at ${stopped.t_last} s`);
+  assert.match(stopped.stop_detail, /^Stopped at 10\d s of 600 s by the user$/);
   assert.equal(stopped.t.length, stopped.series[0].values[0].length);
   const ended = session.run({ settings: everyday, endTime: 60 });
-  assert.equal(ended.stopReason, core.stopKeys().user);
-  assert.ok(ended.lastTime >= 60 && ended.lastTime < 62);
-  assert.equal(ended.runNumber, 2);
+  assert.equal(ended.stop_reason, core.stopKeys().user);
+  assert.ok(ended.t_last >= 60 && ended.t_last < 62);
+  assert.equal(ended.run, 2);
 });
 
 test('a mistake becomes a readable error', async () => {
   const core = await createCorvaneCore();
   const session = new core.Session();
   assert.throws(() => session.run({ settings: { ...everyday, mode: 'Sideways' } }),
-    (e) => e instanceof Error && e.message === 'unknown operation mode "Sideways"');
+    (e) => e instanceof Error && e.message === '--mode: "Sideways" is not one of startup, transient, transient-from-default');
+  assert.throws(() => session.run({ settings: { ...everyday, feedFlow: 45 } }),
+    (e) => e instanceof Error && e.message === '"feedFlow" is not a run key');
   assert.throws(() => core.inputTable('Lab Simulation', 'Benzene-Toluene', 7, 10),
     (e) => e instanceof Error && /unknown binary system "Benzene-Toluene"/.test(e.message));
-  assert.throws(() => session.restore({ runCounter: 1, steadyProfile: { Ns: 7, values: [1, 2, 3] } }),
+  assert.throws(() => session.restore({ run_counter: 1, steady_profile: { stages: 7, values: [1, 2, 3] } }),
     (e) => e instanceof Error && /the steady profile has 3 values/.test(e.message));
-  assert.throws(() => core.seriesCsv({ Ns: 7, t: [0], series: [] }),
+  assert.throws(() => core.seriesCsv({ stages: 7, t: [0], series: [] }),
     (e) => e instanceof Error && /the series has no "x"/.test(e.message));
   // The module still runs after them.
   assert.equal(session.run({ settings: { ...everyday, time: 1 } }).refused, false);
@@ -417,9 +460,7 @@ test('a mistake becomes a readable error', async () => {
 test('every value of a run and its intervention is held to the window\'s bounds, with the window\'s words', async () => {
   const core = await createCorvaneCore();
   const session = new core.Session();
-  const d = core.systems()[0].defaults;
-  const iv = { at: 60, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: d.reflux,
-    reboilerPower: d.reboilerPower, reboilerEff: d.reboilerEff };
+  const iv = { 'intervene-at': 60 };
   const time = 'Simulation Time (min) Outside Range: 1-25!\n Please Change Simulation Time (min)!';
   const cases = [
     { settings: { time: Infinity }, message: time },
@@ -428,24 +469,23 @@ test('every value of a run and its intervention is held to the window\'s bounds,
     { settings: { time: 2 ** 53 }, message: time },
     { settings: { stages: NaN }, message: 'Number of Stages: Invalid Number!\n Please Change Number of Stages!' },
     { settings: { stages: 2 ** 40 }, message: 'Number of Stages Outside Range: 5-10!\n Please Change Number of Stages!' },
-    { settings: { feedFlow: 500 }, message: 'Feed Flow Rate Outside Range: 15-100!\n Please Change Feed Flow Rate!' },
+    { settings: { 'feed-flow': 500 }, message: 'Feed Flow Rate Outside Range: 15-100!\n Please Change Feed Flow Rate!' },
     { settings: { reflux: -Infinity }, message: 'Reflux Ratio Outside Range: 0.5-4.5!\n Please Change Reflux Ratio!' },
-    { intervention: { feedFlow: NaN },
+    { intervention: { 'after-feed-flow': NaN },
       message: 'After Intervention: Feed Rate Flow: Invalid Number!\n Please Change Feed Rate Flow!' },
-    { intervention: { zF: 1e9 }, message: 'After Intervention: Feed EtOH mole fraction Outside Range: 0.1-0.6!\n '
+    { intervention: { 'after-zf': 1e9 }, message: 'After Intervention: Feed EtOH mole fraction Outside Range: 0.1-0.6!\n '
       + 'Please Change Feed EtOH mole fraction!' },
-    { intervention: { at: NaN }, message: 'Intervene at Time (s): Invalid Number!\n Please Change Intervene at Time (s)!' },
+    { intervention: { 'intervene-at': NaN }, message: 'Intervene at Time (s): Invalid Number!\n Please Change Intervene at Time (s)!' },
   ];
   for (const c of cases) {
-    const settings = { ...everyday, ...(c.settings ?? {}) };
-    const intervention = c.intervention ? { ...iv, ...c.intervention } : undefined;
+    const settings = { ...everyday, ...(c.settings ?? {}), ...(c.intervention ? { ...iv, ...c.intervention } : {}) };
     const what = JSON.stringify(c.settings ?? c.intervention, (k, v) => (typeof v === 'number' ? String(v) : v));
-    assert.equal(session.checkSettings(settings, intervention), c.message, what);
-    const refused = session.run({ settings, intervention });
+    assert.equal(session.checkSettings(settings), c.message, what);
+    const refused = session.run({ settings });
     assert.equal(refused.refused, true, what);
     assert.equal(refused.message, c.message, what);
   }
-  assert.equal(session.state().runCounter, 0, 'no refused run counts');
+  assert.equal(session.state().run_counter, 0, 'no refused run counts');
   assert.throws(() => session.run({ settings: everyday, endTime: NaN }), /"endTime" must be a time in seconds/);
 });
 
@@ -455,18 +495,19 @@ test('a call the module rejects holds no handle afterwards', async () => {
   const before = core.count_emval_handles();
   const rejected = [
     () => session.run({ settings: { ...everyday, system: 5 } }),
-    () => session.run({ settings: { ...everyday, feedFlow: 10n } }),
+    () => session.run({ settings: { ...everyday, 'feed-flow': 10n } }),
     () => session.run({ settings: everyday, progress: 'not a function' }),
     () => session.checkSettings({ ...everyday, reflux: '2.87' }),
-    () => session.checkSettings(everyday, { at: 60n }),
+    () => session.checkSettings({ ...everyday, 'intervene-at': 60n }),
     () => core.checkInput('45', { min: 15n, max: 100 }),
     () => core.correctInput('abc', { min: 15, max: 100, defaultText: 45 }),
-    () => core.startFixes('Transient', { runCounter: 'one' }),
+    () => core.startFixes('Transient', { run_counter: 'one' }),
     () => core.inputTable('Lab Simulation', 'Ethanol-Water System', NaN, 10),
-    () => session.restore({ runCounter: 1.5 }),
-    () => session.restore({ runCounter: 1, steadyProfile: { Ns: 7, values: [1n] } }),
-    () => core.seriesCsv({ Ns: 7n, t: [0], series: [] }),
-    () => core.seriesCsv({ Ns: 7, t: 'zero', series: [] }),
+    () => session.restore({ run_counter: 1.5 }),
+    () => session.restore({ run_counter: 1, steady_profile: { stages: 7, values: [1n] } }),
+    () => core.seriesCsv({ stages: 7n, t: [0], series: [] }),
+    () => core.seriesCsv({ stages: 7, t: 'zero', series: [] }),
+    () => session.run({ settings: { ...everyday, feedFlow: 45 } }),
   ];
   for (let round = 0; round < 20; ++round) {
     for (const call of rejected) assert.throws(call, (e) => e instanceof Error && e.message.length > 0, String(call));
@@ -484,7 +525,7 @@ test('the progress callback cannot start a run nor change the session under the 
   const calls = [
     () => session.run({ settings: everyday }),
     () => session.reset(),
-    () => session.restore({ runCounter: 0 }),
+    () => session.restore({ run_counter: 0 }),
   ];
   const report = session.run({
     settings: { ...everyday, time: 2 },
@@ -499,9 +540,9 @@ test('the progress callback cannot start a run nor change the session under the 
   });
   assert.deepEqual(refusals, ['run()', 'reset()', 'restore()'].map(
     (name) => `${name} cannot be called while a run is being computed (from its progress callback)`));
-  assert.equal(report.runNumber, 1);
+  assert.equal(report.run, 1);
   assert.equal(report.xD, clean.xD);
-  assert.equal(report.lastTime, clean.lastTime);
+  assert.equal(report.t_last, clean.t_last);
   // A callback that throws stops the run, and its error comes out of run().
   assert.throws(() => session.run({ settings: everyday, progress: () => { throw new Error('the page gave up'); } }),
     /the page gave up/);
@@ -514,25 +555,25 @@ test('the sessions a page makes are independent of each other', async () => {
   const second = new core.Session();
   const short = { settings: { ...everyday, time: 1 } };
   const alone = first.run(short);
-  assert.equal(alone.runNumber, 1);
-  assert.equal(second.state().runCounter, 0);
+  assert.equal(alone.run, 1);
+  assert.equal(second.state().run_counter, 0);
   assert.equal(second.lastSeriesCsv(), '');
   // A run in one session from inside another's progress callback is a run of its own.
   let inner = null;
   const outer = first.run({ ...short, progress: (t) => { if (t > 30 && !inner) inner = second.run(short); return true; } });
-  assert.equal(outer.runNumber, 2);
-  assert.equal(inner.runNumber, 1);
+  assert.equal(outer.run, 2);
+  assert.equal(inner.run, 1);
   assert.equal(inner.xD, alone.xD);
   assert.equal(inner.B, alone.B);
-  assert.equal(inner.lastTime, alone.lastTime);
+  assert.equal(inner.t_last, alone.t_last);
   // The calls on the module itself are made in the module's own session.
-  assert.equal(core.sessionState().runCounter, 0);
-  assert.equal(core.run(short).runNumber, 1);
+  assert.equal(core.sessionState().run_counter, 0);
+  assert.equal(core.run(short).run, 1);
   assert.equal(core.lastSeriesCsv(), second.lastSeriesCsv());
-  assert.equal(core.sessionState().runCounter, 1);
-  assert.equal(first.state().runCounter, 2);
+  assert.equal(core.sessionState().run_counter, 1);
+  assert.equal(first.state().run_counter, 2);
   first.delete();
-  assert.equal(second.state().runCounter, 1, 'a session let go takes nothing of another with it');
+  assert.equal(second.state().run_counter, 1, 'a session let go takes nothing of another with it');
   second.delete();
   assert.throws(() => second.state(), Error, 'a session let go cannot be used');
 });
@@ -549,9 +590,9 @@ test('a closed-loop run and its continuation give the native program\'s products
   };
   const settings = { ...everyday, tolerance: 'precise', time: 3, model: 'closed-loop', closedLoop };
   const native = nativeScenario([
-    { ...scenarioRun({ ...everyday, time: 3 }), tolerance: 'precise', model: 'closed-loop', 'drum-reset': 60, 'sump-gain': 0.08,
+    { ...({ ...everyday, time: 3 }), tolerance: 'precise', model: 'closed-loop', 'drum-reset': 60, 'sump-gain': 0.08,
       'temperature-loop': 'on', events: '60 feed-composition 0.2' },
-    { ...scenarioRun({ ...everyday, time: 2 }), tolerance: 'precise', mode: 'Transient', model: 'closed-loop', 'drum-reset': 60,
+    { ...({ ...everyday, time: 2 }), tolerance: 'precise', mode: 'Transient', model: 'closed-loop', 'drum-reset': 60,
       'sump-gain': 0.08, 'temperature-loop': 'on', events: '30 temperature set-point 87' },
   ], 'closed-loop');
   assert.equal(native.runs[0].model, 'closed-loop');
@@ -589,15 +630,15 @@ test('a closed-loop run and its continuation give the native program\'s products
   const csv = core.lastSeriesCsv();
   assert.match(csv.split('\n')[0], /,xDrum,MDrum \(mol\),.*,temperature output \(kW\)$/);
   assertSameSeries(csv, nativeScenario([native.runs[0] && {
-    ...scenarioRun({ ...everyday, time: 3 }), tolerance: 'precise', model: 'closed-loop', 'drum-reset': 60, 'sump-gain': 0.08,
+    ...({ ...everyday, time: 3 }), tolerance: 'precise', model: 'closed-loop', 'drum-reset': 60, 'sump-gain': 0.08,
     'temperature-loop': 'on', events: '60 feed-composition 0.2' }], 'closed-loop-first').series);
   assert.equal(core.seriesCsv(first), csv, 'a report handed back writes the same file');
 
   // The Transient run continues the drum, the sump and the loops in another instance.
   const state = JSON.parse(JSON.stringify(core.sessionState()));
-  assert.ok(state.closedLoopEnd.state.length > 2 * 7 + 2);
-  assert.equal(state.closedLoopEnd.pressures.length, 7);
-  assert.equal(state.lastRun.model, 'closed-loop');
+  assert.ok(state.closed_loop_end.state.length > 2 * 7 + 2);
+  assert.equal(state.closed_loop_end.pressures.length, 7);
+  assert.equal(state.last_run.model, 'closed-loop');
   const other = await createCorvaneCore();
   other.restoreSession(state);
   const second = other.run({ settings: { ...settings, mode: 'Transient', time: 2, closedLoop: { ...closedLoop, events: '30 temperature set-point 87' } } });
@@ -645,16 +686,14 @@ test('the control panel\'s table follows the stage count and the configuration; 
     ['an intervention on the closed-loop column', null, /^No Intervention on the Column with Drum and Sump/],
   ];
   for (const [what, settings, says] of cases) {
-    const d = core.systems()[0].defaults;
-    const intervention = settings ? undefined : { at: 30, feedFlow: d.feedFlow, zF: d.zF, feedTemp: d.feedTemp, reflux: 3, reboilerPower: 21.1, reboilerEff: 55 };
-    const given = settings ?? closed({});
-    const refused = core.run({ settings: given, intervention });
+    const given = settings ?? closed({}, { 'intervene-at': 30, 'after-reflux': 3 });
+    const refused = core.run({ settings: given });
     assert.equal(refused.refused, true, what);
     if (typeof says === 'string') assert.equal(refused.message, says, what);
     else assert.match(refused.message, says, what);
-    assert.equal(core.checkSettings(given, intervention), refused.message, `${what}: checked before the run`);
+    assert.equal(core.checkSettings(given), refused.message, `${what}: checked before the run`);
   }
-  assert.equal(core.sessionState().runCounter, 0, 'nothing ran');
+  assert.equal(core.sessionState().run_counter, 0, 'nothing ran');
   // The closed-loop column integrates with the Precise tolerance, as the batch program runs it.
   assert.equal(core.run({ settings: closed({}, { tolerance: 'specified' }) }).settings.tolerance, 'precise');
 });
@@ -672,10 +711,10 @@ test('a step test is fitted by the core as corvane-batch --step-test fits it; SI
   });
   assert.equal(report.refused, false);
   // The step is the run's intervention, every other value kept.
-  assert.equal(report.intervention.at, 300);
-  assert.equal(report.intervention.reboilerPower, 22.1);
-  assert.equal(report.intervention.reflux, 2.87);
-  const fit = report.stepTest;
+  assert.equal(report.settings['intervene-at'], 300);
+  assert.equal(report.settings['after-reboiler-power'], 22.1);
+  assert.equal(report.settings['after-reflux'], 2.87);
+  const fit = report.step_test;
   assert.equal(fit.fault, undefined, fit.fault);
   assert.deepEqual([fit.input, fit.output, fit.at, fit.size, fit.before], ['reboiler-power', 'T4', 300, 1, 21.1]);
   assertClose(fit.model.gain, native.model.gain, 'gain', 1e-3);
@@ -694,7 +733,7 @@ test('a step test is fitted by the core as corvane-batch --step-test fits it; SI
   const fittedAtEnd = native.curve.fitted.at(-1);
   assertClose(fit.fitted.at(-1), fittedAtEnd, 'the fitted curve at the end', 1e-4);
   assert.match(fit.temperatureLoop.fault, /grows colder with more boil-up/);
-  assert.deepEqual(report.loopScores, [], 'the built-in column has no loops to score');
+  assert.deepEqual(report.loop_scores, [], 'the built-in column has no loops to score');
 
   // SIMC for another closed-loop time constant, and the rule's default.
   const m = { gain: 2, timeConstant: 100, deadTime: 10 };
@@ -706,7 +745,7 @@ test('a step test is fitted by the core as corvane-batch --step-test fits it; SI
   assertClose(core.simcSettings({ gain: -1, timeConstant: 90, deadTime: 0 }).closedLoopTimeConstant, 30, 'a third of tau without dead time', 1e-12);
 
   // What the core refuses, in its words.
-  const refused = core.run({ settings: everyday, intervention: { ...core.systems()[0].defaults, at: 60 }, stepTest: { input: 'reflux', size: 0.5, at: 60, output: 'xD' } });
+  const refused = core.run({ settings: { ...everyday, 'intervene-at': 60 }, stepTest: { input: 'reflux', size: 0.5, at: 60, output: 'xD' } });
   assert.equal(refused.refused, true);
   assert.match(refused.message, /has an intervention already/);
   assert.match(core.run({ settings: everyday, stepTest: { input: 'reflux', size: 0.5, at: 60, output: 'T9' } }).message, /names stage 9, outside the column's 1 to 7/);
@@ -717,10 +756,10 @@ test('a step test is fitted by the core as corvane-batch --step-test fits it; SI
   // A run that ends before the step is reported with why there is no fit.
   const early = core.run({ settings: { ...everyday, time: 1 }, stepTest: { input: 'reflux', size: 0.5, at: 59, output: 'xD' } });
   assert.equal(early.refused, false);
-  assert.ok(early.stepTest.fault, 'no fit of a step one second before the end');
+  assert.ok(early.step_test.fault, 'no fit of a step one second before the end');
   assert.deepEqual(core.stepInputs(), ['feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reboiler-eff']);
   assert.deepEqual(core.stepInputs(everyday), core.stepInputs(), 'the built-in column steps the same inputs at any settings');
-  assert.throws(() => core.stepInputs({ ...everyday, mode: 'Sideways' }), /unknown operation mode/);
+  assert.throws(() => core.stepInputs({ ...everyday, mode: 'Sideways' }), /--mode: "Sideways" is not one of/);
 });
 
 test('the figures\' description is the one the window draws from, with the colours of every stage', async () => {

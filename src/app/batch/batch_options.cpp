@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "batch/command_line.h"
-#include "batch/scenario_file.h"
+#include "session/scenario_file.h"
 #include "runs/input_bounds.h"
 #include "runs/results_paths.h"
 #include "session/text_file.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "batch/batch_options.h"
-#include "batch/run_summaries.h"
+#include "session/run_summaries.h"
 #include "runs/run_report.h"
 #include "runs/run_session.h"
 #include "runs/run_tables.h"

@@ -37,8 +37,15 @@
 // column with a reflux drum, a reboiler sump and their controllers from the
 // page: RunSettings.model and closedLoop, controlTable(), checkEvents(),
 // RunReport.control, the closed-loop series (SeriesInfo.closedLoop) and
-// SessionState.closedLoopEnd). v14: FigureDescription.control, the Control
-// figure's panels; RunReport.control from it, its curves' colours "#RRGGBB".
+// SessionState.closedLoopEnd). v14:
+// settings, reports and the session's state in the run codec's names, the
+// batch program's own: a run's settings under its run keys ("sim-mode",
+// "feed-flow", "intervene-at", "after-reflux"; the system and modes by their
+// keys or texts), a report's end values as its JSON summary names them
+// ("run", "t_last", "stop_reason"; step_test, loop_scores,
+// closed_loop_end), choiceKeys(); checkSettings() takes one map). v15:
+// FigureDescription.control, the Control figure's panels; RunReport.control
+// from it, its curves' colours "#RRGGBB".
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -188,16 +195,8 @@ export interface SystemInfo {
   defaults: OperatingDefaults;
 }
 
-export interface OperatingDefaults {
-  feedFlow: number;      // L/h
-  zF: number;
-  feedTemp: number;      // degC
-  feedTray: number;
-  reboilerPower: number; // kW
-  reflux: number;
-  reboilerEff: number;   // %
-  stages: number;
-}
+/** A system's default of every run input but the simulated time, by the input's run key. */
+export type OperatingDefaults = Record<Exclude<InputKey, 'time'>, number>;
 
 /** One numeric input of the page, as the window shows it. */
 export interface InputSpec {
@@ -337,7 +336,7 @@ export interface FigureDescription {
   overlay: { families: { name: string; dark: string; light: string }[]; allStagesUpTo: number };
 }
 
-/** The stop keys a page tells apart (RunReport.stopReason): a run that reached its time, one the user stopped. */
+/** The stop keys a page tells apart (RunReport.stop_reason): a run that reached its time, one the user stopped. */
 export interface StopKeys {
   end: StopReason;
   user: StopReason;
@@ -352,7 +351,8 @@ export interface StopKeys {
  * otherwise.
  */
 export interface InputTable {
-  simMode: SimMode;
+  /** The simulation mode and system as given. */
+  simMode: string;
   system: string;
   inputs: InputSpec[];
   /** The intervention panel's inputs (its captions differ a little from the page's, as in the window), the time last: 10 .. 60·time s. */
@@ -368,49 +368,55 @@ export interface InputCheck {
   message: string;
 }
 
-/** The settings of one run, as the page reads them. Missing members take the page's start values. */
+/**
+ * The settings of one run under the run keys of corvane-batch and of
+ * settings files (RunKeys of the run codec). Missing members take the page's
+ * start values (the system's defaults for another system); the
+ * intervention's keys make a run with an intervention ("intervene-at", s,
+ * 10 .. 60·time; its after-values not given are the system's defaults).
+ */
 export interface RunSettings {
   name?: string;            // simulation name, default "Data"
-  system?: string;          // a SystemInfo.name (or id)
-  simMode?: SimMode;
-  mode?: OperationMode;
-  feedFlow?: number;        // L/h
-  zF?: number;
-  feedTemp?: number;        // degC
-  feedTray?: number;
+  /** A system's key ("ethanol-water") or name. */
+  system?: string;
+  /** "lab" | "design", or the mode's text. */
+  'sim-mode'?: string;
+  /** "startup" | "transient" | "transient-from-default", or the mode's text. */
+  mode?: string;
+  'feed-flow'?: number;     // L/h
+  zf?: number;
+  'feed-temp'?: number;     // degC
+  'feed-tray'?: number;
   reflux?: number;
   stages?: number;
   time?: number;            // simulated time, min
-  reboilerPower?: number;   // kW
-  reboilerEff?: number;     // %
-  /** How closely the run's integration follows the column; also its text ("Precise", "As specified"). */
+  'reboiler-power'?: number; // kW
+  'reboiler-eff'?: number;  // %
   tolerance?: ToleranceKey;
+  'intervene-at'?: number;
+  'after-feed-flow'?: number;
+  'after-zf'?: number;
+  'after-feed-temp'?: number;
+  'after-reflux'?: number;
+  'after-reboiler-power'?: number;
+  'after-reboiler-eff'?: number;
   /** Which column the run simulates ("as-built" when left out). */
   model?: ColumnModelKey;
   /** The closed-loop column's settings (read when model is "closed-loop"). */
   closedLoop?: ClosedLoopSettings;
 }
 
-export interface InterventionSettings {
-  /** Intervention time, s (10 .. 60·time). */
-  at: number;
-  feedFlow: number;
-  zF: number;
-  feedTemp: number;
-  reflux: number;
-  reboilerPower: number;
-  reboilerEff: number;
-}
+/** The settings of a run as a report or the session hands them back: every key, the choices by their keys. */
+export type RunSettingsKeys = Required<Omit<RunSettings, InterventionKey>> & Partial<Pick<RunSettings, InterventionKey>>;
 
 export interface RunRequest {
+  /** The run's settings, an intervention's keys among them. */
   settings: RunSettings;
-  /** Set: a run with an intervention. */
-  intervention?: InterventionSettings;
   /**
    * Called with the simulated time reached (s), at most about once per
    * simulated second; returning false stops the integration there, like the
    * window's Stop (the run is then reported with what it has,
-   * stopReason "stopped by the user", stopKeys().user).
+   * stop_reason "stopped by the user", stopKeys().user).
    */
   progress?: (t: number) => boolean | void;
   /** Stop the run (as by the progress callback's false) once this simulated time, s, is reached. */
@@ -532,7 +538,7 @@ export interface McCabeThiele {
   /** The intersection of the rectifying line and the q-line: [x, y]. */
   xint: [number, number];
   /** True for an intervention run (the window's title then reads "McCabe-Thiele Diagram (after Intervention)"). */
-  afterIntervention: boolean;
+  after_intervention: boolean;
   /**
    * The lines the window's figure draws, in its drawing order: "q-line",
    * "diagonal", "equilibrium curve" (x = 0, 0.01 .. 1 at 760 mmHg),
@@ -542,7 +548,7 @@ export interface McCabeThiele {
   /** The end state's trays: x and y of stages 1..Ns at the last kept second (drawn on request, "Show trays"). */
   trays: { name: 'trays'; x: Float64Array; y: Float64Array; /** Each point's name, as the window's tooltip names it: "Tray 1" .. "Tray 7 (Reboiler)". */ names: string[] };
   /** The staircase of ideal stages stepped off from (xD, xD) between the equilibrium curve and the operating lines, its corners in order. */
-  idealStages: { name: 'ideal stages'; x: Float64Array; y: Float64Array };
+  ideal_stages: { name: 'ideal stages'; x: Float64Array; y: Float64Array };
 }
 
 export interface DiagramText {
@@ -555,67 +561,86 @@ export interface DiagramText {
   output: boolean;
 }
 
+/**
+ * A run's report: its end values as corvane-batch's JSON summary names them
+ * (the run codec's report map), its settings under the run keys, and what
+ * the page draws and shows besides.
+ */
 export interface RunReport {
   refused: false;
-  runNumber: number;
-  settings: Required<RunSettings>;
-  intervention?: InterventionSettings & {
-    /** Actual start of the second phase, s. */
-    t2: number;
-    /** Row of t where the first phase ended. */
-    phase1LastRow: number;
-    phase1StopReason: StopReason;
-  };
-  /** Products at the end of the run. */
+  run: number;
+  /** The system's name and the modes' texts, as the summary writes them. */
+  system: string;
+  mode: OperationMode;
+  sim_mode: SimMode;
+  stages: number;
+  tolerance: ToleranceKey;
+  /** Last simulated time, s. */
+  t_last: number;
+  /** Feed molar flow, mol/s, and the feed bubble point, degC. */
+  F: number;
   xD: number;
   D: number;       // mol/s
   xB: number;
   B: number;       // mol/s
-  /** Feed molar flow, mol/s, and the feed bubble point, degC. */
-  F: number;
   TFs: number;
-  /** Last simulated time, s. */
-  lastTime: number;
+  q: number;
+  xint: [number, number];
+  /** "Yes" | "None"; an intervention run's second warning too, its time asked for and its actual start, s. */
+  warning: string;
+  warning_2?: string;
+  t_intervention?: number;
+  t_intervention_actual?: number;
+  /** Computation time, s, and the right-hand side's evaluations. */
+  runtime_s: number;
+  rhs_evaluations: number;
   /** Why the run ended before its time, named from the column; "end" when it did not. */
-  stopReason: StopReason;
+  stop_reason: StopReason;
   /** The stop's whole text with its time and a hint ("Stopped at 8.0 s: …. Try: …."); "" for "end". */
-  stopDetail: string;
+  stop_detail: string;
   /**
    * The first kept second beyond one of the column's operating limits when the
    * run went on past it (its stop key, time, tray and the warning's words:
-   * "trays flooded from 42 s: tray 3's froth is 0.008 % liquid, 66.8 m high"); null when none was.
+   * "trays flooded from 42 s: tray 3's froth is 0.008 % liquid, 66.8 m high"); absent when none was.
    */
-  limitPassed: { limit: StopReason; t: number; tray: number; warning: string } | null;
-  /** Warning lines as the window shows them, and the flags. */
-  warnings: { first: boolean; second: boolean; lines: string[] };
+  limit_passed?: { limit: StopReason; t: number; tray: number; warning: string };
+  continuation_solves: number;
+  continuation_rescues: number;
+  /** The end state of every stage and tray, as the summary lists them. */
+  trays: Record<string, number>[];
+  hydraulics: Record<string, number>[];
+  settings: RunSettingsKeys;
+  intervention?: {
+    /** Row of t where the first phase ended. */
+    phase1_last_row: number;
+    phase1_stop_reason: StopReason;
+  };
+  /** Warning lines as the window shows them. */
+  warning_lines: string[];
   /** The information line: "Run #1  Simulation Time: 600s  Runtime: 0s". */
-  summary: string;
-  evaluations: number;
-  /** Computation time, s. */
-  runtime: number;
+  info: string;
   /** Output times, s. */
   t: Float64Array;
-  Ns: number;
   series: SeriesInfo[];
-  mccabeThiele: McCabeThiele;
+  mccabe_thiele: McCabeThiele;
   /** The column picture's texts at the end of the run. */
-  diagramTexts: DiagramText[];
+  diagram_texts: DiagramText[];
   /**
    * The replay's texts, one list per row of t (the core's diagram_texts_at):
    * that second's products and, for an intervention run, the feed, reflux and
-   * reboiler values in force then. The last equals diagramTexts.
+   * reboiler values in force then. The last equals diagram_texts.
    */
-  replayTexts: DiagramText[][];
-  /** An intervention run's "Intervention Time: 120s" line (also warnings.lines[2]). */
-  interventionLine?: string;
+  replay_texts: DiagramText[][];
+  /** An intervention run's "Intervention Time: 120s" line (also warning_lines[2]). */
+  intervention_line?: string;
   /** The result tables as the console prints them. */
-  tablesText: string;
+  tables_text: string;
   /** A closed-loop run's fourth figure. */
   control?: ControlFigure;
   /** A step test's fit (a run asked with RunRequest.stepTest). */
-  stepTest?: StepTestReport;
+  step_test?: StepTestReport;
   /** The loops' scores of a closed-loop run after its first event; empty for the built-in column (absent in runs kept before v11). */
-  loopScores?: LoopScore[];
+  loop_scores?: LoopScore[];
   /** The run's block of the results workbook, as the desktop writes it (absent in runs kept by an earlier page). */
   workbook?: WorkbookBlock;
 }
@@ -653,8 +678,9 @@ export type StopReason =
  * steady profile has its stage count (stages alone); Startup fixes nothing.
  */
 export interface StartFixes {
+  /** The system's key and the simulation mode's. */
   system?: string;
-  simMode?: SimMode;
+  'sim-mode'?: string;
   stages?: number;
 }
 
@@ -679,13 +705,14 @@ export interface PageCaptions {
 
 /** What the session keeps from run to run (to keep across a Worker's end or a reload). */
 export interface SessionState {
-  runCounter: number;
+  run_counter: number;
   warnings: { first: boolean; second: boolean };
   /** The stored steady profile a Transient run continues from. */
-  steadyProfile?: { Ns: number; values: number[] };
-  lastRun?: Required<RunSettings>;
+  steady_profile?: { stages: number; values: number[] };
+  /** The last run's settings without its name and simulated time. */
+  last_run?: Omit<RunSettingsKeys, 'name' | 'time'>;
   /** The end of the last run when it was a closed-loop run (a Transient run continues its drum, sump and loops). */
-  closedLoopEnd?: { state: number[]; inputs: { R: number; Lo: number; D: number; B: number; Qreb: number }; pressures: number[] };
+  closed_loop_end?: { state: number[]; inputs: { R: number; Lo: number; D: number; B: number; Qreb: number }; pressures: number[] };
 }
 
 /** The module; its checkSettings(), run() and lastSeriesCsv() are those of the module's own session (a Session made at the first call that needs it). */
@@ -696,12 +723,14 @@ export interface CorvaneCore extends Pick<Session, 'checkSettings' | 'run' | 'la
   simModes(): SimMode[];
   /** The operation modes, in the window's order. */
   operationModes(): OperationMode[];
+  /** The modes' keys ("lab", "transient-from-default") beside the texts shown, in the window's order: links name a mode by its key. */
+  choiceKeys(): { simModes: { key: string; text: SimMode }[]; operationModes: { key: string; text: OperationMode }[] };
   /** The integration tolerances in the window's menu order, and the setting's caption ("Integration tolerance"). */
   integrationTolerances(): { caption: string; choices: ToleranceChoice[] };
-  /** The inputs' captions, bounds and defaults; `stages` bounds the feed tray, `time` (min) the intervention time. */
-  inputTable(simMode: SimMode, system: string, stages: number, time: number): InputTable;
+  /** The inputs' captions, bounds and defaults (the mode and system by their keys or texts); `stages` bounds the feed tray, `time` (min) the intervention time. */
+  inputTable(simMode: string, system: string, stages: number, time: number): InputTable;
   /** The page's opening values (the window's start values: ethanol-water, Lab, Startup). */
-  startSettings(): Required<RunSettings>;
+  startSettings(): RunSettingsKeys;
   /** What a run of `mode` fixes after the session `session` (undefined before any run). */
   startFixes(mode: OperationMode, session: SessionState | undefined): StartFixes;
   /** The window's check of an input's text while typing, against the input's bounds. */
@@ -743,9 +772,9 @@ export interface CorvaneCore extends Pick<Session, 'checkSettings' | 'run' | 'la
   defaultOverlayStages(stages: number): number[];
   /**
    * What every file of a run is named from, as the desktop names its saved
-   * files: "Varn_Distillation_<name>_Run<k>_<mode>_" (the mode as shown).
+   * files: "Varn_Distillation_<name>_Run<k>_<mode>_" (the mode as shown; given by its key or text).
    */
-  runFileStem(name: string, runNumber: number, mode: OperationMode): string;
+  runFileStem(name: string, runNumber: number, mode: string): string;
   /** The end of a run of `minutes` simulated minutes, in seconds from its start. */
   runEndTime(minutes: number): number;
 
@@ -755,7 +784,7 @@ export interface CorvaneCore extends Pick<Session, 'checkSettings' | 'run' | 'la
   simcSettings(model: FopdtModel, closedLoopTimeConstant?: number): SimcSettings;
 
   /** The series CSV text of any report's series (e.g. a run kept in IndexedDB), by the same writer. */
-  seriesCsv(series: { Ns: number; t: Float64Array | number[]; series: SeriesInfo[] }): string;
+  seriesCsv(series: { stages: number; t: Float64Array | number[]; series: SeriesInfo[] }): string;
 
   /** A new session of runs, which the page owns (and lets go with its delete()). */
   Session: new () => Session;
@@ -774,7 +803,7 @@ export interface CorvaneCore extends Pick<Session, 'checkSettings' | 'run' | 'la
  */
 export interface Session {
   /** Checks a run's settings (and intervention time) in the session's state: null, or the window's refusal message. */
-  checkSettings(settings: RunSettings, intervention?: InterventionSettings): string | null;
+  checkSettings(settings: RunSettings): string | null;
 
   /**
    * Computes a run in this session (the session's counter, steady profile and

@@ -143,8 +143,8 @@ export class ColumnPicture {
     this.slider.step = '1';
     const iv = data.report.intervention;
     this.mark.hidden = !iv || last === 0;
-    if (iv && last > 0) this.mark.style.left = `${(iv.phase1LastRow / last) * 100}%`;
-    this.slider.title = iv ? `Replay the run on the column picture\nIntervention at ${seconds(iv.t2)}` : 'Replay the run on the column picture';
+    if (iv && last > 0) this.mark.style.left = `${(iv.phase1_last_row / last) * 100}%`;
+    this.slider.title = iv ? `Replay the run on the column picture\nIntervention at ${seconds(data.report.t_intervention_actual ?? 0)}` : 'Replay the run on the column picture';
     this.legendTitle.textContent = `Liquid ${data.mvc} fraction`;
     this.levelNote.textContent = `Level: clear liquid, full = ${Math.round(this.full)} mm`;
     this.replay.hidden = false;
@@ -188,8 +188,8 @@ export class ColumnPicture {
     if (!this.data) return;
     const r = this.data.report;
     this.drawLevels(r.t.length - 1);
-    this.drawTexts(r.diagramTexts);
-    this.time.textContent = `${seconds(r.lastTime)} of ${seconds(r.lastTime)}`;
+    this.drawTexts(r.diagram_texts);
+    this.time.textContent = `${seconds(r.t_last)} of ${seconds(r.t_last)}`;
   }
 
   // The run's trays at an output row: one slot per tray with its
@@ -213,7 +213,7 @@ export class ColumnPicture {
       items.push(liquid);
       if (slot >= MIN_PLATE_GAP) items.push(rect(INSIDE.x, top + slot - 1, INSIDE.w, 2, '#2B2B2B'));
     }
-    items.push(...feedLine(r.settings.feedTray, trays));
+    items.push(...feedLine(r.settings['feed-tray'], trays));
     this.levels.replaceChildren(...items);
   }
 
@@ -229,7 +229,7 @@ export class ColumnPicture {
     }
     this.drawLevels(row);
     this.drawTexts(d.textsAt(row));
-    this.time.textContent = `${seconds(r.t[row])} of ${seconds(r.lastTime)}`;
+    this.time.textContent = `${seconds(r.t[row])} of ${seconds(r.t_last)}`;
   }
 
   private start(): void {

@@ -1,13 +1,15 @@
-// The page's settings as the user left them: the system and modes, the
-// integration tolerance, every
+// The page's settings as the user left them: the system and modes (by their
+// keys, as the run keys name them), the integration tolerance, every
 // entry's text, the intervention panel (open or not, with its entries) and
 // the figure tab shown. Kept in the browser's local storage beside the
 // session's runs, so a reload shows the inputs a next run would use.
 import type { KeptControl } from './control_panel';
 
 export interface PageSettings {
+  /** The system's key (or, kept by an older page, its name). */
   system: string;
-  simMode: string;
+  /** The simulation mode's and operation mode's keys (or, kept by an older page, their texts). */
+  'sim-mode': string;
   mode: string;
   /** The integration tolerance's key ("precise", "specified"). */
   tolerance?: string;
@@ -38,8 +40,12 @@ const isTexts = (v: unknown): v is Record<string, string> =>
 // The kept settings, or null when none are kept or they cannot be read.
 export function keptSettings(): PageSettings | null {
   try {
-    const s = JSON.parse(storage()?.getItem(KEY) ?? 'null') as Partial<PageSettings> | null;
-    if (!s || typeof s.system !== 'string' || typeof s.simMode !== 'string' || typeof s.mode !== 'string') return null;
+    const kept = JSON.parse(storage()?.getItem(KEY) ?? 'null') as (Partial<PageSettings> & { simMode?: string }) | null;
+    if (!kept) return null;
+    // An older page kept the simulation mode as "simMode".
+    const { simMode, ...rest } = kept;
+    const s: Partial<PageSettings> = { ...rest, 'sim-mode': kept['sim-mode'] ?? simMode };
+    if (typeof s.system !== 'string' || typeof s['sim-mode'] !== 'string' || typeof s.mode !== 'string') return null;
     if (typeof s.name !== 'string' || !isTexts(s.inputs)) return null;
     if (s.intervention !== null && !isTexts(s.intervention)) return null;
     return { ...s, tab: Number.isInteger(s.tab) ? s.tab! : 0 } as PageSettings;

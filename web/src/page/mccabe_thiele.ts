@@ -50,12 +50,12 @@ export class McCabeThieleFigure {
   }
 
   show(r: RunReport, mvc: string, fileStem: string): void {
-    const m = r.mccabeThiele;
-    const title = m.afterIntervention ? 'McCabe-Thiele Diagram (after Intervention)' : 'McCabe-Thiele Diagram';
+    const m = r.mccabe_thiele;
+    const title = m.after_intervention ? 'McCabe-Thiele Diagram (after Intervention)' : 'McCabe-Thiele Diagram';
     // The core's lines in the desktop figure's drawing order, each in its diagram colour.
     const lines: SvgLine[] = m.lines.map((l, i) => ({ xs: l.x, ys: l.y, label: l.name, colour: DIAGRAM[i % DIAGRAM.length] }));
     if (this.trays.checked) {
-      lines.push({ xs: m.idealStages.x, ys: m.idealStages.y, label: m.idealStages.name, colour: IDEAL_STAGES, dashed: true });
+      lines.push({ xs: m.ideal_stages.x, ys: m.ideal_stages.y, label: m.ideal_stages.name, colour: IDEAL_STAGES, dashed: true });
       lines.push({ xs: m.trays.x, ys: m.trays.y, label: m.trays.name, colour: TRAYS, points: true });
     }
     this.shown = { r, mvc };

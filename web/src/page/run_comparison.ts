@@ -10,7 +10,7 @@ const END_VALUES: { name: string; unit: string; of: (r: RunReport) => number }[]
   { name: 'D', unit: 'mol/s', of: (r) => r.D },
   { name: 'xB', unit: '', of: (r) => r.xB },
   { name: 'B', unit: 'mol/s', of: (r) => r.B },
-  { name: 't', unit: 's', of: (r) => r.lastTime },
+  { name: 't', unit: 's', of: (r) => r.t_last },
 ];
 
 const cell = (tag: 'td' | 'th', text: string) => {
@@ -22,7 +22,7 @@ const cell = (tag: 'td' | 'th', text: string) => {
 const shown = (v: number) => (Number.isFinite(v) ? Number(v.toPrecision(4)).toString() : '–');
 const difference = (d: number) => (d > 0 ? `+${shown(d)}` : shown(d));
 
-export const runLabel = (run: StoredRun) => `#${run.report.runNumber}`;
+export const runLabel = (run: StoredRun) => `#${run.report.run}`;
 
 export class RunComparison {
   readonly element: HTMLElement;

@@ -6,14 +6,15 @@
 // continues is a record of its own, so deleting a run never takes the
 // session back. Typed arrays are stored as they are (structured clone).
 import type { SessionState } from '../core/corvane-core';
-import { summaryOf, type RunSeries, type StoredRun } from './stored_run';
+import { sessionFromVersion2, storedRunFromVersion2, summaryOf, type RunSeries, type StoredRun } from './stored_run';
 
 const DB_NAME = 'corvane';
 const RUNS = 'runs';
 const SERIES = 'series';
 const SESSION = 'session';
 const SESSION_KEY = 'current';
-const VERSION = 2;
+// 3: reports and sessions in the run codec's names (the batch program's).
+const VERSION = 3;
 
 function request<T>(r: IDBRequest<T>): Promise<T> {
   return new Promise((resolve, reject) => {
@@ -36,24 +37,34 @@ function split(run: StoredRun): { summary: StoredRun; series: RunSeries & { id: 
   return { summary: summaryOf(run), series };
 }
 
-// Version 1 kept each run whole: split them, the last one's session the session's.
-function upgradeFromWhole(tx: IDBTransaction): void {
+// Versions 1 and 2 wrote reports and sessions in the module's former names:
+// each run and the session renamed, once. Version 1 also kept each run
+// whole: split them, the last one's session the session's.
+function upgradeRuns(tx: IDBTransaction, oldVersion: number): void {
   const runs = tx.objectStore(RUNS);
   let last: StoredRun | null = null;
   runs.openCursor().onsuccess = (e) => {
     const cursor = (e.target as IDBRequest<IDBCursorWithValue | null>).result;
     if (!cursor) {
-      if (last) tx.objectStore(SESSION).put(last.session, SESSION_KEY);
+      if (oldVersion === 1 && last) tx.objectStore(SESSION).put(last.session, SESSION_KEY);
       return;
     }
-    const run = cursor.value as StoredRun;
+    const run = storedRunFromVersion2(cursor.value as StoredRun);
     if (!run.seriesKept) {
       const { summary, series } = split(run);
       tx.objectStore(SERIES).put(series);
       cursor.update(summary);
+    } else {
+      cursor.update(run);
     }
     last = run;
     cursor.continue();
+  };
+  if (oldVersion === 1) return;
+  const session = tx.objectStore(SESSION);
+  session.get(SESSION_KEY).onsuccess = (e) => {
+    const kept = (e.target as IDBRequest<Record<string, unknown> | undefined>).result;
+    if (kept) session.put(sessionFromVersion2(kept), SESSION_KEY);
   };
 }
 
@@ -74,7 +85,7 @@ export class RunStore {
         if (!db.objectStoreNames.contains(RUNS)) db.createObjectStore(RUNS, { keyPath: 'id' });
         if (!db.objectStoreNames.contains(SERIES)) db.createObjectStore(SERIES, { keyPath: 'id' });
         if (!db.objectStoreNames.contains(SESSION)) db.createObjectStore(SESSION);
-        if (e.oldVersion === 1) upgradeFromWhole(open.transaction!);
+        if (e.oldVersion === 1 || e.oldVersion === 2) upgradeRuns(open.transaction!, e.oldVersion);
       };
       return new RunStore(await request(open));
     } catch {

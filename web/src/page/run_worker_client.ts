@@ -4,7 +4,7 @@
 // ended at once and a fresh one, given the session as it was before the
 // run, computes the same run again up to the simulated time reached, so the
 // run is shown with what it had at the Stop.
-import type { InterventionSettings, RunSettings, SessionState, StepTestRequest } from '../core/corvane-core';
+import type { RunSettings, SessionState, StepTestRequest } from '../core/corvane-core';
 import type { StoredRun } from './stored_run';
 import type { FromWorker, ToWorker } from '../worker/protocol';
 
@@ -77,14 +77,14 @@ export class RunWorker {
   }
 
   // A run continuing `session` (null: the first of a new session), a step test with `stepTest`.
-  async run(settings: RunSettings, intervention: InterventionSettings | undefined, session: SessionState | null, endTime?: number, stepTest?: StepTestRequest): Promise<RunOutcome> {
+  async run(settings: RunSettings, session: SessionState | null, endTime?: number, stepTest?: StepTestRequest): Promise<RunOutcome> {
     await this.ready;
     this.stopping = false;
     this.reached = 0;
     const shared = globalThis.crossOriginIsolated ? new SharedArrayBuffer(4) : undefined;
     this.stopFlag = shared ? new Int32Array(shared) : null;
     const answer = new Promise<FromWorker>((resolve) => (this.pending = resolve));
-    this.post({ type: 'run', settings, intervention, session, stopFlag: shared, endTime, stepTest });
+    this.post({ type: 'run', settings, session, stopFlag: shared, endTime, stepTest });
     const m = await answer;
     this.pending = null;
     if (m.type === 'result') {
@@ -95,7 +95,7 @@ export class RunWorker {
     if (m.type === 'failed' && this.stopping && !this.stopFlag) {
       // The worker was ended by Stop: the same run again, to the time reached.
       await this.spawn(session ?? undefined);
-      return this.run(settings, intervention, session, Math.max(this.reached, 1), stepTest);
+      return this.run(settings, session, Math.max(this.reached, 1), stepTest);
     }
     return { kind: 'failed', message: m.type === 'failed' ? m.message : 'Unexpected answer from the run worker' };
   }

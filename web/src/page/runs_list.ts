@@ -22,7 +22,7 @@ function compareBox(run: StoredRun, act: RunActions): HTMLLabelElement {
   const box = document.createElement('input');
   box.type = 'checkbox';
   box.checked = act.compared(run);
-  box.setAttribute('aria-label', `Compare run #${run.report.runNumber}`);
+  box.setAttribute('aria-label', `Compare run #${run.report.run}`);
   box.addEventListener('change', () => act.compare(run, box.checked));
   label.append(box, ' Compare');
   return label;
@@ -39,7 +39,7 @@ function actionButton(text: string, label: string, onClick: () => void): HTMLBut
 
 export function runTitle(run: StoredRun): string {
   const r = run.report;
-  return `Run #${r.runNumber} · ${r.settings.mode}${r.intervention ? ' with intervention' : ''} · ${r.settings.system} · ${r.settings.simMode} · ${r.Ns} stages · ${Math.round(r.lastTime)} s${r.stopReason === 'end' ? '' : ` (${r.stopReason})`}`;
+  return `Run #${r.run} · ${r.mode}${r.intervention ? ' with intervention' : ''} · ${r.system} · ${r.sim_mode} · ${r.stages} stages · ${Math.round(r.t_last)} s${r.stop_reason === 'end' ? '' : ` (${r.stop_reason})`}`;
 }
 
 // A closed-loop run's loops scored after its first event, one line each.
@@ -74,22 +74,22 @@ export function renderRunsList(list: HTMLElement, runs: StoredRun[], shown: Stor
     setting.hidden = !setting.textContent;
     const actions = document.createElement('div');
     actions.className = 'run-actions';
-    const of = `of run #${r.runNumber}`;
+    const of = `of run #${r.run}`;
     actions.append(
       compareBox(run, act),
-      actionButton('Show', `Show run #${r.runNumber}`, () => act.show(run)),
+      actionButton('Show', `Show run #${r.run}`, () => act.show(run)),
       actionButton('Series CSV', `Series CSV ${of}`, () => act.seriesCsv(run)),
       actionButton('Figures PNG', `Figures PNG ${of}`, () => act.figures(run)),
-      actionButton('Delete', `Delete run #${r.runNumber}`, () => act.remove(run)),
+      actionButton('Delete', `Delete run #${r.run}`, () => act.remove(run)),
     );
     li.append(head, values, setting);
-    if (r.stepTest) {
+    if (r.step_test) {
       const step = document.createElement('div');
       step.className = 'run-setting';
-      step.textContent = `Step test: ${r.stepTest.output} after a step of ${r.stepTest.input}`;
+      step.textContent = `Step test: ${r.step_test.output} after a step of ${r.step_test.input}`;
       li.append(step);
     }
-    if (r.loopScores?.length) li.append(loopScoresLines(r.loopScores));
+    if (r.loop_scores?.length) li.append(loopScoresLines(r.loop_scores));
     li.append(actions);
     return li;
   });

@@ -48,11 +48,11 @@ export class StepTestFigure {
   }
 
   show(r: RunReport): void {
-    const test = r.stepTest;
+    const test = r.step_test;
     this.clear();
     if (!test) return;
     const head = document.createElement('h3');
-    head.textContent = `Step test of run #${r.runNumber}: ${test.output} after a step of ${test.input}`;
+    head.textContent = `Step test of run #${r.run}: ${test.output} after a step of ${test.input}`;
     if (test.fault !== undefined) {
       this.element.replaceChildren(head, line('step-fault', `No model fitted: ${test.fault}`));
       return;

@@ -53,8 +53,8 @@ function pick(v: Float64Array, rows: Int32Array | null): Float64Array {
 // drawn together, those the description shows at first for each of them
 // (so each run's product ends are among them).
 function firstStagesShown(runs: RunReport[], desc: FigureDescription): Set<number> {
-  if (runs.length === 1) return new Set(Array.from({ length: runs[0].Ns }, (_, i) => i + 1));
-  return new Set(runs.flatMap((r) => desc.overlayStages(r.Ns)));
+  if (runs.length === 1) return new Set(Array.from({ length: runs[0].stages }, (_, i) => i + 1));
+  return new Set(runs.flatMap((r) => desc.overlayStages(r.stages)));
 }
 
 // The plot's size in its grid cell, leaving room for the reset button.
@@ -103,7 +103,7 @@ function panelSeries(runs: FigureRun[], def: PanelDef, desc: FigureDescription, 
     const table: Float64Array[] = [pick(r.t, rows)];
     for (const f of def.families)
       seriesOf(r, f.quantity).values.forEach((v, i) => {
-        const part = { run: k, stage: i + 1, family: f, colour: together ? desc.runStageColour(k, i + 1, r.Ns) : desc.stageColour(i + 1, r.Ns) };
+        const part = { run: k, stage: i + 1, family: f, colour: together ? desc.runStageColour(k, i + 1, r.stages) : desc.stageColour(i + 1, r.stages) };
         table.push(pick(v, rows));
         parts.push(part);
         series.push({
@@ -262,7 +262,7 @@ export class TimeFigure {
   }
 
   private buildLegend(runs: FigureRun[]): void {
-    const most = Math.max(...runs.map((r) => r.report.Ns));
+    const most = Math.max(...runs.map((r) => r.report.stages));
     const head = document.createElement('div');
     head.className = 'legend-head';
     const key = [...new Set(this.def.panels.flatMap((p) => p.families.map((f) => `${f.dashed ? '- - -' : '——'} ${f.label}`)))].join(', ');
@@ -273,7 +273,7 @@ export class TimeFigure {
     const colour = (n: number) => (runs.length > 1 ? this.desc.runStageColour(0, n, most) : this.desc.stageColour(n, most));
     for (let n = 1; n <= most; n++) {
       const b = smallButton(String(n), () => this.setStage(n, !this.stagesShown.has(n), b), 'chip');
-      b.title = runs.every((r) => r.report.Ns === n) ? `Stage ${n} (reboiler)` : `Stage ${n}`;
+      b.title = runs.every((r) => r.report.stages === n) ? `Stage ${n} (reboiler)` : `Stage ${n}`;
       b.style.setProperty('--c', colour(n));
       b.style.setProperty('--t', textOn(colour(n)));
       b.setAttribute('aria-pressed', String(this.stagesShown.has(n)));
@@ -304,7 +304,7 @@ export class TimeFigure {
       const b = smallButton('', () => this.setRun(k, this.runsHidden.has(k), b), 'run-entry');
       const swatch = document.createElement('span');
       swatch.className = 'run-swatch';
-      swatch.style.background = `linear-gradient(to right, ${this.desc.runStageColour(k, 1, run.report.Ns)}, ${this.desc.runStageColour(k, run.report.Ns, run.report.Ns)})`;
+      swatch.style.background = `linear-gradient(to right, ${this.desc.runStageColour(k, 1, run.report.stages)}, ${this.desc.runStageColour(k, run.report.stages, run.report.stages)})`;
       b.append(swatch, ` Run ${run.label}`);
       b.dataset.run = String(k);
       b.setAttribute('aria-pressed', 'true');

@@ -32,7 +32,7 @@ export function sessionWorkbook(runs: readonly StoredRun[]): SessionWorkbook | n
     file: last.file,
     sheet: last.sheet,
     cells: blocks.flatMap((b) => b.cells),
-    without: runs.filter((r) => !r.report.workbook).map((r) => r.report.runNumber),
+    without: runs.filter((r) => !r.report.workbook).map((r) => r.report.run),
   };
 }
 

@@ -1,5 +1,5 @@
 // Messages between the page and its run worker.
-import type { InterventionSettings, RunSettings, SessionState, StepTestRequest } from '../core/corvane-core';
+import type { RunSettings, SessionState, StepTestRequest } from '../core/corvane-core';
 import type { StoredRun } from '../page/stored_run';
 
 export type ToWorker =
@@ -7,7 +7,6 @@ export type ToWorker =
   | {
       type: 'run';
       settings: RunSettings;
-      intervention?: InterventionSettings;
       /** The session the run continues (null: a new session). */
       session: SessionState | null;
       /** Int32Array over shared memory: set to 1 to stop (when cross-origin isolated). */

@@ -33,8 +33,8 @@ const store = RunStore.open();
 // each second is kept as one line of its texts (in the end texts' order),
 // a few thousand strings instead of tens of thousands of objects to copy.
 function packReplay(r: RunReport): string[] {
-  const rows = r.replayTexts.map((texts) => texts.map((t) => t.text).join(REPLAY_SEPARATOR));
-  r.replayTexts = [];
+  const rows = r.replay_texts.map((texts) => texts.map((t) => t.text).join(REPLAY_SEPARATOR));
+  r.replay_texts = [];
   return rows;
 }
 
@@ -64,7 +64,6 @@ async function run(m: ToWorker & { type: 'run' }) {
   let lastPost = 0;
   const result = session.run({
     settings: m.settings,
-    intervention: m.intervention,
     endTime: m.endTime,
     stepTest: m.stepTest,
     progress: (t) => {

@@ -1,8 +1,8 @@
-#include "batch/settings_file.h"
+#include "session/settings_file.h"
 
 #include <nlohmann/json.hpp>
 
-#include "batch/scenario_file.h"
+#include "session/scenario_file.h"
 #include "runs/control_inputs.h"
 #include "runs/run_events.h"
 #include "runs/run_inputs.h"
@@ -39,14 +39,14 @@ void add_closed_loop_keys(const ClosedLoopSettings& c, Json& o) {
 
 }  // namespace
 
-std::string settings_scenario_json(const BatchRun& run) {
+Json settings_keys(const BatchRun& run) {
     const RunSettings& s = run.settings;
     Json o;
-    o["system"] = s.system;
-    o["sim-mode"] = std::string(to_string(s.sim_mode));
-    o["mode"] = std::string(to_string(s.mode));
+    o["system"] = std::string(system_by_name(s.system).key);
+    o["sim-mode"] = std::string(simulation_mode_key(s.sim_mode));
+    o["mode"] = std::string(operation_mode_key(s.mode));
     o["name"] = s.Sim_Name;
-    o["tolerance"] = std::string(to_string(s.tolerance));
+    o["tolerance"] = std::string(tolerance_key(s.tolerance));
     for (const InputDefinition& in : kInputDefinitions)
         if (is_run_setting(in.id)) o[std::string(in.key)] = number_of(in, setting_value(s, in.id));
     if (s.model == ColumnModel::DrumSump) add_closed_loop_keys(s.closed_loop, o);
@@ -55,8 +55,10 @@ std::string settings_scenario_json(const BatchRun& run) {
         for (const InputDefinition& in : kInputDefinitions)
             if (in.operating) o["after-" + std::string(in.key)] = run.intervention->after.*in.operating;
     }
-    return Json::array({o}).dump(2) + "\n";
+    return o;
 }
+
+std::string settings_scenario_json(const BatchRun& run) { return Json::array({settings_keys(run)}).dump(2) + "\n"; }
 
 OptionResult<BatchRun> read_settings_file(const std::string& path) {
     const auto runs = read_scenario_file(path);

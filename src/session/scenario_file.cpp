@@ -1,9 +1,9 @@
-#include "batch/scenario_file.h"
+#include "session/scenario_file.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "batch/scenario_json.h"
+#include "session/scenario_json.h"
 
 namespace corvane::batch {
 

@@ -1,8 +1,7 @@
-#include "batch/run_summaries.h"
+#include "session/run_summaries.h"
 
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "runs/closed_loop_scores.h"
@@ -117,7 +116,9 @@ Json closed_loop_summary(const ClosedLoopReport& c) {
     return o;
 }
 
-Json run_summary(const RunReport& r) {
+}  // namespace
+
+Json report_keys(const RunReport& r) {
     const ResultSeries& s = r.series;
     const std::size_t last = s.size() - 1;
     Json o;
@@ -167,11 +168,9 @@ Json run_summary(const RunReport& r) {
     return o;
 }
 
-}  // namespace
-
 std::string run_summary_json(const RunReport& r) {
     std::string out;
-    put(out, run_summary(r));
+    put(out, report_keys(r));
     return out;
 }
 

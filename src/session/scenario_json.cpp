@@ -1,4 +1,4 @@
-#include "batch/scenario_json.h"
+#include "session/scenario_json.h"
 
 #include <cstddef>
 #include <iterator>

@@ -4,6 +4,7 @@
 // The window saves and opens it; "corvane-batch --scenario" runs it as it
 // is.
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "session/option_error.h"
@@ -11,9 +12,16 @@
 
 namespace corvane::batch {
 
-// The scenario text of the run: its system, modes, name and integration
-// tolerance as the page writes them, every numeric input in the shortest text that reads back as
-// the same number, the intervention's time and after-values when it has one.
+// The run's keys and values: its system, modes and integration tolerance
+// by their keys ("methanol-isopropanol", "design", "transient-from-default",
+// "precise"), its name, every numeric input in the shortest text that reads
+// back as the same number, the intervention's time and after-values when it
+// has one. A file written with the choices' texts, as the window wrote them
+// before, reads the same. Numbers are numbers; build_run reads the map back
+// as the same run.
+nlohmann::ordered_json settings_keys(const BatchRun& run);
+
+// The scenario text of the run: settings_keys as the one run of a scenario.
 std::string settings_scenario_json(const BatchRun& run);
 
 // The run a settings file holds, read and built as the batch program reads
