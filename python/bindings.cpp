@@ -25,10 +25,6 @@
 #include <utility>
 #include <vector>
 
-#include "batch/batch_options.h"
-#include "batch/batch_runner.h"
-#include "session/run_summaries.h"
-#include "session/scenario_file.h"
 #include "model/console.h"
 #include "runs/closed_loop_series.h"
 #include "runs/run_session.h"
@@ -36,7 +32,11 @@
 #include "runs/series_csv.h"
 #include "runs/series_fields.h"
 #include "session/run_keys.h"
+#include "session/run_notes.h"
 #include "session/run_pipeline.h"
+#include "session/run_summaries.h"
+#include "session/scenario_file.h"
+#include "session/session_alignment.h"
 #include "studies/study_file.h"
 #include "studies/study_grid.h"
 #include "studies/study_runner.h"

@@ -1,7 +1,6 @@
 #include "studies/study_grid.h"
 
 #include <charconv>
-#include <sstream>
 
 #include "runs/input_bounds.h"
 #include "runs/run_session.h"
@@ -56,12 +55,6 @@ std::vector<std::size_t> shard_points(std::size_t points, const Shard& shard) {
 }
 
 namespace {
-
-std::string number_text(double v) {
-    std::ostringstream os;
-    os << v;
-    return os.str();
-}
 
 // The first input of the run outside its bounds, named by its key with its
 // value and the bounds.
