@@ -6,7 +6,18 @@
 #include "runs/run_session.h"
 #include "session/run_pipeline.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
+
+using batch::BatchRun;
+using batch::BoundedInput;
+using batch::NumberKeys;
+using batch::OptionCheck;
+using batch::OptionError;
+using batch::OptionResult;
+using batch::build_run;
+using batch::error_of;
+using batch::number_text;
+using batch::visit_bounded_inputs;
 
 std::size_t grid_size(const Study& study) {
     std::size_t n = 1;
@@ -96,4 +107,4 @@ OptionResult<std::vector<BatchRun>> study_runs(const Study& study) {
     return runs;
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies
