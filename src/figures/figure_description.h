@@ -134,6 +134,11 @@ inline constexpr std::array<std::string_view, 7> kColourCycle{
 inline constexpr std::array<std::string_view, 5> kDiagramColours{"#000000", "#D55E00", "#0072B2", "#CC79A7",
                                                                  "#009E73"};
 
+// Colours of the end state's trays and of the staircase of ideal stages
+// drawn over the diagram on request.
+inline constexpr std::string_view kDiagramTraysColour{"#E69F00"};
+inline constexpr std::string_view kDiagramIdealStagesColour{"#555555"};
+
 // Colour of stage or tray n (1-based) of a column drawn with legends: the
 // fixed list while n <= 8, then the cycle from its start. The solid and the
 // dashed series of one n share it.

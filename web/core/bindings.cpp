@@ -608,6 +608,8 @@ val figure_description() {
     diagram.set("xLabel", std::string(d.x_label));
     diagram.set("yLabel", std::string(d.y_label));
     diagram.set("lines", lines);
+    diagram.set("traysColour", std::string(kDiagramTraysColour));
+    diagram.set("idealStagesColour", std::string(kDiagramIdealStagesColour));
 
     val scale = val::object();
     scale.set("from", kStageScaleFrom);

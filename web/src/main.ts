@@ -21,8 +21,8 @@ import { download } from './page/svg_plot';
 import { TimeFigure } from './page/time_figures';
 import { moduleFigures } from './page/figure_description';
 import { RunComparison, runLabel } from './page/run_comparison';
-import { StepTestPanel } from './page/step_test_panel';
-import { StepTestFigure } from './page/step_test_figure';
+import { StepTestPanel, type InputCaption } from './page/step_test_panel';
+import { StepTestFigure, type TemperatureLoopSettings } from './page/step_test_figure';
 import { showHelpTitles } from './page/help_titles';
 import { ControlPanel } from './page/control_panel';
 import { ControlFigure } from './page/control_figure';
@@ -93,7 +93,7 @@ class Page {
   private warning!: HTMLElement;
   private readonly picture = new ColumnPicture();
   private figures!: TimeFigure[];
-  private readonly mccabe = new McCabeThieleFigure();
+  private mccabe!: McCabeThieleFigure;
   private control!: ControlPanel;
   private readonly controlFigure = new ControlFigure();
   private readonly comparison = new RunComparison();
@@ -153,7 +153,7 @@ class Page {
     this.runLines();
     settings.append(this.updates.element, runBar, this.info, this.warning, this.shareLink());
     // The step test, a run of its own with its own button, after the run's lines.
-    this.stepTest = new StepTestPanel(this.core, this.table, (request) => void this.run(request));
+    this.stepTest = new StepTestPanel(this.core, this.stepCaptions(), (request) => void this.run(request));
     settings.append(this.stepTest.element);
     return settings;
   }
@@ -297,8 +297,10 @@ class Page {
     const results = el('section', 'results');
     results.setAttribute('aria-label', 'Figures');
     const figures = moduleFigures(this.core);
+    const described = this.core.figureDescription();
+    this.mccabe = new McCabeThieleFigure(described.diagram, described.componentMark);
     this.figures = figures.figures.map((d) => new TimeFigure(d, figures));
-    this.stepFigure = new StepTestFigure(this.core, figures.xLabel);
+    this.stepFigure = new StepTestFigure(this.core, figures.xLabel, (loop) => this.useTemperatureLoop(loop));
     const pages = [...this.figures.map((f) => f.element), this.mccabe.element, this.stepFigure.element, this.controlFigure.element];
     const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele', 'Step test', 'Control'];
     this.tabs = new FigureTabs(names, pages, (i) => {
@@ -389,6 +391,20 @@ class Page {
       this.togglePanel();
     }
     this.intervene.disabled = closedLoop;
+    // The step test steps what the column in force takes (the closed-loop column: an event).
+    this.stepTest?.offer(this.core.stepInputs({ model: closedLoop ? 'closed-loop' : 'as-built' }), this.stepCaptions());
+  }
+
+  // What names the inputs a step test steps: the settings' entries, the control panel's set flows.
+  private stepCaptions(): InputCaption[] {
+    return [...this.table.inputs, ...this.control.inputCaptions()];
+  }
+
+  // "Use these settings" of a step test: the fitted settings in the temperature loop, the panel in sight.
+  private useTemperatureLoop(loop: TemperatureLoopSettings): void {
+    this.control.useTemperatureLoop(loop);
+    this.control.element.scrollIntoView({ block: 'nearest' });
+    this.keep();
   }
 
   // Another system: its bounds, then its default operating point, each

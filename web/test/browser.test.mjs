@@ -1267,6 +1267,12 @@ test('"Show trays" draws the end state\'s trays and the ideal stages on the McCa
   assert.deepEqual(await drawn(), { trays: 7, stages: 1 });
   assert.deepEqual(await page.locator('.mccabe-legend li').allTextContents(),
     ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line', 'ideal stages', 'trays']);
+  // Each line in the figure description's colour (the module's test holds the description to these).
+  const strokes = await page.locator('.mccabe-picture svg').evaluate((svg) => [
+    ...[...svg.querySelectorAll('polyline')].map((p) => p.getAttribute('stroke')),
+    svg.querySelector('circle').getAttribute('fill'),
+  ]);
+  assert.deepEqual(strokes, ['#000000', '#D55E00', '#0072B2', '#CC79A7', '#009E73', '#555555', '#E69F00']);
   // Hover: near a tray its name and the point's x and y, as the window's tooltip.
   const tip = page.locator('.mccabe-tip');
   const trays = await page.evaluate(() => new Promise((resolve) => {
@@ -1466,12 +1472,95 @@ test('runs ticked to compare are drawn together, each run its colours and toggle
     close(Number(rows[1][j + 1]), second[k], `run #2 ${k}`, 1e-3);
     close(Number(differences[j]), second[k] - first[k], `difference of ${k}`, 1e-3);
   });
+  // The table fits the runs' column at 1366x768: every column in sight, none cut.
+  const fit = await page.locator('.comparison').evaluate((c) => ({ scroll: c.scrollWidth, client: c.clientWidth, right: c.querySelector('th:last-child').getBoundingClientRect().right, column: c.closest('.middle').getBoundingClientRect().right }));
+  assert.ok(fit.scroll <= fit.client && fit.right <= fit.column, `end values fit: ${JSON.stringify(fit)}`);
   // One run unticked: the figures are the shown run's alone again.
   await page.getByLabel('Compare run #1').uncheck();
   await page.waitForSelector('body[data-compared="0"]');
   assert.equal(await page.locator('.figure:not([hidden]) .run-entry').count(), 0);
   assert.ok(await page.locator('.comparison').isHidden());
   await assertFigureDrawn(page, 'one run');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A step test from the page's panel (the output a stage's temperature), run and shown in its tab.
+async function stepTestOnPage(page, { input, size, at, stage }) {
+  await page.locator('[data-key="step-input"]').selectOption(input);
+  if (size !== undefined) await page.locator('[data-key="step-size"]').fill(size);
+  await page.locator('[data-key="step-at"]').fill(at);
+  await page.locator('[data-key="step-output"]').selectOption('T');
+  await page.locator('[data-key="step-stage"]').fill(stage);
+  const before = (await storedRuns(page)).length;
+  await page.getByRole('button', { name: 'Run Step Test' }).click();
+  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n && !document.body.dataset.running, before, { timeout: 120_000, polling: 200 });
+  assert.equal(await page.getByRole('tab', { selected: true }).textContent(), 'Step test');
+}
+
+// The closed-loop column's step test: the step an event of the run, the fit
+// as corvane-batch's for the same settings, and "Use these settings" putting
+// the fitted temperature loop into the control panel.
+test('a closed-loop step test fits as corvane-batch does, and "Use these settings" fills the temperature loop', async () => {
+  const json = path.join(tmp, 'closed-loop-step-test.json');
+  const settings = { ...EVERYDAY, time: 5 };
+  const options = Object.entries({ ...settings, mode: 'startup', model: 'closed-loop' }).flatMap(([k, v]) => [`--${k}`, String(v)]);
+  execFileSync(batch, [...options, '--no-files', '--quiet', '--json', json, '--step-test', 'reflux', '--step-size', '0.5', '--step-at', '60', '--response', 'T4'], { stdio: 'pipe' });
+  const native = JSON.parse(fs.readFileSync(json, 'utf8'));
+  const page = await openPage({ clear: true });
+  await settle(page, settings);
+  await page.locator('details.step-test summary').click();
+  // (The options read in the page: a locator on an <option> closes Firefox's page.)
+  const offered = () => page.evaluate(() => [...document.querySelector('[data-key="step-input"]').options].map((o) => [o.value, o.textContent]));
+  assert.deepEqual((await offered()).map(([key]) => key), ['feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reboiler-eff']);
+  await page.getByLabel('Column Model', { exact: true }).selectOption('With drum, sump and controllers');
+  // The closed-loop column steps its events' inputs, its set flows captioned as the control panel's entries.
+  const closedLoop = await offered();
+  assert.deepEqual(closedLoop.map(([key]) => key), ['feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reflux-flow', 'distillate-flow', 'bottoms-flow']);
+  assert.deepEqual(closedLoop.at(-1), ['bottoms-flow', 'Bottoms Flow (mol/s)']);
+  await stepTestOnPage(page, { input: 'reflux', size: '0.5', at: '60', stage: '4' });
+  const ran = await page.evaluate(() => new Promise((resolve) => {
+    indexedDB.open('corvane').onsuccess = (e) => {
+      const r = e.target.result.transaction('runs').objectStore('runs').getAll();
+      r.onsuccess = () => resolve(r.result.at(-1).report.settings);
+    };
+  }));
+  assert.equal(ran.model, 'closed-loop');
+  assert.match(ran.closedLoop.events, /^60 reflux-ratio 3\.37$/, 'the step is the run\'s event');
+  assert.equal(await page.locator('li.event').count(), 0, 'and not one of the panel\'s');
+  const number = async (cls) => Number((await page.locator(`.step-figure .${cls}`).textContent()).match(/= (-?[\d.e+-]+)/)[1]);
+  const m = native.model;
+  close(await number('fit-gain'), m.gain, 'gain', 2e-3);
+  close(await number('fit-tau'), m.time_constant, 'time constant', 2e-3);
+  assert.ok(Math.abs((await number('fit-theta')) - m.dead_time) <= 2e-3 * m.time_constant, `dead time: native ${m.dead_time}`);
+  close(await number('simc-settings'), native.simc.gain, 'Kc', 2e-3);
+  assert.match(await page.locator('.step-figure .fit-residual').textContent(), new RegExp(`\\(${native.residual.points} points\\)`));
+  // The temperature loop's settings as the core gives them, and "Use these settings".
+  const keys = native.temperature_loop.keys;
+  const four = (v) => String(Number(v.toPrecision(4)));
+  const loop = (await page.locator('.step-figure .loop-tuning').textContent()).match(/on the (\w+), stage (\d+), gain ([\d.e+-]+), reset time ([\d.e+-]+) s/);
+  assert.ok(loop, await page.locator('.step-figure .loop-tuning').textContent());
+  assert.deepEqual([loop[1], Number(loop[2])], [keys['temperature-on'], keys['temperature-stage']]);
+  close(Number(loop[3]), keys['temperature-gain'], 'loop gain', 2e-3);
+  close(Number(loop[4]), keys['temperature-reset'], 'loop reset time', 2e-3);
+  const panel = () => page.evaluate(() => ({
+    on: document.querySelector('[data-key="temperature-loop"]').checked,
+    handle: document.querySelector('select[data-key="temperature-on"]').value,
+    stage: document.querySelector('input[data-key="temperature-stage"]').value,
+    gain: document.querySelector('input[data-key="temperature-gain"]').value,
+    reset: document.querySelector('input[data-key="temperature-reset"]').value,
+  }));
+  assert.equal((await panel()).on, false);
+  await page.getByRole('button', { name: 'Use these settings' }).click();
+  const used = await panel();
+  assert.deepEqual({ ...used, gain: Number(used.gain), reset: Number(used.reset) },
+    { on: true, handle: 'Reflux', stage: '4', gain: Number(four(keys['temperature-gain'])), reset: Number(four(keys['temperature-reset'])) });
+  close(Number(used.gain), keys['temperature-gain'], 'gain typed', 1e-3);
+  assert.ok(await page.locator('.control-panel').isVisible());
+  assert.ok(!(await page.locator('input[data-key="temperature-gain"]').isDisabled()), 'the loop\'s entries take input');
+  // Back on the built-in column: its inputs again.
+  await page.getByLabel('Column Model', { exact: true }).selectOption('As built');
+  assert.deepEqual((await offered()).map(([key]) => key), ['feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reboiler-eff']);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -1487,14 +1576,7 @@ test('a step test shows the response with its fitted model, the model\'s numbers
   // The inputs a step test steps, from the core, captioned as the settings are.
   const inputs = await page.evaluate(() => [...document.querySelector('[data-key="step-input"]').options].map((o) => o.value));
   assert.deepEqual(inputs, ['feed-flow', 'zf', 'feed-temp', 'reflux', 'reboiler-power', 'reboiler-eff']);
-  await page.locator('[data-key="step-input"]').selectOption('reboiler-power');
-  await page.locator('[data-key="step-at"]').fill('300');
-  await page.locator('[data-key="step-output"]').selectOption('T');
-  await page.locator('[data-key="step-stage"]').fill('4');
-  const before = (await storedRuns(page)).length;
-  await page.getByRole('button', { name: 'Run Step Test' }).click();
-  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n && !document.body.dataset.running, before, { timeout: 120_000, polling: 200 });
-  assert.equal(await page.getByRole('tab', { selected: true }).textContent(), 'Step test');
+  await stepTestOnPage(page, { input: 'reboiler-power', at: '300', stage: '4' });
   const number = async (cls) => Number((await page.locator(`.step-figure .${cls}`).textContent()).match(/= (-?[\d.e+-]+)/)[1]);
   close(await number('fit-gain'), native.model.gain, 'gain', 2e-3);
   close(await number('fit-tau'), native.model.time_constant, 'time constant', 2e-3);

@@ -39,6 +39,9 @@ function lastPlaceStep(x, step) {
 }
 
 let createCorvaneCore;
+
+// The McCabe-Thiele diagram's colours: its five lines in drawing order, the ideal stages, the trays.
+const DIAGRAM_COLOURS = ['#000000', '#D55E00', '#0072B2', '#CC79A7', '#009E73', '#555555', '#E69F00'];
 let tmp;
 
 before(async () => {
@@ -773,6 +776,8 @@ test('the figures\' description is the one the window draws from, with the colou
   assert.equal(heights.panels[2].yLabel, 'Temperature (°C)');
   assert.deepEqual(d.diagram.lines.map((l) => l.name),
     ['q-line', 'diagonal', 'equilibrium curve', 'stripping operating line', 'rectifying operating line']);
+  // The diagram's colours, the window's for its five lines, and those of "Show trays" on the page.
+  assert.deepEqual([...d.diagram.lines.map((l) => l.colour), d.diagram.idealStagesColour, d.diagram.traysColour], DIAGRAM_COLOURS);
 
   // Every field a panel draws or ranges by is a series of a run.
   const report = core.run({ settings: everyday, endTime: 5 });

@@ -285,7 +285,11 @@ export interface FigureDescription {
   /** Figure 1 (name "Flows_Compositions_Holdups") and 2 ("Heights_Pressures_Temperatures"), three panels each. */
   timeFigures: { number: number; name: string; panels: TimePanelDescription[] }[];
   /** Figure 3: the title (after an intervention run its own), the axis labels and the five lines in drawing order. */
-  diagram: { title: string; titleAfterIntervention: string; xLabel: string; yLabel: string; lines: { name: string; colour: string }[] };
+  diagram: {
+    title: string; titleAfterIntervention: string; xLabel: string; yLabel: string; lines: { name: string; colour: string }[];
+    /** The end state's trays and the staircase of ideal stages, drawn on request ("Show trays"). */
+    traysColour: string; idealStagesColour: string;
+  };
   colours: {
     /** Stages 1..8 of a column drawn with legends. */
     series: string[];

@@ -1,11 +1,5 @@
-// Colours of the page's McCabe–Thiele diagram and of the column picture's
-// replay (the time figures' colours are the core's figure description's).
-
-// The McCabe–Thiele diagram's lines, in drawing order.
-export const DIAGRAM = ['#000000', '#D55E00', '#0072B2', '#CC79A7', '#009E73'];
-// "Show trays" on the diagram: the real trays and the staircase of ideal stages.
-export const TRAYS = '#E69F00';
-export const IDEAL_STAGES = '#555555';
+// Colours of the column picture's replay (the figures' colours are the
+// core's figure description's).
 
 // Viridis at ten evenly spaced values from 0 to 1 (the replay's composition scale).
 const VIRIDIS = [0x440154, 0x482878, 0x3e4a89, 0x31688e, 0x26828e, 0x1f9e89, 0x35b779, 0x6dcd59, 0xb4de2c, 0xfde725];

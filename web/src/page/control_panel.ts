@@ -266,6 +266,26 @@ export class ControlPanel {
     return { model: this.model.key, closedLoop };
   }
 
+  /** The panel's entries as the step test names the inputs they set (the closed-loop column's set flows). */
+  inputCaptions(): { key: string; caption: string; unit: string }[] {
+    return this.table.inputs.map((s) => ({ key: s.key, caption: s.caption, unit: s.unit }));
+  }
+
+  /**
+   * A step test's settings for the temperature loop put in, as a user would
+   * type them (four significant digits): the closed-loop column chosen, the
+   * loop switched on at the handle and stage the test fitted.
+   */
+  useTemperatureLoop(loop: { handle: string; stage: number; gain: number; resetTime: number }): void {
+    const typed = (v: number) => String(Number(v.toPrecision(4)));
+    const handle = this.handle.has(loop.handle) ? loop.handle : this.handle.key;
+    this.apply({
+      model: 'closed-loop',
+      choices: { ...this.choices(), temperatureLoop: true, temperatureOn: handle },
+      inputs: { 'temperature-stage': String(loop.stage), 'temperature-gain': typed(loop.gain), 'temperature-reset': typed(loop.resetTime) },
+    });
+  }
+
   /** The column model's text in force, for a run's line ("With drum, sump and controllers"). */
   modelText(key: ColumnModelKey): string {
     return this.model.text(key);

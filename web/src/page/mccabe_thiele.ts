@@ -2,9 +2,9 @@
 // the equilibrium curve and the stripping and rectifying operating lines,
 // drawn as SVG (so it saves as SVG or PNG as shown). "Show trays" adds the
 // end state's trays and the staircase of ideal stages (the core's), off at
-// first, as in the window.
-import type { RunReport } from '../core/corvane-core';
-import { DIAGRAM, IDEAL_STAGES, TRAYS } from './colours';
+// first, as in the window. Title, axis labels and every line's colour are
+// the core's figure description's (figureDescription().diagram).
+import type { FigureDescription, RunReport } from '../core/corvane-core';
 import { attachHover, type HoverLine } from './mccabe_hover';
 import { download, svgDocument, svgPanel, svgToPng, type SvgLine } from './svg_plot';
 
@@ -21,7 +21,7 @@ export class McCabeThieleFigure {
   /** What the hover readout names: the lines drawn now, the trays' points by their names. */
   private hover: { lines: HoverLine[]; xLabel: string; yLabel: string } | null = null;
 
-  constructor() {
+  constructor(private readonly described: FigureDescription['diagram'], private readonly componentMark: string) {
     this.element = document.createElement('section');
     this.element.className = 'figure mccabe';
     this.picture = document.createElement('div');
@@ -51,15 +51,16 @@ export class McCabeThieleFigure {
 
   show(r: RunReport, mvc: string, fileStem: string): void {
     const m = r.mccabe_thiele;
-    const title = m.after_intervention ? 'McCabe-Thiele Diagram (after Intervention)' : 'McCabe-Thiele Diagram';
-    // The core's lines in the desktop figure's drawing order, each in its diagram colour.
-    const lines: SvgLine[] = m.lines.map((l, i) => ({ xs: l.x, ys: l.y, label: l.name, colour: DIAGRAM[i % DIAGRAM.length] }));
+    const d = this.described;
+    const title = m.after_intervention ? d.titleAfterIntervention : d.title;
+    // The core's lines in the desktop figure's drawing order, each in its described colour.
+    const lines: SvgLine[] = m.lines.map((l, i) => ({ xs: l.x, ys: l.y, label: l.name, colour: d.lines[i % d.lines.length].colour }));
     if (this.trays.checked) {
-      lines.push({ xs: m.ideal_stages.x, ys: m.ideal_stages.y, label: m.ideal_stages.name, colour: IDEAL_STAGES, dashed: true });
-      lines.push({ xs: m.trays.x, ys: m.trays.y, label: m.trays.name, colour: TRAYS, points: true });
+      lines.push({ xs: m.ideal_stages.x, ys: m.ideal_stages.y, label: m.ideal_stages.name, colour: d.idealStagesColour, dashed: true });
+      lines.push({ xs: m.trays.x, ys: m.trays.y, label: m.trays.name, colour: d.traysColour, points: true });
     }
     this.shown = { r, mvc };
-    const xLabel = `x (${mvc})`, yLabel = `y (${mvc})`;
+    const xLabel = d.xLabel.replaceAll(this.componentMark, mvc), yLabel = d.yLabel.replaceAll(this.componentMark, mvc);
     this.hover = {
       lines: lines.map((l) => ({ name: l.label ?? '', xs: l.xs, ys: l.ys, pointNames: l.points ? m.trays.names ?? [] : undefined })),
       xLabel, yLabel,

@@ -64,7 +64,17 @@ export class RunComparison {
     const caption = document.createElement('caption');
     caption.textContent = `End values compared (differences from ${runLabel(first)})`;
     const head = document.createElement('tr');
-    head.append(cell('th', 'Run'), ...END_VALUES.map(({ name, unit }) => cell('th', unit ? `${name} (${unit})` : name)));
+    // A unit on a line of its own under its name, so the table fits the runs' column.
+    head.append(cell('th', 'Run'), ...END_VALUES.map(({ name, unit }) => {
+      const th = cell('th', name);
+      if (unit) {
+        const u = document.createElement('span');
+        u.className = 'unit';
+        u.textContent = ` (${unit})`;
+        th.append(u);
+      }
+      return th;
+    }));
     const rows = runs.map((run, k) => {
       const tr = document.createElement('tr');
       tr.append(cell('th', runLabel(run)));

@@ -5,7 +5,10 @@
 // default). "Run Step Test" runs the settings in force with that step; on
 // the closed-loop column the core makes the step an event (offer() takes
 // the inputs it steps there).
-import type { CorvaneCore, InputTable, StepInputKey, StepTestRequest } from '../core/corvane-core';
+import type { CorvaneCore, InputSpec, StepInputKey, StepTestRequest } from '../core/corvane-core';
+
+/** What names an input offered: its key, caption and unit (the settings' or the control panel's entry). */
+export type InputCaption = Pick<InputSpec, 'caption' | 'unit'> & { key: string };
 
 // The outputs a step test fits: the products, or one stage's value.
 const OUTPUTS: { key: string; text: string; stage: boolean }[] = [
@@ -59,14 +62,14 @@ export class StepTestPanel {
   private readonly stageField: HTMLElement;
   private readonly tauc: HTMLInputElement;
 
-  constructor(core: CorvaneCore, table: InputTable, onRun: (request: StepTestRequest) => void) {
+  constructor(core: CorvaneCore, captions: InputCaption[], onRun: (request: StepTestRequest) => void) {
     this.element = document.createElement('details');
     this.element.className = 'frame step-test';
     const summary = document.createElement('summary');
     summary.textContent = 'Step test';
     const input = labelled('Input stepped', select([]), 'input');
     this.input = input.control;
-    this.offer(core.stepInputs(), table);
+    this.offer(core.stepInputs(), captions);
     const size = labelled('Step size (in the input\'s unit)', entry('1'), 'size');
     this.size = size.control;
     const at = labelled('Step at (s)', entry('60'), 'at');
@@ -92,10 +95,10 @@ export class StepTestPanel {
   }
 
   // The inputs offered (the core's for the column in force: stepInputs(settings)),
-  // captioned as the settings' entries where they are among them.
-  offer(keys: StepInputKey[], table: InputTable): void {
+  // captioned as the entries that set them where they are among `captions`.
+  offer(keys: StepInputKey[], captions: InputCaption[]): void {
     const before = this.input.value;
-    const spec = (k: StepInputKey) => table.inputs.find((s) => s.key === k);
+    const spec = (k: StepInputKey) => captions.find((s) => s.key === k);
     this.input.replaceChildren(...keys.map((k) => {
       const s = spec(k);
       return new Option(s ? `${s.caption}${s.unit ? ` (${s.unit})` : ''}` : k, k);
