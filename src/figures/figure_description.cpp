@@ -124,6 +124,86 @@ const DiagramFigure& diagram_figure() {
     return figure;
 }
 
+const ControlFigure& control_figure() {
+    const auto& c = kSeriesColours;
+    static const ControlFigure figure{
+        4,
+        "Control",
+        {"Drum and Sump Levels vs. Time",
+         "Holdup (mol)",
+         {},
+         {{"MDrum (mol)", "drum", solid, c[4]},
+          {"drum level set point (mol)", "drum set point", dashed, c[4]},
+          {"MSump (mol)", "sump", solid, c[5]},
+          {"sump level set point (mol)", "sump set point", dashed, c[5]}}},
+        {"Manipulated Flows and Duty vs. Time",
+         "Molar Flow Rate (mol/s)",
+         "Duty (kW)",
+         {{"Lo (mol/s)", "Lo", solid, c[0]},
+          {"D", "D", solid, c[1]},
+          {"B", "B", solid, c[2]},
+          {"Qreb (kW)", "Qreb", dashed, c[7], true}}},
+        {"Controlled Temperature vs. Time",
+         "{stage} Temperature (\u00B0C)",
+         {},
+         {{"temperature measured (degC)", "measured", solid, c[5]},
+          {"temperature set point (degC)", "set point", dashed, c[7]}}},
+        {"Drum and Sump Compositions vs. Time",
+         "Molar Composition",
+         {},
+         {{"xDrum", "xDrum", solid, c[4]}, {"xSump", "xSump", solid, c[5]}}},
+    };
+    return figure;
+}
+
+std::array<const ControlPanel*, 3> control_panels(bool temperature_loop) {
+    const ControlFigure& f = control_figure();
+    return {&f.levels, &f.flows, temperature_loop ? &f.temperature : &f.compositions};
+}
+
+std::string stage_name(int stage, int Ns) {
+    return stage == Ns ? std::string(kReboilerName) : std::string(kTrayNamePrefix) + std::to_string(stage);
+}
+
+std::string with_stage(std::string_view text, int stage, int Ns) {
+    std::string out(text);
+    const std::string name = stage_name(stage, Ns);
+    for (std::size_t at = out.find(kStageMark); at != std::string::npos; at = out.find(kStageMark, at + name.size()))
+        out.replace(at, kStageMark.size(), name);
+    return out;
+}
+
+double control_value(std::string_view field, const DrumSumpValues& v) {
+    struct Named {
+        std::string_view field;
+        double DrumSumpValues::*member;
+        double OperatingInputs::*input;
+    };
+    static constexpr Named kFields[] = {
+        {"MDrum (mol)", &DrumSumpValues::MD, nullptr},
+        {"drum level set point (mol)", &DrumSumpValues::drum_set_point, nullptr},
+        {"MSump (mol)", &DrumSumpValues::MB, nullptr},
+        {"sump level set point (mol)", &DrumSumpValues::sump_set_point, nullptr},
+        {"Lo (mol/s)", nullptr, &OperatingInputs::Lo},
+        {"D", nullptr, &OperatingInputs::D},
+        {"B", nullptr, &OperatingInputs::B},
+        {"Qreb (kW)", nullptr, &OperatingInputs::Qreb},
+        {"temperature measured (degC)", &DrumSumpValues::T_measured, nullptr},
+        {"temperature set point (degC)", &DrumSumpValues::temperature_set_point, nullptr},
+        {"xDrum", &DrumSumpValues::xD, nullptr},
+        {"xSump", &DrumSumpValues::xB, nullptr},
+    };
+    for (const Named& n : kFields)
+        if (n.field == field) return n.member ? v.*(n.member) : v.inputs.*(n.input);
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+ValueRange control_value_range(double least, double greatest) {
+    const double pad =
+        std::max(kControlRangePad * (greatest - least), kControlRangeLeast * std::max(1.0, std::abs(greatest)));
+    return {least - pad, greatest + pad};
+}
+
 double range_end_value(const RangeEnd& end, std::span<const ResultSeries* const> runs) {
     if (end.kind == K::fixed) return end.value;
     const bool want_least = end.kind == K::least;

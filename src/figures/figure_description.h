@@ -7,6 +7,11 @@
 //     which series field each panel draws in which line style, and the rule
 //     that sets each panel's starting y range from the runs drawn;
 //   - the McCabe-Thiele diagram's titles, axis labels and lines;
+//   - the Control figure of a run of the column with drum, sump and
+//     controllers: its panels, titles, axis labels with units, the right
+//     (duty) axis, which of the run's drum, sump and loop values each curve
+//     draws in which line style and colour, and the third panel's choice by
+//     whether the temperature loop is on;
 //   - the colours: the fixed list of stages 1..8 and the cycle after it,
 //     the diagram's line colours, the stage colour scale of a tall column
 //     and the stage count it starts at;
@@ -23,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/drum_sump_profile.h"
 #include "runs/result_series.h"
 
 namespace corvane {
@@ -108,6 +114,66 @@ ValueRange usable_range(double lo, double hi);
 
 // The panel's starting y range for the runs drawn.
 ValueRange panel_y_range(const TimePanel& panel, std::span<const ResultSeries* const> runs);
+
+// ---------------------------------------------------------------- the Control figure
+
+// One curve of a Control panel: one of the run's drum, sump and loop values
+// at each output time, named as the column of the run's series file that
+// holds the same values ("MDrum (mol)", "D", ...; control_value reads it).
+struct ControlCurve {
+    std::string_view field;
+    std::string_view label;  // the legend's: "drum", "drum set point", "Lo", ...
+    LineStyle style;
+    std::string_view colour;  // one of kSeriesColours
+    bool right_axis = false;  // drawn against the panel's right axis
+};
+
+struct ControlPanel {
+    std::string_view title;
+    std::string_view y_label;      // may hold kStageMark
+    std::string_view right_label;  // empty: no right axis
+    std::vector<ControlCurve> curves;
+};
+
+// The fourth figure, "Control": the drum and sump levels with their set
+// points; the manipulated flows (reflux, distillate, bottoms) with the duty
+// on the right axis; the controlled temperature with its set point, or with
+// the temperature loop off the drum's and the sump's compositions. Each
+// panel's value axes span its curves over the runs drawn with a little room
+// (control_value_range).
+struct ControlFigure {
+    int number;             // 4
+    std::string_view name;  // "Control"
+    ControlPanel levels;
+    ControlPanel flows;
+    ControlPanel temperature;   // with the temperature loop on
+    ControlPanel compositions;  // in its place with the loop off
+};
+const ControlFigure& control_figure();
+
+// The panels a run draws, left to right.
+std::array<const ControlPanel*, 3> control_panels(bool temperature_loop);
+
+// Stands in a label for the temperature loop's stage: "Reboiler" for the
+// last stage, "Tray# 4" for a tray.
+inline constexpr std::string_view kStageMark = "{stage}";
+inline constexpr std::string_view kReboilerName = "Reboiler";
+inline constexpr std::string_view kTrayNamePrefix = "Tray# ";
+std::string stage_name(int stage, int Ns);
+
+// The text with every kStageMark replaced by the stage's name.
+std::string with_stage(std::string_view text, int stage, int Ns);
+
+// The curve's value in one output time's row; NaN for a field no curve names.
+double control_value(std::string_view field, const DrumSumpValues& row);
+
+// A Control panel's value axis around the least and greatest finite values
+// of its curves on that axis over the runs drawn: kControlRangePad of the
+// span above and below, and at least kControlRangeLeast of the larger of 1
+// and |greatest|, so a value that never moved still has a scale.
+inline constexpr double kControlRangePad = 0.05;
+inline constexpr double kControlRangeLeast = 1e-3;
+ValueRange control_value_range(double least, double greatest);
 
 // ---------------------------------------------------------------- colours
 

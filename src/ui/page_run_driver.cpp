@@ -112,13 +112,29 @@ namespace {
 
 QString figure_title(int n) { return QStringLiteral("Distillation Plots # %1").arg(n + 1); }
 
+QString control_figure_title() {
+    return QStringLiteral("Distillation Plots # 4: %1").arg(QLatin1String(kControlFigureTitle));
+}
+
 }  // namespace
 
-void PageRunDriver::show_run_figures(const RunReport& report, RunFigures figures) {
+QCustomPlot* PageRunDriver::show_run_figures(const RunReport& report, RunFigures figures) {
     for (int n = 0; n < 3; ++n) {
         FigureExplorer* explorer = figure_windows_.show(n, figure_title(n), std::move(figures[n]));
         if (explorer && n == 2) explorer->offer_trays(mccabe_thiele_trays(&report.series, report.mt, *report.system));
     }
+    return show_control_figure(build_control_figure(report));
+}
+
+// The fourth window shows the Control figure of closed-loop runs; without
+// one it closes.
+QCustomPlot* PageRunDriver::show_control_figure(std::unique_ptr<QCustomPlot> control) {
+    if (!control) {
+        figure_windows_.close(3);
+        return nullptr;
+    }
+    figure_windows_.show(3, control_figure_title(), std::move(control));
+    return figure_windows_.figure(3);
 }
 
 void PageRunDriver::draw_ticked_runs() {
@@ -136,8 +152,11 @@ void PageRunDriver::draw_ticked_runs() {
     for (const auto& run : ticked) in.runs.push_back({&run->series, QStringLiteral("Run %1").arg(run->run_number)});
     std::vector<OverlayDiagramRun> diagrams;
     for (const auto& run : ticked) diagrams.push_back({&run->mt, QStringLiteral("Run %1").arg(run->run_number)});
+    std::vector<OverlayControlRun> controls;
+    for (const auto& run : ticked) controls.push_back({run.get(), QStringLiteral("Run %1").arg(run->run_number)});
     for (int n = 0; n < 2; ++n) figure_windows_.show(n, figure_title(n), build_overlay_figure(n + 1, in));
     figure_windows_.show(2, figure_title(2), build_overlay_diagram(diagrams, in.system));
+    show_control_figure(build_overlay_control_figure(controls));
 }
 
 std::string PageRunDriver::folder_for(const std::string& sim_name) const {
@@ -287,20 +306,9 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
     if (save_choices_->folder.isEmpty()) save_choices_->folder = QFile::decodeName(QByteArray::fromStdString(folder));
     const std::array<QCustomPlot*, 3> plots = figure_pointers(figures);
 
-    show_run_figures(report, std::move(figures));
     // A run of the column with drum, sump and controllers has its Control figure too.
     // It is saved with the others, as figure 4.
-    QCustomPlot* control_plot = nullptr;
-    if (std::unique_ptr<QCustomPlot> control = build_control_figure(report)) {
-        figure_windows_.show(3,
-                             QStringLiteral("Distillation Plots # 4: %1")
-                                 .arg(QLatin1String(kControlFigureTitle.data(),
-                                                    static_cast<qsizetype>(kControlFigureTitle.size()))),
-                             std::move(control));
-        control_plot = figure_windows_.figure(3);
-    } else {
-        figure_windows_.close(3);
-    }
+    QCustomPlot* control_plot = show_run_figures(report, std::move(figures));
 
     // The run's texts on the column picture, in place of the previous run's.
     page_.show_diagram_texts(diagram_texts(report));

@@ -129,7 +129,10 @@ private:
     // The figure windows show the runs ticked in "Compare runs": one run
     // alone as it was drawn, several together in every figure.
     void draw_ticked_runs();
-    void show_run_figures(const RunReport& report, RunFigures figures);
+    // The run's figures 1-3 and, of a closed-loop run, its Control figure
+    // (returned as shown, or null).
+    QCustomPlot* show_run_figures(const RunReport& report, RunFigures figures);
+    QCustomPlot* show_control_figure(std::unique_ptr<QCustomPlot> control);
     void show_running(bool running);
     void update_progress();
 

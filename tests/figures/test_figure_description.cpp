@@ -1,12 +1,16 @@
+#include "figures/control_figure.h"
 #include "figures/figure_description.h"
 #include "figures/figure_style.h"
 #include "figures/result_figures.h"
 #include "figures/stage_scale.h"
 #include "properties/mixture.h"
+#include "runs/closed_loop_series.h"
+#include "runs/series_fields.h"
 #include "../support/made_up_series.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -30,6 +34,10 @@ QCPLegend* legend_of(QCPAxisRect* rect) {
     for (int i = 0; i < inset->elementCount(); ++i)
         if (auto* legend = qobject_cast<QCPLegend*>(inset->elementAt(i))) return legend;
     return nullptr;
+}
+
+std::string third_label_of(QCustomPlot& plot) {
+    return plot.axisRect(2)->axis(QCPAxis::atLeft)->label().toStdString();
 }
 
 QString text(std::string_view t) { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); }
@@ -72,6 +80,110 @@ TEST(FigureDescription, IsWhatTheWindowsTimeFiguresDraw) {
             }
         }
     }
+}
+
+// A made-up closed-loop run: the series' times and a row of drum, sump and
+// loop values per time, each quantity moving on its own, the temperature
+// loop on `stage` or off (stage 0).
+RunReport closed_loop_run(int Ns, int stage, double scale = 1.0) {
+    RunReport r;
+    r.settings.Ns = Ns;
+    r.series = make_series(Ns, 6, 300.0);
+    ClosedLoopReport c;
+    c.control.temperature.on = stage > 0;
+    c.control.temperature.stage = stage;
+    for (std::size_t i = 0; i < r.series.t_val.size(); ++i) {
+        const double f = scale * (1.0 + 0.1 * static_cast<double>(i));
+        DrumSumpValues v;
+        v.xD = 0.8 * f / (1.0 + f), v.MD = 5.0 * f, v.xB = 0.02 * f, v.MB = 20.0 * f;
+        v.inputs = {2.8, 0.2 * f, 0.07 * f, 0.4 * f, 21.0 * f};
+        v.T_stage = v.T_measured = 84.0 + f;
+        v.drum_set_point = 5.0, v.sump_set_point = 20.0, v.temperature_set_point = 84.5;
+        c.vessels.push_back(v);
+    }
+    r.closed_loop = std::move(c);
+    return r;
+}
+
+// The window's Control figure is the description: per panel its title, its
+// axis labels (the loop's stage named in the temperature's), the duty on
+// the right axis of the flows, each curve's name, line style, colour and
+// values; the third panel by whether the temperature loop is on.
+TEST(FigureDescription, IsWhatTheWindowsControlFigureDraws) {
+    struct Case {
+        int stage;
+        const char* third_title;
+        const char* third_label;
+    };
+    for (const Case c : {Case{4, "Controlled Temperature vs. Time", "Tray# 4 Temperature (\u00B0C)"},
+                         Case{7, "Controlled Temperature vs. Time", "Reboiler Temperature (\u00B0C)"},
+                         Case{0, "Drum and Sump Compositions vs. Time", "Molar Composition"}}) {
+        SCOPED_TRACE(testing::Message() << "temperature loop on stage " << c.stage);
+        const RunReport r = closed_loop_run(7, c.stage);
+        const std::unique_ptr<QCustomPlot> plot = build_control_figure(r);
+        ASSERT_TRUE(plot);
+        const std::array<const ControlPanel*, 3> panels = control_panels(c.stage > 0);
+        EXPECT_EQ(panels[2]->title, c.third_title);
+        const auto titles = titles_of(*plot);
+        ASSERT_EQ(titles.size(), panels.size());
+        ASSERT_EQ(plot->axisRectCount(), 3);
+        for (std::size_t p = 0; p < panels.size(); ++p) {
+            const ControlPanel& panel = *panels[p];
+            QCPAxisRect* rect = plot->axisRect(static_cast<int>(p));
+            EXPECT_EQ(titles[p]->text(), text(panel.title));
+            EXPECT_EQ(rect->axis(QCPAxis::atBottom)->label(), text(kTimeAxisLabel));
+            EXPECT_EQ(rect->axis(QCPAxis::atLeft)->label().toStdString(), with_stage(panel.y_label, c.stage, 7));
+            EXPECT_EQ(rect->axis(QCPAxis::atRight)->visible(), !panel.right_label.empty());
+            EXPECT_EQ(rect->axis(QCPAxis::atRight)->label(), text(panel.right_label));
+            const QList<QCPGraph*> graphs = rect->graphs();
+            ASSERT_EQ(graphs.size(), static_cast<qsizetype>(panel.curves.size()));
+            for (std::size_t i = 0; i < panel.curves.size(); ++i) {
+                const ControlCurve& curve = panel.curves[i];
+                const QCPGraph* g = graphs[static_cast<qsizetype>(i)];
+                EXPECT_EQ(g->name(), text(curve.label));
+                EXPECT_EQ(g->pen().style(), curve.style == LineStyle::dashed ? Qt::DashLine : Qt::SolidLine);
+                EXPECT_EQ(g->pen().color(), figure_style::colour_of(curve.colour));
+                EXPECT_EQ(g->valueAxis(), rect->axis(curve.right_axis ? QCPAxis::atRight : QCPAxis::atLeft));
+                ASSERT_EQ(g->data()->size(), static_cast<int>(r.series.t_val.size()));
+                EXPECT_EQ(g->data()->at(5)->value, control_value(curve.field, r.closed_loop->vessels[5]));
+            }
+        }
+        EXPECT_EQ(third_label_of(*plot), c.third_label);
+    }
+    EXPECT_EQ(build_control_figure(RunReport{}), nullptr);
+}
+
+// Every curve's field is a column of the closed-loop series file (with the
+// temperature loop on) or a series field, and reads that column's values.
+TEST(FigureDescription, ControlCurvesReadTheSeriesFilesColumns) {
+    ColumnControl on;
+    on.temperature.on = true;
+    const std::vector<ClosedLoopColumn> columns = closed_loop_columns(on);
+    const RunReport r = closed_loop_run(7, 4);
+    const DrumSumpValues& row = r.closed_loop->vessels[3];
+    const ControlFigure& f = control_figure();
+    for (const ControlPanel* panel : {&f.levels, &f.flows, &f.temperature, &f.compositions})
+        for (const ControlCurve& curve : panel->curves) {
+            SCOPED_TRACE(std::string(curve.field));
+            const double value = control_value(curve.field, row);
+            const auto column = std::find_if(columns.begin(), columns.end(),
+                                             [&](const ClosedLoopColumn& c) { return c.name == curve.field; });
+            if (column != columns.end()) {
+                EXPECT_EQ(value, column->value(on, row));
+            } else {
+                const bool series_field = std::any_of(kSeriesFields.begin(), kSeriesFields.end(),
+                                                      [&](const SeriesField& s) { return curve.field == s.name; });
+                EXPECT_TRUE(series_field);
+                EXPECT_EQ(value, curve.field == "D" ? row.inputs.D : row.inputs.B);
+            }
+        }
+    EXPECT_TRUE(std::isnan(control_value("no such field", row)));
+    EXPECT_EQ(stage_name(7, 7), "Reboiler");
+    EXPECT_EQ(with_stage("{stage} and {stage}", 3, 7), "Tray# 3 and Tray# 3");
+    // The axes' room: 5 % of the span, at least a thousandth of the greatest (or of 1).
+    EXPECT_DOUBLE_EQ(control_value_range(10.0, 30.0).lo, 9.0);
+    EXPECT_DOUBLE_EQ(control_value_range(84.0, 84.0).hi, 84.084);
+    EXPECT_DOUBLE_EQ(control_value_range(0.0, 0.0).lo, -1e-3);
 }
 
 TEST(FigureDescription, DiagramTitlesLabelsAndLinesAreTheDescriptions) {
@@ -193,6 +305,60 @@ TEST(OverlayFigure, DrawsTheShownStagesOfEveryRun) {
     EXPECT_EQ(entries, (QStringList{"Run 1", "Run 2", "L", "V"}));
     EXPECT_EQ(build_overlay_figure(3, in), nullptr);
     EXPECT_EQ(build_overlay_figure(1, OverlayInputs{{}, {1}, &ethanol_water_system}), nullptr);
+}
+
+// Two closed-loop runs and one of the built-in column drawn together in the
+// Control figure: both closed-loop runs' curves in every panel, each run in
+// its colour family with one legend entry, then a key of the panel's
+// curves; the value axes span both runs; a temperature loop on different
+// stages gives way to the compositions.
+TEST(OverlayFigure, ControlFigureDrawsEveryClosedLoopRun) {
+    const RunReport a = closed_loop_run(7, 4);
+    const RunReport b = closed_loop_run(7, 4, 2.0);
+    const RunReport built_in;
+    const std::unique_ptr<QCustomPlot> plot = build_overlay_control_figure(
+        {{&a, QStringLiteral("Run 1")}, {&built_in, QStringLiteral("Run 2")}, {&b, QStringLiteral("Run 3")}});
+    ASSERT_TRUE(plot);
+    const std::array<const ControlPanel*, 3> panels = control_panels(true);
+    ASSERT_EQ(plot->axisRectCount(), 3);
+    for (std::size_t p = 0; p < panels.size(); ++p) {
+        const ControlPanel& panel = *panels[p];
+        SCOPED_TRACE(std::string(panel.title));
+        QCPAxisRect* rect = plot->axisRect(static_cast<int>(p));
+        const QList<QCPGraph*> graphs = rect->graphs();
+        ASSERT_EQ(graphs.size(), static_cast<qsizetype>(2 * panel.curves.size()));
+        const std::size_t n = panel.curves.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const QCPGraph* first = graphs[static_cast<qsizetype>(i)];
+            const QCPGraph* third = graphs[static_cast<qsizetype>(n + i)];
+            EXPECT_EQ(first->name(), QStringLiteral("Run 1: ") + text(panel.curves[i].label));
+            EXPECT_EQ(third->name(), QStringLiteral("Run 3: ") + text(panel.curves[i].label));
+            EXPECT_EQ(first->pen().style(), third->pen().style());
+            EXPECT_NE(first->pen().color(), third->pen().color());
+            EXPECT_EQ(third->data()->at(5)->value, control_value(panel.curves[i].field, b.closed_loop->vessels[5]));
+        }
+        QCPLegend* legend = legend_of(rect);
+        ASSERT_NE(legend, nullptr);
+        ASSERT_EQ(legend->itemCount(), static_cast<int>(2 + n));
+        const auto* run1 = dynamic_cast<figure_style::LineStyleKeyItem*>(legend->item(0));
+        const auto* run3 = dynamic_cast<figure_style::LineStyleKeyItem*>(legend->item(1));
+        ASSERT_TRUE(run1 && run3);
+        EXPECT_EQ(run1->name(), QStringLiteral("Run 1"));
+        EXPECT_EQ(run3->name(), QStringLiteral("Run 3"));
+        EXPECT_EQ(run3->colour(), figure_style::colour_of(run_legend_colour(2)));  // its place among the runs ticked
+        // The value axis holds both runs: the second's values are larger.
+        bool found = false;
+        const double top = graphs[static_cast<qsizetype>(n)]->getValueRange(found).upper;
+        EXPECT_GE(graphs[static_cast<qsizetype>(n)]->valueAxis()->range().upper, top);
+    }
+    EXPECT_EQ(plot->axisRect(2)->axis(QCPAxis::atLeft)->label().toStdString(), "Tray# 4 Temperature (\u00B0C)");
+
+    const RunReport elsewhere = closed_loop_run(7, 2);
+    const std::unique_ptr<QCustomPlot> mixed =
+        build_overlay_control_figure({{&a, QStringLiteral("Run 1")}, {&elsewhere, QStringLiteral("Run 2")}});
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(titles_of(*mixed)[2]->text(), text(control_figure().compositions.title));
+    EXPECT_EQ(build_overlay_control_figure({{&built_in, QStringLiteral("Run 1")}}), nullptr);
 }
 
 // Two runs' diagrams in one: the diagonal and the equilibrium curve once,

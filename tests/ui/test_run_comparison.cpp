@@ -11,6 +11,8 @@
 #include <qcustomplot.h>
 
 #include "page_fixture.h"
+#include "figures/stage_scale.h"
+#include "runs/control_inputs.h"
 #include "ui/application_window.h"
 #include "ui/control_panel.h"
 #include "ui/figure_windows.h"
@@ -108,6 +110,58 @@ TEST(CompareRuns, TickedRunsAreDrawnTogetherWithTheirDifferences) {
     ASSERT_NE(legend, nullptr);
     EXPECT_EQ(legend->itemCount(), 3);  // one entry per run (one family: no key of line styles)
     EXPECT_EQ(d->columnCount(), 5);
+}
+
+// Two closed-loop runs (the drum's level loop P-only, then PI) and one of
+// the built-in column: ticked together, the Control window draws both
+// closed-loop runs in every panel with a legend entry each; the built-in
+// run has no Control curves, and ticked alone it closes the window.
+TEST(CompareRuns, ClosedLoopRunsAreDrawnTogetherInTheControlFigure) {
+    Runs f;
+    SimulationPageView& v = f.page.view();
+    pick(v.model_select(), QString::fromUtf8(to_string(ColumnModel::DrumSump).data()));
+    f.run("2.87");
+    v.control_panel()->input(ControlInput::drum_reset)->type_text("60");
+    f.run("2.87");
+    pick(v.model_select(), QString::fromUtf8(to_string(ColumnModel::AsBuilt).data()));
+    f.run("2.87");
+    ASSERT_EQ(f.driver.runs().size(), 3u);
+    ASSERT_TRUE(f.driver.runs()[0]->closed_loop && f.driver.runs()[1]->closed_loop);
+    const auto control_shown = [&f] {
+        const NewWindow* w = f.driver.figure_windows().window(3);
+        return w && w->isVisible();
+    };
+    EXPECT_FALSE(control_shown());  // the built-in run has no Control figure
+
+    RunComparison* compare = f.driver.open_comparison();
+    for (int k = 0; k < 3; ++k) compare->set_ticked(k, true);
+    QCustomPlot* control = f.driver.figure_windows().figure(3);
+    ASSERT_TRUE(control_shown());
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->axisRectCount(), 3);
+    for (int p = 0; p < 3; ++p) {
+        const QStringList names = graph_names(control->axisRect(p));
+        EXPECT_GT(count_starting(names, "Run 1: "), 0) << p;
+        EXPECT_EQ(count_starting(names, "Run 1: "), count_starting(names, "Run 2: ")) << p;
+        EXPECT_EQ(count_starting(names, "Run 3: "), 0) << p;
+    }
+    EXPECT_TRUE(graph_names(control->axisRect(0)).contains("Run 2: drum"));
+    QCPLegend* legend = FigureExplorer::legend_of(control->axisRect(0));
+    ASSERT_NE(legend, nullptr);
+    const auto* second = dynamic_cast<figure_style::LineStyleKeyItem*>(legend->item(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->name(), "Run 2");
+
+    // The built-in run alone: no Control window; a closed-loop run alone: its own figure.
+    compare->set_ticked(0, false);
+    compare->set_ticked(1, false);
+    EXPECT_FALSE(control_shown());
+    compare->set_ticked(1, true);
+    compare->set_ticked(2, false);
+    control = f.driver.figure_windows().figure(3);
+    ASSERT_TRUE(control_shown());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(graph_names(control->axisRect(0)).front(), "drum");
 }
 
 // Each window within the screen's free area, its upper right corner

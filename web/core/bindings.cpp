@@ -581,6 +581,48 @@ val time_panel_value(const TimePanel& panel) {
     return o;
 }
 
+val control_panel_value(const ControlPanel& panel) {
+    val curves = val::array();
+    for (const ControlCurve& c : panel.curves) {
+        val o = val::object();
+        o.set("field", std::string(c.field));
+        o.set("label", std::string(c.label));
+        o.set("style", std::string(line_style_name(c.style)));
+        o.set("colour", std::string(c.colour));
+        o.set("axis", std::string(c.right_axis ? "right" : "left"));
+        curves.call<void>("push", o);
+    }
+    val o = val::object();
+    o.set("title", std::string(panel.title));
+    o.set("yLabel", std::string(panel.y_label));
+    if (!panel.right_label.empty()) o.set("rightLabel", std::string(panel.right_label));
+    o.set("curves", curves);
+    return o;
+}
+
+// The Control figure: its panels (the third by whether the temperature loop
+// is on), the stage name its temperature label takes and its axes' room.
+val control_description_value() {
+    const ControlFigure& f = control_figure();
+    val names = val::object();
+    names.set("mark", std::string(kStageMark));
+    names.set("reboiler", std::string(kReboilerName));
+    names.set("trayPrefix", std::string(kTrayNamePrefix));
+    val room = val::object();
+    room.set("fraction", kControlRangePad);
+    room.set("least", kControlRangeLeast);
+    val o = val::object();
+    o.set("number", f.number);
+    o.set("name", std::string(f.name));
+    o.set("levels", control_panel_value(f.levels));
+    o.set("flows", control_panel_value(f.flows));
+    o.set("temperature", control_panel_value(f.temperature));
+    o.set("compositions", control_panel_value(f.compositions));
+    o.set("stageNames", names);
+    o.set("room", room);
+    return o;
+}
+
 // What the result figures show, as the window's figures draw it
 // (figures/figure_description.h).
 val figure_description() {
@@ -637,6 +679,7 @@ val figure_description() {
     o.set("timeAxisLabel", std::string(kTimeAxisLabel));
     o.set("timeFigures", figures);
     o.set("diagram", diagram);
+    o.set("control", control_description_value());
     o.set("colours", colours);
     o.set("overlay", overlay);
     return o;

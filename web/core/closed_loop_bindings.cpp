@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
+#include "figures/figure_description.h"
 #include "js_values.h"
 #include "model/drum_sump_layout.h"
 #include "runs/closed_loop_series.h"
-#include "runs/control_figure_panels.h"
 #include "runs/control_inputs.h"
 #include "runs/run_events.h"
 #include "texts/page_texts.h"
@@ -216,30 +216,33 @@ void write_column_model(val& o, const RunSettings& s) {
 
 // ---------------------------------------------------------------- the report
 
+// The run's Control figure as the figures' description has it: its three
+// panels, the temperature's label naming the loop's stage.
 val control_figure_value(const RunReport& r) {
     if (!r.closed_loop || r.closed_loop->vessels.empty()) return val::undefined();
+    const TemperatureLoop& t = r.closed_loop->control.temperature;
     val panels = val::array();
-    for (const ControlFigurePanel& p : control_figure_panels(r.closed_loop->control, r.settings.Ns)) {
+    for (const ControlPanel* p : control_panels(t.on)) {
         val curves = val::array();
-        for (const ControlCurve& c : p.curves) {
+        for (const ControlCurve& c : p->curves) {
             val o = val::object();
-            o.set("name", str(c.name));
-            o.set("series", str(c.series));
-            o.set("dashed", c.dashed);
-            o.set("colour", c.colour);
+            o.set("name", str(c.label));
+            o.set("series", str(c.field));
+            o.set("dashed", c.style == LineStyle::dashed);
+            o.set("colour", str(c.colour));
             o.set("rightAxis", c.right_axis);
             curves.call<void>("push", o);
         }
         val o = val::object();
-        o.set("title", p.title);
-        o.set("xLabel", p.x_label);
-        o.set("yLabel", p.y_label);
-        o.set("rightLabel", p.right_label);
+        o.set("title", str(p->title));
+        o.set("xLabel", str(kTimeAxisLabel));
+        o.set("yLabel", with_stage(p->y_label, t.stage, r.settings.Ns));
+        o.set("rightLabel", str(p->right_label));
         o.set("curves", curves);
         panels.call<void>("push", o);
     }
     val o = val::object();
-    o.set("title", str(kControlFigureTitle));
+    o.set("title", str(control_figure().name));
     o.set("panels", panels);
     return o;
 }

@@ -5,7 +5,7 @@
 // figure and the closed-loop columns of a run's report, and the end state a
 // Transient run after it continues from, kept in the session's state.
 // Everything is the core's (runs/closed_loop_settings.h, control_inputs.h,
-// control_figure_panels.h, closed_loop_series.h, run_events.h, texts/).
+// figures/figure_description.h, closed_loop_series.h, run_events.h, texts/).
 
 #include <emscripten/val.h>
 

@@ -299,6 +299,7 @@ class Page {
     const figures = moduleFigures(this.core);
     const described = this.core.figureDescription();
     this.mccabe = new McCabeThieleFigure(described.diagram, described.componentMark);
+    this.controlFigure.describe(described);
     this.figures = figures.figures.map((d) => new TimeFigure(d, figures));
     this.stepFigure = new StepTestFigure(this.core, figures.xLabel, (loop) => this.useTemperatureLoop(loop));
     const pages = [...this.figures.map((f) => f.element), this.mccabe.element, this.stepFigure.element, this.controlFigure.element];

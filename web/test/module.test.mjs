@@ -617,6 +617,10 @@ test('a closed-loop run and its continuation give the native program\'s products
     ['Drum and Sump Levels vs. Time', 'Manipulated Flows and Duty vs. Time', 'Controlled Temperature vs. Time']);
   assert.equal(first.control.panels[2].yLabel, 'Reboiler Temperature (°C)');
   assert.equal(first.control.panels[1].rightLabel, 'Duty (kW)');
+  const described = core.figureDescription().control;
+  assert.deepEqual(first.control.panels.map((p) => p.curves.map((c) => [c.name, c.series, c.dashed, c.colour, c.rightAxis])),
+    [described.levels, described.flows, described.temperature].map((p) =>
+      p.curves.map((c) => [c.label, c.field, c.style === 'dashed', c.colour, c.axis === 'right'])), 'the run\'s Control figure is the description\'s');
   for (const p of first.control.panels)
     for (const c of p.curves) {
       const s = first.series.find((f) => f.name === c.series);
@@ -788,6 +792,22 @@ test('the figures\' description is the one the window draws from, with the colou
       for (const end of [p.yLo, p.yHi]) if (end.kind !== 'fixed') assert.ok(names.includes(end.field), end.field);
     }
 
+  // The Control figure: its three panels, the duty on the right of the flows,
+  // the third panel by the temperature loop.
+  const c = d.control;
+  assert.deepEqual([c.number, c.name], [4, 'Control']);
+  assert.deepEqual([c.levels, c.flows, c.temperature, c.compositions].map((p) => p.title),
+    ['Drum and Sump Levels vs. Time', 'Manipulated Flows and Duty vs. Time', 'Controlled Temperature vs. Time',
+      'Drum and Sump Compositions vs. Time']);
+  assert.equal(c.flows.rightLabel, 'Duty (kW)');
+  assert.equal(c.levels.rightLabel, undefined);
+  assert.deepEqual(c.flows.curves.filter((k) => k.axis === 'right').map((k) => [k.label, k.style]), [['Qreb', 'dashed']]);
+  assert.equal(c.temperature.yLabel.replace(c.stageNames.mark, c.stageNames.trayPrefix + 4), 'Tray# 4 Temperature (°C)');
+  assert.equal(c.stageNames.reboiler, 'Reboiler');
+  assert.deepEqual(c.levels.curves.map((k) => [k.label, k.style, k.colour]),
+    [['drum', 'solid', d.colours.series[4]], ['drum set point', 'dashed', d.colours.series[4]],
+      ['sump', 'solid', d.colours.series[5]], ['sump set point', 'dashed', d.colours.series[5]]]);
+  assert.deepEqual(c.room, { fraction: 0.05, least: 0.001 });
   // A run drawn alone: the list, then the cycle; from 11 stages the scale.
   const { series, cycle, stageScale } = d.colours;
   assert.equal(stageScale.from, 11);

@@ -19,7 +19,7 @@
 // JS (they stay valid after later calls).
 //
 // Changes to this contract are made in the same commit as the module's and
-// raise its version. Contract version 13 (v5: RunReport.limitPassed; run()
+// raise its version. Contract version 15 (v5: RunReport.limitPassed; run()
 // and checkSettings() refuse a value outside the window's bounds; a call from
 // inside a run's progress callback that would run or change the session is
 // an Error. v6: the integration tolerance: RunSettings.tolerance, so a
@@ -43,7 +43,10 @@
 // "feed-flow", "intervene-at", "after-reflux"; the system and modes by their
 // keys or texts), a report's end values as its JSON summary names them
 // ("run", "t_last", "stop_reason"; step_test, loop_scores,
-// closed_loop_end), choiceKeys(); checkSettings() takes one map).
+// closed_loop_end), choiceKeys(); checkSettings() takes one map). v15:
+// FigureDescription.control, the Control figure's panels; RunReport.control
+// from it, its curves' colours "#RRGGBB"; FigureDescription.diagram's
+// traysColour and idealStagesColour.
 
 /** "Lab Simulation" | "Design Simulation", the window's texts. */
 export type SimMode = 'Lab Simulation' | 'Design Simulation';
@@ -141,8 +144,8 @@ export interface ControlFigure {
       /** The report's series (SeriesInfo.name) holding the values. */
       series: string;
       dashed: boolean;
-      /** An index into the figures' series colours. */
-      colour: number;
+      /** "#RRGGBB". */
+      colour: string;
       rightAxis: boolean;
     }[];
   }[];
@@ -270,6 +273,40 @@ export interface TimePanelDescription {
   yHi: RangeEnd;
 }
 
+/** One panel of the Control figure. yLabel may hold ControlFigureDescription.stageNames.mark. */
+export interface ControlPanelDescription {
+  title: string;
+  yLabel: string;
+  /** The duty's axis on the right ("Duty (kW)"); absent: none. */
+  rightLabel?: string;
+  /**
+   * Each curve draws one of a closed-loop run's values: `field` names the
+   * column of the run's series file holding them ("MDrum (mol)", "D", ...).
+   * Runs drawn together shade a panel's quantities (its distinct colours)
+   * from the run's family's dark end to its light end.
+   */
+  curves: { field: string; label: string; style: 'solid' | 'dashed'; colour: string; axis: 'left' | 'right' }[];
+}
+
+/**
+ * Figure 4 of a closed-loop run, "Control": the levels, the flows with the
+ * duty on the right, then the controlled temperature with the temperature
+ * loop on or the drum's and sump's compositions with it off. A value axis
+ * spans its curves with room = max(fraction x span, least x max(1, |greatest|))
+ * above and below.
+ */
+export interface ControlFigureDescription {
+  number: number;
+  name: string;
+  levels: ControlPanelDescription;
+  flows: ControlPanelDescription;
+  temperature: ControlPanelDescription;
+  compositions: ControlPanelDescription;
+  /** The loop's stage in the temperature label: `reboiler` for the last stage, else trayPrefix + its number ("Tray# 4"). */
+  stageNames: { mark: string; reboiler: string; trayPrefix: string };
+  room: { fraction: number; least: number };
+}
+
 /**
  * What the result figures show, the same description the window's figures
  * draw from. Colours are "#RRGGBB". A run drawn alone takes stageColours(Ns);
@@ -290,6 +327,8 @@ export interface FigureDescription {
     /** The end state's trays and the staircase of ideal stages, drawn on request ("Show trays"). */
     traysColour: string; idealStagesColour: string;
   };
+  /** Figure 4, of a closed-loop run. */
+  control: ControlFigureDescription;
   colours: {
     /** Stages 1..8 of a column drawn with legends. */
     series: string[];

@@ -9,17 +9,16 @@
 // values at the pointer. Save PNG writes the three panels as shown.
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
-import type { ControlFigure as ControlFigureDef, RunReport } from '../core/corvane-core';
+import type { ControlFigure as ControlFigureDef, FigureDescription, RunReport } from '../core/corvane-core';
 import { download } from './svg_plot';
-
-// The desktop figures' series colours (figure_style.h's), which the core's curves index.
-const SERIES_COLOURS = ['#E69F00', '#56B4E9', '#009E73', '#F0E442', '#0072B2', '#D55E00', '#CC79A7', '#000000'];
 
 type Panel = ControlFigureDef['panels'][number];
 
-// A scale's range around the curves drawn on it, with a little room above
-// and below, as the desktop figure sets it.
-function padded(values: ArrayLike<number>[]): [number, number] {
+type Room = FigureDescription['control']['room'];
+
+// A scale's range around the curves drawn on it, with the description's
+// room above and below, as the desktop figure sets it.
+function padded(values: ArrayLike<number>[], room: Room): [number, number] {
   let lo = Infinity, hi = -Infinity;
   for (const v of values)
     for (let i = 0; i < v.length; i++)
@@ -28,7 +27,7 @@ function padded(values: ArrayLike<number>[]): [number, number] {
         hi = Math.max(hi, v[i]);
       }
   if (!Number.isFinite(lo)) return [0, 1];
-  const pad = Math.max(0.05 * (hi - lo), 1e-3 * Math.max(1, Math.abs(hi)));
+  const pad = Math.max(room.fraction * (hi - lo), room.least * Math.max(1, Math.abs(hi)));
   return [lo - pad, hi + pad];
 }
 
@@ -40,6 +39,8 @@ export class ControlFigure {
   private plots: { plot: uPlot; panel: Panel }[] = [];
   private run: RunReport | null = null;
   private fileStem = '';
+  private room: Room = { fraction: 0, least: 0 };
+  private seriesColours: string[] = [];
 
   constructor() {
     this.element = document.createElement('div');
@@ -55,6 +56,18 @@ export class ControlFigure {
     this.grid.className = 'control-panels';
     this.element.append(tools, this.grid);
     new ResizeObserver(() => this.fit()).observe(this.grid);
+  }
+
+  /** The module's description of the figures: the axes' room, and the series colours a run kept before v14 indexes. */
+  describe(d: FigureDescription): void {
+    this.room = d.control.room;
+    this.seriesColours = d.colours.series;
+  }
+
+  // A curve's colour: "#RRGGBB", or in a run kept before v14 an index into the series colours.
+  private colourOf(c: Panel['curves'][number]): string {
+    const colour: string | number = c.colour;
+    return typeof colour === 'number' ? this.seriesColours[colour] ?? '#000' : colour;
   }
 
   /** Whether the run has the figure (a closed-loop run). */
@@ -100,7 +113,7 @@ export class ControlFigure {
       series.push({
         label: c.name,
         scale: c.rightAxis ? 'right' : 'y',
-        stroke: SERIES_COLOURS[c.colour] ?? '#000',
+        stroke: this.colourOf(c),
         width: 1.5,
         dash: c.dashed ? [6, 4] : undefined,
         points: { show: false },
@@ -108,14 +121,14 @@ export class ControlFigure {
       });
     }
     const tLast = r.t.length ? r.t[r.t.length - 1] : 1;
-    const yRange = padded(left);
+    const yRange = padded(left, this.room);
     const axes: uPlot.Axis[] = [
       { label: panel.xLabel, labelSize: 18, size: 36 },
       { label: panel.yLabel, labelSize: 18, size: 60, scale: 'y' },
     ];
     const scales: uPlot.Scales = { x: { time: false, range: (_u, lo, hi) => [lo ?? 0, hi ?? tLast] }, y: { range: () => yRange } };
     if (right.length) {
-      const rightRange = padded(right);
+      const rightRange = padded(right, this.room);
       scales.right = { range: () => rightRange };
       axes.push({ label: panel.rightLabel, labelSize: 18, size: 60, scale: 'right', side: 1, grid: { show: false } });
     }
@@ -154,7 +167,7 @@ export class ControlFigure {
       ctx.textAlign = 'left';
       let x = x0 + 8;
       for (const c of panel.curves) {
-        ctx.strokeStyle = SERIES_COLOURS[c.colour] ?? '#000';
+        ctx.strokeStyle = this.colourOf(c);
         ctx.lineWidth = 1.5;
         ctx.setLineDash(c.dashed ? [6, 4] : []);
         ctx.beginPath();
