@@ -25,10 +25,6 @@
 #include <utility>
 #include <vector>
 
-#include "batch/batch_options.h"
-#include "batch/batch_runner.h"
-#include "session/run_summaries.h"
-#include "session/scenario_file.h"
 #include "model/console.h"
 #include "runs/closed_loop_series.h"
 #include "runs/run_session.h"
@@ -36,7 +32,11 @@
 #include "runs/series_csv.h"
 #include "runs/series_fields.h"
 #include "session/run_keys.h"
+#include "session/run_notes.h"
 #include "session/run_pipeline.h"
+#include "session/run_summaries.h"
+#include "session/scenario_file.h"
+#include "session/session_alignment.h"
 #include "studies/study_file.h"
 #include "studies/study_grid.h"
 #include "studies/study_runner.h"
@@ -82,7 +82,7 @@ struct Report {
     std::string summary_json() const { return batch::run_summary_json(report); }
 
     py::dict end_values() const {
-        const batch::PointResult p = batch::point_result(report);
+        const studies::PointResult p = studies::point_result(report);
         py::dict d;
         d["t_last"] = p.t_last;
         d["xD"] = p.xD;
@@ -90,7 +90,7 @@ struct Report {
         d["xB"] = p.xB;
         d["B"] = p.B;
         d["warning"] = p.warning;
-        d["stop_reason"] = batch::stop_reason_key(p);
+        d["stop_reason"] = studies::stop_reason_key(p);
         d["stop_detail"] = p.stop_detail;
         d["runtime_s"] = p.runtime_s;
         return d;
@@ -316,24 +316,24 @@ private:
 // cluster's workers can share them out.
 class Study {
 public:
-    static Study from_text(const std::string& text) { return Study(value_or_refuse(batch::parse_study(text))); }
-    static Study from_file(const std::string& path) { return Study(value_or_refuse(batch::read_study_file(path))); }
+    static Study from_text(const std::string& text) { return Study(value_or_refuse(studies::parse_study(text))); }
+    static Study from_file(const std::string& path) { return Study(value_or_refuse(studies::read_study_file(path))); }
 
     // Builds and checks every point's run as corvane-batch does before any
     // runs; raises with the first point refused.
-    void check() { runs_ = value_or_refuse(batch::study_runs(study_)); }
+    void check() { runs_ = value_or_refuse(studies::study_runs(study_)); }
 
-    std::size_t size() const { return batch::grid_size(study_); }
-    std::string header() const { return batch::study_table_header(study_); }
+    std::size_t size() const { return studies::grid_size(study_); }
+    std::string header() const { return studies::study_table_header(study_); }
     const std::string& identity() const { return study_.identity; }
     std::vector<std::string> swept_keys() const {
         std::vector<std::string> keys;
-        for (const batch::SweptSetting& s : study_.sweep) keys.push_back(s.key);
+        for (const studies::SweptSetting& s : study_.sweep) keys.push_back(s.key);
         return keys;
     }
     std::vector<std::size_t> shard(std::size_t index, std::size_t count) const {
         if (index < 1 || index > count) throw std::out_of_range("a part k of N needs 1 <= k <= N");
-        return batch::shard_points(size(), batch::Shard{index, count});
+        return studies::shard_points(size(), studies::Shard{index, count});
     }
 
     // The table row of point `index` (grid order, from 0) with its run made.
@@ -343,19 +343,19 @@ public:
         if (index >= size()) throw std::out_of_range("no point " + std::to_string(index) + " in the study");
         const BatchRun run =
             runs_ ? (*runs_)[index]
-                  : value_or_refuse(batch::build_run(study_.base, nullptr, batch::point_keys(study_, index)));
-        batch::PointResult result;
+                  : value_or_refuse(batch::build_run(study_.base, nullptr, studies::point_keys(study_, index)));
+        studies::PointResult result;
         {
             py::gil_scoped_release unlocked;
-            result = batch::run_point(run);
+            result = studies::run_point(run);
         }
-        return batch::study_table_row(study_, index, result);
+        return studies::study_table_row(study_, index, result);
     }
 
 private:
-    explicit Study(batch::Study study) : study_(std::move(study)) {}
+    explicit Study(studies::Study study) : study_(std::move(study)) {}
 
-    batch::Study study_;
+    studies::Study study_;
     std::optional<std::vector<BatchRun>> runs_;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "portable/number_bits.h"
 #include "runs/input_bounds.h"
@@ -269,6 +270,36 @@ void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedI
     }
     const InputDefinition& time = input_definition(PageInput::intervention_time);
     visit({std::string(time.key), std::string(time.words), input_range(time.id, b, s.Ns, s.tt)}, iv.t_I);
+}
+
+namespace {
+
+void clamp_note(const BoundedInput& in, double& value, std::vector<std::string>& notes) {
+    const double held = in.bounds.clamp(value);
+    if (held != value) {
+        notes.push_back(in.what + " " + number_text(value) + " held to the range " + number_text(in.bounds.min) +
+                        "-" + number_text(in.bounds.max) + ": " + number_text(held));
+        value = held;
+    }
+}
+
+}  // namespace
+
+void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes) {
+    visit_bounded_inputs(run, [&notes](const BoundedInput& in, double& value) { clamp_note(in, value, notes); });
+}
+
+OptionCheck after_value_without_intervention(const RunKeys& keys, const RunKeys& all) {
+    if (all.count("intervene-at")) return std::nullopt;
+    for (const auto& [key, value] : keys)
+        if (is_intervention_key(key)) return OptionError{"--" + key + " needs --intervene-at"};
+    return std::nullopt;
+}
+
+std::string number_text(double v) {
+    std::ostringstream os;
+    os << v;
+    return os.str();
 }
 
 }  // namespace corvane::batch

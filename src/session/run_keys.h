@@ -71,6 +71,18 @@ struct BoundedInput {
 // stage count as the visit left it.
 void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedInput&, double& value)>& visit);
 
+// Holds every value of the run to the bounds of its simulation mode and
+// system, as the page holds its inputs, with a note for each clamped value.
+void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes);
+
+// An after-intervention value among `keys` while `all` (the run's keys with
+// the command line's) has no intervention time: it would be ignored.
+OptionCheck after_value_without_intervention(const RunKeys& keys, const RunKeys& all);
+
+// A value as the notes and errors about run keys write it (the stream's
+// default form: "2.5", "0.001", "1e+06").
+std::string number_text(double v);
+
 // The one-line rule `name` breaks when it may not name a results folder.
 OptionCheck check_simulation_name(const std::string& name);
 

@@ -8,7 +8,7 @@
 
 #include "session/run_keys.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
 
 // The most points a study's grid may have.
 inline constexpr std::size_t kStudyPointLimit = 100000;
@@ -20,11 +20,11 @@ struct SweptSetting {
 };
 
 struct Study {
-    RunKeys base;
+    batch::RunKeys base;
     std::vector<SweptSetting> sweep;  // in file order: the first varies slowest
     // Tells the study apart from any other: a hash of its JSON with its
     // layout normalised (key order kept, as the sweep's order matters).
     std::string identity;
 };
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies

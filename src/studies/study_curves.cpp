@@ -5,7 +5,7 @@
 
 #include "studies/study_grid.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
 
 namespace {
 
@@ -49,4 +49,4 @@ StudyPlot study_plot(const Study& study, const std::vector<PointResult>& results
     return plot;
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies

@@ -9,11 +9,11 @@
 #include "studies/study_file.h"
 #include "studies/study_runner.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
 
 // `results` holds every point of the grid in grid order. A point that could
 // not be made has no values (a gap in its curve); one that ended early or
 // warned is marked. `mvc` names the more volatile component.
 StudyPlot study_plot(const Study& study, const std::vector<PointResult>& results, const std::string& mvc);
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies

@@ -12,7 +12,22 @@
 #include "session/text_file.h"
 #include "studies/study_grid.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
+
+using batch::OptionCheck;
+using batch::OptionError;
+using batch::OptionResult;
+using batch::RunKeys;
+using batch::error_of;
+using batch::is_intervention_key;
+using batch::is_run_key;
+using batch::json_nesting_depth;
+using batch::json_text_fault;
+using batch::kScenarioDepthLimit;
+using batch::kScenarioSizeLimit;
+using batch::parse_mode;
+using batch::read_text_file;
+using batch::takes_text;
 
 namespace {
 
@@ -178,4 +193,4 @@ OptionResult<Study> read_study_file(const std::string& path) {
     return study;
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies

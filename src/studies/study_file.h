@@ -13,17 +13,17 @@
 #include "session/run_keys.h"
 #include "studies/study.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
 
 // The study in `text`, or the one-line reason it is refused (it starts with
 // "--study: "): not an object, unknown keys, a value that is neither a
 // number nor a text, a swept key that is not a number, a key both in "base"
 // and "sweep", a "transient" mode (which would continue a previous run), an
 // empty grid or one of more than kStudyPointLimit points.
-OptionResult<Study> parse_study(const std::string& text);
+batch::OptionResult<Study> parse_study(const std::string& text);
 
 // The same for a file, refused with one line when it cannot be read, is not
 // JSON or is nested too deep.
-OptionResult<Study> read_study_file(const std::string& path);
+batch::OptionResult<Study> read_study_file(const std::string& path);
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies

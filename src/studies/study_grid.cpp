@@ -1,13 +1,23 @@
 #include "studies/study_grid.h"
 
 #include <charconv>
-#include <sstream>
 
 #include "runs/input_bounds.h"
 #include "runs/run_session.h"
 #include "session/run_pipeline.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
+
+using batch::BatchRun;
+using batch::BoundedInput;
+using batch::NumberKeys;
+using batch::OptionCheck;
+using batch::OptionError;
+using batch::OptionResult;
+using batch::build_run;
+using batch::error_of;
+using batch::number_text;
+using batch::visit_bounded_inputs;
 
 std::size_t grid_size(const Study& study) {
     std::size_t n = 1;
@@ -57,12 +67,6 @@ std::vector<std::size_t> shard_points(std::size_t points, const Shard& shard) {
 
 namespace {
 
-std::string number_text(double v) {
-    std::ostringstream os;
-    os << v;
-    return os.str();
-}
-
 // The first input of the run outside its bounds, named by its key with its
 // value and the bounds.
 OptionCheck check_bounds(const BatchRun& run) {
@@ -103,4 +107,4 @@ OptionResult<std::vector<BatchRun>> study_runs(const Study& study) {
     return runs;
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies

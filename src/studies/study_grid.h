@@ -12,7 +12,7 @@
 #include "session/run_keys.h"
 #include "studies/study.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
 
 // The number of the grid's points, the product of the swept values' counts;
 // kStudyPointLimit + 1 for any larger grid (the product is not formed).
@@ -23,7 +23,7 @@ std::vector<double> point_values(const Study& study, std::size_t index);
 
 // The swept keys of point `index` with their values, kept as numbers; the
 // point's run has the study's base keys besides.
-NumberKeys point_keys(const Study& study, std::size_t index);
+batch::NumberKeys point_keys(const Study& study, std::size_t index);
 
 // The part k of N (k from 1) of a grid split for N machines.
 struct Shard {
@@ -46,6 +46,6 @@ std::vector<std::size_t> shard_points(std::size_t points, const Shard& shard);
 // "--study: ", names the point and the setting with its value and bounds).
 // Every point is checked, also by a shard that runs only some of them, so
 // that all shards of a study refuse it alike.
-OptionResult<std::vector<BatchRun>> study_runs(const Study& study);
+batch::OptionResult<std::vector<batch::BatchRun>> study_runs(const Study& study);
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies

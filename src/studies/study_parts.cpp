@@ -9,7 +9,11 @@
 
 #include "studies/study_table.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
+
+using batch::OptionError;
+using batch::OptionResult;
+using batch::error_of;
 
 namespace {
 
@@ -216,4 +220,4 @@ OptionResult<MergedTable> merge_study_parts(const std::vector<std::string>& path
     return merged;
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies

@@ -17,7 +17,7 @@
 #include "studies/study_grid.h"
 #include "studies/study_runner.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
 
 // A shard's part of the table.
 std::string study_part_csv(const Study& study, const Shard& shard, const std::vector<std::size_t>& points,
@@ -36,6 +36,6 @@ struct MergedTable {
 // too few or too many or do not hold what their column does, a header that
 // is no study table's), parts of another study or shard count, a part twice
 // or missing, a part that does not hold its points. A line may end in CRLF.
-OptionResult<MergedTable> merge_study_parts(const std::vector<std::string>& paths);
+batch::OptionResult<MergedTable> merge_study_parts(const std::vector<std::string>& paths);
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies

@@ -13,7 +13,9 @@
 #include "session/run_pipeline.h"
 #include "texts/page_texts.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
+
+using batch::BatchRun;
 
 namespace {
 
@@ -126,4 +128,4 @@ std::vector<PointResult> run_points(const std::vector<BatchRun>& runs, const std
     return results;
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies

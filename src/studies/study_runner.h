@@ -14,7 +14,7 @@
 #include "runs/run_report.h"
 #include "session/run_keys.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
 
 // What a study keeps of one point's run.
 struct PointResult {
@@ -55,10 +55,10 @@ using ProgressSink = std::function<void(std::string_view line)>;
 
 // Runs runs[i] for every i of `points` on `jobs` threads (at least one, at
 // most one per point) and returns their results in the order of `points`.
-std::vector<PointResult> run_points(const std::vector<BatchRun>& runs, const std::vector<std::size_t>& points,
+std::vector<PointResult> run_points(const std::vector<batch::BatchRun>& runs, const std::vector<std::size_t>& points,
                                     unsigned jobs, const ProgressSink& progress = {});
 
 // One point's run through its own session and run pipeline, writing no files.
-PointResult run_point(const BatchRun& run);
+PointResult run_point(const batch::BatchRun& run);
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies

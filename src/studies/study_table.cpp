@@ -10,7 +10,9 @@
 
 #include "runs/closed_loop_settings.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
+
+using batch::is_run_key;
 
 namespace {
 
@@ -342,4 +344,4 @@ std::vector<PointResult> table_results(const std::string& table) {
     return results;
 }
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies

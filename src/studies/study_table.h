@@ -29,7 +29,7 @@
 #include "studies/study_grid.h"
 #include "studies/study_runner.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
 
 // The header row (without its line end) of a table sweeping `keys`, with
 // the model and configuration columns or without.
@@ -69,4 +69,4 @@ std::optional<std::string> row_fault(const std::vector<std::string_view>& cells,
 // them), read back: a row without values is a point that could not be made.
 std::vector<PointResult> table_results(const std::string& table);
 
-}  // namespace corvane::batch
+}  // namespace corvane::studies

@@ -251,6 +251,11 @@ PageController::PageSettings PageController::settings_to_save() {
 
 void PageController::type_settings(const PageSettings& settings) {
     const RunSettings& s = settings.run;
+    // Every entry takes the file's value, also where the page's operation
+    // mode kept the last run's (a Transient page locks the stage count):
+    // the file's operation mode, picked last, locks what it keeps.
+    locks_ = {};
+    apply_input_locks();
     // Bounds first: the system (its defaults load as on a pick), then the
     // simulation mode; the operation mode is picked last.
     view_.sys_select()->set(qstr(s.system));

@@ -9,8 +9,13 @@
 #include "studies/study_file.h"
 #include "studies/study_grid.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
 namespace {
+
+using batch::BatchRun;
+using batch::NumberKeys;
+using batch::OptionError;
+using batch::error_of;
 
 Study parsed(const std::string& text) {
     auto study = parse_study(text);
@@ -94,4 +99,4 @@ TEST(StudyGrid, EveryPointIsHeldToTheBoundsOfItsSimulationMode) {
 }
 
 }  // namespace
-}  // namespace corvane::batch
+}  // namespace corvane::studies

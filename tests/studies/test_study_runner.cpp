@@ -8,8 +8,10 @@
 
 #include "studies/study_runner.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
 namespace {
+
+using batch::BatchRun;
 
 // The same point run on two threads at once and alone gives the same
 // results to the last bit: the runs share no state.
@@ -34,4 +36,4 @@ TEST(StudyPoints, GiveTheSameResultsOnAnyThread) {
 }
 
 }  // namespace
-}  // namespace corvane::batch
+}  // namespace corvane::studies

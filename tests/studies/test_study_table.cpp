@@ -7,7 +7,7 @@
 
 #include "studies/study_table.h"
 
-namespace corvane::batch {
+namespace corvane::studies {
 namespace {
 
 // A merged table is read back for the study's figure: every kind of row
@@ -82,4 +82,4 @@ TEST(StudyTableRows, AreReadBackAsTheResultsTheyWereWrittenFrom) {
 }
 
 }  // namespace
-}  // namespace corvane::batch
+}  // namespace corvane::studies

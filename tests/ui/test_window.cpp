@@ -389,6 +389,30 @@ TEST(SettingsFiles, EverySettingOfThePageRoundTripsThroughTheBatchProgramsScenar
     EXPECT_EQ(back.intervention->after.zF, saved.intervention->after.zF);
 }
 
+// A file of a Startup column opened on a Transient page, which keeps the
+// stage count of the column it continues, still sets the file's stage count:
+// the file's operation mode decides what is kept, not the page's.
+TEST(SettingsFiles, AStartupFileOpenedOnATransientPageSetsItsStageCount) {
+    using corvane::ui::testing::pick;
+    SimulationPage page(nullptr, nullptr);
+    page.show();
+    pick(page.view().sim_mode_select(), "Design Simulation");
+    page.view().stages_slide()->type_text("50", true);
+    pick(page.view().mode_sel(), "Transient");
+    ASSERT_FALSE(page.view().stages_slide()->entry()->isEnabled());
+    corvane::RunSettings s;  // the Lab mode of the ethanol-water system
+    s.mode = corvane::OperationMode::Startup;
+    s.Ns = 8;
+    s.feed_tray = 4;
+    page.controller().type_settings({s, std::nullopt});
+    EXPECT_EQ(page.view().stages_slide()->text(), "8");
+    EXPECT_TRUE(page.view().stages_slide()->entry()->isEnabled());
+    const corvane::RunSettings back = page.controller().read_settings();
+    EXPECT_EQ(back.sim_mode, corvane::SimulationMode::Lab);
+    EXPECT_EQ(back.Ns, 8);
+    EXPECT_EQ(back.feed_tray, 4);
+}
+
 // A value of a settings file outside the bounds in force is shown as a typed
 // one is: marked, with the entry's range message, and corrected only when
 // the run reads it.

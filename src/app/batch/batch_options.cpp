@@ -1,8 +1,6 @@
 #include "batch/batch_options.h"
 
-#include <cmath>
 #include <filesystem>
-#include <sstream>
 
 #include "batch/command_line.h"
 #include "session/scenario_file.h"
@@ -12,43 +10,12 @@
 
 namespace corvane::batch {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-std::string format_number(double v) {
-    std::ostringstream os;
-    os << v;
-    return os.str();
-}
-
-void clamp_note(const BoundedInput& in, double& value, std::vector<std::string>& notes) {
-    const double held = in.bounds.clamp(value);
-    if (held != value) {
-        notes.push_back(in.what + " " + format_number(value) + " held to the range " + format_number(in.bounds.min) +
-                        "-" + format_number(in.bounds.max) + ": " + format_number(held));
-        value = held;
-    }
-}
-
-}  // namespace
 
 OptionCheck check_session_name(std::size_t run_number, const std::string& name, const std::string& session_name) {
     if (name == session_name) return std::nullopt;
     return OptionError{"run " + std::to_string(run_number) + ": the name \"" + name + "\" differs from \"" +
                        session_name + "\", the name of the first run, which holds for the whole session"};
-}
-
-
-void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes) {
-    visit_bounded_inputs(run, [&notes](const BoundedInput& in, double& value) { clamp_note(in, value, notes); });
-}
-
-OptionCheck after_value_without_intervention(const RunKeys& keys, const RunKeys& all) {
-    if (all.count("intervene-at")) return std::nullopt;
-    for (const auto& [key, value] : keys)
-        if (is_intervention_key(key)) return OptionError{"--" + key + " needs --intervene-at"};
-    return std::nullopt;
 }
 
 namespace {
@@ -138,8 +105,8 @@ OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, s
     if (o.step_test) {
         o.step_test->run_keys = runs_keys(line);
         if (const double end = o.runs.back().settings.end_time(); o.step_test->step.time >= end)
-            return OptionError{"--step-at: the step at " + format_number(o.step_test->step.time) +
-                               " s comes at or after the end of the run at " + format_number(end) + " s"};
+            return OptionError{"--step-at: the step at " + number_text(o.step_test->step.time) +
+                               " s comes at or after the end of the run at " + number_text(end) + " s"};
         if (const std::string fault = add_step(o.runs.back().settings, o.runs.back().intervention, o.step_test->step);
             !fault.empty())
             return OptionError{"--step-test: " + fault};

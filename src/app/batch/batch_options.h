@@ -19,14 +19,6 @@ OptionResult<BatchOptions> parse_options(const std::vector<std::string>& args, s
 // another folder.
 OptionCheck check_session_name(std::size_t run_number, const std::string& name, const std::string& session_name);
 
-// Holds every value of the run to the bounds of its simulation mode and
-// system, as the page holds its inputs, with a note for each clamped value.
-void hold_to_bounds(BatchRun& run, std::vector<std::string>& notes);
-
-// An after-intervention value among `keys` while `all` (the run's keys with
-// the command line's) has no intervention time: it would be ignored.
-OptionCheck after_value_without_intervention(const RunKeys& keys, const RunKeys& all);
-
 std::string usage();
 
 }  // namespace corvane::batch

@@ -6,28 +6,15 @@
 
 #include "batch/folder_refusal_line.h"
 #include "runs/results_paths.h"
-#include "runs/run_start.h"
-#include "runs/run_stop.h"
 #include "runs/series_csv.h"
+#include "session/run_notes.h"
 #include "session/run_pipeline.h"
+#include "session/session_alignment.h"
 #include "session/text_file.h"
-#include "texts/page_texts.h"
 
 namespace corvane::batch {
 
 namespace fs = std::filesystem;
-
-void align_with_session(BatchRun& run, const RunSession& session, std::vector<std::string>& notes) {
-    const StartFixes fixes = start_fixes(run.settings.mode, session.app.runcounter, session.last_run);
-    if (apply_start_fixes(fixes, run.settings)) {
-        if (const RunSettings* last = fixes.last_run)
-            notes.push_back("Transient continues the last run: " + last->system + ", " +
-                            std::string(to_string(last->sim_mode)) + ", " + std::to_string(last->Ns) + " stages");
-        else
-            notes.push_back("a run from the built-in steady profile has " + std::to_string(*fixes.Ns) + " stages");
-    }
-    hold_to_bounds(run, notes);
-}
 
 namespace {
 
@@ -43,17 +30,6 @@ OptionCheck names_refusal(const std::vector<BatchRun>& runs) {
         refusal = check_session_name(i + 1, runs[i].settings.Sim_Name, session_name);
     return refusal;
 }
-
-// What stopped a run, and the input to change: the core's texts.
-std::string stop_cause(const RunStop& stop) {
-    const std::string hint = stop_hint(stop);
-    return stop_reason_text(stop) + (hint.empty() ? "" : "; try: " + hint);
-}
-
-// A stop the batch program tells of: any but the user's.
-bool ended_early(const RunStop& stop) { return stop.early() && stop.cause != StopCause::cancelled; }
-
-std::string seconds(double t) { return format_line("%g s", t); }
 
 void print_warnings(const RunReport& report, std::ostream& out) {
     for (const std::string_view line : warning_lines(report)) out << line << '\n';
@@ -90,30 +66,6 @@ private:
     bool failed_ = false;
     std::vector<std::string> runs_;
 };
-
-}  // namespace
-
-std::vector<std::string_view> warning_lines(const RunReport& report) {
-    std::vector<std::string_view> lines;
-    if (report.warnings.first) lines.push_back(report.intervention ? kWarning1Text : kPlainWarningText);
-    if (report.intervention && report.warnings.second) lines.push_back(kWarning2Text);
-    return lines;
-}
-
-std::vector<std::string> early_end_notes(const RunReport& report) {
-    std::vector<std::string> notes;
-    const std::string run = "run " + std::to_string(report.run_number);
-    if (const auto& iv = report.intervention; iv && ended_early(iv->phase1_end) && iv->t2 < iv->settings.t_I)
-        notes.push_back(run + ": the first phase ended early at " + seconds(iv->t2) +
-                        ", before the intervention at " + seconds(iv->settings.t_I) + ": " +
-                        stop_cause(iv->phase1_end));
-    if (ended_early(report.stop))
-        notes.push_back(run + " ended early at " + seconds(report.last_time()) + " of " +
-                        seconds(report.settings.end_time()) + ": " + stop_cause(report.stop));
-    return notes;
-}
-
-namespace {
 
 // The lines the files' saving leaves for the batch program: the page's
 // information line on standard output, each cause of a file not saved on

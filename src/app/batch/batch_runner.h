@@ -5,7 +5,6 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "batch/batch_options.h"
@@ -35,22 +34,6 @@ struct BatchOutcome {
     int exit_code = 0;
     int completed_runs = 0;
 };
-
-// Makes a run's settings fit the session by the rule the page's
-// operation-mode selector follows too (runs/run_start.h): "Transient" after
-// a completed run continues with the last run's system, simulation mode and
-// stage count; a run from the built-in profile has its stage count. Then
-// holds every input to its bounds.
-void align_with_session(BatchRun& run, const RunSession& session, std::vector<std::string>& notes);
-
-// The page's warning lines of a run, in the order they show.
-std::vector<std::string_view> warning_lines(const RunReport& report);
-
-// Lines telling that a run, or the first phase of an intervention run,
-// ended before its time, with the time reached, why (named from the
-// column's state) and the input to change. The model takes such an end as
-// a result, so it is told, not treated as a failure.
-std::vector<std::string> early_end_notes(const RunReport& report);
 
 BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err,
                        const SaveRunFiles& save = {}, const RunObserver& completed = {});

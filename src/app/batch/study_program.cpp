@@ -19,6 +19,24 @@
 
 namespace corvane::batch {
 
+using studies::MergedTable;
+using studies::PointResult;
+using studies::ProgressSink;
+using studies::Shard;
+using studies::Study;
+using studies::kStudyPointLimit;
+using studies::merge_study_parts;
+using studies::parse_shard;
+using studies::read_study_file;
+using studies::run_points;
+using studies::shard_points;
+using studies::study_part_csv;
+using studies::study_plot;
+using studies::study_runs;
+using studies::study_table_csv;
+using studies::study_table_header;
+using studies::table_results;
+
 namespace fs = std::filesystem;
 
 namespace {
