@@ -167,6 +167,30 @@ FigureExplorer::FigureExplorer(QCustomPlot* plot, SavePathChooser choose_path, s
     connect(plot_, &QCustomPlot::legendClick, this,
             [this](QCPLegend* legend, QCPAbstractLegendItem* item, QMouseEvent*) { on_legend_click(legend, item); });
     connect(plot_, &QWidget::customContextMenuRequested, this, &FigureExplorer::on_context_menu);
+    // The ticks are placed after each layout, at the panels' sizes in force.
+    connect(plot_, &QCustomPlot::afterLayout, this, &FigureExplorer::fit_time_ticks);
+}
+
+// A figure window narrower than the saved figure (three panels side by side
+// in two thirds of a small screen) has no room for the axis ticker's time
+// labels: they would run together ("0100200300"). The ticker rounds its step
+// to a readable one, which may give about one and a half times the ticks
+// asked for, so each panel's time axis asks for no more ticks than its width
+// holds so many labels of the widest end value, two digits apart, and never
+// more than the ticker's own five: a figure drawn large is drawn as before.
+void FigureExplorer::fit_time_ticks() {
+    constexpr int kDefaultTickCount = 5;
+    for (QCPAxisRect* panel : plot_->axisRects()) {
+        QCPAxis* time = panel->axis(QCPAxis::atBottom);
+        const QFontMetrics metrics(time->tickLabelFont());
+        const QCPRange range = time->range();
+        const int label = std::max(metrics.horizontalAdvance(QString::number(range.lower, 'g', 4)),
+                                   metrics.horizontalAdvance(QString::number(range.upper, 'g', 4))) +
+                          metrics.horizontalAdvance(QStringLiteral("00"));
+        const int labels_held = panel->width() / std::max(label, 1);
+        const int asked = static_cast<int>((labels_held - 1) / 1.5);
+        time->ticker()->setTickCount(std::clamp(asked, 2, kDefaultTickCount));
+    }
 }
 
 QCPAxisRect* FigureExplorer::panel_at(const QPointF& pos) const { return plot_->axisRectAt(pos); }

@@ -117,6 +117,7 @@ private:
     FigureExplorer(QCustomPlot* plot, SavePathChooser choose_path, std::shared_ptr<SaveChoices> choices);
     QString suggested_path() const;
 
+    void fit_time_ticks();
     void on_mouse_move(QMouseEvent* event);
     void on_double_click(QMouseEvent* event);
     void on_press(QMouseEvent* event);

@@ -467,7 +467,7 @@ TEST(FigureExplorer, AttachingLeavesTheSavedFigureFileAsBuilt) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const ResultSeries s = make_series(7, 61, 600.0);
-    for (int number : {1, 3}) {
+    for (int number : {1, 2, 3}) {
         std::unique_ptr<QCustomPlot> plot = build_figure(number, {&s, {}, &ethanol_water_system, false});
         const std::string before = dir.filePath("before.png").toStdString();
         const std::string after = dir.filePath("after.png").toStdString();
@@ -477,6 +477,31 @@ TEST(FigureExplorer, AttachingLeavesTheSavedFigureFileAsBuilt) {
         QFile a(QString::fromStdString(before)), b(QString::fromStdString(after));
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         EXPECT_TRUE(a.readAll() == b.readAll()) << "figure " << number;
+    }
+}
+
+// In a window as narrow as two thirds of a small screen the time labels of
+// each panel stand apart, and in a wide one the ticker keeps its ticks.
+TEST(FigureExplorer, TheTimeLabelsOfANarrowWindowDoNotRunTogether) {
+    for (const auto& [width, fewest_ticks] : {std::pair{900, 2}, std::pair{1800, 5}}) {
+        SCOPED_TRACE(width);
+        ShownFigure figure(2);
+        figure.plot().window()->resize(width, 400);
+        figure.plot().replot(QCustomPlot::rpImmediateRefresh);
+        for (QCPAxisRect* panel : figure.plot().axisRects()) {
+            QCPAxis* time = panel->axis(QCPAxis::atBottom);
+            const QFontMetrics metrics(time->tickLabelFont());
+            const QVector<double> ticks = time->tickVector();
+            const QVector<QString> labels = time->tickVectorLabels();
+            ASSERT_GE(ticks.size(), fewest_ticks);
+            for (int i = 1; i < ticks.size(); ++i) {
+                const double apart = time->coordToPixel(ticks[i]) - time->coordToPixel(ticks[i - 1]);
+                // Half of each label, and a digit's width between them.
+                const int needed = (metrics.horizontalAdvance(labels[i]) + metrics.horizontalAdvance(labels[i - 1])) / 2 +
+                                   metrics.horizontalAdvance(QStringLiteral("0"));
+                EXPECT_GT(apart, needed) << labels[i - 1].toStdString() << " " << labels[i].toStdString();
+            }
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 // the result figures, the column picture with its replay, and the session's
 // runs kept in IndexedDB.
 import './style.css';
-import createCorvaneCore, { type CorvaneCore, type StepTestRequest, type InputKey, type InputTable, type InterventionKey, type OperationMode, type PageCaptions, type RunSettings, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
+import createCorvaneCore, { type CorvaneCore, type StepTestRequest, type InputKey, type InputTable, type InterventionKey, type OperationMode, type PageCaptions, type RunSettings, type RunSettingsKeys, type SimMode, type SystemInfo, type ToleranceChoice } from './core/generated/corvane-core.mjs';
 import { ColumnPicture } from './page/column_picture';
 import { Choice, NameInput, NumberInput } from './page/inputs';
 import { FigureTabs } from './page/figure_tabs';
@@ -14,7 +14,7 @@ import { OfflineUpdates } from './page/offline_updates';
 import { settingsFromLink, settingsLink } from './page/settings_link';
 import { RunStore, storageUsed } from './page/run_store';
 import { renderRunsList } from './page/runs_list';
-import { RunWorker } from './page/run_worker_client';
+import { RunWorker, type RunOutcome } from './page/run_worker_client';
 import { SharedSession, type SessionNews } from './page/shared_session';
 import { replayTexts, summaryOf, type StoredRun } from './page/stored_run';
 import { download } from './page/svg_plot';
@@ -76,37 +76,37 @@ class Page {
   private table: InputTable;
   private readonly inputs = new Map<InputKey, NumberInput>();
   private after = new Map<InterventionKey, NumberInput>();
-  private readonly simMode: Choice<SimMode>;
-  private readonly system: Choice<string>;
-  private readonly opMode: Choice<OperationMode>;
-  private readonly name: NameInput;
-  private readonly tolerances: ToleranceChoice[];
-  private readonly tolerance: Choice<string>;
-  private readonly toleranceSummary: HTMLElement;
-  private readonly intervene: HTMLInputElement;
-  private readonly panel: HTMLElement;
-  private readonly runButton: HTMLButtonElement;
-  private readonly stopButton: HTMLButtonElement;
-  private readonly progress: HTMLProgressElement;
-  private readonly progressText: HTMLElement;
-  private readonly info: HTMLElement;
-  private readonly warning: HTMLElement;
+  private simMode!: Choice<SimMode>;
+  private system!: Choice<string>;
+  private opMode!: Choice<OperationMode>;
+  private name!: NameInput;
+  private tolerances!: ToleranceChoice[];
+  private tolerance!: Choice<string>;
+  private toleranceSummary!: HTMLElement;
+  private intervene!: HTMLInputElement;
+  private panel!: HTMLElement;
+  private runButton!: HTMLButtonElement;
+  private stopButton!: HTMLButtonElement;
+  private progress!: HTMLProgressElement;
+  private progressText!: HTMLElement;
+  private info!: HTMLElement;
+  private warning!: HTMLElement;
   private readonly picture = new ColumnPicture();
-  private readonly figures: TimeFigure[];
-  private readonly mccabe: McCabeThieleFigure;
-  private readonly control: ControlPanel;
+  private figures!: TimeFigure[];
+  private mccabe!: McCabeThieleFigure;
+  private control!: ControlPanel;
   private readonly controlFigure = new ControlFigure();
   private readonly comparison = new RunComparison();
-  private readonly stepTest: StepTestPanel;
-  private readonly stepFigure: StepTestFigure;
-  private readonly runsList: HTMLElement;
-  private readonly storage: HTMLElement;
-  private readonly tabs: FigureTabs;
+  private stepTest!: StepTestPanel;
+  private stepFigure!: StepTestFigure;
+  private runsList!: HTMLElement;
+  private storage!: HTMLElement;
+  private tabs!: FigureTabs;
   private readonly interventionTime: InterventionTime;
-  private readonly runOnOpen: HTMLInputElement;
+  private runOnOpen!: HTMLInputElement;
   private readonly updates = new OfflineUpdates();
-  private readonly linkField: HTMLInputElement;
-  private readonly linkStatus: HTMLElement;
+  private linkField!: HTMLInputElement;
+  private linkStatus!: HTMLElement;
   private runs: StoredRun[] = [];
   private readonly workbook = new WorkbookDownload(() => this.runs, (message) => this.alert(message));
   private shown: StoredRun | null = null;
@@ -117,55 +117,76 @@ class Page {
   constructor(root: HTMLElement, private readonly core: CorvaneCore, private readonly store: RunStore, private readonly worker: RunWorker, private readonly loadStart: number) {
     this.systems = core.systems();
     this.captions = core.pageCaptions();
-    const captions = this.captions;
     this.interventionTime = new InterventionTime(core);
     const first = core.startSettings();
     this.table = core.inputTable(first['sim-mode'], first.system, first.stages, first.time);
+    const settings = this.settingsColumn();
+    const middle = this.columnAndRuns();
+    const results = this.figurePages();
+    this.runOnReturn(settings);
+    this.keepChanges(settings);
+    root.replaceChildren(settings, middle, results);
+    showHelpTitles(root, core);
+    this.rebound();
+  }
 
-    // Settings column.
+  // ---- the page's sections ----
+
+  // The settings column: the choices, the frames of inputs, the intervention
+  // and control panels, Run with its lines, the link and the step test.
+  private settingsColumn(): HTMLElement {
     const settings = el('section', 'settings');
     settings.setAttribute('aria-label', 'Settings');
-    this.system = new Choice(captions.system, this.systems.map((s) => s.name), () => this.changeSystem());
-    this.simMode = new Choice(captions.simMode, core.simModes(), () => this.rebound());
-    const header = el('div', 'frame header');
-    header.append(this.system.element, this.simMode.element);
+    const header = this.choices();
     settings.append(header);
     // The page opens with the window's start values.
-    const start = core.startSettings();
+    const start = this.core.startSettings();
+    this.numberInputs(start);
+    // The column model's choice and the closed-loop column's control panel.
+    this.control = new ControlPanel(this.core, () => this.inputs.get('stages')!.peek(), (closedLoop) => this.modelChosen(closedLoop));
+    header.append(this.control.modelElement);
+    this.frames(settings, start);
+    this.panel = el('div', 'intervention');
+    this.panel.hidden = true;
+    settings.append(this.panel, this.control.element);
+    const runBar = this.runBar();
+    this.runLines();
+    settings.append(this.updates.element, runBar, this.info, this.warning, this.shareLink());
+    // The step test, a run of its own with its own button, after the run's lines.
+    this.stepTest = new StepTestPanel(this.core, this.stepCaptions(), (request) => void this.run(request));
+    settings.append(this.stepTest.element);
+    return settings;
+  }
+
+  // The system and simulation mode, heading the settings.
+  private choices(): HTMLElement {
+    const captions = this.captions;
+    this.system = new Choice(captions.system, this.systems.map((s) => s.name), () => this.changeSystem());
+    this.simMode = new Choice(captions.simMode, this.core.simModes(), () => this.rebound());
+    const header = el('div', 'frame header');
+    header.append(this.system.element, this.simMode.element);
+    return header;
+  }
+
+  // The number inputs of the run's settings, each with its start value.
+  private numberInputs(start: RunSettingsKeys): void {
     for (const spec of this.table.inputs) {
       const value = start[spec.key as InputKey];
       const follows = spec.key === 'stages' ? (v: number) => this.stagesTyped(v) : spec.key === 'time' ? (v: number) => this.timeChanged(v) : undefined;
-      const input = new NumberInput(core, spec, String(value), follows);
+      const input = new NumberInput(this.core, spec, String(value), follows);
       this.inputs.set(spec.key as InputKey, input);
     }
-    // The column model's choice and the closed-loop column's control panel.
-    this.control = new ControlPanel(core, () => this.inputs.get('stages')!.peek(), (closedLoop) => this.modelChosen(closedLoop));
-    header.append(this.control.modelElement);
-    this.opMode = new Choice(captions.operationMode, core.operationModes(), (v) => this.changeOpMode(v));
-    this.name = new NameInput(core, captions.simulationName);
-    // The integration tolerance, a setting a student need not touch: folded
-    // away under the simulation settings, its summary naming the one in force.
-    const tolerances = core.integrationTolerances();
-    this.tolerances = tolerances.choices;
-    this.tolerance = new Choice(tolerances.caption, this.tolerances.map((c) => c.text), () => this.showTolerance());
-    this.tolerance.select.dataset.key = 'tolerance';
-    this.tolerance.set(this.toleranceOf(start.tolerance)?.text ?? this.tolerances[0].text);
-    const advanced = el('details', 'advanced');
-    this.toleranceSummary = el('summary');
-    advanced.append(this.toleranceSummary, this.tolerance.element);
-    this.showTolerance();
-    const intervene = el('label', 'check');
-    this.intervene = el('input');
-    this.intervene.type = 'checkbox';
-    this.intervene.addEventListener('change', () => this.togglePanel());
-    // Return on the focused check button ticks or unticks it, as a click does (and Space).
-    this.intervene.addEventListener('keydown', (e) => {
-      if (e.key === 'Enter') {
-        e.preventDefault();
-        this.intervene.click();
-      }
-    });
-    intervene.append(this.intervene, ` ${captions.intervention}`);
+  }
+
+  // The settings frames with their inputs: the operation mode in the
+  // column's; the intervention check, the name and the tolerance in the
+  // simulation's.
+  private frames(settings: HTMLElement, start: RunSettingsKeys): void {
+    const captions = this.captions;
+    this.opMode = new Choice(captions.operationMode, this.core.operationModes(), (v) => this.changeOpMode(v));
+    this.name = new NameInput(this.core, captions.simulationName);
+    const advanced = this.toleranceChoice(start);
+    const intervene = this.interventionCheck();
     for (const frame of FRAMES) {
       const fs = el('fieldset', 'frame');
       fs.append(el('legend', '', captions.frames[frame.frame]));
@@ -177,11 +198,45 @@ class Page {
       if (frame.frame === 'simulation') fs.append(advanced);
       settings.append(fs);
     }
-    this.panel = el('div', 'intervention');
-    this.panel.hidden = true;
-    settings.append(this.panel, this.control.element);
-    this.runButton = button(captions.run, () => void this.run(), 'run');
-    this.stopButton = button(captions.stop, () => this.stop(), 'stop');
+  }
+
+  // The integration tolerance, a setting a student need not touch: folded
+  // away under the simulation settings, its summary naming the one in force.
+  private toleranceChoice(start: RunSettingsKeys): HTMLElement {
+    const tolerances = this.core.integrationTolerances();
+    this.tolerances = tolerances.choices;
+    this.tolerance = new Choice(tolerances.caption, this.tolerances.map((c) => c.text), () => this.showTolerance());
+    this.tolerance.select.dataset.key = 'tolerance';
+    this.tolerance.set(this.toleranceOf(start.tolerance)?.text ?? this.tolerances[0].text);
+    const advanced = el('details', 'advanced');
+    this.toleranceSummary = el('summary');
+    advanced.append(this.toleranceSummary, this.tolerance.element);
+    this.showTolerance();
+    return advanced;
+  }
+
+  // The check button that opens the intervention panel.
+  private interventionCheck(): HTMLElement {
+    const intervene = el('label', 'check');
+    this.intervene = el('input');
+    this.intervene.type = 'checkbox';
+    this.intervene.addEventListener('change', () => this.togglePanel());
+    // Return on the focused check button ticks or unticks it, as a click does (and Space).
+    this.intervene.addEventListener('keydown', (e) => {
+      if (e.key === 'Enter') {
+        e.preventDefault();
+        this.intervene.click();
+      }
+    });
+    intervene.append(this.intervene, ` ${this.captions.intervention}`);
+    return intervene;
+  }
+
+  // Run and Stop with the run's progress, kept in sight at the foot of the
+  // settings however long they grow.
+  private runBar(): HTMLElement {
+    this.runButton = button(this.captions.run, () => void this.run(), 'run');
+    this.stopButton = button(this.captions.stop, () => this.stop(), 'stop');
     this.stopButton.disabled = true;
     const runRow = el('div', 'frame run-row');
     runRow.append(this.runButton, this.stopButton);
@@ -192,15 +247,22 @@ class Page {
     this.progressText = el('span', 'progress-text', '');
     const progressRow = el('div', 'progress-row');
     progressRow.append(this.progress, this.progressText);
-    const lines = core.pageLines(false);
+    const runBar = el('div', 'run-bar');
+    runBar.append(runRow, progressRow);
+    return runBar;
+  }
+
+  // The run's information and warning lines, the window's before any run.
+  private runLines(): void {
+    const lines = this.core.pageLines(false);
     this.info = el('div', 'line info', lines.info);
     this.info.setAttribute('role', 'status');
     this.warning = el('div', 'line warning', lines.warnings.join('\n'));
     this.warning.setAttribute('aria-live', 'polite');
-    // Run and its progress stay in sight at the foot of the settings however long they grow.
-    const runBar = el('div', 'run-bar');
-    runBar.append(runRow, progressRow);
-    // The settings as a link to hand out.
+  }
+
+  // The settings as a link to hand out.
+  private shareLink(): HTMLElement {
     const share = el('div', 'share');
     const runOnOpen = el('label', 'check');
     this.runOnOpen = el('input');
@@ -213,12 +275,11 @@ class Page {
     this.linkField.hidden = true;
     this.linkField.setAttribute('aria-label', 'Link to these settings');
     share.append(button('Copy link', () => void this.copyLink()), runOnOpen, this.linkStatus, this.linkField);
-    settings.append(this.updates.element, runBar, this.info, this.warning, share);
-    // The step test, a run of its own with its own button, after the run's lines.
-    this.stepTest = new StepTestPanel(core, this.stepCaptions(), (request) => void this.run(request));
-    settings.append(this.stepTest.element);
+    return share;
+  }
 
-    // The column picture and the runs.
+  // The column picture and the runs.
+  private columnAndRuns(): HTMLElement {
     const middle = el('section', 'middle');
     middle.setAttribute('aria-label', 'Column and runs');
     const runsHead = el('div', 'runs-head');
@@ -228,16 +289,19 @@ class Page {
     runsHead.append(el('h2', '', 'Runs of this session'), clear);
     this.runsList = el('ol', 'runs');
     middle.append(this.picture.element, runsHead, this.runsList, this.comparison.element);
+    return middle;
+  }
 
-    // The figures, one tab each.
+  // The figures, one tab each.
+  private figurePages(): HTMLElement {
     const results = el('section', 'results');
     results.setAttribute('aria-label', 'Figures');
-    const figures = moduleFigures(core);
-    const described = core.figureDescription();
+    const figures = moduleFigures(this.core);
+    const described = this.core.figureDescription();
     this.mccabe = new McCabeThieleFigure(described.diagram, described.componentMark);
     this.controlFigure.describe(described);
     this.figures = figures.figures.map((d) => new TimeFigure(d, figures));
-    this.stepFigure = new StepTestFigure(core, figures.xLabel, (loop) => this.useTemperatureLoop(loop));
+    this.stepFigure = new StepTestFigure(this.core, figures.xLabel, (loop) => this.useTemperatureLoop(loop));
     const pages = [...this.figures.map((f) => f.element), this.mccabe.element, this.stepFigure.element, this.controlFigure.element];
     const names = ['Flows, compositions, holdups', 'Heights, pressures, temperatures', 'McCabe-Thiele', 'Step test', 'Control'];
     this.tabs = new FigureTabs(names, pages, (i) => {
@@ -247,20 +311,22 @@ class Page {
     this.tabs.setHidden(CONTROL_TAB, true);
     const empty = el('p', 'empty', 'Run a simulation to see its figures.');
     results.append(this.tabs.element, empty, ...pages);
+    return results;
+  }
 
-    // Return in any entry or list of the settings runs, as the Run button does.
+  // Return in any entry or list of the settings runs, as the Run button does.
+  private runOnReturn(settings: HTMLElement): void {
     settings.addEventListener('keydown', (e) => {
       const t = e.target as HTMLElement;
       if (e.key !== 'Enter' || e.defaultPrevented || !(t instanceof HTMLSelectElement || (t instanceof HTMLInputElement && t.type === 'text'))) return;
       e.preventDefault();
       void this.run();
     });
-    // Every change of the settings is kept (an entry's once it is left and corrected).
-    for (const type of ['change', 'focusout']) settings.addEventListener(type, () => this.keep());
+  }
 
-    root.replaceChildren(settings, middle, results);
-    showHelpTitles(root, core);
-    this.rebound();
+  // Every change of the settings is kept (an entry's once it is left and corrected).
+  private keepChanges(settings: HTMLElement): void {
+    for (const type of ['change', 'focusout']) settings.addEventListener(type, () => this.keep());
   }
 
   async start(): Promise<void> {
@@ -564,11 +630,7 @@ class Page {
     this.updates.setBusy(true);
     const clicked = performance.now();
     this.runTime = this.core.runEndTime(settings.time ?? 10);
-    this.lock(true);
-    this.runButton.disabled = true;
-    this.stepTest.button.disabled = true;
-    this.stopButton.disabled = false;
-    this.picture.setComputing(true);
+    this.setRunning(true);
     this.showProgress(0);
     document.body.dataset.running = 'true';
     try {
@@ -577,37 +639,46 @@ class Page {
         async () => this.worker.run(settings, await this.sessionInForce(), undefined, stepTest),
         () => (this.progressText.textContent = 'Waiting for the run in another tab…'),
       );
-      if (outcome.kind === 'result') {
-        const run = outcome.run;
-        if (!outcome.notKept) this.shared.tell({ type: 'run', id: run.id });
-        this.showProgress(run.report.t_last);
-        // Listed by its summary when it is kept: its series are read again when shown.
-        const listed = this.store.persistent && !outcome.notKept ? summaryOf(run) : run;
-        this.runs.push(listed);
-        this.renderRuns();
-        await this.showRun(listed, run);
-        if (stepTest) this.tabs.select(3);
-        // For timing by hand: from the click to the figures shown, and since the page's start.
-        document.body.dataset.lastRunMs = String(Math.round(performance.now() - clicked));
-        document.body.dataset.shownAtMs = String(Math.round(performance.now()));
-        if (outcome.notKept) this.alert(`The run could not be kept in this browser: ${outcome.notKept}`);
-      } else {
-        this.alert(outcome.message);
-      }
+      if (outcome.kind === 'result') await this.listRun(outcome, stepTest !== undefined, clicked);
+      else this.alert(outcome.message);
     } finally {
       this.computing = false;
       this.updates.setBusy(false);
-      this.lock(false);
-      this.runButton.disabled = false;
-      this.stepTest.button.disabled = false;
-      this.stopButton.disabled = true;
-      this.picture.setComputing(false);
+      this.setRunning(false);
       delete document.body.dataset.running;
       document.body.dataset.runs = String(this.runs.length);
       // The keyboard stays where it was: Space or Return runs again.
       this.runButton.focus();
       this.keep();
     }
+  }
+
+  // The settings locked and Run, the step test's run and Stop turned over
+  // while a run computes; the picture shows it computing.
+  private setRunning(running: boolean): void {
+    this.lock(running);
+    this.runButton.disabled = running;
+    this.stepTest.button.disabled = running;
+    this.stopButton.disabled = !running;
+    this.picture.setComputing(running);
+  }
+
+  // A run computed: listed, told to the other tabs and shown (a step test on
+  // its own tab). `clicked`: when Run was clicked.
+  private async listRun(outcome: Extract<RunOutcome, { kind: 'result' }>, stepTest: boolean, clicked: number): Promise<void> {
+    const run = outcome.run;
+    if (!outcome.notKept) this.shared.tell({ type: 'run', id: run.id });
+    this.showProgress(run.report.t_last);
+    // Listed by its summary when it is kept: its series are read again when shown.
+    const listed = this.store.persistent && !outcome.notKept ? summaryOf(run) : run;
+    this.runs.push(listed);
+    this.renderRuns();
+    await this.showRun(listed, run);
+    if (stepTest) this.tabs.select(3);
+    // For timing by hand: from the click to the figures shown, and since the page's start.
+    document.body.dataset.lastRunMs = String(Math.round(performance.now() - clicked));
+    document.body.dataset.shownAtMs = String(Math.round(performance.now()));
+    if (outcome.notKept) this.alert(`The run could not be kept in this browser: ${outcome.notKept}`);
   }
 
   private stop(): void {
