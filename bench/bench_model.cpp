@@ -69,8 +69,11 @@ SolverMemory memory(int Ns) {
 // which fills the warm start.
 struct StartedColumn {
     StartedColumn(int Ns, bool precise)
-        : p(column(Ns, precise)), Var(startup_state(p)), mem(memory(Ns)),
-          f(p, OperationMode::Startup, nullptr, mem, {}, silent_console()), d(Var.size()) {
+        : p(column(Ns, precise)),
+          Var(startup_state(p)),
+          mem(memory(Ns)),
+          f(p, OperationMode::Startup, nullptr, mem, {}, silent_console()),
+          d(Var.size()) {
         f(0.0, Var.data(), d.data());
     }
     const ColumnParameters p;
@@ -112,8 +115,7 @@ void time_flow_solves(benchmark::State& state, double holdup_scale) {
     }
     state.counters["allocations"] = benchmark::Counter(
         static_cast<double>(corvane::bench::allocations() - allocations_before), benchmark::Counter::kAvgIterations);
-    state.SetLabel(std::string(passed ? "solves passed" : "some solves failed") +
-                   (fallback ? ", fallback ran" : ""));
+    state.SetLabel(std::string(passed ? "solves passed" : "some solves failed") + (fallback ? ", fallback ran" : ""));
 }
 
 // One flow solve warm-started from the solution of the same instant.

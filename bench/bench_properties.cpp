@@ -7,8 +7,7 @@ namespace {
 
 // One bubble-point solve, the innermost call of the column model.
 void BM_BubblePoint(benchmark::State& state) {
-    const auto& sys = state.range(0) == 0 ? corvane::ethanol_water_system
-                                          : corvane::methanol_isopropanol_system;
+    const auto& sys = state.range(0) == 0 ? corvane::ethanol_water_system : corvane::methanol_isopropanol_system;
     double x = 0.2;
     for (auto _ : state) {
         benchmark::DoNotOptimize(corvane::BP(sys, x, 762.0));

@@ -75,9 +75,9 @@ T value_or_refuse(batch::OptionResult<T> result) {
 // batch program prints of it besides the summary.
 struct Report {
     RunReport report;
-    std::vector<std::string> notes;   // bounds held, the continuation, an early end
-    std::vector<std::string> lines;   // the "Time:" line and the printed result tables
-    std::string info;                 // the page's information line
+    std::vector<std::string> notes;  // bounds held, the continuation, an early end
+    std::vector<std::string> lines;  // the "Time:" line and the printed result tables
+    std::string info;                // the page's information line
 
     std::string summary_json() const { return batch::run_summary_json(report); }
 
@@ -118,7 +118,8 @@ struct Report {
 
     py::array_t<double> closed_loop_values() const {
         const ClosedLoopReport* c = closed_loop();
-        const std::vector<ClosedLoopColumn> columns = c ? closed_loop_columns(c->control) : std::vector<ClosedLoopColumn>{};
+        const std::vector<ClosedLoopColumn> columns =
+            c ? closed_loop_columns(c->control) : std::vector<ClosedLoopColumn>{};
         const std::size_t rows = c ? c->vessels.size() : 0;
         py::array_t<double> a({rows, columns.size()});
         auto m = a.mutable_unchecked<2>();
@@ -370,16 +371,21 @@ PYBIND11_MODULE(_corvane, m) {
     py::register_exception<SettingsRefused>(m, "SettingsError", PyExc_ValueError);
     py::register_exception<RunNotMade>(m, "RunFailed", PyExc_RuntimeError);
 
-    m.def("run_key_names", [] {
-        std::vector<std::string> names;
-        for (const std::string_view n : batch::run_key_names()) names.emplace_back(n);
-        return names;
-    }, "Every run key, as corvane-batch's options name them without their dashes.");
-    m.def("takes_text", [](const std::string& key) { return batch::takes_text(key); },
-          "Whether the key takes a text (system, sim-mode, mode, name) rather than a number.");
+    m.def(
+        "run_key_names",
+        [] {
+            std::vector<std::string> names;
+            for (const std::string_view n : batch::run_key_names()) names.emplace_back(n);
+            return names;
+        },
+        "Every run key, as corvane-batch's options name them without their dashes.");
+    m.def(
+        "takes_text", [](const std::string& key) { return batch::takes_text(key); },
+        "Whether the key takes a text (system, sim-mode, mode, name) rather than a number.");
 
-    m.def("read_scenario_file", [](const std::string& path) { return value_or_refuse(batch::read_scenario_file(path)); },
-          "The runs of a scenario file, each run's keys with their values as written.");
+    m.def(
+        "read_scenario_file", [](const std::string& path) { return value_or_refuse(batch::read_scenario_file(path)); },
+        "The runs of a scenario file, each run's keys with their values as written.");
 
     py::class_<Report>(m, "Report")
         .def_property_readonly("summary_json", &Report::summary_json)

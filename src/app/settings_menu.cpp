@@ -19,8 +19,8 @@ const QString kFilter = QStringLiteral("Settings (*.json)");
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 void save_settings(ui::ApplicationWindow& window, ui::SimulationPage& page) {
-    QString path = QFileDialog::getSaveFileName(&window, QStringLiteral("Save settings"),
-                                                page.controller().base_path(), kFilter);
+    QString path =
+        QFileDialog::getSaveFileName(&window, QStringLiteral("Save settings"), page.controller().base_path(), kFilter);
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) path += QStringLiteral(".json");
     const ui::PageController::PageSettings s = page.controller().settings_to_save();
@@ -35,8 +35,8 @@ void save_settings(ui::ApplicationWindow& window, ui::SimulationPage& page) {
 }
 
 void open_settings(ui::ApplicationWindow& window, ui::SimulationPage& page) {
-    const QString path = QFileDialog::getOpenFileName(&window, QStringLiteral("Open settings"),
-                                                      page.controller().base_path(), kFilter);
+    const QString path =
+        QFileDialog::getOpenFileName(&window, QStringLiteral("Open settings"), page.controller().base_path(), kFilter);
     if (path.isEmpty()) return;
     const auto read = batch::read_settings_file(QFile::encodeName(path).toStdString());
     if (const batch::OptionError* err = batch::error_of(read)) {

@@ -7,7 +7,7 @@
 namespace corvane::ui {
 class ApplicationWindow;
 class SimulationPage;
-}
+}  // namespace corvane::ui
 
 namespace corvane {
 

@@ -57,9 +57,7 @@ void show_right_axis(QCPAxisRect* rect) {
 }
 
 // The number of output times a run's Control curves have.
-std::size_t control_times(const RunReport& r) {
-    return std::min(r.closed_loop->vessels.size(), r.series.t_val.size());
-}
+std::size_t control_times(const RunReport& r) { return std::min(r.closed_loop->vessels.size(), r.series.t_val.size()); }
 
 // One curve of a run against its panel's left or right axis.
 QCPGraph* add_curve(QCustomPlot& plot, QCPAxisRect* rect, const RunReport& r, const ControlCurve& c,
@@ -104,8 +102,8 @@ void fit_axes(QCPAxisRect* rect, double t0, double t1, bool any_time) {
 void draw(QCustomPlot& plot, QCPAxisRect* rect, const RunReport& r, const ControlPanel& panel) {
     QCPLegend* legend = fs::add_panel_legend(rect);
     for (const ControlCurve& c : panel.curves) {
-        QCPGraph* g = add_curve(plot, rect, r, c, qtext(c.label), QPen(fs::colour_of(c.colour), fs::kLineWidth,
-                                                                        pen_style(c.style)));
+        QCPGraph* g = add_curve(plot, rect, r, c, qtext(c.label),
+                                QPen(fs::colour_of(c.colour), fs::kLineWidth, pen_style(c.style)));
         legend->addItem(new QCPPlottableLegendItem(legend, g));
     }
     const std::size_t n = control_times(r);
@@ -142,8 +140,7 @@ void draw_overlay(QCustomPlot& plot, QCPAxisRect* rect, const std::vector<Overla
         const int family = run.colour_family >= 0 ? run.colour_family : static_cast<int>(k);
         for (std::size_t i = 0; i < panel.curves.size(); ++i) {
             const ControlCurve& c = panel.curves[i];
-            QPen pen(fs::colour_of(run_family_colour(family, positions[i], count)), fs::kLineWidth,
-                     pen_style(c.style));
+            QPen pen(fs::colour_of(run_family_colour(family, positions[i], count)), fs::kLineWidth, pen_style(c.style));
             add_curve(plot, rect, *run.report, c, QStringLiteral("%1: %2").arg(run.name, qtext(c.label)), pen);
         }
         legend->addItem(

@@ -188,17 +188,16 @@ struct Rgb {
 std::string hex_colour(Rgb c);
 
 // Colours of the stage and tray series 1..8 of the time panels.
-inline constexpr std::array<std::string_view, 8> kSeriesColours{
-    "#E69F00", "#56B4E9", "#009E73", "#F0E442", "#0072B2", "#D55E00", "#CC79A7", "#000000"};
+inline constexpr std::array<std::string_view, 8> kSeriesColours{"#E69F00", "#56B4E9", "#009E73", "#F0E442",
+                                                                "#0072B2", "#D55E00", "#CC79A7", "#000000"};
 
 // The figures' colour cycle, taken in order from stage 9 on (red, blue,
 // purple, grey, yellow, green, pink).
-inline constexpr std::array<std::string_view, 7> kColourCycle{
-    "#E24A33", "#348ABD", "#988ED5", "#777777", "#FBC15E", "#8EBA42", "#FFB5B8"};
+inline constexpr std::array<std::string_view, 7> kColourCycle{"#E24A33", "#348ABD", "#988ED5", "#777777",
+                                                              "#FBC15E", "#8EBA42", "#FFB5B8"};
 
 // Colours of the five McCabe-Thiele lines, in drawing order.
-inline constexpr std::array<std::string_view, 5> kDiagramColours{"#000000", "#D55E00", "#0072B2", "#CC79A7",
-                                                                 "#009E73"};
+inline constexpr std::array<std::string_view, 5> kDiagramColours{"#000000", "#D55E00", "#0072B2", "#CC79A7", "#009E73"};
 
 // Colours of the end state's trays and of the staircase of ideal stages
 // drawn over the diagram on request.
@@ -219,9 +218,9 @@ bool stages_on_scale(int stages);
 // The scale: plasma at tenths (dark blue, purple, red, orange, yellow),
 // used from 0 to kStageScaleEnd so that the last stage stays orange and
 // readable on the grey panel.
-inline constexpr std::array<std::string_view, 11> kStageScaleStops{
-    "#0D0887", "#41049D", "#6A00A8", "#8F0DA4", "#B12A90", "#CC4778",
-    "#E16462", "#F2844B", "#FCA636", "#FCCE25", "#F0F921"};
+inline constexpr std::array<std::string_view, 11> kStageScaleStops{"#0D0887", "#41049D", "#6A00A8", "#8F0DA4",
+                                                                   "#B12A90", "#CC4778", "#E16462", "#F2844B",
+                                                                   "#FCA636", "#FCCE25", "#F0F921"};
 inline constexpr double kStageScaleEnd = 0.85;
 
 // The colour of stage or tray n (1-based) of a column of `stages` stages on

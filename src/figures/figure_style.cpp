@@ -14,8 +14,7 @@ QColor stage_colour(int n) { return colour_of(corvane::stage_colour(n)); }
 
 QFont font_px(int pixel_size) {
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("Helvetica")});
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixel_size);
     return font;

@@ -11,8 +11,8 @@ namespace corvane::figure_style {
 namespace {
 
 constexpr std::array<Qt::Alignment, 6> kPlaces{
-    Qt::AlignTop | Qt::AlignRight,     Qt::AlignTop | Qt::AlignLeft,     Qt::AlignBottom | Qt::AlignRight,
-    Qt::AlignBottom | Qt::AlignLeft,   Qt::AlignVCenter | Qt::AlignRight, Qt::AlignVCenter | Qt::AlignLeft,
+    Qt::AlignTop | Qt::AlignRight,   Qt::AlignTop | Qt::AlignLeft,      Qt::AlignBottom | Qt::AlignRight,
+    Qt::AlignBottom | Qt::AlignLeft, Qt::AlignVCenter | Qt::AlignRight, Qt::AlignVCenter | Qt::AlignLeft,
 };
 
 // The legend's box at a place inside `area` (the data area less the inset's

@@ -142,8 +142,8 @@ std::unique_ptr<QCustomPlot> new_figure(PanelRowLayout*& row) {
 
 // Adds one styled panel with its title to the row; all panels of a figure
 // share `margins` so their data areas line up.
-QCPAxisRect* add_panel(QCustomPlot* plot, PanelRowLayout* row, QCPMarginGroup* margins,
-                       const QString& title, int title_px) {
+QCPAxisRect* add_panel(QCustomPlot* plot, PanelRowLayout* row, QCPMarginGroup* margins, const QString& title,
+                       int title_px) {
     auto* rect = new QCPAxisRect(plot, true);
     fs::apply_panel_style(rect);
     rect->setMarginGroup(QCP::msLeft | QCP::msBottom, margins);
@@ -253,14 +253,13 @@ void fill_overlay_panel(QCustomPlot* plot, QCPAxisRect* rect, const OverlayInput
                 if (n < 1 || n > drawn.count) continue;
                 QCPGraph* graph = plot->addGraph(x_axis, y_axis);
                 graph->setName(QStringLiteral("%1: %2%3").arg(run.name, qtext(drawn.family->label)).arg(n));
-                graph->setPen(series_pen(fs::colour_of(run_family_colour(family_index, position, shown)),
-                                         drawn.family->style));
-                graph->setData(keys, column_values(*drawn.rows, static_cast<std::size_t>(n - 1), s.t_val.size()),
-                               true);
+                graph->setPen(
+                    series_pen(fs::colour_of(run_family_colour(family_index, position, shown)), drawn.family->style));
+                graph->setData(keys, column_values(*drawn.rows, static_cast<std::size_t>(n - 1), s.t_val.size()), true);
             }
         }
-        legend->addItem(new fs::LineStyleKeyItem(legend, run.name, Qt::SolidLine,
-                                                 fs::colour_of(run_legend_colour(family_index))));
+        legend->addItem(
+            new fs::LineStyleKeyItem(legend, run.name, Qt::SolidLine, fs::colour_of(run_legend_colour(family_index))));
     }
     if (panel.families.size() > 1)
         for (const SeriesFamily& family : panel.families)
@@ -355,11 +354,8 @@ std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in) 
     // x = zF is drawn as it is. A line's name is for reading the figure,
     // not a legend label (there is none).
     const Line lines[] = {
-        {{mt.zF, mt.xint[0]}, {mt.zF, mt.xint[1]}},
-        {{0.0, 0.5, 1.0}, {0.0, 0.5, 1.0}},
-        {eq_x, eq_y},
-        {{mt.xB, mt.xint[0]}, {mt.xB, mt.xint[1]}},
-        {{mt.xD, mt.xint[0]}, {mt.xD, mt.xint[1]}},
+        {{mt.zF, mt.xint[0]}, {mt.zF, mt.xint[1]}}, {{0.0, 0.5, 1.0}, {0.0, 0.5, 1.0}},         {eq_x, eq_y},
+        {{mt.xB, mt.xint[0]}, {mt.xB, mt.xint[1]}}, {{mt.xD, mt.xint[0]}, {mt.xD, mt.xint[1]}},
     };
     static_assert(std::size(lines) == kDiagramColours.size());
     for (std::size_t i = 0; i < std::size(lines); ++i)

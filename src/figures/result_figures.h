@@ -41,9 +41,9 @@ inline constexpr int kPngDpi = 300;
 // mean width of a panel's data area.
 inline constexpr double kPanelGapFraction = 0.3;
 
-std::unique_ptr<QCustomPlot> build_flows_figure(const FigureInputs& in);           // figure 1
-std::unique_ptr<QCustomPlot> build_profiles_figure(const FigureInputs& in);        // figure 2
-std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in);   // figure 3
+std::unique_ptr<QCustomPlot> build_flows_figure(const FigureInputs& in);          // figure 1
+std::unique_ptr<QCustomPlot> build_profiles_figure(const FigureInputs& in);       // figure 2
+std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in);  // figure 3
 
 // Several runs drawn together in figure 1 or 2 (the time figures), for
 // comparing them: every panel of the figure draws the shown stages of every
@@ -56,7 +56,7 @@ std::unique_ptr<QCustomPlot> build_mccabe_thiele_figure(const FigureInputs& in);
 // scales stay as the stages shown change.
 struct OverlayRun {
     const ResultSeries* series = nullptr;
-    QString name;           // the legend entry, e.g. "Run 2"
+    QString name;            // the legend entry, e.g. "Run 2"
     int colour_family = -1;  // the run's colour family; -1: its place in the list
 };
 

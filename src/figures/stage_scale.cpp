@@ -22,7 +22,9 @@ bool numbered(int n, int stages) {
 QColor stage_scale_colour(int n, int stages) { return colour_of(corvane::stage_scale_colour(n, stages)); }
 
 StageColourBar::StageColourBar(QCustomPlot* plot, int stages, QCPAxisRect* align_with)
-    : QCPLayoutElement(plot), stages_(stages), align_with_(align_with),
+    : QCPLayoutElement(plot),
+      stages_(stages),
+      align_with_(align_with),
       shown_(static_cast<std::size_t>(std::max(stages, 0)), true) {
     setMinimumSize(kWidth, 0);
     setMaximumSize(kWidth, QWIDGETSIZE_MAX);
@@ -86,7 +88,9 @@ void StageColourBar::draw(QCPPainter* painter) {
 }
 
 LineStyleKeyItem::LineStyleKeyItem(QCPLegend* legend, const QString& name, Qt::PenStyle style, QColor colour)
-    : QCPAbstractLegendItem(legend), name_(name), style_(style),
+    : QCPAbstractLegendItem(legend),
+      name_(name),
+      style_(style),
       colour_(colour.isValid() ? colour : QColor(kAxisLabelColour)) {}
 
 QSize LineStyleKeyItem::minimumOuterSizeHint() const {

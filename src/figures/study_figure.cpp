@@ -46,10 +46,14 @@ QVector<double> to_vector(const std::vector<double>& v) { return QVector<double>
 // curves; none when no point is marked.
 std::vector<QCPGraph*> mark_by_reason(QCPAxis* x_axis, QCPAxis* y_axis, const StudyPlot& study,
                                       std::vector<double> StudyCurve::*values) {
-    static const QCPScatterStyle::ScatterShape shapes[] = {
-        QCPScatterStyle::ssCircle, QCPScatterStyle::ssSquare,  QCPScatterStyle::ssTriangle,
-        QCPScatterStyle::ssDiamond, QCPScatterStyle::ssTriangleInverted, QCPScatterStyle::ssCross,
-        QCPScatterStyle::ssPlus,    QCPScatterStyle::ssStar};
+    static const QCPScatterStyle::ScatterShape shapes[] = {QCPScatterStyle::ssCircle,
+                                                           QCPScatterStyle::ssSquare,
+                                                           QCPScatterStyle::ssTriangle,
+                                                           QCPScatterStyle::ssDiamond,
+                                                           QCPScatterStyle::ssTriangleInverted,
+                                                           QCPScatterStyle::ssCross,
+                                                           QCPScatterStyle::ssPlus,
+                                                           QCPScatterStyle::ssStar};
     std::vector<std::string> reasons;
     std::vector<QVector<double>> keys, marked;
     for (const StudyCurve& curve : study.curves)
@@ -71,8 +75,7 @@ std::vector<QCPGraph*> mark_by_reason(QCPAxis* x_axis, QCPAxis* y_axis, const St
         auto* marks = new QCPGraph(x_axis, y_axis);
         marks->setName(text(reasons[k]));
         marks->setLineStyle(QCPGraph::lsNone);
-        marks->setScatterStyle(
-            QCPScatterStyle(shapes[k % std::size(shapes)], QPen(Qt::black, 1.5), Qt::NoBrush, 13));
+        marks->setScatterStyle(QCPScatterStyle(shapes[k % std::size(shapes)], QPen(Qt::black, 1.5), Qt::NoBrush, 13));
         marks->setData(keys[k], marked[k]);
         graphs.push_back(marks);
     }

@@ -10,7 +10,7 @@
 namespace corvane {
 
 struct StudyCurve {
-    std::string label;  // the other swept settings' values, "zf = 0.1"; empty with one curve
+    std::string label;       // the other swept settings' values, "zf = 0.1"; empty with one curve
     std::vector<double> x;   // the first swept setting
     std::vector<double> xD;  // distillate composition
     std::vector<double> xB;  // bottoms composition

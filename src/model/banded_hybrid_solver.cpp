@@ -207,7 +207,8 @@ JacobianPattern column_groups(std::vector<std::vector<int>> column_rows, int row
 
 std::vector<int> pattern_entry_starts(const JacobianPattern& pattern) {
     std::vector<int> starts{0};
-    for (const std::vector<int>& rows : pattern.column_rows) starts.push_back(starts.back() + static_cast<int>(rows.size()));
+    for (const std::vector<int>& rows : pattern.column_rows)
+        starts.push_back(starts.back() + static_cast<int>(rows.size()));
     return starts;
 }
 
@@ -232,9 +233,8 @@ BandedHybridSolver::BandedHybridSolver(int n)
 // Forward differences (fdjac1) into the band. Within one group the
 // perturbed unknowns are ml+mu+1 apart, so no residual sees two of them;
 // entries outside the band are zero.
-void BandedHybridSolver::forward_difference_jacobian(Residuals f, double* x, const double* fvec,
-                                                     double epsfcn, const JacobianPattern* pattern,
-                                                     int& evaluations) {
+void BandedHybridSolver::forward_difference_jacobian(Residuals f, double* x, const double* fvec, double epsfcn,
+                                                     const JacobianPattern* pattern, int& evaluations) {
     const int n = n_;
     const double eps = std::sqrt(std::max(epsfcn, kEpsMch));
     const int msum = ml_ + mu_ + 1;

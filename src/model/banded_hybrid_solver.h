@@ -60,10 +60,10 @@ public:
     using Residuals = FunctionRef<void(const double* x, double* fvec)>;
 
     struct Options {
-        double xtol = 1e-4;   // relative error between two consecutive iterates
-        int maxfev = 0;       // 0: 200 (n + 1), as hybrd's default driver
-        int ml = 0, mu = 0;   // sub- and super-diagonals of the Jacobian
-        double epsfcn = 0.0;  // relative error of the residuals (0: machine precision)
+        double xtol = 1e-4;     // relative error between two consecutive iterates
+        int maxfev = 0;         // 0: 200 (n + 1), as hybrd's default driver
+        int ml = 0, mu = 0;     // sub- and super-diagonals of the Jacobian
+        double epsfcn = 0.0;    // relative error of the residuals (0: machine precision)
         double factor = 100.0;  // initial step bound, times the scaled norm of x
         // false: Q formed explicitly at a Jacobian's first update, as hybrd
         // does, so the iterates are hybrd's to the last bit.
@@ -83,8 +83,8 @@ public:
     // ToleranceTooSmall (xtol), 4 and 5 NoProgress (over the last five
     // Jacobians, over the last ten iterations). Iterations are dogleg steps.
     struct Summary : SolverSummary {
-        int info = 0;  // hybrd's own code, as above
-        int nfev = 0;  // residual evaluations as hybrd counts them (ml+mu+1 per Jacobian)
+        int info = 0;             // hybrd's own code, as above
+        int nfev = 0;             // residual evaluations as hybrd counts them (ml+mu+1 per Jacobian)
         int jacobians = 0;        // Jacobians taken
         int exact_jacobians = 0;  // of them, from Options::jacobian
         // The last residual evaluation was at the final iterate: fvec is
@@ -156,15 +156,15 @@ private:
     // is formed explicitly: applying k lists costs 6 n k per vector, forming
     // and rotating Q about n^2 (2 ml + 14) per update.
     static constexpr int kImplicitUpdates = 16;
-    std::vector<double> q_;     // n x n, column-major: Q, once more than kImplicitUpdates updates need it
-    bool q_formed_ = false;     // false: Q is the band's reflectors, then the updates' rotations
-    int updates_ = 0;           // rotation lists carried since the last Jacobian (while Q is not formed)
-    bool implicit_q_ = true;    // the solve's Options::implicit_q
+    std::vector<double> q_;   // n x n, column-major: Q, once more than kImplicitUpdates updates need it
+    bool q_formed_ = false;   // false: Q is the band's reflectors, then the updates' rotations
+    int updates_ = 0;         // rotation lists carried since the last Jacobian (while Q is not formed)
+    bool implicit_q_ = true;  // the solve's Options::implicit_q
     std::ptrdiff_t rotations_per_update_ = 0;  // cos, sin of an update's rotations, 4 (n-1) values
     std::vector<double> rotations_;            // one update's rotations, once Q is formed
     std::vector<double> update_rotations_;     // kImplicitUpdates lists of rotations
-    std::vector<double> r_;          // upper triangle of R, packed by rows, once r_packed_
-    std::vector<double> r_band_;     // R's rows in the band, ml+mu+1 entries each, until r_packed_
+    std::vector<double> r_;                    // upper triangle of R, packed by rows, once r_packed_
+    std::vector<double> r_band_;               // R's rows in the band, ml+mu+1 entries each, until r_packed_
     bool r_packed_ = false;
     std::vector<double> entries_;  // a caller's Jacobian in its pattern's entry order
     std::vector<double> diag_, qtf_, rdiag_, acnorm_, wa1_, wa2_, wa3_, wa4_, fwork_, qty_;

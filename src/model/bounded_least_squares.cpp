@@ -42,8 +42,8 @@ double norm(const std::vector<double>& a) { return std::sqrt(dot(a, a)); }
 
 }  // namespace
 
-BoundedLeastSquares::BoundedLeastSquares(JacobianPattern pattern, std::vector<double> lower,
-                                         std::vector<double> upper, Residuals residuals)
+BoundedLeastSquares::BoundedLeastSquares(JacobianPattern pattern, std::vector<double> lower, std::vector<double> upper,
+                                         Residuals residuals)
     : pattern_(std::move(pattern)),
       n_(static_cast<int>(pattern_.column_rows.size())),
       lo_(std::move(lower)),
@@ -70,7 +70,8 @@ BoundedLeastSquares::BoundedLeastSquares(JacobianPattern pattern, std::vector<do
     // The columns of each row, for J^T J.
     std::vector<std::vector<int>> columns(n);
     for (int j = 0; j < n_; ++j) {
-        for (int i : pattern_.column_rows[static_cast<std::size_t>(j)]) columns[static_cast<std::size_t>(i)].push_back(j);
+        for (int i : pattern_.column_rows[static_cast<std::size_t>(j)])
+            columns[static_cast<std::size_t>(i)].push_back(j);
     }
     row_start_.push_back(0);
     for (const std::vector<int>& row : columns) {
@@ -185,7 +186,8 @@ bool BoundedLeastSquares::compute_step() {
         const int count = row_start_[k + 1] - row_start_[k];
         for (int a = 0; a < count; ++a) {
             const double va = c.jac[band_index(k, cols[a])];
-            for (int b = a; b < count; ++b) normal_[normal_index(cols[b], cols[a])] += va * c.jac[band_index(k, cols[b])];
+            for (int b = a; b < count; ++b)
+                normal_[normal_index(cols[b], cols[a])] += va * c.jac[band_index(k, cols[b])];
         }
     }
     for (int j = 0; j < n_; ++j) {
@@ -294,7 +296,8 @@ bool BoundedLeastSquares::start(const double* x) {
     if (!evaluate_residuals(c) || !evaluate_jacobian(c)) return false;
     for (int j = 0; j < n_; ++j) {
         double s = 0.0;
-        for (int i : pattern_.column_rows[static_cast<std::size_t>(j)]) s += c.jac[band_index(i, j)] * c.jac[band_index(i, j)];
+        for (int i : pattern_.column_rows[static_cast<std::size_t>(j)])
+            s += c.jac[band_index(i, j)] * c.jac[band_index(i, j)];
         scale_[j] = 1.0 / (1.0 + std::sqrt(s));
     }
     scale_columns(c);

@@ -10,9 +10,7 @@ std::size_t ColumnControl::loop_states() const {
 
 int ColumnControl::drum_integral() const { return drum.has_integral() ? 0 : -1; }
 
-int ColumnControl::sump_integral() const {
-    return sump.has_integral() ? static_cast<int>(drum.has_integral()) : -1;
-}
+int ColumnControl::sump_integral() const { return sump.has_integral() ? static_cast<int>(drum.has_integral()) : -1; }
 
 int ColumnControl::temperature_integral() const {
     if (!(temperature.on && temperature.loop.has_integral())) return -1;
@@ -36,8 +34,8 @@ ColumnControl::Errors ColumnControl::errors(const double* state, int Ns, double 
     const DrumSumpState s{Ns};
     const TemperatureLoop& tl = temperature;
     const double T_measured = measured_temperature(state, Ns, T_stage);
-    const double dT = tl.handle == TemperatureHandle::Duty ? tl.loop.set_point - T_measured
-                                                           : T_measured - tl.loop.set_point;
+    const double dT =
+        tl.handle == TemperatureHandle::Duty ? tl.loop.set_point - T_measured : T_measured - tl.loop.set_point;
     return {state[s.MD()] - drum.set_point, state[s.MB()] - sump.set_point, tl.on ? dT : 0.0};
 }
 

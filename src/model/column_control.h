@@ -38,9 +38,9 @@ struct OperatingInputs {
 
 struct TemperatureLoop {
     bool on = false;
-    int stage = 1;          // 1-based stage whose temperature is held (Ns: the reboiler)
+    int stage = 1;  // 1-based stage whose temperature is held (Ns: the reboiler)
     TemperatureHandle handle = TemperatureHandle::Duty;
-    double lag = 0.0;       // measurement lag tau_m, s; 0: none
+    double lag = 0.0;  // measurement lag tau_m, s; 0: none
     FeedbackLoop loop;
     bool has_lag() const { return on && lag > 0.0; }
 };
@@ -58,7 +58,7 @@ struct ColumnControl {
     // temperature loop's integrals (where they have integral action), then
     // the temperature loop's lagged measurement.
     std::size_t loop_states() const;
-    int drum_integral() const;        // index among the loop states, or -1
+    int drum_integral() const;  // index among the loop states, or -1
     int sump_integral() const;
     int temperature_integral() const;
     int temperature_measurement() const;

@@ -34,8 +34,8 @@ void drum_sump_balances(const ColumnParameters& p, const double* state, const do
     for (int n = 0; n < N - 1; ++n) {
         const double Lin = n == 0 ? u.Lo : L[n - 1];
         const double xin = n == 0 ? xD : x[n - 1];
-        const double component = Lin * (xin - x[n]) + V[n + 1] * (y[n + 1] - x[n]) - V[n] * (y[n] - x[n]) +
-                                 p.Fm[n] * (p.zFm[n] - x[n]);
+        const double component =
+            Lin * (xin - x[n]) + V[n + 1] * (y[n + 1] - x[n]) - V[n] * (y[n] - x[n]) + p.Fm[n] * (p.zFm[n] - x[n]);
         dx[n] = M[n] > 0.0 ? component / M[n] : 0.0;
         dM[n] = Lin + V[n + 1] - L[n] - V[n] + p.Fm[n];
     }
@@ -79,9 +79,9 @@ void DrumSumpEquations::accepted_step(double t, double step) {
 
 void DrumSumpEquations::remember_stop(double t, bool stopped_by_solve) {
     using Condition = MonitorStop::Condition;
-    monitor_stop_.condition = !stopped_by_solve     ? Condition::stalled_step
+    monitor_stop_.condition = !stopped_by_solve      ? Condition::stalled_step
                               : last_solve_.passed() ? Condition::holdup_jump
-                                                   : Condition::repeated_failure;
+                                                     : Condition::repeated_failure;
     monitor_stop_.t = t;
 }
 

@@ -26,8 +26,8 @@ namespace corvane {
 struct VesselStop {
     enum class Vessel { none, reflux_drum, sump };
     Vessel vessel = Vessel::none;
-    double t = 0.0;        // s
-    double holdup = 0.0;   // mol, at or below zero
+    double t = 0.0;       // s
+    double holdup = 0.0;  // mol, at or below zero
 };
 
 class DrumSumpEquations {

@@ -14,7 +14,7 @@ constexpr double kFallbackResidual = 1e-3;
 constexpr double kFinalResidual = 1e-2;
 // A result that is not suspect passes the final check.
 static_assert(kFallbackResidual <= kFinalResidual);
-constexpr double kFlowUpperBound = 20.0;  // mol/s, every L and V
+constexpr double kFlowUpperBound = 20.0;      // mol/s, every L and V
 constexpr double kCondenserPressure = 760.0;  // mmHg
 }  // namespace
 
@@ -100,9 +100,9 @@ std::vector<int> DrumSumpFlowSystem::unknowns_of_residual(int Ns, int r) {
     const auto V = [N](int s) { return N - 1 + s; };
     const auto y = [N](int s) { return 2 * N - 1 + s; };
     const int reboiler = N - 1;
-    if (r < N - 1) return {L(r), V(r), y(r)};                    // weir outflow of tray r
-    if (r == N - 1) return {V(0), y(0), V(1), y(1)};              // energy of tray 1 (the reflux is given)
-    if (r < 2 * N - 2) {                                          // energy of tray i = r-N+1
+    if (r < N - 1) return {L(r), V(r), y(r)};         // weir outflow of tray r
+    if (r == N - 1) return {V(0), y(0), V(1), y(1)};  // energy of tray 1 (the reflux is given)
+    if (r < 2 * N - 2) {                              // energy of tray i = r-N+1
         const int i = r - N + 1;
         return {L(i - 1), V(i), y(i), V(i + 1), y(i + 1)};
     }
@@ -111,7 +111,7 @@ std::vector<int> DrumSumpFlowSystem::unknowns_of_residual(int Ns, int r) {
         return {L(i), V(i), y(i), y(i + 1)};
     }
     if (r == 3 * N - 3) return {L(reboiler - 1), V(reboiler), y(reboiler)};  // reboiler energy
-    return {y(reboiler)};                                                     // reboiler equilibrium
+    return {y(reboiler)};                                                    // reboiler equilibrium
 }
 
 FlowBand drum_sump_band(int Ns) {

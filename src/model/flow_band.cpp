@@ -13,9 +13,9 @@ std::vector<int> FlowBand::unknowns_of_residual(int Ns, int r) {
     const auto y = [N](int s) { return 2 * N + s; };
     const int xB = 3 * N, D = 3 * N + 1;
     const int reboiler = N - 1, last_tray = N - 2;
-    if (r < N - 1) return {L(r), V(r), y(r)};  // weir outflow of tray r
+    if (r < N - 1) return {L(r), V(r), y(r)};            // weir outflow of tray r
     if (r == N - 1) return {D, V(0), y(0), V(1), y(1)};  // energy of tray 1 with the reflux
-    if (r < 2 * N - 2) {  // energy of tray i = r-N+1
+    if (r < 2 * N - 2) {                                 // energy of tray i = r-N+1
         const int i = r - N + 1;
         std::vector<int> u{L(i - 1), V(i), y(i), V(i + 1), y(i + 1)};
         if (i + 1 == reboiler) u.push_back(xB);  // the boil-up leaves at the reboiler's temperature
@@ -25,7 +25,7 @@ std::vector<int> FlowBand::unknowns_of_residual(int Ns, int r) {
         const int i = r - (2 * N - 2);
         return {L(i), V(i), y(i), y(i + 1)};
     }
-    if (r == 3 * N - 3) return {V(0), D};  // condenser
+    if (r == 3 * N - 3) return {V(0), D};          // condenser
     if (r == 3 * N + 1) return {y(reboiler), xB};  // reboiler equilibrium
     // Reboiler total, component and energy balances: the weir outflow of the
     // last tray comes in.

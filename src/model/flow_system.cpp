@@ -459,7 +459,6 @@ double FlowSolver::prepared_max_residual(const double* A) {
     return max_abs(r_);
 }
 
-
 void FlowSolver::clamp_to_bounds(double* A) const {
     for (int i = 0; i < n_; ++i) {
         const double v = A[i];
@@ -474,9 +473,15 @@ void print_flow_solve_line(const ConsoleSink& console, FlowSolveLine kind, std::
     const double tr = round2(t);
     int len = 0;
     switch (kind) {
-        case FlowSolveLine::Activated: len = std::snprintf(buf, sizeof buf, "at t=%f %.*s activated", tr, nl, name.data()); break;
-        case FlowSolveLine::Failed: len = std::snprintf(buf, sizeof buf, "at t=%f %.*s failed", tr, nl, name.data()); break;
-        case FlowSolveLine::Success: len = std::snprintf(buf, sizeof buf, "%.*s t=%f success", nl, name.data(), tr); break;
+        case FlowSolveLine::Activated:
+            len = std::snprintf(buf, sizeof buf, "at t=%f %.*s activated", tr, nl, name.data());
+            break;
+        case FlowSolveLine::Failed:
+            len = std::snprintf(buf, sizeof buf, "at t=%f %.*s failed", tr, nl, name.data());
+            break;
+        case FlowSolveLine::Success:
+            len = std::snprintf(buf, sizeof buf, "%.*s t=%f success", nl, name.data(), tr);
+            break;
     }
     if (len <= 0) return;
     console(std::string_view(buf, std::min(static_cast<std::size_t>(len), sizeof buf - 1)));
@@ -500,7 +505,6 @@ BandedHybridSolver::Summary FlowSolver::hybrid_solve(BandedHybridSolver::Residua
     if (sys_.parameters().numerics.exact_jacobian) options.jacobian = &jacobian_;
     return hybrid_.solve(f, x_band_.data(), fvec_.data(), options);
 }
-
 
 bool FlowSolver::continuation(const double* guess, double* A) {
     const int n = n_;
@@ -620,9 +624,13 @@ FlowSolveResult FlowSolver::solve(double t, double* A) {
     const bool passed = result.max_residual <= kFinalResidual;  // false for NaN
     using Outcome = FlowSolveOutcome;
     if (passed)
-        result.outcome = rescue_ran ? Outcome::SolvedByRescue : fallback_ran ? Outcome::SolvedByFallback : Outcome::Solved;
+        result.outcome = rescue_ran     ? Outcome::SolvedByRescue
+                         : fallback_ran ? Outcome::SolvedByFallback
+                                        : Outcome::Solved;
     else
-        result.outcome = negative ? Outcome::NegativeSolution : rescue_ran ? Outcome::RescueFailed : Outcome::FallbackFailed;
+        result.outcome = negative     ? Outcome::NegativeSolution
+                         : rescue_ran ? Outcome::RescueFailed
+                                      : Outcome::FallbackFailed;
     if (passed) last_passed_.assign(A, A + n);
     print(passed ? Line::Success : Line::Failed, kEquationSolverName, t);
     return result;

@@ -190,8 +190,7 @@ private:
     double murphree_efficiency(int n, double V, double L, double y) const;
     // Vapour enthalpy leaving stage s (the reboiler's after update_reboiler).
     double vapour_enthalpy(int s, double y) const;
-    double energy_balance(int n, double Lin, double hLin, double V, double HV, double V_below,
-                          double HV_below) const;
+    double energy_balance(int n, double Lin, double hLin, double V, double HV, double V_below, double HV_below) const;
     double murphree_residual(int n, double y, double y_below, double EmV) const;
     void reboiler_balances(double Lin, const Stage& reboiler, double xB, double* r) const;
 
@@ -206,10 +205,10 @@ private:
     // that moves only V or L keeps them too.
     struct TrayFlowsSeen {
         bool weir = false, efficiency = false, gas_units = false;  // evaluated at this instant
-        double V, y, Lcal;                                          // weir outflow at (V, y)
-        TrayFroth froth;                                            // and the froth it came from
-        double Ve, Le, ye, EmV;                                     // efficiency at (V, L, y)
-        double yg, Ng;                                              // gas-phase transfer units at y
+        double V, y, Lcal;                                         // weir outflow at (V, y)
+        TrayFroth froth;                                           // and the froth it came from
+        double Ve, Le, ye, EmV;                                    // efficiency at (V, L, y)
+        double yg, Ng;                                             // gas-phase transfer units at y
     };
     // Per tray, from prepare_instant().
     std::vector<VapourMixingTerms> hv_terms_, visG_terms_;
@@ -238,8 +237,8 @@ enum class FlowSolveOutcome {
     Solved,            // the hybrid method's result passed as it was
     SolvedByFallback,  // the hybrid result was suspect; the result after the fallback passed
     SolvedByRescue,    // the fallback's failed too; the rescue's result passed
-    FallbackFailed,    // no result passed after the fallback, and no rescue followed (the drum-and-sump column has none)
-    RescueFailed,      // the rescue reached no result that passes
+    FallbackFailed,  // no result passed after the fallback, and no rescue followed (the drum-and-sump column has none)
+    RescueFailed,    // the rescue reached no result that passes
     NegativeSolution,  // the rescue reached the column's solution, with a flow or composition below zero
 };
 
@@ -247,8 +246,8 @@ enum class FlowSolveOutcome {
 // how each of its solvers ended.
 struct FlowSolveResult {
     FlowSolveOutcome outcome = FlowSolveOutcome::NotSolved;
-    double max_residual = 0.0;  // max |r| at the returned solution (NaN if any residual is)
-    SolverTermination hybrid = SolverTermination::Failed;    // how the hybrid solve from the first guess ended
+    double max_residual = 0.0;                             // max |r| at the returned solution (NaN if any residual is)
+    SolverTermination hybrid = SolverTermination::Failed;  // how the hybrid solve from the first guess ended
     SolverTermination fallback = SolverTermination::Failed;  // how the fallback ended, where it ran
 
     // The final check passed: every residual finite and |r| <= 0.01.
@@ -379,6 +378,5 @@ double round2(double t);
 // Whether a hybrid flow solve of the column carries Q implicitly: always
 // where its numerics say so, otherwise above the lab column's seven stages.
 bool hybrid_implicit_q(const ColumnParameters& p);
-
 
 }  // namespace corvane

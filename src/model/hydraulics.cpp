@@ -7,7 +7,7 @@
 namespace corvane {
 
 namespace {
-constexpr double kSlotDepth = 1.6;              // mm, enters the slot coefficient
+constexpr double kSlotDepth = 1.6;  // mm, enters the slot coefficient
 constexpr double kStartupWeirExponent = 1.0 / 0.704;
 constexpr double kGravity = 9.81;
 constexpr double kPaPerAtm = 101325.0;
@@ -19,8 +19,8 @@ TrayHydraulics::TrayHydraulics(const BinarySystem& sys, const TrayGeometry& geom
       g_(geometry),
       weir_power_by_square_root_(numerics.weir_power_by_square_root),
       liquid_units_from_shared_power_(numerics.liquid_units_from_shared_power) {
-    geometry_factor_ = std::pow(g_.FOA / 0.08, -0.2) * std::pow(g_.Dhole / 12.0, -0.1) *
-                       std::pow((g_.Hweir + 5.0) / 55.0, 0.05);
+    geometry_factor_ =
+        std::pow(g_.FOA / 0.08, -0.2) * std::pow(g_.Dhole / 12.0, -0.1) * std::pow((g_.Hweir + 5.0) / 55.0, 0.05);
     C_ = 501.0 + 439.0 * std::exp(-0.1378 * g_.Hweir);
     Cv_ = 0.74 * (g_.Aslot / g_.Aactive) + std::exp(0.29 * kSlotDepth / g_.Dhole - 0.56);
 }
@@ -40,13 +40,12 @@ double TrayHydraulics::gas_transfer_units(const EfficiencyLiquidTerms& liquid, d
     return 1.3 * std::pow(visG / 0.01, -0.3) * liquid.visL_factor * geometry_factor_;
 }
 
-TrayEfficiency TrayHydraulics::efficiency(const EfficiencyLiquidTerms& liquid, double visG, double V,
-                                          double L) const {
+TrayEfficiency TrayHydraulics::efficiency(const EfficiencyLiquidTerms& liquid, double visG, double V, double L) const {
     return efficiency_from_gas_units(liquid, gas_transfer_units(liquid, visG), V, L);
 }
 
-TrayEfficiency TrayHydraulics::efficiency_from_gas_units(const EfficiencyLiquidTerms& liquid, double Ng,
-                                                         double V, double L) const {
+TrayEfficiency TrayHydraulics::efficiency_from_gas_units(const EfficiencyLiquidTerms& liquid, double Ng, double V,
+                                                         double L) const {
     TrayEfficiency e;
     e.Ng = Ng;
     e.NL = liquid.NL;

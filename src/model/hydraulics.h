@@ -119,8 +119,8 @@ public:
 
     const BinarySystem& system() const { return sys_; }
     const TrayGeometry& geometry() const { return g_; }
-    double weir_coefficient() const { return C_; }    // C of the weir formula
-    double slot_coefficient() const { return Cv_; }   // Cv of the slot head
+    double weir_coefficient() const { return C_; }   // C of the weir formula
+    double slot_coefficient() const { return Cv_; }  // Cv of the slot head
 
     // Transfer units and efficiency of a tray from its liquid, the vapour
     // leaving it and its liquid outflow L (mol/s).
@@ -134,8 +134,7 @@ public:
     // vapour viscosity (fixed while the vapour composition is), then the
     // efficiency from them and the flows. The same values to the last bit.
     double gas_transfer_units(const EfficiencyLiquidTerms& liquid, double visG) const;
-    TrayEfficiency efficiency_from_gas_units(const EfficiencyLiquidTerms& liquid, double Ng, double V,
-                                             double L) const;
+    TrayEfficiency efficiency_from_gas_units(const EfficiencyLiquidTerms& liquid, double Ng, double V, double L) const;
 
     // The efficiency as efficiency_from_gas_units() gives it, with its
     // slopes; Ng = gas_transfer_units(liquid, visG), the vapour viscosity's

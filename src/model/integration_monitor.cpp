@@ -20,8 +20,7 @@ double holdup_change_percent(const SolverMemory& mem, std::span<const double> M)
     return res;
 }
 
-void monitor_flow_solve(SolverMemory& mem, double t, bool passed, std::span<const double> M,
-                        bool window_open) {
+void monitor_flow_solve(SolverMemory& mem, double t, bool passed, std::span<const double> M, bool window_open) {
     if (!passed) {
         ++mem.failures_in_a_row;
         if (t >= kWatchArmTime) {

@@ -12,7 +12,7 @@ namespace corvane {
 
 inline constexpr int kMaxConsecutiveFailures = 10;
 inline constexpr int kMaxStalledEvaluations = 10;
-inline constexpr double kWatchArmTime = 100.0;    // s; earlier failures never arm the watch
+inline constexpr double kWatchArmTime = 100.0;  // s; earlier failures never arm the watch
 inline constexpr double kHoldupJumpPercent = 10.0;
 inline constexpr double kHoldupJumpWindow = 2.0;  // s
 inline constexpr double kStallStep = 0.02;        // s
@@ -37,8 +37,7 @@ struct StallRule {
 // the state's holdups M (compared with mem.previous_holdups of the previous
 // evaluation). The holdup-jump stop is suspended while the intervention
 // window is open; ten consecutive failures stop the run always.
-void monitor_flow_solve(SolverMemory& mem, double t, bool passed, std::span<const double> M,
-                        bool window_open);
+void monitor_flow_solve(SolverMemory& mem, double t, bool passed, std::span<const double> M, bool window_open);
 
 // Stall counter: ten consecutive evaluations, each at most 0.02 s (rounded to
 // two decimals) after the previous one, at times not rounding to 0, stop the

@@ -56,8 +56,8 @@ double initial_step(const OdeRhs& rhs, double t0, const State& y0, const State& 
     rhs(t0 + h0 * direction, y1.data(), f1.data());
     for (std::size_t i = 0; i < n; ++i) scaled[i] = (f1[i] - f0[i]) / (atol[i] + std::abs(y0[i]) * o.rtol);
     const double d2 = rms(scaled) / h0;
-    const double h1 = (d1 <= 1e-15 && d2 <= 1e-15) ? std::max(1e-6, h0 * 1e-3)
-                                                     : std::pow(0.01 / std::max(d1, d2), 1.0 / 5.0);
+    const double h1 =
+        (d1 <= 1e-15 && d2 <= 1e-15) ? std::max(1e-6, h0 * 1e-3) : std::pow(0.01 / std::max(d1, d2), 1.0 / 5.0);
     return std::min(100.0 * h0, h1);
 }
 

@@ -24,8 +24,8 @@ public:
     // no intervention window here: it only suspends the integration
     // monitor's holdup-jump stop, and the flow solve's fallback runs inside
     // it as outside.
-    ProfileEvaluator(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady,
-                     SolverMemory& mem, ConsoleSink console);
+    ProfileEvaluator(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady, SolverMemory& mem,
+                     ConsoleSink console);
 
     // Fills `out` with the 10Ns-1 values of the record at output time ts for
     // the ColumnState Var. Reads mem.evaluation (the caller sets its

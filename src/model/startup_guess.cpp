@@ -29,8 +29,8 @@ StartupGuess startup_first_guess(const FlowSystem& instant, std::span<double> A0
     // Feed thermal condition.
     g.TbF = bubble_temperature(sys, p.zF, 760.0, kFeedBubbleGuess);
     const double TFk = p.TF + kKelvinOffset;
-    const double lamF = p.zF * correlations::heat_of_vaporization(c1, TFk) +
-                        (1.0 - p.zF) * correlations::heat_of_vaporization(c2, TFk);
+    const double lamF =
+        p.zF * correlations::heat_of_vaporization(c1, TFk) + (1.0 - p.zF) * correlations::heat_of_vaporization(c2, TFk);
     const double TbFk = g.TbF + kKelvinOffset;
     const double H1 = liquid_heat_capacity_integral(c1, TFk, TbFk);
     const double H2 = liquid_heat_capacity_integral(c2, TFk, TbFk);

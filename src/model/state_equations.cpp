@@ -5,8 +5,7 @@
 namespace corvane {
 
 StateEquations::StateEquations(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady,
-                               SolverMemory& mem, InterventionWindow window, ConsoleSink console,
-                               StallRule stall)
+                               SolverMemory& mem, InterventionWindow window, ConsoleSink console, StallRule stall)
     : p_(p), mem_(mem), window_(window), stall_(stall), instant_(p, mode, steady, std::move(console)) {
     size_for_integration(p_, mem_);
 }
@@ -62,8 +61,8 @@ void StateEquations::operator()(double t, const double* Var, double* dVar) {
     for (int n = 0; n < N - 1; ++n) {
         const double Lin = n == 0 ? Lo : L[n - 1];
         const double xin = n == 0 ? y[0] : x[n - 1];
-        const double component = Lin * (xin - x[n]) + V[n + 1] * (y[n + 1] - x[n]) - V[n] * (y[n] - x[n]) +
-                                 Fm[n] * (zFm[n] - x[n]);
+        const double component =
+            Lin * (xin - x[n]) + V[n + 1] * (y[n + 1] - x[n]) - V[n] * (y[n] - x[n]) + Fm[n] * (zFm[n] - x[n]);
         dx[n] = M[n] > 0.0 ? component / M[n] : 0.0;
         dM[n] = Lin + V[n + 1] - L[n] - V[n] + Fm[n];
     }
@@ -87,9 +86,9 @@ void StateEquations::note_failure_limit() {
 
 void StateEquations::remember_stop(double t, bool stopped_by_solve) {
     using Condition = MonitorStop::Condition;
-    monitor_stop_.condition = !stopped_by_solve              ? Condition::stalled_step
+    monitor_stop_.condition = !stopped_by_solve      ? Condition::stalled_step
                               : last_solve_.passed() ? Condition::holdup_jump
-                                                   : Condition::repeated_failure;
+                                                     : Condition::repeated_failure;
     monitor_stop_.t = t;
     // The column's own solutions during the failures judge it before the
     // instant the integration stopped at, which may be a trial state the

@@ -38,8 +38,8 @@ public:
     // and time of the previous evaluation and the monitor fields are read
     // and written here.
     // `stall` tells how the monitor judges a stalled integration.
-    StateEquations(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady,
-                   SolverMemory& mem, InterventionWindow window, ConsoleSink console, StallRule stall = {});
+    StateEquations(const ColumnParameters& p, OperationMode mode, const SteadyProfile* steady, SolverMemory& mem,
+                   InterventionWindow window, ConsoleSink console, StallRule stall = {});
 
     // sys_ODEs: derivatives dVar/dt at time t (s). Never throws.
     //
@@ -65,8 +65,9 @@ public:
     // column's own solution when the flows were found only with a negative
     // entry, from the flows used otherwise.
     ColumnLimit last_limit() const {
-        return column_limit(instant_.system(), last_solve_.outcome == FlowSolveOutcome::NegativeSolution ? instant_.solver().negative_solution()
-                                                                              : instant_.flows());
+        return column_limit(instant_.system(), last_solve_.outcome == FlowSolveOutcome::NegativeSolution
+                                                   ? instant_.solver().negative_solution()
+                                                   : instant_.flows());
     }
     // Flow solves that needed the continuation path, and those it rescued.
     long continuation_runs() const { return continuation_runs_; }

@@ -98,7 +98,8 @@ inline char* fallback_shortest_chars(char* first, char* last, double v) {
             std::snprintf(whole, sizeof whole, "%.0f", std::fabs(v));
             fixed += whole;
         } else {
-            fixed += digits.substr(0, static_cast<std::size_t>(e + 1)) + "." + digits.substr(static_cast<std::size_t>(e + 1));
+            fixed += digits.substr(0, static_cast<std::size_t>(e + 1)) + "." +
+                     digits.substr(static_cast<std::size_t>(e + 1));
         }
         text = fixed.size() <= sci.size() ? fixed : sci;
     }

@@ -40,11 +40,15 @@ double bubble_temperature(const BinarySystem& sys, double x, double P, double T0
         const double df = a1 * c::vapour_pressure_slope(c1, T, P1) + a2 * c::vapour_pressure_slope(c2, T, P2);
         double Tn = T + f / df;
         if (monotone) {
-            if (f > 0.0) lo = std::max(lo, T);
-            else hi = std::min(hi, T);
+            if (f > 0.0)
+                lo = std::max(lo, T);
+            else
+                hi = std::min(hi, T);
             if (!std::isfinite(Tn) || Tn <= lo || Tn >= hi) {
-                if (std::isfinite(lo) && std::isfinite(hi)) Tn = 0.5 * (lo + hi);
-                else Tn = f > 0.0 ? T + 50.0 : std::max(T - 50.0, 0.5 * (T + T_floor));
+                if (std::isfinite(lo) && std::isfinite(hi))
+                    Tn = 0.5 * (lo + hi);
+                else
+                    Tn = f > 0.0 ? T + 50.0 : std::max(T - 50.0, 0.5 * (T + T_floor));
             }
         } else if (!std::isfinite(Tn)) {
             return T;
@@ -53,8 +57,7 @@ double bubble_temperature(const BinarySystem& sys, double x, double P, double T0
         const double step = Tn - T;
         T = Tn;
         if (std::abs(step) <= kRelTol * std::max(std::abs(T), 1.0)) break;
-        if (monotone && std::isfinite(lo) && std::isfinite(hi) &&
-            hi - lo <= kRelTol * std::max(std::abs(T), 1.0))
+        if (monotone && std::isfinite(lo) && std::isfinite(hi) && hi - lo <= kRelTol * std::max(std::abs(T), 1.0))
             break;
     }
     return T;
@@ -158,9 +161,7 @@ VapourMixingTerms vapour_viscosity_terms(const BinarySystem& sys, double T) {
 
 double VapStreamViscosity(const BinarySystem& sys, double y, double T) { return vapour_viscosity_terms(sys, T).at(y); }
 
-double calMW(const BinarySystem& sys, double x) {
-    return x * sys.Comp1_para.MW + (1.0 - x) * sys.Comp2_para.MW;
-}
+double calMW(const BinarySystem& sys, double x) { return x * sys.Comp1_para.MW + (1.0 - x) * sys.Comp2_para.MW; }
 
 double mol_to_mass(const BinarySystem& sys, double x) {
     const double m1 = x * sys.Comp1_para.MW;

@@ -74,7 +74,7 @@ double vapour_molar_density(double T, double P);
 double calMW(const BinarySystem& sys, double x);        // g/mol
 double mol_to_mass(const BinarySystem& sys, double x);  // mass fraction of component 1
 
-double LiqStreamDensity(const BinarySystem& sys, double x, double T);                // kg/m3
+double LiqStreamDensity(const BinarySystem& sys, double x, double T);                    // kg/m3
 double VapStreamDensity(const BinarySystem& sys, double y, double T, double P = 760.0);  // kg/m3
 
 }  // namespace corvane

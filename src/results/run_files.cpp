@@ -18,13 +18,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string cannot_save(const std::string& path, const WriteError& e) { return "cannot save \"" + path + "\": " + e.why; }
+std::string cannot_save(const std::string& path, const WriteError& e) {
+    return "cannot save \"" + path + "\": " + e.why;
+}
 
 // The run's series beside its figures, in a folder that exists; why not, or
 // none when saved.
 std::optional<FileNotSaved> save_series_file(const RunReport& report, const std::string& folder) {
     const std::string path = series_file(folder, report.settings.Sim_Name, report.run_number, report.settings.mode);
-    if (WriteOutcome e = write_text_whole(path, series_csv(report.series, report.closed_loop ? &*report.closed_loop : nullptr)))
+    if (WriteOutcome e =
+            write_text_whole(path, series_csv(report.series, report.closed_loop ? &*report.closed_loop : nullptr)))
         return FileNotSaved{path, *e};
     return std::nullopt;
 }

@@ -18,7 +18,8 @@ void place(const ResultTable& t, const Placement& at, std::vector<Cell>& cells) 
         cells.push_back({at.heading_row, value_column + static_cast<int>(c), CellValue(t.column_headings[c]), true});
     for (std::size_t r = 0; r < t.cells.size(); ++r) {
         const int row = at.heading_row + 1 + static_cast<int>(r);
-        if (at.labels && r < t.row_labels.size()) cells.push_back({row, at.first_column, CellValue(t.row_labels[r]), true});
+        if (at.labels && r < t.row_labels.size())
+            cells.push_back({row, at.first_column, CellValue(t.row_labels[r]), true});
         for (std::size_t c = 0; c < t.cells[r].size(); ++c) {
             const TableValue& v = t.cells[r][c];
             CellValue value;

@@ -48,8 +48,7 @@ inline constexpr BuiltinProfile methanol_isopropanol_profile{
 
 // The built-in profile of a system.
 inline const BuiltinProfile& builtin_profile(const BinarySystem& sys) {
-    return &sys.Sys_para == &methanol_isopropanol_para ? methanol_isopropanol_profile
-                                                       : ethanol_water_profile;
+    return &sys.Sys_para == &methanol_isopropanol_para ? methanol_isopropanol_profile : ethanol_water_profile;
 }
 
 // The 5Ns+2 steady-profile vector of a built-in profile.

@@ -12,9 +12,9 @@
 namespace corvane {
 
 struct ClosedLoopReport {
-    ColumnControl control;                 // configuration, set values, loops with their biases
-    std::vector<DrumSumpValues> vessels;   // one per row of the series
-    std::vector<double> end_state;         // DrumSumpState with the loops' states at the last kept time
+    ColumnControl control;                // configuration, set values, loops with their biases
+    std::vector<DrumSumpValues> vessels;  // one per row of the series
+    std::vector<double> end_state;        // DrumSumpState with the loops' states at the last kept time
 };
 
 }  // namespace corvane

@@ -8,9 +8,7 @@ using Control = const ColumnControl&;
 using Row = const DrumSumpValues&;
 
 // What each loop moves, as a configuration has it.
-double drum_output(Control k, Row v) {
-    return k.top == TopConfiguration::DistillateFlow ? v.inputs.Lo : v.inputs.D;
-}
+double drum_output(Control k, Row v) { return k.top == TopConfiguration::DistillateFlow ? v.inputs.Lo : v.inputs.D; }
 double sump_output(Control k, Row v) {
     return k.bottom == BottomConfiguration::BottomsFlow ? v.inputs.Qreb : v.inputs.B;
 }
@@ -19,9 +17,7 @@ double temperature_output(Control k, Row v) {
     return k.top == TopConfiguration::RefluxRatio ? v.inputs.R : v.inputs.Lo;
 }
 
-std::string with_unit(const std::string& name, const char* unit) {
-    return *unit ? name + " (" + unit + ")" : name;
-}
+std::string with_unit(const std::string& name, const char* unit) { return *unit ? name + " (" + unit + ")" : name; }
 
 }  // namespace
 
@@ -43,8 +39,8 @@ std::vector<ClosedLoopColumn> closed_loop_columns(const ColumnControl& k) {
     };
     if (!k.temperature.on) return c;
     const char* unit = k.temperature.handle == TemperatureHandle::Duty ? "kW"
-                       : k.top == TopConfiguration::RefluxRatio     ? ""
-                                                                    : "mol/s";
+                       : k.top == TopConfiguration::RefluxRatio        ? ""
+                                                                       : "mol/s";
     c.push_back({"temperature measured (degC)", [](Control, Row v) { return v.T_measured; }});
     c.push_back({"temperature set point (degC)", [](Control, Row v) { return v.temperature_set_point; }});
     c.push_back({with_unit("temperature output", unit), temperature_output});

@@ -79,8 +79,10 @@ double default_temperature_gain(const ClosedLoopSettings& c) {
 
 std::string closed_loop_fault(const ClosedLoopSettings& c, int Ns, double tt) {
     const auto negative = [](const std::optional<double>& v) { return v && !(*v >= 0.0); };
-    if (negative(c.drum.gain)) return "the drum level loop's gain must not be negative: a higher level opens the outflow";
-    if (negative(c.sump.gain)) return "the sump level loop's gain must not be negative: a higher level opens the outflow";
+    if (negative(c.drum.gain))
+        return "the drum level loop's gain must not be negative: a higher level opens the outflow";
+    if (negative(c.sump.gain))
+        return "the sump level loop's gain must not be negative: a higher level opens the outflow";
     if (!(c.drum.set_point > 0.0)) return "the drum level's set point must be above 0 mol";
     if (!(c.sump.set_point > 0.0)) return "the sump level's set point must be above 0 mol";
     if (!(c.drum.reset_time >= 0.0) || !(c.sump.reset_time >= 0.0))
@@ -97,7 +99,8 @@ std::string closed_loop_fault(const ClosedLoopSettings& c, int Ns, double tt) {
     if (negative(t.gain))
         return "the temperature loop's gain must not be negative: a colder stage asks for more boil-up, a hotter one "
                "for more reflux";
-    if (!(t.reset_time >= 0.0) || !(t.lag >= 0.0)) return "the temperature loop's reset time and lag must not be negative";
+    if (!(t.reset_time >= 0.0) || !(t.lag >= 0.0))
+        return "the temperature loop's reset time and lag must not be negative";
     if (t.stage < 0 || t.stage > Ns) return "the temperature loop's stage must lie between 1 and " + std::to_string(Ns);
     if (t.handle == TemperatureHandle::Duty && c.bottom == BottomConfiguration::BottomsFlow)
         return "the temperature loop cannot move the duty: the sump level loop moves it when the bottoms flow is set";

@@ -45,27 +45,27 @@ std::optional<BottomConfiguration> parse_bottom_configuration(std::string_view t
 std::optional<TemperatureHandle> parse_temperature_handle(std::string_view text);
 
 struct LevelLoopSettings {
-    double set_point = 0.0;       // mol
-    std::optional<double> gain;   // (mol/s)/mol on a flow, kW/mol on the duty; default by what it moves
-    double reset_time = 0.0;      // s; 0: proportional only
+    double set_point = 0.0;      // mol
+    std::optional<double> gain;  // (mol/s)/mol on a flow, kW/mol on the duty; default by what it moves
+    double reset_time = 0.0;     // s; 0: proportional only
 };
 
 struct TemperatureLoopSettings {
     bool on = false;
-    int stage = 0;                       // 1-based; 0: by the handle (kDefaultTemperatureStage...)
+    int stage = 0;  // 1-based; 0: by the handle (kDefaultTemperatureStage...)
     TemperatureHandle handle = TemperatureHandle::Duty;
-    std::optional<double> set_point;     // degC; default: the stage's temperature at the start
-    std::optional<double> gain;          // kW/degC on the duty, 1/degC on the reflux ratio, (mol/s)/degC on the reflux flow
-    double reset_time = 60.0;            // s
-    double lag = 0.0;                    // s
+    std::optional<double> set_point;  // degC; default: the stage's temperature at the start
+    std::optional<double> gain;  // kW/degC on the duty, 1/degC on the reflux ratio, (mol/s)/degC on the reflux flow
+    double reset_time = 60.0;    // s
+    double lag = 0.0;            // s
 };
 
 struct ClosedLoopSettings {
     TopConfiguration top = TopConfiguration::RefluxRatio;
     BottomConfiguration bottom = BottomConfiguration::ReboilerPower;
-    double Lo = 0.2;   // reflux flow, mol/s, when the top sets it
-    double D = 0.07;   // distillate flow, mol/s, when the top sets it
-    double B = 0.4;    // bottoms flow, mol/s, when the bottom sets it
+    double Lo = 0.2;  // reflux flow, mol/s, when the top sets it
+    double D = 0.07;  // distillate flow, mol/s, when the top sets it
+    double B = 0.4;   // bottoms flow, mol/s, when the bottom sets it
     LevelLoopSettings drum{.set_point = 5.0, .gain = {}, .reset_time = 0.0};
     LevelLoopSettings sump{.set_point = 20.0, .gain = {}, .reset_time = 0.0};
     TemperatureLoopSettings temperature;

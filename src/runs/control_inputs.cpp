@@ -33,8 +33,7 @@ Range control_input_range(ControlInput id, int Ns) {
 std::string_view control_input_unit(ControlInput id, const ClosedLoopSettings& c) {
     switch (id) {
         case ControlInput::drum_gain: return " (mol/s)/mol";  // on the distillate or the reflux alike
-        case ControlInput::sump_gain:
-            return c.bottom == BottomConfiguration::BottomsFlow ? " kW/mol" : " (mol/s)/mol";
+        case ControlInput::sump_gain: return c.bottom == BottomConfiguration::BottomsFlow ? " kW/mol" : " (mol/s)/mol";
         case ControlInput::temperature_gain:
             if (c.temperature.handle == TemperatureHandle::Duty) return " kW/°C";
             return c.top == TopConfiguration::RefluxRatio ? " /°C" : " (mol/s)/°C";

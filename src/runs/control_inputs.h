@@ -35,14 +35,19 @@ struct ControlInputDefinition {
     std::string_view caption;  // "Gain", under its loop's title (kControlGroupTitles)
     std::string_view unit;     // written after the bounds: " mol/s", " s", "°C" or none
     Range range;
-    bool whole;                // a count, read without a fraction
+    bool whole;  // a count, read without a fraction
 };
 
 // Every control input, in the panel's order. A gain's unit follows what
 // its loop moves (control_input_unit).
 inline constexpr ControlInputDefinition kControlInputs[] = {
     {ControlInput::reflux_flow, "reflux-flow", "Reflux Flow", " mol/s", {0, kLargestManipulatedFlow}, false},
-    {ControlInput::distillate_flow, "distillate-flow", "Distillate Flow", " mol/s", {0, kLargestManipulatedFlow}, false},
+    {ControlInput::distillate_flow,
+     "distillate-flow",
+     "Distillate Flow",
+     " mol/s",
+     {0, kLargestManipulatedFlow},
+     false},
     {ControlInput::bottoms_flow, "bottoms-flow", "Bottoms Flow", " mol/s", {0, kLargestManipulatedFlow}, false},
     {ControlInput::drum_set_point, "drum-set-point", "Set Point", " mol", {0.1, 500}, false},
     {ControlInput::drum_gain, "drum-gain", "Gain", "", {0, 100}, false},
@@ -79,7 +84,7 @@ void set_control_setting_value(ClosedLoopSettings& c, ControlInput id, double va
 // The titles of the panel's groups: the configuration, the drum's and the
 // sump's level loop, the temperature loop and the events.
 inline constexpr std::string_view kControlGroupTitles[] = {"Configuration", "Drum Level Loop", "Sump Level Loop",
-                                                            "Temperature Loop", "Events"};
+                                                           "Temperature Loop", "Events"};
 
 // The panel's captions of the choices and of the events entry.
 inline constexpr std::string_view kColumnModelCaption = "Column Model";

@@ -47,8 +47,8 @@ bool all_finite(const std::vector<double>& values) {
 
 }  // namespace
 
-DrumSumpPhaseOutput run_drum_sump_phase(const DrumSumpPhaseInputs& in, SolverMemory& mem,
-                                        const ConsoleSink& console, const OdeProgress& progress) {
+DrumSumpPhaseOutput run_drum_sump_phase(const DrumSumpPhaseInputs& in, SolverMemory& mem, const ConsoleSink& console,
+                                        const OdeProgress& progress) {
     const ColumnParameters& p = *in.params;
     const DrumSumpState layout{p.Ns};
     DrumSumpPhaseOutput out;
@@ -122,7 +122,8 @@ DrumSumpPhaseOutput run_drum_sump_phase(const DrumSumpPhaseInputs& in, SolverMem
     }
     if (nonfinite_at >= 0) {
         const std::size_t keep = nonfinite_at == 0 ? 0 : kept_output_count(integ.t.size(), nonfinite_at);
-        if (!out.stop.early()) out.stop = {StopCause::no_flow_solution, integ.t[static_cast<std::size_t>(nonfinite_at)]};
+        if (!out.stop.early())
+            out.stop = {StopCause::no_flow_solution, integ.t[static_cast<std::size_t>(nonfinite_at)]};
         integ.t.resize(keep);
         integ.y.resize(keep);
         out.cut_off = true;

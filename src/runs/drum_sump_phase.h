@@ -28,10 +28,10 @@ struct DrumSumpPhaseInputs {
     double t_end = 0.0;               // end of the time span, s
     std::vector<double> P_eval;       // pressure profile the first evaluation starts from
     IntegratorOptions integration;
-    StallRule stall;                  // how the integration monitor tells a stall
-    std::vector<double> loop_atol;    // absolute tolerances of the loops' states, the state's last values
-    std::vector<double> t_out;        // output times; empty: every whole second from t0 below t_end
-    bool keep_end_state = false;      // the phase ends at an event: keep the state at t_end
+    StallRule stall;                // how the integration monitor tells a stall
+    std::vector<double> loop_atol;  // absolute tolerances of the loops' states, the state's last values
+    std::vector<double> t_out;      // output times; empty: every whole second from t0 below t_end
+    bool keep_end_state = false;    // the phase ends at an event: keep the state at t_end
 };
 
 struct DrumSumpPhaseOutput {
@@ -41,11 +41,11 @@ struct DrumSumpPhaseOutput {
     std::vector<double> end_state;            // at t_end, when kept and reached
     bool cut_off = false;                     // negative or non-finite values were cut off
     StopReason reason = StopReason::End;
-    RunStop stop;                             // why the phase ended before its time, named
+    RunStop stop;  // why the phase ended before its time, named
     long rhs_evaluations = 0;
 };
 
-DrumSumpPhaseOutput run_drum_sump_phase(const DrumSumpPhaseInputs& in, SolverMemory& mem,
-                                        const ConsoleSink& console, const OdeProgress& progress = {});
+DrumSumpPhaseOutput run_drum_sump_phase(const DrumSumpPhaseInputs& in, SolverMemory& mem, const ConsoleSink& console,
+                                        const OdeProgress& progress = {});
 
 }  // namespace corvane

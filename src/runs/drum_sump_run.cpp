@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-
 #include "model/drum_sump_layout.h"
 #include "properties/mixture.h"
 #include "runs/input_bounds.h"
@@ -145,12 +144,11 @@ void continue_drum_sump_run(DrumSumpSetup& setup, const ClosedLoopReport& last, 
 }
 
 DrumSumpRun prepare_drum_sump_run(const RunSettings& s, const ClosedLoopSettings& c, int runcounter,
-                                  std::optional<SteadyProfile>& steady, SolverMemory& mem,
-                                  const ClosedLoopReport* last, const std::vector<double>& last_P) {
+                                  std::optional<SteadyProfile>& steady, SolverMemory& mem, const ClosedLoopReport* last,
+                                  const std::vector<double>& last_P) {
     const BinarySystem& sys = system_by_name(s.system);
     DrumSumpRun run;
-    run.params =
-        column_parameters(sys, s.Ns, s.feed_tray, s.operating_point(), {}, column_numerics(s.tolerance));
+    run.params = column_parameters(sys, s.Ns, s.feed_tray, s.operating_point(), {}, column_numerics(s.tolerance));
     run.init = initial_state(sys, s.mode, runcounter, s.Ns, s.zF, run.params.geometry, steady);
     reset_solver_memory(mem, run.init.Po);
     mem.stalled_evaluations = 0;
@@ -219,7 +217,7 @@ void apply_event(const RunEvent& e, OperatingPoint& op, ColumnControl& k, std::v
     if (is_loop_event(e)) {
         FeedbackLoop& loop = event_loop(k, e.loop);
         const ColumnControl::Errors errors = k.errors(state.data(), Ns, T_stage);
-        const double error = e.loop == LoopName::drum ? errors.drum
+        const double error = e.loop == LoopName::drum   ? errors.drum
                              : e.loop == LoopName::sump ? errors.sump
                                                         : errors.temperature;
         const int index = e.loop == LoopName::drum   ? k.drum_integral()

@@ -47,9 +47,7 @@ struct Residuals : Eigen::DenseFunctor<double> {
           data_(data),
           with_dead_time_(with_dead_time) {}
 
-    Parameters parameters(const InputType& x) const {
-        return {x[0], x[1], x[2], with_dead_time_ ? x[3] : 0.0};
-    }
+    Parameters parameters(const InputType& x) const { return {x[0], x[1], x[2], with_dead_time_ ? x[3] : 0.0}; }
 
     int operator()(const InputType& x, ValueType& r) const {
         const Parameters p = parameters(x);
@@ -153,7 +151,8 @@ std::variant<FopdtFit, std::string> fit_fopdt(const StepResponse& r) {
         const Candidate c = minimize_from(d, {y0, change, std::log(tau0), theta}, true);
         if (c.cost < best.cost) best = c;
     }
-    if (best.p.dead_time < 0.0 || !std::isfinite(best.cost)) best = minimize_from(d, {y0, change, std::log(tau0), 0.0}, false);
+    if (best.p.dead_time < 0.0 || !std::isfinite(best.cost))
+        best = minimize_from(d, {y0, change, std::log(tau0), 0.0}, false);
     const double tau = std::exp(best.p.log_tau);
     if (!std::isfinite(best.cost) || !std::isfinite(tau) || tau <= 0.0 || best.p.change == 0.0)
         return std::string("the fit did not converge to a time constant above zero");

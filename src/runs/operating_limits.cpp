@@ -19,14 +19,16 @@ std::optional<LimitPassed> passed_in_row(const ResultSeries& s, std::size_t i, i
     for (int n = 0; n < trays; ++n)
         if (s.phiE_val[i][n] < least) {
             least = s.phiE_val[i][n];
-            flooded = LimitPassed{{StopCause::vapour_beyond_trays, t, n + 1, least, kLeastFrothDensity}, s.hFe_val[i][n]};
+            flooded =
+                LimitPassed{{StopCause::vapour_beyond_trays, t, n + 1, least, kLeastFrothDensity}, s.hFe_val[i][n]};
         }
     if (flooded) return flooded;
     const double off_feed = s.V_val[i][feed_tray - 1], into_feed = s.V_val[i][feed_tray];
     if (off_feed <= kNoVapour && into_feed > kNoVapour)
         return LimitPassed{{StopCause::vapour_quenched, t, feed_tray, off_feed, into_feed}};
     const double boiled = s.V_val[i][s.Ns - 1];
-    if (s.B_val[i] < 0.0) return LimitPassed{{StopCause::reboiler_dry, t, 0, boiled, std::max(0.0, s.B_val[i] + boiled)}};
+    if (s.B_val[i] < 0.0)
+        return LimitPassed{{StopCause::reboiler_dry, t, 0, boiled, std::max(0.0, s.B_val[i] + boiled)}};
     return std::nullopt;
 }
 

@@ -31,15 +31,15 @@ enum class ResponseKind { set_point, disturbance };
 
 struct LoopResponse {
     ResponseKind kind = ResponseKind::set_point;
-    std::vector<double> t;          // s, from the event on, increasing
+    std::vector<double> t;  // s, from the event on, increasing
     std::vector<double> measured;
     std::vector<double> set_point;  // at each time
     double reference = 0.0;         // what the response settles to
 };
 
 struct ResponseScores {
-    double iae = 0.0;  // integral of |e| dt
-    double ise = 0.0;  // integral of e^2 dt
+    double iae = 0.0;             // integral of |e| dt
+    double ise = 0.0;             // integral of e^2 dt
     double peak_deviation = 0.0;  // largest |y - y0|
     double peak_time = 0.0;       // s after the event
     std::optional<double> overshoot_percent;

@@ -32,10 +32,10 @@ struct ResultSeries {
 
 // The McCabe-Thiele quantities of a run's end state.
 struct McCabeThiele {
-    double xD = 0.0;    // distillate composition
-    double xB = 0.0;    // bottoms composition
-    double zF = 0.0;    // feed composition
-    double q = 1.0;     // feed thermal condition
+    double xD = 0.0;              // distillate composition
+    double xB = 0.0;              // bottoms composition
+    double zF = 0.0;              // feed composition
+    double q = 1.0;               // feed thermal condition
     double xint[2] = {0.0, 0.0};  // intersection of the rectifying line and the q-line
 };
 

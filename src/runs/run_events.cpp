@@ -17,10 +17,14 @@ struct TargetName {
 };
 
 constexpr TargetName kInputs[] = {
-    {EventTarget::feed_flow, "feed-flow"},           {EventTarget::feed_composition, "feed-composition"},
-    {EventTarget::feed_temperature, "feed-temperature"}, {EventTarget::reflux_ratio, "reflux-ratio"},
-    {EventTarget::reflux_flow, "reflux-flow"},       {EventTarget::distillate_flow, "distillate-flow"},
-    {EventTarget::bottoms_flow, "bottoms-flow"},     {EventTarget::reboiler_power, "reboiler-power"},
+    {EventTarget::feed_flow, "feed-flow"},
+    {EventTarget::feed_composition, "feed-composition"},
+    {EventTarget::feed_temperature, "feed-temperature"},
+    {EventTarget::reflux_ratio, "reflux-ratio"},
+    {EventTarget::reflux_flow, "reflux-flow"},
+    {EventTarget::distillate_flow, "distillate-flow"},
+    {EventTarget::bottoms_flow, "bottoms-flow"},
+    {EventTarget::reboiler_power, "reboiler-power"},
 };
 constexpr TargetName kLoopActions[] = {
     {EventTarget::set_point, "set-point"}, {EventTarget::manual, "manual"}, {EventTarget::automatic, "automatic"}};
@@ -130,8 +134,8 @@ std::variant<std::vector<RunEvent>, std::string> parse_events(std::string_view t
         if (!t) return "event " + quoted + ": the time must come first, in seconds";
         e.t = *t;
         if (w.size() < 2) return "event " + quoted + ": the time needs an input or a loop";
-        const auto input = std::find_if(std::begin(kInputs), std::end(kInputs),
-                                        [&](const TargetName& n) { return n.key == w[1]; });
+        const auto input =
+            std::find_if(std::begin(kInputs), std::end(kInputs), [&](const TargetName& n) { return n.key == w[1]; });
         const auto loop = std::find(std::begin(kLoopKeys), std::end(kLoopKeys), w[1]);
         std::size_t value_at = 2;
         if (input != std::end(kInputs)) {
@@ -182,12 +186,12 @@ std::string events_fault(const std::vector<RunEvent>& events, const ColumnContro
     for (const RunEvent& e : events) {
         const std::string at = "the event at " + number_text(e.t) + " s";
         if (!(e.t > 0.0 && e.t < end))
-            return at + " lies outside the run: events come after 0 s and before its end at " + number_text(end) +
-                   " s";
+            return at + " lies outside the run: events come after 0 s and before its end at " + number_text(end) + " s";
         if (is_loop_action(e.target)) {
             if (e.loop == LoopName::temperature && !k.temperature.on)
                 return at + " acts on the temperature loop, which is off";
-            if (e.target != EventTarget::set_point) event_loop(k, e.loop).automatic = e.target == EventTarget::automatic;
+            if (e.target != EventTarget::set_point)
+                event_loop(k, e.loop).automatic = e.target == EventTarget::automatic;
             continue;
         }
         const EventInputRole role = event_input_role(e.target, k);

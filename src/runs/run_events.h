@@ -32,9 +32,9 @@ enum class EventTarget {
     distillate_flow,
     bottoms_flow,
     reboiler_power,
-    set_point,     // of the event's loop
-    manual,        // the loop to manual, at the value given or at its output
-    automatic,     // the loop to automatic, without a jump of its output
+    set_point,  // of the event's loop
+    manual,     // the loop to manual, at the value given or at its output
+    automatic,  // the loop to automatic, without a jump of its output
 };
 
 enum class LoopName { drum, sump, temperature };

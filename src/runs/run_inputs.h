@@ -62,8 +62,8 @@ const InputDefinition& input_definition(PageInput id);
 // count before the feed tray that it bounds, then the operating values, then
 // the simulated time that bounds the intervention time.
 inline constexpr PageInput kBoundsCheckOrder[] = {
-    PageInput::stages,           PageInput::feed_tray,        PageInput::reflux,
-    PageInput::reboiler_power,   PageInput::feed_composition, PageInput::feed_flow,
+    PageInput::stages,           PageInput::feed_tray,           PageInput::reflux,
+    PageInput::reboiler_power,   PageInput::feed_composition,    PageInput::feed_flow,
     PageInput::feed_temperature, PageInput::reboiler_efficiency, PageInput::simulation_time};
 
 // The inputs a run's settings hold: all but the intervention time.

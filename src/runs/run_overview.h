@@ -20,11 +20,13 @@ struct EndValue {
 
 struct RunOverview {
     int number = 0;
-    std::string mode;      // "Startup", "Transient" ... with " (closed-loop)" for the closed-loop column
-    std::string settings;  // e.g. "Ethanol-Water, Lab, 7 stages (feed 3), 45 L/h zF 0.15 25 degC, R 2.87, 21.1 kW 55 %, 10 min"
-    std::string change;    // the intervention or the events, or empty
+    std::string mode;  // "Startup", "Transient" ... with " (closed-loop)" for the closed-loop column
+    std::string
+        settings;  // e.g. "Ethanol-Water, Lab, 7 stages (feed 3), 45 L/h zF 0.15 25 degC, R 2.87, 21.1 kW 55 %, 10 min"
+    std::string change;  // the intervention or the events, or empty
     std::vector<EndValue> end;
-    std::vector<std::string> scores;  // a line per scored loop, e.g. "temperature (disturbance at 120 s): IAE 3.1 degC s, ISE 0.9 degC^2 s, ..."
+    std::vector<std::string>
+        scores;  // a line per scored loop, e.g. "temperature (disturbance at 120 s): IAE 3.1 degC s, ISE 0.9 degC^2 s, ..."
 };
 
 // The end values every run has, in the order shown: xD, xB, D, B, T top,

@@ -26,9 +26,7 @@ bool all_finite(const std::vector<double>& values) {
 
 // Rows kept when the record at output position k is not finite: the rule of
 // the negative cut, except that a start that is not finite leaves no row.
-std::size_t kept_before_nonfinite(std::size_t outputs, long k) {
-    return k == 0 ? 0 : kept_output_count(outputs, k);
-}
+std::size_t kept_before_nonfinite(std::size_t outputs, long k) { return k == 0 ? 0 : kept_output_count(outputs, k); }
 
 }  // namespace
 

@@ -25,17 +25,17 @@ struct PhaseInputs {
     OperationMode mode = OperationMode::Startup;
     const SteadyProfile* steady = nullptr;  // read at t = 0 in the Transient modes
     InterventionWindow window;
-    std::vector<double> y0;        // initial column state
-    double t0 = 0.0;               // start time, s
-    double t_end = 0.0;            // end of the time span, s
-    std::vector<double> times;     // output times, s; none given: every whole second from t0 before t_end
-    std::vector<double> P_eval;    // pressure profile the evaluations start from
-    IntegratorOptions integration; // the integrator's tolerances
+    std::vector<double> y0;         // initial column state
+    double t0 = 0.0;                // start time, s
+    double t_end = 0.0;             // end of the time span, s
+    std::vector<double> times;      // output times, s; none given: every whole second from t0 before t_end
+    std::vector<double> P_eval;     // pressure profile the evaluations start from
+    IntegratorOptions integration;  // the integrator's tolerances
     // Each evaluation after the first starts from the pressure profile the
     // previous one computed, as the state equations carry theirs; otherwise
     // every evaluation starts from P_eval.
     bool carry_evaluation_pressure = false;
-    StallRule stall;               // how the integration monitor tells a stall
+    StallRule stall;  // how the integration monitor tells a stall
 };
 
 struct PhaseOutput {
@@ -43,10 +43,10 @@ struct PhaseOutput {
     std::vector<std::vector<double>> states;  // integrated state at each kept time
     bool cut_off = false;                     // negative or non-finite values were cut off
     StopReason reason = StopReason::End;
-    RunStop stop;                             // why the phase ended before its time, named
+    RunStop stop;  // why the phase ended before its time, named
     long rhs_evaluations = 0;
-    long continuation_runs = 0;               // flow solves that needed the continuation path
-    long continuation_rescues = 0;            // ... and passed through it
+    long continuation_runs = 0;     // flow solves that needed the continuation path
+    long continuation_rescues = 0;  // ... and passed through it
 };
 
 // The stop of a phase whose first negative state value lies at output

@@ -30,26 +30,26 @@ struct RunWarnings {
 inline std::string yes_or_none(bool on) { return on ? "Yes" : "None"; }
 
 struct InterventionReport {
-    InterventionSettings settings;  // after-intervention values and requested time
-    double t2 = 0.0;                // actual start of the second phase, s
+    InterventionSettings settings;    // after-intervention values and requested time
+    double t2 = 0.0;                  // actual start of the second phase, s
     std::size_t phase1_last_row = 0;  // row of the joined series where the first phase ended
-    ResultSeries phase1;            // the first phase's kept rows
+    ResultSeries phase1;              // the first phase's kept rows
     StopReason phase1_stop = StopReason::End;
-    RunStop phase1_end;             // why the first phase ended before the intervention, named
+    RunStop phase1_end;  // why the first phase ended before the intervention, named
 };
 
 struct RunReport {
     RunSettings settings;  // as read from the page (before any intervention)
     const BinarySystem* system = &ethanol_water_system;
-    int run_number = 1;    // runcounter + 1
-    ResultSeries series;   // the whole run (both phases joined)
-    McCabeThiele mt;       // end state; feed and reflux after any intervention
-    double TFs = 0.0;      // feed bubble point at 760 mmHg, degC
-    double F = 0.0;        // feed molar flow of the run (of the run's start), mol/s
-    double time_int = 0.0; // runtime, s
+    int run_number = 1;     // runcounter + 1
+    ResultSeries series;    // the whole run (both phases joined)
+    McCabeThiele mt;        // end state; feed and reflux after any intervention
+    double TFs = 0.0;       // feed bubble point at 760 mmHg, degC
+    double F = 0.0;         // feed molar flow of the run (of the run's start), mol/s
+    double time_int = 0.0;  // runtime, s
     RunWarnings warnings;
     StopReason stop_reason = StopReason::End;
-    RunStop stop;          // why the run ended before its time, named (cause none when it did not)
+    RunStop stop;  // why the run ended before its time, named (cause none when it did not)
     long rhs_evaluations = 0;
     long continuation_runs = 0;     // flow solves of the integration that needed the continuation path
     long continuation_rescues = 0;  // ... and passed through it

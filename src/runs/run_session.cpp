@@ -18,9 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 McCabeThiele end_state(const BinarySystem& sys, const ResultSeries& s, const OperatingPoint& op, double* TFs) {
     const std::size_t last = s.size() - 1;
@@ -95,8 +93,7 @@ void RunSession::check_settings(const RunSettings& s) const {
     if (s.feed_tray < 1 || s.feed_tray > s.Ns - 1)
         throw RunSettingsError(RunSettingsFault::feed_tray_outside_column,
                                "the feed tray must lie between 1 and " + std::to_string(s.Ns - 1));
-    if (!(s.tt > 0))
-        throw RunSettingsError(RunSettingsFault::no_simulated_time, "the simulated time must be positive");
+    if (!(s.tt > 0)) throw RunSettingsError(RunSettingsFault::no_simulated_time, "the simulated time must be positive");
     switch (run_start(s.mode, app.runcounter)) {
         case RunStart::feed_liquid: break;
         case RunStart::last_run:
@@ -104,15 +101,15 @@ void RunSession::check_settings(const RunSettings& s) const {
                 throw RunSettingsError(RunSettingsFault::transient_without_profile,
                                        "a Transient run needs the profile of a completed run");
             if (steady_profile->Ns != s.Ns)
-                throw RunSettingsError(RunSettingsFault::transient_stage_count,
-                                       "a Transient run continues with the last run's " +
-                                           std::to_string(steady_profile->Ns) + " stages");
+                throw RunSettingsError(
+                    RunSettingsFault::transient_stage_count,
+                    "a Transient run continues with the last run's " + std::to_string(steady_profile->Ns) + " stages");
             break;
         case RunStart::builtin_profile:
             if (s.Ns != BuiltinProfile::Ns)
-                throw RunSettingsError(RunSettingsFault::builtin_profile_stage_count,
-                                       "a run from the built-in steady profile has " +
-                                           std::to_string(BuiltinProfile::Ns) + " stages");
+                throw RunSettingsError(
+                    RunSettingsFault::builtin_profile_stage_count,
+                    "a run from the built-in steady profile has " + std::to_string(BuiltinProfile::Ns) + " stages");
             break;
     }
     if (s.model == ColumnModel::DrumSump) {
@@ -165,9 +162,10 @@ RunReport RunSession::compute_closed_loop_run(const RunSettings& s, const RunHoo
     const Clock::time_point start = Clock::now();
     const BinarySystem& sys = system_by_name(s.system);
     const ClosedLoopReport* last = last_closed_loop ? &*last_closed_loop : nullptr;
-    const DrumSumpRun run =
-        prepare_drum_sump_run(s, s.closed_loop, app.runcounter, steady_profile, memory, last, last_closed_loop_pressures);
-    DrumSumpPhaseOutput phase = run_drum_sump_events(run, s, s.closed_loop.events, memory, hooks.console, hooks.progress);
+    const DrumSumpRun run = prepare_drum_sump_run(s, s.closed_loop, app.runcounter, steady_profile, memory, last,
+                                                  last_closed_loop_pressures);
+    DrumSumpPhaseOutput phase =
+        run_drum_sump_events(run, s, s.closed_loop.events, memory, hooks.console, hooks.progress);
     if (phase.series.empty()) fail_without_result();
 
     RunReport r = new_report(s, sys, app.runcounter, run.params.F);

@@ -36,12 +36,12 @@ enum class RunSettingsFault {
     too_few_stages,
     feed_tray_outside_column,
     no_simulated_time,
-    transient_without_profile,     // Transient after a run, but no stored profile
-    transient_stage_count,         // Transient after a run with another stage count
-    builtin_profile_stage_count,   // a start from a built-in profile needs its BuiltinProfile::Ns stages
+    transient_without_profile,    // Transient after a run, but no stored profile
+    transient_stage_count,        // Transient after a run with another stage count
+    builtin_profile_stage_count,  // a start from a built-in profile needs its BuiltinProfile::Ns stages
     intervention_time_outside_run,
-    closed_loop_settings,          // a loop's or the drum's and sump's settings (closed_loop_fault)
-    closed_loop_intervention,      // the column with drum and sump takes no intervention
+    closed_loop_settings,      // a loop's or the drum's and sump's settings (closed_loop_fault)
+    closed_loop_intervention,  // the column with drum and sump takes no intervention
 };
 
 // Settings a run cannot be made with (bad system name, a feed tray outside
@@ -114,8 +114,8 @@ private:
     [[noreturn]] void fail_without_result() const;
 
     // The phases of an intervention run and what is carried from one to the next.
-    PhaseOutput run_before_intervention(const RunSettings& s, const ColumnParameters& params,
-                                        const InitialState& init, double t_I, const RunHooks& hooks);
+    PhaseOutput run_before_intervention(const RunSettings& s, const ColumnParameters& params, const InitialState& init,
+                                        double t_I, const RunHooks& hooks);
     std::vector<double> carry_over(const BinarySystem& sys, const ResultSeries& s1, const ColumnParameters& params2);
     PhaseOutput run_after_intervention(const RunSettings& s, const ColumnParameters& params2, std::vector<double> y2,
                                        double t2, const std::vector<double>& P_eval, bool cancelled,

@@ -66,17 +66,19 @@ std::string stop_reason_text(const RunStop& s) {
         case StopCause::none: return {};
         case StopCause::cancelled: return "the run was stopped by the user";
         case StopCause::reboiler_dry:
-            return format("the reboiler boils dry: more vapour is drawn than liquid reaches it "
-                          "(%.3g mol/s boiled, %.3g mol/s arriving)",
-                          s.value, s.limit);
+            return format(
+                "the reboiler boils dry: more vapour is drawn than liquid reaches it "
+                "(%.3g mol/s boiled, %.3g mol/s arriving)",
+                s.value, s.limit);
         case StopCause::tray_dry: return format("tray %d runs dry", s.tray);
         case StopCause::vapour_beyond_trays:
             return format("the vapour flow exceeds what the trays can pass (the froth on tray %d is %.1f %% liquid)",
                           s.tray, 100.0 * s.value);
         case StopCause::vapour_quenched:
-            return format("the feed condenses all the vapour: no vapour leaves feed tray %d "
-                          "(%.3g mol/s comes into it from below)",
-                          s.tray, s.limit);
+            return format(
+                "the feed condenses all the vapour: no vapour leaves feed tray %d "
+                "(%.3g mol/s comes into it from below)",
+                s.tray, s.limit);
         case StopCause::composition_bound: return format("the composition on tray %d left the range 0 to 1", s.tray);
         case StopCause::no_flow_solution: return "the column's flows could not be found";
         case StopCause::holdup_jump: return "the tray holdups jumped after the flows could not be found";
@@ -95,7 +97,8 @@ std::string stop_hint(const RunStop& s) {
         case StopCause::reboiler_dry: return "lower the reboiler power or raise the feed flow";
         case StopCause::tray_dry: return "raise the reflux ratio or the feed flow, or lower the reboiler power";
         case StopCause::vapour_beyond_trays: return "lower the reboiler power";
-        case StopCause::vapour_quenched: return "raise the reboiler power or the feed temperature, or lower the feed flow";
+        case StopCause::vapour_quenched:
+            return "raise the reboiler power or the feed temperature, or lower the feed flow";
         case StopCause::composition_bound:
         case StopCause::no_flow_solution:
         case StopCause::holdup_jump:

@@ -3,7 +3,6 @@
 #include "runs/closed_loop_series.h"
 #include "runs/run_events.h"
 
-
 namespace corvane {
 
 namespace {
@@ -36,7 +35,8 @@ ResultTable column_settings_intervention(const RunReport& r) {
     const OperatingPoint& a = r.intervention->settings.after;
     ResultTable t;
     t.column_headings = {"Column Settings", "Column Settings"};
-    t.row_labels = {"Type", "R", "RP (kW)", "RP_eff (%)", "F (L/h)", mvc_heading("zF", r.MVC()), "nF", "TF (°C)", "NS", "Warning"};
+    t.row_labels = {"Type", "R",       "RP (kW)", "RP_eff (%)", "F (L/h)", mvc_heading("zF", r.MVC()),
+                    "nF",   "TF (°C)", "NS",      "Warning"};
     t.cells = {
         {std::string("Before Intervention"), std::string("After Intervention")},
         {s.R, a.R},
@@ -142,7 +142,8 @@ ResultTable product_table(const char* label, const char* composition, const char
 
 ResultTable tray_table(const ResultSeries& s, std::size_t row, std::string_view MVC) {
     ResultTable t;
-    t.column_headings = {mvc_heading("x", MVC), mvc_heading("y", MVC), "T (°C)", "P (mmHg)", "L (mol/s)", "V (mol/s)", "EmV"};
+    t.column_headings = {mvc_heading("x", MVC), mvc_heading("y", MVC), "T (°C)", "P (mmHg)",
+                         "L (mol/s)",           "V (mol/s)",           "EmV"};
     for (int k = 0; k < s.Ns; ++k) {
         t.row_labels.push_back(k == s.Ns - 1 ? "Tray# " + std::to_string(k + 1) + " (Reboiler)"
                                              : "Tray# " + std::to_string(k + 1));
@@ -176,9 +177,11 @@ std::vector<RunTable> build_run_tables(const RunReport& r) {
         tables.push_back({TableKind::Phase1Tray, tray_table(p1, p1.size() - 1, r.MVC())});
         tables.push_back({TableKind::Phase1Hydraulics, hydraulics_table(p1, p1.size() - 1)});
     }
-    tables.push_back({TableKind::ColumnSettings, r.intervention ? column_settings_intervention(r) : column_settings_plain(r)});
+    tables.push_back(
+        {TableKind::ColumnSettings, r.intervention ? column_settings_intervention(r) : column_settings_plain(r)});
     tables.push_back({TableKind::RunInfo, run_info(r)});
-    tables.push_back({TableKind::Distillate, product_table("Distillate", "xD", "D (mol/s)", s.y_val[last][0], s.D_val[last])});
+    tables.push_back(
+        {TableKind::Distillate, product_table("Distillate", "xD", "D (mol/s)", s.y_val[last][0], s.D_val[last])});
     tables.push_back({TableKind::BottomProduct,
                       product_table("Bottom Product", "xB", "B (mol/s)", s.x_val[last][s.Ns - 1], s.B_val[last])});
     if (r.closed_loop && !r.closed_loop->vessels.empty()) {

@@ -22,9 +22,7 @@ SeriesField scalar_field(const char* name, const char* unit, std::vector<double>
 }
 
 // The tray holdups: the integrated state after the liquid compositions of trays 1..Ns-1.
-std::span<const double> tray_holdups(Out o) {
-    return o.state.subspan(static_cast<std::size_t>(o.layout.Ns - 1));
-}
+std::span<const double> tray_holdups(Out o) { return o.state.subspan(static_cast<std::size_t>(o.layout.Ns - 1)); }
 
 }  // namespace
 
@@ -40,10 +38,8 @@ const std::array<SeriesField, 13> kSeriesFields = {
     tray_field("hFe", "mm", &ResultSeries::hFe_val, [](Out o) { return o.layout.hFe(o.record); }),
     tray_field("phiE", "", &ResultSeries::phiE_val, [](Out o) { return o.layout.phiE(o.record); }),
     stage_field("EmV", "", &ResultSeries::EmV_val, [](Out o) { return o.layout.EmV(o.record); }),
-    scalar_field("D", "mol/s", &ResultSeries::D_val,
-                 [](Out o) { return o.record.subspan(o.layout.D_offset(), 1); }),
-    scalar_field("B", "mol/s", &ResultSeries::B_val,
-                 [](Out o) { return o.record.subspan(o.layout.B_offset(), 1); }),
+    scalar_field("D", "mol/s", &ResultSeries::D_val, [](Out o) { return o.record.subspan(o.layout.D_offset(), 1); }),
+    scalar_field("B", "mol/s", &ResultSeries::B_val, [](Out o) { return o.record.subspan(o.layout.B_offset(), 1); }),
 };
 
 std::size_t extent_width(SeriesExtent extent, int Ns) {

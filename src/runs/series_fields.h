@@ -45,8 +45,8 @@ struct SeriesField {
     const char* name;  // the quantity's name in written results
     const char* unit;  // empty for a fraction or a ratio
     SeriesExtent extent;
-    SeriesRows ResultSeries::*rows;               // a row per output time (stages, trays)
-    std::vector<double> ResultSeries::*scalars;   // a value per output time (scalar)
+    SeriesRows ResultSeries::*rows;              // a row per output time (stages, trays)
+    std::vector<double> ResultSeries::*scalars;  // a value per output time (scalar)
     std::span<const double> (*values_of)(const OutputValues&);
 };
 

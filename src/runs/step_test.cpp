@@ -10,8 +10,8 @@ namespace {
 
 struct StepInputName {
     StepInput input;
-    std::string_view key;    // the run key
-    std::string_view event;  // the event's name; empty: no event steps it
+    std::string_view key;               // the run key
+    std::string_view event;             // the event's name; empty: no event steps it
     double OperatingPoint::*operating;  // the intervention's value; null: none
 };
 
@@ -122,7 +122,9 @@ std::variant<ResponseOutput, std::string> parse_response_output(std::string_view
                 o.stage = *n;
                 return o;
             }
-    if (text.empty()) return std::string("the output is empty: xD, xB, D, B, T<stage>, x<stage>, L<stage>, V<stage> or a column of the series");
+    if (text.empty())
+        return std::string(
+            "the output is empty: xD, xB, D, B, T<stage>, x<stage>, L<stage>, V<stage> or a column of the series");
     o.kind = Kind::closed_loop_column;
     o.column = std::string(text);
     return o;
@@ -192,7 +194,8 @@ std::string add_step(RunSettings& s, std::optional<InterventionSettings>& interv
         events.insert(at, e);
         return {};
     }
-    if (!n.operating) return "the built-in column has no step of " + std::string(n.key) + " (the closed-loop column's set flows)";
+    if (!n.operating)
+        return "the built-in column has no step of " + std::string(n.key) + " (the closed-loop column's set flows)";
     if (intervention) return "the run has an intervention already; a step test makes its own";
     InterventionSettings iv;
     iv.after = s.operating_point();
@@ -247,8 +250,7 @@ std::variant<TemperatureLoopTuning, std::string> temperature_loop_tuning(const R
                 return "stage " + std::to_string(t.stage) +
                        " grows hotter with more reflux; the loop on the reflux holds a stage that grows colder";
             break;
-        default:
-            return "the temperature loop moves the duty or the reflux: step reboiler-power, reflux or reflux-flow";
+        default: return "the temperature loop moves the duty or the reflux: step reboiler-power, reflux or reflux-flow";
     }
     FopdtModel per_handle = model;
     per_handle.gain = process_gain;
@@ -280,8 +282,7 @@ std::optional<StepPlan> applied_step(const RunReport& report, const StepPlan& pl
 }
 
 std::variant<StepTestResult, std::string> analyse_step_test(const RunReport& report, const StepPlan& planned,
-                                                            const ResponseOutput& output,
-                                                            std::optional<double> tauc) {
+                                                            const ResponseOutput& output, std::optional<double> tauc) {
     const auto step = applied_step(report, planned);
     if (!step) return std::string("the run ended before the step");
     auto values = output_values(report, output);

@@ -128,7 +128,6 @@ struct StepTestResult {
 // the SIMC settings for tauc (default by the rule); or why not (the run
 // ended before the step, no such output, a fit that failed).
 std::variant<StepTestResult, std::string> analyse_step_test(const RunReport& report, const StepPlan& step,
-                                                            const ResponseOutput& output,
-                                                            std::optional<double> tauc);
+                                                            const ResponseOutput& output, std::optional<double> tauc);
 
 }  // namespace corvane

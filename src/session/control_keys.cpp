@@ -20,11 +20,26 @@ OptionCheck set_choice(const std::string& key, const std::string& value, const s
 }  // namespace
 
 const std::vector<std::string_view>& control_key_names() {
-    static const std::vector<std::string_view> names{
-        "model",          "top",           "bottom",           "reflux-flow",      "distillate-flow",
-        "bottoms-flow",   "drum-set-point", "drum-gain",       "drum-reset",       "sump-set-point",
-        "sump-gain",      "sump-reset",    "temperature-loop", "temperature-on",   "temperature-stage",
-        "temperature-set-point", "temperature-gain", "temperature-reset", "temperature-lag", "events"};
+    static const std::vector<std::string_view> names{"model",
+                                                     "top",
+                                                     "bottom",
+                                                     "reflux-flow",
+                                                     "distillate-flow",
+                                                     "bottoms-flow",
+                                                     "drum-set-point",
+                                                     "drum-gain",
+                                                     "drum-reset",
+                                                     "sump-set-point",
+                                                     "sump-gain",
+                                                     "sump-reset",
+                                                     "temperature-loop",
+                                                     "temperature-on",
+                                                     "temperature-stage",
+                                                     "temperature-set-point",
+                                                     "temperature-gain",
+                                                     "temperature-reset",
+                                                     "temperature-lag",
+                                                     "events"};
     return names;
 }
 
@@ -54,7 +69,8 @@ OptionCheck apply_control_text(const std::string& key, const std::string& value,
         return std::nullopt;
     }
     if (key == "temperature-loop") {
-        if (value != "on" && value != "off") return OptionError{"--" + key + ": \"" + value + "\" is not one of on, off"};
+        if (value != "on" && value != "off")
+            return OptionError{"--" + key + ": \"" + value + "\" is not one of on, off"};
         c.temperature.on = value == "on";
     }
     return std::nullopt;
@@ -69,19 +85,32 @@ OptionCheck apply_control_number(const std::string& key, double v, RunSettings& 
         t.stage = static_cast<int>(v);
         return std::nullopt;
     }
-    if (key == "reflux-flow") c.Lo = v;
-    else if (key == "distillate-flow") c.D = v;
-    else if (key == "bottoms-flow") c.B = v;
-    else if (key == "drum-set-point") c.drum.set_point = v;
-    else if (key == "drum-gain") c.drum.gain = v;
-    else if (key == "drum-reset") c.drum.reset_time = v;
-    else if (key == "sump-set-point") c.sump.set_point = v;
-    else if (key == "sump-gain") c.sump.gain = v;
-    else if (key == "sump-reset") c.sump.reset_time = v;
-    else if (key == "temperature-set-point") t.set_point = v;
-    else if (key == "temperature-gain") t.gain = v;
-    else if (key == "temperature-reset") t.reset_time = v;
-    else if (key == "temperature-lag") t.lag = v;
+    if (key == "reflux-flow")
+        c.Lo = v;
+    else if (key == "distillate-flow")
+        c.D = v;
+    else if (key == "bottoms-flow")
+        c.B = v;
+    else if (key == "drum-set-point")
+        c.drum.set_point = v;
+    else if (key == "drum-gain")
+        c.drum.gain = v;
+    else if (key == "drum-reset")
+        c.drum.reset_time = v;
+    else if (key == "sump-set-point")
+        c.sump.set_point = v;
+    else if (key == "sump-gain")
+        c.sump.gain = v;
+    else if (key == "sump-reset")
+        c.sump.reset_time = v;
+    else if (key == "temperature-set-point")
+        t.set_point = v;
+    else if (key == "temperature-gain")
+        t.gain = v;
+    else if (key == "temperature-reset")
+        t.reset_time = v;
+    else if (key == "temperature-lag")
+        t.lag = v;
     return std::nullopt;
 }
 

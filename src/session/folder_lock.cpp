@@ -89,9 +89,10 @@ std::variant<FolderLock, FolderInUse> FolderLock::take(const fs::path& folder) {
             return FolderLock();  // a file system without locks: nothing to hold
         }
         // Locked: still the file at the lock file's place, not one its holder removed meanwhile?
-        struct stat opened {}, at_place {};
-        if (::fstat(fd, &opened) == 0 && ::lstat(lock_file.c_str(), &at_place) == 0 && opened.st_dev == at_place.st_dev &&
-            opened.st_ino == at_place.st_ino)
+        struct stat opened {
+        }, at_place{};
+        if (::fstat(fd, &opened) == 0 && ::lstat(lock_file.c_str(), &at_place) == 0 &&
+            opened.st_dev == at_place.st_dev && opened.st_ino == at_place.st_ino)
             break;
         ::close(fd);
         fd = -1;

@@ -38,9 +38,7 @@ int exchange_folders(const char*, const char*) {
 
 // The folder's own name, without a separator after it: a path ending in one
 // would name the target of a link there.
-fs::path place_of(const fs::path& folder) {
-    return folder.has_filename() ? folder : folder.parent_path();
-}
+fs::path place_of(const fs::path& folder) { return folder.has_filename() ? folder : folder.parent_path(); }
 
 std::string in_quotes(const fs::path& path) {
     std::string quoted = path.string();
@@ -109,10 +107,8 @@ WriteOutcome put_in_place(const fs::path& staging, const fs::path& folder, bool 
         case FolderPlace::folder:
             if (!may_replace) return came_meanwhile;
             break;
-        case FolderPlace::link:
-            return WriteError{in_quotes(place) + " has become a link"};
-        case FolderPlace::other:
-            return WriteError{in_quotes(place) + " has become a file"};
+        case FolderPlace::link: return WriteError{in_quotes(place) + " has become a link"};
+        case FolderPlace::other: return WriteError{in_quotes(place) + " has become a file"};
     }
     if (exchange_folders(staging.c_str(), place.c_str()) != 0) {
         if (errno != EINVAL && errno != ENOSYS) return system_error(errno);
@@ -132,7 +128,8 @@ void discard_staging_folder(const fs::path& staging) {
 WriteOutcome check_removable(const fs::path& folder) {
     const fs::path place = place_of(folder);
     std::error_code ec;
-    if (::access(place.c_str(), W_OK | X_OK) != 0) return WriteError{in_quotes(place) + ": " + std::strerror(errno), errno};
+    if (::access(place.c_str(), W_OK | X_OK) != 0)
+        return WriteError{in_quotes(place) + ": " + std::strerror(errno), errno};
     for (auto it = fs::recursive_directory_iterator(place, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (!it->is_directory(ec) || it->is_symlink(ec)) continue;

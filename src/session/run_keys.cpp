@@ -110,7 +110,6 @@ OptionResult<std::string> parse_system(const std::string& value) {
                        key_list(kSystems, [](const BinarySystem* s) { return s->key; })};
 }
 
-
 // The values a run starts from before its keys apply.
 RunSettings start_settings(const std::string& system) {
     RunSettings s;  // the page's start values, which belong to the ethanol-water system
@@ -249,7 +248,6 @@ OptionCheck check_simulation_name(const std::string& name) {
                        " letters, digits, - or _"};
 }
 
-
 void visit_bounded_inputs(BatchRun& run, const std::function<void(const BoundedInput&, double& value)>& visit) {
     RunSettings& s = run.settings;
     const InputBounds b = input_bounds(s.sim_mode, system_by_name(s.system));
@@ -277,8 +275,8 @@ namespace {
 void clamp_note(const BoundedInput& in, double& value, std::vector<std::string>& notes) {
     const double held = in.bounds.clamp(value);
     if (held != value) {
-        notes.push_back(in.what + " " + number_text(value) + " held to the range " + number_text(in.bounds.min) +
-                        "-" + number_text(in.bounds.max) + ": " + number_text(held));
+        notes.push_back(in.what + " " + number_text(value) + " held to the range " + number_text(in.bounds.min) + "-" +
+                        number_text(in.bounds.max) + ": " + number_text(held));
         value = held;
     }
 }

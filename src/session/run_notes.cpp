@@ -32,9 +32,8 @@ std::vector<std::string> early_end_notes(const RunReport& report) {
     std::vector<std::string> notes;
     const std::string run = "run " + std::to_string(report.run_number);
     if (const auto& iv = report.intervention; iv && ended_early(iv->phase1_end) && iv->t2 < iv->settings.t_I)
-        notes.push_back(run + ": the first phase ended early at " + seconds(iv->t2) +
-                        ", before the intervention at " + seconds(iv->settings.t_I) + ": " +
-                        stop_cause(iv->phase1_end));
+        notes.push_back(run + ": the first phase ended early at " + seconds(iv->t2) + ", before the intervention at " +
+                        seconds(iv->settings.t_I) + ": " + stop_cause(iv->phase1_end));
     if (ended_early(report.stop))
         notes.push_back(run + " ended early at " + seconds(report.last_time()) + " of " +
                         seconds(report.settings.end_time()) + ": " + stop_cause(report.stop));

@@ -11,7 +11,8 @@ std::string_view folder_refusal_text(FolderRefusal refusal) {
         case FolderRefusal::exists: return "Folder Already Exists!\n Please Re-enter Simulation File Name!";
         case FolderRefusal::not_removed: return "Permission Denied!\n Please Close Relevant Files!";
         case FolderRefusal::link: return "The Folder Is a Link!\n Please Re-enter Simulation File Name!";
-        case FolderRefusal::not_a_folder: return "A File Has the Folder's Name!\n Please Re-enter Simulation File Name!";
+        case FolderRefusal::not_a_folder:
+            return "A File Has the Folder's Name!\n Please Re-enter Simulation File Name!";
         case FolderRefusal::in_use: return "Folder In Use by Another Session!\n Please Re-enter Simulation File Name!";
     }
     return {};
@@ -71,9 +72,8 @@ std::optional<RunRefused> RunPipeline::settle_folder(const std::string& folder) 
             return folder_refused(FolderRefusal::in_use, {}, std::move(*in_use));
         lock_ = std::move(std::get<FolderLock>(taken));
     }
-    auto settled = settle_results_folder(folder, FreePlace::written_in_place, [&] {
-        return front_.replace_folder && front_.replace_folder(folder);
-    });
+    auto settled = settle_results_folder(folder, FreePlace::written_in_place,
+                                         [&] { return front_.replace_folder && front_.replace_folder(folder); });
     if (auto* refused = std::get_if<RefusedFolder>(&settled)) {
         lock_ = FolderLock();  // a folder the session will not write is not held
         return folder_refused(refused->refusal, refused->cause, std::nullopt);

@@ -28,8 +28,8 @@ namespace corvane {
 
 // A run as a front end asks for it.
 struct RunRequest {
-    RunSettings settings;                             // Sim_Name included
-    std::optional<InterventionSettings> intervention; // a run with an intervention when set
+    RunSettings settings;                              // Sim_Name included
+    std::optional<InterventionSettings> intervention;  // a run with an intervention when set
 };
 
 // The information line for a refusal of a session's results folder, as the
@@ -60,13 +60,13 @@ struct RunFront {
 // Why a run did not start: settings the core refuses, or a results folder
 // it may not write. Nothing was computed or saved, and the session is as it was.
 struct RunRefused {
-    std::optional<RunSettingsFault> fault; // set for settings refused
-    std::optional<FolderRefusal> folder;   // set for a results folder refused
-    std::string text;                      // the page's line
+    std::optional<RunSettingsFault> fault;  // set for settings refused
+    std::optional<FolderRefusal> folder;    // set for a results folder refused
+    std::string text;                       // the page's line
     // Settings: the rule broken, in the core's words. A folder that could
     // not be replaced: why.
     std::string detail;
-    std::optional<FolderInUse> in_use;     // a folder in use: its holder
+    std::optional<FolderInUse> in_use;  // a folder in use: its holder
 };
 
 // A run that has nothing to show: the column could not be solved at the

@@ -69,8 +69,8 @@ Json profile(const ResultSeries& s, SeriesExtent extent, const char* index_name)
 }
 
 Json loop_summary(const FeedbackLoop& l) {
-    return Json{{"set_point", l.set_point}, {"gain", l.gain}, {"reset_time", l.reset_time}, {"bias", l.bias},
-                {"low", l.low}, {"high", l.high}};
+    return Json{{"set_point", l.set_point}, {"gain", l.gain}, {"reset_time", l.reset_time},
+                {"bias", l.bias},           {"low", l.low},   {"high", l.high}};
 }
 
 Json optional_number(std::optional<double> v) { return v ? Json(*v) : Json(nullptr); }

@@ -32,8 +32,7 @@ OptionResult<std::vector<RunKeys>> parse_scenario(const std::string& path) {
     if (const OptionError* err = error_of(text)) return *err;
     const std::string& json = std::get<std::string>(text);
     if (json_nesting_depth(json, kScenarioDepthLimit) > kScenarioDepthLimit)
-        return OptionError{"\"" + path + "\" is nested deeper than " + std::to_string(kScenarioDepthLimit) +
-                           " levels"};
+        return OptionError{"\"" + path + "\" is nested deeper than " + std::to_string(kScenarioDepthLimit) + " levels"};
     return scenario_runs(json, path);
 }
 

@@ -123,12 +123,17 @@ private:
         } else if (depth_ == 1) {
             // A member (even one with an empty name) makes the top an object,
             // not an array; an array or object, or an empty text, is a run.
-            if (is_object_[1]) refuse_not_an_array();
-            else if (text && !text->empty()) refuse(run_label(runs_.size() + 1) + " is not an object");
-            else runs_.emplace_back();
+            if (is_object_[1])
+                refuse_not_an_array();
+            else if (text && !text->empty())
+                refuse(run_label(runs_.size() + 1) + " is not an object");
+            else
+                runs_.emplace_back();
         } else if (depth_ == 2) {
-            if (text) runs_.back()[name_at(2)] = *text;
-            else open_member_ = {name_at(2), false};
+            if (text)
+                runs_.back()[name_at(2)] = *text;
+            else
+                open_member_ = {name_at(2), false};
         } else if (depth_ == 3 && !open_member_.holds_values) {
             open_member_.holds_values = true;
             refuse(run_label(runs_.size()) + ", \"" + open_member_.name + "\" must be a single value");

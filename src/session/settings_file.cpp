@@ -31,8 +31,10 @@ void add_closed_loop_keys(const ClosedLoopSettings& c, Json& o) {
     for (const ControlInputDefinition& in : kControlInputs) {
         const std::optional<double> v = control_setting_value(c, in.id);
         if (!v) continue;
-        if (in.whole) o[std::string(in.key)] = static_cast<long long>(*v);
-        else o[std::string(in.key)] = *v;
+        if (in.whole)
+            o[std::string(in.key)] = static_cast<long long>(*v);
+        else
+            o[std::string(in.key)] = *v;
     }
     if (!c.events.empty()) o["events"] = events_text(c.events);
 }

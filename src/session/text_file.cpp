@@ -54,14 +54,15 @@ OptionCheck check_output_file(const std::string& option, const std::string& path
     // The file is replaced by renaming a new one beside it.
     fs::path folder = fs::weakly_canonical(fs::absolute(target, ec), ec).parent_path();
     if (ec) return OptionError{named + ": " + ec.message()};
-    if (!fs::is_directory(folder, ec)) return OptionError{named + ": the folder \"" + folder.string() + "\" does not exist"};
+    if (!fs::is_directory(folder, ec))
+        return OptionError{named + ": the folder \"" + folder.string() + "\" does not exist"};
     if (::access(folder.c_str(), W_OK) != 0)
         return OptionError{named + ": cannot write in \"" + folder.string() + "\": " + std::strerror(errno)};
     return std::nullopt;
 }
 
-OptionCheck check_outside_replaced_folder(const std::string& option, const std::string& path,
-                                          const std::string& folder, const std::string& what) {
+OptionCheck check_outside_replaced_folder(const std::string& option, const std::string& path, const std::string& folder,
+                                          const std::string& what) {
     if (path.empty()) return std::nullopt;
     std::error_code ec;
     fs::path replaced = fs::weakly_canonical(fs::absolute(folder, ec), ec);

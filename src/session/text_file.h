@@ -34,8 +34,8 @@ OptionCheck check_output_file(const std::string& option, const std::string& path
 // --overwrite: it lies inside `folder` (also through a link), which is
 // replaced and then removed, taking the file with it; or none. `what` names
 // the folder's kind.
-OptionCheck check_outside_replaced_folder(const std::string& option, const std::string& path,
-                                          const std::string& folder, const std::string& what);
+OptionCheck check_outside_replaced_folder(const std::string& option, const std::string& path, const std::string& folder,
+                                          const std::string& what);
 
 // The whole text of the file at `path` (which may be a pipe), or the
 // one-line reason it is not read: a folder, a file that cannot be opened or

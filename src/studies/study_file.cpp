@@ -14,10 +14,6 @@
 
 namespace corvane::studies {
 
-using batch::OptionCheck;
-using batch::OptionError;
-using batch::OptionResult;
-using batch::RunKeys;
 using batch::error_of;
 using batch::is_intervention_key;
 using batch::is_run_key;
@@ -25,8 +21,12 @@ using batch::json_nesting_depth;
 using batch::json_text_fault;
 using batch::kScenarioDepthLimit;
 using batch::kScenarioSizeLimit;
+using batch::OptionCheck;
+using batch::OptionError;
+using batch::OptionResult;
 using batch::parse_mode;
 using batch::read_text_file;
+using batch::RunKeys;
 using batch::takes_text;
 
 namespace {
@@ -62,13 +62,17 @@ OptionCheck read_base(const Json& base, RunKeys& keys) {
     if (!base.is_object()) return OptionError{"\"base\" must be an object of run keys"};
     for (const auto& [key, value] : base.items()) {
         if (!is_run_key(key)) return OptionError{"base: unknown key " + in_quotes(key)};
-        if (value.is_string()) keys[key] = value.get<std::string>();
-        else if (value.is_number()) keys[key] = value.dump();
-        else return OptionError{"base: " + in_quotes(key) + " must be a number or a text"};
+        if (value.is_string())
+            keys[key] = value.get<std::string>();
+        else if (value.is_number())
+            keys[key] = value.dump();
+        else
+            return OptionError{"base: " + in_quotes(key) + " must be a number or a text"};
     }
     if (names_transient(keys))
-        return OptionError{"base: \"mode\": \"transient\" would continue a previous run; a study's runs are "
-                           "independent (startup or transient-from-default)"};
+        return OptionError{
+            "base: \"mode\": \"transient\" would continue a previous run; a study's runs are "
+            "independent (startup or transient-from-default)"};
     return std::nullopt;
 }
 
@@ -76,7 +80,8 @@ OptionCheck read_range(const std::string& key, const Json& range, std::vector<do
     const std::string where = "sweep: " + in_quotes(key) + ": ";
     for (const auto& [name, value] : range.items())
         if (name != "from" && name != "to" && name != "steps")
-            return OptionError{where + "unknown key " + in_quotes(name) + " (a range has \"from\", \"to\" and \"steps\")"};
+            return OptionError{where + "unknown key " + in_quotes(name) +
+                               " (a range has \"from\", \"to\" and \"steps\")"};
     if (!range.contains("from") || !range.contains("to") || !range.contains("steps"))
         return OptionError{where + "a range needs \"from\", \"to\" and \"steps\""};
     const Json &from = range["from"], &to = range["to"], &steps = range["steps"];

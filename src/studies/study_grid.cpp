@@ -10,13 +10,13 @@ namespace corvane::studies {
 
 using batch::BatchRun;
 using batch::BoundedInput;
+using batch::build_run;
+using batch::error_of;
+using batch::number_text;
 using batch::NumberKeys;
 using batch::OptionCheck;
 using batch::OptionError;
 using batch::OptionResult;
-using batch::build_run;
-using batch::error_of;
-using batch::number_text;
 using batch::visit_bounded_inputs;
 
 std::size_t grid_size(const Study& study) {
@@ -83,7 +83,8 @@ OptionCheck check_bounds(const BatchRun& run) {
 
 // The settings a run in a fresh session would refuse.
 OptionCheck check_settings(const RunSession& fresh, const BatchRun& run) {
-    if (const auto refused = check_run_request(fresh, {run.settings, std::nullopt})) return OptionError{refused->detail};
+    if (const auto refused = check_run_request(fresh, {run.settings, std::nullopt}))
+        return OptionError{refused->detail};
     return std::nullopt;
 }
 

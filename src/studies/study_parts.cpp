@@ -11,9 +11,9 @@
 
 namespace corvane::studies {
 
+using batch::error_of;
 using batch::OptionError;
 using batch::OptionResult;
-using batch::error_of;
 
 namespace {
 
@@ -49,8 +49,9 @@ std::size_t small_count(const std::string& digits) {
 // The mark of a part's first line: its numbers are whole, within the grid's
 // limit, and the shard one of the shard count.
 std::optional<PartMark> read_part_mark(const std::string& line) {
-    static const std::regex form("# corvane-batch study ([0-9a-f]{16}) part ([0-9]{1,6})/([0-9]{1,6}) of "
-                                 "([0-9]{1,6}) points");
+    static const std::regex form(
+        "# corvane-batch study ([0-9a-f]{16}) part ([0-9]{1,6})/([0-9]{1,6}) of "
+        "([0-9]{1,6}) points");
     std::smatch m;
     if (!std::regex_match(line, m, form)) return std::nullopt;
     PartMark mark{m[1], {small_count(m[2]), small_count(m[3])}, small_count(m[4])};
@@ -66,7 +67,6 @@ std::size_t shard_point_count(const PartMark& m) {
 }
 
 std::string in_quotes(const std::string& s) { return "\"" + s + "\""; }
-
 
 // Reads a part's lines one at a time, each without its line end (LF or
 // CRLF), none longer than kLineLimit.

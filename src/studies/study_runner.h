@@ -19,15 +19,15 @@ namespace corvane::studies {
 // What a study keeps of one point's run.
 struct PointResult {
     bool computed = false;  // false: the run could not be made; `stop_detail` says why
-    double t_last = 0.0;  // last kept output time, s
+    double t_last = 0.0;    // last kept output time, s
     double xD = 0.0;
     double D = 0.0;  // distillate flow at the last time, mol/s
     double xB = 0.0;
-    double B = 0.0;  // bottoms flow at the last time, mol/s
-    bool warning = false;      // a warning of the run (either phase of an intervention run)
+    double B = 0.0;                    // bottoms flow at the last time, mol/s
+    bool warning = false;              // a warning of the run (either phase of an intervention run)
     StopCause stop = StopCause::none;  // why a computed run ended, named from the column; none: it reached its time
-    std::string stop_detail;   // the stop's whole text with time and hint, or why the run could not be made;
-                               // empty for a run that reached its time
+    std::string stop_detail;           // the stop's whole text with time and hint, or why the run could not be made;
+                                       // empty for a run that reached its time
     double runtime_s = 0.0;
     // A closed-loop run with a set-point or input event: the scores of the
     // loop the event is about (runs/closed_loop_scores.h).

@@ -193,7 +193,8 @@ std::string configuration_cells(const Study& study) {
     const ClosedLoopSettings start;
     return std::string(model_key(ColumnModel::DrumSump)) + "," +
            std::string(configuration_key(base_choice(study, "top", start.top, &parse_top_configuration))) + "," +
-           std::string(configuration_key(base_choice(study, "bottom", start.bottom, &parse_bottom_configuration))) + ",";
+           std::string(configuration_key(base_choice(study, "bottom", start.bottom, &parse_bottom_configuration))) +
+           ",";
 }
 
 // A row's results are there when its first result cell holds a value.
@@ -278,7 +279,8 @@ std::vector<std::string_view> row_cells(std::string_view row) {
     std::size_t from = 0;
     bool in_quotes = false;
     for (std::size_t i = 0; i < row.size(); ++i) {
-        if (row[i] == '"') in_quotes = !in_quotes;  // a doubled quote toggles twice
+        if (row[i] == '"')
+            in_quotes = !in_quotes;  // a doubled quote toggles twice
         else if (row[i] == ',' && !in_quotes) {
             cells.push_back(row.substr(from, i - from));
             from = i + 1;
@@ -313,7 +315,8 @@ std::optional<std::string> row_fault(const std::vector<std::string_view>& cells,
     const std::size_t named = shape.configuration ? kConfigurationColumnCount : 0;
     const std::size_t first = shape.swept + named;
     if (cells.size() != first + kResultColumnCount)
-        return "has " + std::to_string(cells.size()) + " cells, the header " + std::to_string(first + kResultColumnCount);
+        return "has " + std::to_string(cells.size()) + " cells, the header " +
+               std::to_string(first + kResultColumnCount);
     for (std::size_t k = 0; k < shape.swept; ++k)
         if (!cell_number(cells[k])) return "the swept value " + quoted(cells[k]) + " is not a number";
     for (std::size_t k = 0; k < named; ++k)

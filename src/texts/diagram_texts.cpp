@@ -56,8 +56,8 @@ std::vector<DiagramText> diagram_texts_at(const RunReport& r, std::size_t row) {
 }
 
 const std::vector<std::string>& diagram_tags() {
-    static const std::vector<std::string> tags{"NS", "FT", "F", "feed", "dist", "D", "bot",
-                                               "B", "RR", "RPL", "RPEFF", "Inp", "Outp"};
+    static const std::vector<std::string> tags{"NS", "FT", "F",   "feed",  "dist", "D",   "bot",
+                                               "B",  "RR", "RPL", "RPEFF", "Inp",  "Outp"};
     return tags;
 }
 

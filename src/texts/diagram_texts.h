@@ -10,10 +10,10 @@
 namespace corvane {
 
 struct DiagramText {
-    std::string tag;   // the next run removes its texts by these tags
+    std::string tag;  // the next run removes its texts by these tags
     std::string text;
-    int x, y;          // centre of the text, picture pixels before scaling
-    bool output;       // purple italic (output) or blue (input)
+    int x, y;     // centre of the text, picture pixels before scaling
+    bool output;  // purple italic (output) or blue (input)
 };
 
 // The fifteen texts in drawing order. An intervention run shows its

@@ -14,35 +14,38 @@ struct InputMeaning {
 
 InputMeaning meaning_of(PageInput input) {
     switch (input) {
-        case PageInput::feed_flow:
-            return {"Feed flow rate: the liquid feed pumped into the column per hour.", "L/h"};
+        case PageInput::feed_flow: return {"Feed flow rate: the liquid feed pumped into the column per hour.", "L/h"};
         case PageInput::feed_composition:
             return {"Feed composition: the mole fraction of the more volatile component in the feed.", ""};
         case PageInput::feed_temperature:
-            return {"Feed temperature: the feed as it enters the column; a feed below its boiling point cools the "
-                    "feed tray and condenses some vapour.",
-                    "\u00B0C"};
+            return {
+                "Feed temperature: the feed as it enters the column; a feed below its boiling point cools the "
+                "feed tray and condenses some vapour.",
+                "\u00B0C"};
         case PageInput::feed_tray:
-            return {"Feed tray: the tray the feed enters, counted from the top (tray 1); it must lie above the "
-                    "reboiler, the last stage.",
-                    ""};
+            return {
+                "Feed tray: the tray the feed enters, counted from the top (tray 1); it must lie above the "
+                "reboiler, the last stage.",
+                ""};
         case PageInput::reboiler_power:
-            return {"Reboiler power: the heating power of the reboiler at the bottom of the column, which boils the "
-                    "vapour that rises through the trays.",
-                    "kW"};
+            return {
+                "Reboiler power: the heating power of the reboiler at the bottom of the column, which boils the "
+                "vapour that rises through the trays.",
+                "kW"};
         case PageInput::reflux:
-            return {"Reflux ratio: the liquid returned from the condenser to the top tray per unit of distillate "
-                    "drawn off (L/D). More reflux gives a purer distillate and less of it.",
-                    ""};
+            return {
+                "Reflux ratio: the liquid returned from the condenser to the top tray per unit of distillate "
+                "drawn off (L/D). More reflux gives a purer distillate and less of it.",
+                ""};
         case PageInput::reboiler_efficiency:
-            return {"Reboiler efficiency: the share of the reboiler power that boils liquid; the rest is lost as "
-                    "heat.",
-                    "%"};
+            return {
+                "Reboiler efficiency: the share of the reboiler power that boils liquid; the rest is lost as "
+                "heat.",
+                "%"};
         case PageInput::stages:
             return {"Number of stages: the trays of the column and the reboiler, which counts as the last stage.", ""};
         case PageInput::simulation_time:
-            return {"Simulation time: how long the simulated column runs (not how long the computation takes).",
-                    "min"};
+            return {"Simulation time: how long the simulated column runs (not how long the computation takes).", "min"};
         case PageInput::intervention_time:
             return {"Intervention time: the simulated time at which the settings after the intervention take over.",
                     "s"};
@@ -77,8 +80,9 @@ constexpr std::array<Abbreviation, 29> kAbbreviations{{
     {"nF", "feed tray, counted from the top"},
     {"TF", "feed temperature, \u00B0C"},
     {"NS", "number of stages: the trays and the reboiler"},
-    {"q", "feed condition: the share of the feed that joins the liquid flowing down (1 for a feed at its boiling "
-          "point)"},
+    {"q",
+     "feed condition: the share of the feed that joins the liquid flowing down (1 for a feed at its boiling "
+     "point)"},
     {"Lo", "reflux: the liquid returned from the reflux drum to the top tray, mol/s (closed-loop column)"},
     {"Qreb", "reboiler duty: the heat the reboiler puts into the sump, kW (closed-loop column)"},
     {"xDrum", "mole fraction of the more volatile component in the reflux drum (closed-loop column)"},
@@ -96,8 +100,7 @@ std::string_view term_of(std::string_view label) {
 
 }  // namespace
 
-std::string input_help(PageInput input, const BinarySystem& sys, std::string_view min_text,
-                       std::string_view max_text) {
+std::string input_help(PageInput input, const BinarySystem& sys, std::string_view min_text, std::string_view max_text) {
     const InputMeaning m = meaning_of(input);
     std::string text(m.what);
     if (input == PageInput::feed_composition) {
@@ -123,8 +126,7 @@ std::string_view simulation_mode_help(SimulationMode mode) {
 
 std::string_view operation_mode_help(OperationMode mode) {
     switch (mode) {
-        case OperationMode::Startup:
-            return "Startup: the column starts up from trays filled with feed liquid.";
+        case OperationMode::Startup: return "Startup: the column starts up from trays filled with feed liquid.";
         case OperationMode::Transient:
             return "Transient: the run continues from the state the last run ended in, with its system and number "
                    "of stages (before any run: from the built-in steady column of 7 stages).";
@@ -184,7 +186,8 @@ std::string figures_help_text() {
         "On the column picture the run's inputs are written in blue and its outputs in purple.\n"
         "\n"
         "Abbreviations\n";
-    for (const Abbreviation& a : kAbbreviations) text += "  " + std::string(a.term) + ": " + std::string(a.meaning) + "\n";
+    for (const Abbreviation& a : kAbbreviations)
+        text += "  " + std::string(a.term) + ": " + std::string(a.meaning) + "\n";
     return text;
 }
 

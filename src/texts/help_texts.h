@@ -21,8 +21,7 @@ namespace corvane {
 // column per hour.\nUnit: L/h. Range now: 15-100.", with the bounds in
 // force as the input writes them. The feed composition names the system's
 // more volatile component.
-std::string input_help(PageInput input, const BinarySystem& sys, std::string_view min_text,
-                       std::string_view max_text);
+std::string input_help(PageInput input, const BinarySystem& sys, std::string_view min_text, std::string_view max_text);
 
 // The help of a simulation mode and of an operation mode, by its choice.
 std::string_view simulation_mode_help(SimulationMode mode);

@@ -106,10 +106,10 @@ std::string refused_run_message(RunSettingsFault fault, const RunSettings& s, co
         case RunSettingsFault::too_few_stages: return two_lines("Too Few Stages", "Number of Stages");
         case RunSettingsFault::feed_tray_outside_column: {
             const Range trays = InputBounds::feed_tray(s.Ns);
-            return two_lines("Feed Tray " + std::to_string(s.feed_tray) + " Does Not Fit " + std::to_string(s.Ns) +
-                                 " Stages",
-                             "Feed Tray (" + input_number_text(trays.min, false) + "-" +
-                                 input_number_text(trays.max, false) + ") or Number of Stages");
+            return two_lines(
+                "Feed Tray " + std::to_string(s.feed_tray) + " Does Not Fit " + std::to_string(s.Ns) + " Stages",
+                "Feed Tray (" + input_number_text(trays.min, false) + "-" + input_number_text(trays.max, false) +
+                    ") or Number of Stages");
         }
         case RunSettingsFault::no_simulated_time: return two_lines("No Simulation Time", "Simulation Time (min)");
         case RunSettingsFault::transient_without_profile:
@@ -152,8 +152,9 @@ std::string not_saved_text(const char* result, int k, const FileNotSaved& f, con
 SavedFilesLine files_line(const RunReport& report, const UnsavedFiles& unsaved) {
     const int k = report.run_number;
     if (unsaved.workbook)
-        return {not_saved_text("Numerical Result", k, *unsaved.workbook, "\nPlease Close the Excel File Before Running!"),
-                true};
+        return {
+            not_saved_text("Numerical Result", k, *unsaved.workbook, "\nPlease Close the Excel File Before Running!"),
+            true};
     if (unsaved.figures) return {not_saved_text("Graphical Result", k, *unsaved.figures, ""), true};
     if (unsaved.series) return {not_saved_text("Time Series", k, *unsaved.series, ""), true};
     return {run_summary_text(report), false};

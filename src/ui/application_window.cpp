@@ -73,8 +73,8 @@ QIcon ApplicationWindow::program_icon() const {
     return QFileInfo::exists(file) ? QIcon(file) : QIcon();
 }
 
-ApplicationWindow::ApplicationWindow(PageFactory simulation_page,
-                                     PageFactory legal_information_page, AppDisplay display, QWidget* parent)
+ApplicationWindow::ApplicationWindow(PageFactory simulation_page, PageFactory legal_information_page,
+                                     AppDisplay display, QWidget* parent)
     : QMainWindow(parent), display_(std::move(display)) {
     setObjectName(QStringLiteral("ApplicationWindow"));
 
@@ -106,8 +106,7 @@ ApplicationWindow::ApplicationWindow(PageFactory simulation_page,
         return menu;
     };
     QMenu* simulator = add_menu(QStringLiteral("Simulator"), QKeySequence(Qt::Key_F1), PageKind::SimulationPage);
-    add_menu(QStringLiteral("Legal Information"), QKeySequence(Qt::Key_F2),
-             PageKind::LegalInformationPage);
+    add_menu(QStringLiteral("Legal Information"), QKeySequence(Qt::Key_F2), PageKind::LegalInformationPage);
     // The run setting a student need not touch, below the page's own entry;
     // the simulation page takes it up.
     simulator->addSeparator();
@@ -152,10 +151,8 @@ void ApplicationWindow::fit_to_content() {
         const QSize decoration = frameGeometry().size() - geometry().size();
         const QSize room = s->availableGeometry().size() - decoration;
         // A scroll bar along a cut side takes room across it.
-        if (wanted.width() > room.width())
-            wanted.rheight() += page_area_->horizontalScrollBar()->sizeHint().height();
-        if (wanted.height() > room.height())
-            wanted.rwidth() += page_area_->verticalScrollBar()->sizeHint().width();
+        if (wanted.width() > room.width()) wanted.rheight() += page_area_->horizontalScrollBar()->sizeHint().height();
+        if (wanted.height() > room.height()) wanted.rwidth() += page_area_->verticalScrollBar()->sizeHint().width();
         wanted = wanted.boundedTo(room);
     }
     resize(wanted);
@@ -191,8 +188,7 @@ QSize parse_window_size(const QString& size) {
     return {m.captured(1).toInt(), m.captured(2).toInt()};
 }
 
-NewWindow::NewWindow(const QString& title, const QString& size, QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+NewWindow::NewWindow(const QString& title, const QString& size, QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(title);

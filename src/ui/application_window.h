@@ -42,8 +42,7 @@ public:
     // object name (the simulation stand-in shows the column picture). The
     // window opens at the size its content needs, within the screen. The
     // display values are the window's for its life, and its pages'.
-    explicit ApplicationWindow(PageFactory simulation_page = {},
-                               PageFactory legal_information_page = {},
+    explicit ApplicationWindow(PageFactory simulation_page = {}, PageFactory legal_information_page = {},
                                AppDisplay display = {}, QWidget* parent = nullptr);
 
     const AppDisplay& display() const { return display_; }

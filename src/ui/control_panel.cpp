@@ -29,13 +29,13 @@ struct ControlPlace {
     int column;
 };
 constexpr ControlPlace kControlPlaces[] = {
-    {ControlInput::reflux_flow, 1, 0},       {ControlInput::distillate_flow, 1, 1},
-    {ControlInput::bottoms_flow, 1, 2},      {ControlInput::drum_set_point, 0, 0},
-    {ControlInput::drum_gain, 0, 1},         {ControlInput::drum_reset, 0, 2},
-    {ControlInput::sump_set_point, 0, 0},    {ControlInput::sump_gain, 0, 1},
-    {ControlInput::sump_reset, 0, 2},        {ControlInput::temperature_stage, 0, 2},
-    {ControlInput::temperature_gain, 1, 0},  {ControlInput::temperature_reset, 1, 1},
-    {ControlInput::temperature_lag, 1, 2},   {ControlInput::temperature_set_point, 2, 0},
+    {ControlInput::reflux_flow, 1, 0},      {ControlInput::distillate_flow, 1, 1},
+    {ControlInput::bottoms_flow, 1, 2},     {ControlInput::drum_set_point, 0, 0},
+    {ControlInput::drum_gain, 0, 1},        {ControlInput::drum_reset, 0, 2},
+    {ControlInput::sump_set_point, 0, 0},   {ControlInput::sump_gain, 0, 1},
+    {ControlInput::sump_reset, 0, 2},       {ControlInput::temperature_stage, 0, 2},
+    {ControlInput::temperature_gain, 1, 0}, {ControlInput::temperature_reset, 1, 1},
+    {ControlInput::temperature_lag, 1, 2},  {ControlInput::temperature_set_point, 2, 0},
 };
 
 // The panel's entries are narrower than the page's: three stand in a row.
@@ -50,9 +50,7 @@ QStringList choice_texts(std::initializer_list<std::string_view> texts) {
 // A number as the input shows it: a count whole, anything else real.
 Number shown_number(const ControlInputDefinition& d, double v) { return d.whole ? Number::whole(v) : Number::real(v); }
 
-void place(QGridLayout* g, QWidget* w, int row, int column) {
-    g->addWidget(padded(w, 5, 0, 5, 0), row, column);
-}
+void place(QGridLayout* g, QWidget* w, int row, int column) { g->addWidget(padded(w, 5, 0, 5, 0), row, column); }
 
 }  // namespace
 
@@ -72,8 +70,8 @@ void ControlPanel::build_input(QGroupBox* box, ControlInput id, int row, int col
     const ControlInputDefinition& d = control_input_definition(id);
     const ClosedLoopSettings start;
     const double value = control_setting_value(start, id).value_or(d.range.min);
-    auto* w = new_bounded_input(box, shown_number(d, value), control_input_range(id, RunSettings{}.Ns), qstr(d.caption), entry_width,
-                                qstr(control_input_unit(id, start)));
+    auto* w = new_bounded_input(box, shown_number(d, value), control_input_range(id, RunSettings{}.Ns), qstr(d.caption),
+                                entry_width, qstr(control_input_unit(id, start)));
     w->setObjectName(QString::fromLatin1(d.key.data(), static_cast<int>(d.key.size())));
     place(static_cast<QGridLayout*>(box->layout()), w, row, column);
     inputs_[static_cast<std::size_t>(id)] = w;
@@ -90,13 +88,15 @@ void ControlPanel::build(int entry_width) {
     entry_width = std::min(entry_width, kControlEntryChars);
 
     auto* config = static_cast<QGridLayout*>(groups[0]->layout());
-    top_select_ = new Dropdown(groups[0], choice_texts({to_string(TopConfiguration::RefluxRatio),
-                                                        to_string(TopConfiguration::RefluxFlow),
-                                                        to_string(TopConfiguration::DistillateFlow)}),
-                               qstr(kTopConfigurationCaption), kControlEntryChars, [this](const QString&) { configuration_changed(); });
+    top_select_ = new Dropdown(
+        groups[0],
+        choice_texts({to_string(TopConfiguration::RefluxRatio), to_string(TopConfiguration::RefluxFlow),
+                      to_string(TopConfiguration::DistillateFlow)}),
+        qstr(kTopConfigurationCaption), kControlEntryChars, [this](const QString&) { configuration_changed(); });
     place(config, top_select_, 0, 0);
     bottom_select_ = new Dropdown(
-        groups[0], choice_texts({to_string(BottomConfiguration::ReboilerPower), to_string(BottomConfiguration::BottomsFlow)}),
+        groups[0],
+        choice_texts({to_string(BottomConfiguration::ReboilerPower), to_string(BottomConfiguration::BottomsFlow)}),
         qstr(kBottomConfigurationCaption), kControlEntryChars, [this](const QString&) { configuration_changed(); });
     place(config, bottom_select_, 0, 1);
 
@@ -105,9 +105,9 @@ void ControlPanel::build(int entry_width) {
     temperature_on_ = new QCheckBox(qstr(kTemperatureLoopOnCaption), loop);
     temperature_on_->setObjectName(QStringLiteral("temperature-loop"));
     temperature->addWidget(temperature_on_, 0, 0, Qt::AlignCenter);
-    handle_select_ = new Dropdown(loop, choice_texts({to_string(TemperatureHandle::Duty), to_string(TemperatureHandle::Reflux)}),
-                                  qstr(kTemperatureHandleCaption), kControlEntryChars,
-                                  [this](const QString&) { configuration_changed(); });
+    handle_select_ = new Dropdown(
+        loop, choice_texts({to_string(TemperatureHandle::Duty), to_string(TemperatureHandle::Reflux)}),
+        qstr(kTemperatureHandleCaption), kControlEntryChars, [this](const QString&) { configuration_changed(); });
     place(temperature, handle_select_, 0, 1);
     set_point_at_start_ = new QCheckBox(qstr(kTemperatureAtStartCaption), loop);
     set_point_at_start_->setChecked(true);
@@ -170,9 +170,12 @@ void ControlPanel::configuration_changed() {
 void ControlPanel::follow_choices() {
     const ClosedLoopSettings c = shown_choices();
     const auto on = [this](QWidget* w, bool yes) {
-        if (auto* n = qobject_cast<NumberInput*>(w)) (enabled_ && yes) ? n->enable() : n->disable();
-        else if (auto* d = qobject_cast<Dropdown*>(w)) (enabled_ && yes) ? d->enable() : d->disable();
-        else w->setEnabled(enabled_ && yes);
+        if (auto* n = qobject_cast<NumberInput*>(w))
+            (enabled_ && yes) ? n->enable() : n->disable();
+        else if (auto* d = qobject_cast<Dropdown*>(w))
+            (enabled_ && yes) ? d->enable() : d->disable();
+        else
+            w->setEnabled(enabled_ && yes);
     };
     on(input(ControlInput::reflux_flow), c.top == TopConfiguration::RefluxFlow);
     on(input(ControlInput::distillate_flow), c.top == TopConfiguration::DistillateFlow);

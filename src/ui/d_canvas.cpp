@@ -56,8 +56,7 @@ private:
 };
 
 QSize scaled(QSize s, double factor) {
-    return {static_cast<int>(std::lround(s.width() * factor)),
-            static_cast<int>(std::lround(s.height() * factor))};
+    return {static_cast<int>(std::lround(s.width() * factor)), static_cast<int>(std::lround(s.height() * factor))};
 }
 }  // namespace
 
@@ -80,8 +79,7 @@ D_canvas::D_canvas(QWidget* parent, double picture_scaling_factor)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                   QPainter::SmoothPixmapTransform);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(size);
 }
@@ -109,8 +107,8 @@ QGraphicsItem* D_canvas::add_item(QGraphicsItem* item, const QString& tag) {
     return item;
 }
 
-QGraphicsItem* D_canvas::add_text(double x, double y, const QString& text, const QColor& colour,
-                                  const QFont& font, const QString& tag) {
+QGraphicsItem* D_canvas::add_text(double x, double y, const QString& text, const QColor& colour, const QFont& font,
+                                  const QString& tag) {
     auto* item = scene_->addSimpleText(text, font);
     item->setBrush(colour);
     const QRectF box = item->boundingRect();

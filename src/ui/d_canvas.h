@@ -46,8 +46,8 @@ public:
     QGraphicsItem* add_item(QGraphicsItem* item, const QString& tag);
     // Draws text centred at (x, y) in canvas pixels, under tag. Later items
     // are drawn above earlier ones.
-    QGraphicsItem* add_text(double x, double y, const QString& text, const QColor& colour,
-                            const QFont& font, const QString& tag);
+    QGraphicsItem* add_text(double x, double y, const QString& text, const QColor& colour, const QFont& font,
+                            const QString& tag);
     // Removes (and deletes) every item carrying tag.
     void remove_tag(const QString& tag);
     QList<QGraphicsItem*> items_with_tag(const QString& tag) const;

@@ -16,8 +16,8 @@ QFont diagram_text_font(const DisplayScaling& scaling, bool output) {
     QFont f = scaled_font(scaling, QStringLiteral("Arial"), 10, output);
     // Where Arial is missing, a font of its width: the positions leave room
     // for Arial-wide texts, and the wider DejaVu Sans would run off the canvas.
-    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans Condensed")});
+    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                   QStringLiteral("DejaVu Sans Condensed")});
     return f;
 }
 
@@ -25,8 +25,7 @@ void draw_diagram_texts(D_canvas& canvas, const std::vector<DiagramText>& texts,
     const double picture_scaling_factor = scaling.picture_scaling_factor;
     for (const DiagramText& t : texts) {
         // nearbyint: halves to even, as the rounding of the positions asks.
-        canvas.add_text(std::nearbyint(t.x * picture_scaling_factor),
-                        std::nearbyint(t.y * picture_scaling_factor),
+        canvas.add_text(std::nearbyint(t.x * picture_scaling_factor), std::nearbyint(t.y * picture_scaling_factor),
                         QString::fromStdString(t.text), diagram_text_colour(t.output),
                         diagram_text_font(scaling, t.output), QString::fromStdString(t.tag));
     }

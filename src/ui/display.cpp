@@ -83,8 +83,8 @@ AppDisplay measure_display() {
     QString exe_dir = QCoreApplication::applicationDirPath();
     const QString resolved = QFileInfo(exe_dir).canonicalFilePath();
     if (!resolved.isEmpty()) exe_dir = resolved;
-    const ResultsBase base = results_base_for(
-        base_path_for(exe_dir), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const ResultsBase base =
+        results_base_for(base_path_for(exe_dir), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     display.main_path = base.path;
     display.base_note = base.note;
     display.asset_folder = asset_folder_for(exe_dir);

@@ -100,9 +100,9 @@ QPointF curve_point_at(const QCPCurve& curve, int index) {
 
 // The point's x and y under its name: `name`, else the curve's.
 QString curve_point_text(const QCPCurve& curve, const QPointF& point, const QString& name = {}) {
-    const QString xy = QStringLiteral("%1: %2\n%3: %4")
-                           .arg(curve.keyAxis()->label(), value_text(point.x()), curve.valueAxis()->label(),
-                                value_text(point.y()));
+    const QString xy =
+        QStringLiteral("%1: %2\n%3: %4")
+            .arg(curve.keyAxis()->label(), value_text(point.x()), curve.valueAxis()->label(), value_text(point.y()));
     const QString shown_name = name.isEmpty() ? curve.objectName() : name;
     return shown_name.isEmpty() ? xy : shown_name + QLatin1Char('\n') + xy;
 }
@@ -232,10 +232,11 @@ QString FigureExplorer::legend_entry_text(const QPointF& pos) const {
         QStringList names;
         for (const QCPAbstractPlottable* p : toggled_with(entry->plottable())) names.append(p->name());
         const QString what = names.size() > 1 ? names.mid(0, names.size() - 1).join(QStringLiteral(", ")) +
-                                                     QStringLiteral(" and ") + names.back()
-                                               : names.join(QString());
+                                                    QStringLiteral(" and ") + names.back()
+                                              : names.join(QString());
         const QString click =
-            (entry->plottable()->visible() ? QStringLiteral("A click hides ") : QStringLiteral("A click shows ")) + what;
+            (entry->plottable()->visible() ? QStringLiteral("A click hides ") : QStringLiteral("A click shows ")) +
+            what;
         // What the entry's abbreviation means, first.
         const std::string meaning = label_help(entry->plottable()->name().toStdString());
         return meaning.empty() ? click
@@ -337,8 +338,8 @@ QMenu* FigureExplorer::context_menu(const QPointF& pos, QWidget* parent) {
         menu->addSeparator();
     }
     if (trays_offered_) {
-        QAction* trays = menu->addAction(QStringLiteral("Show trays"), this,
-                                         [this](bool checked) { set_trays_shown(checked); });
+        QAction* trays =
+            menu->addAction(QStringLiteral("Show trays"), this, [this](bool checked) { set_trays_shown(checked); });
         trays->setCheckable(true);
         trays->setChecked(trays_shown());
         menu->addSeparator();
@@ -393,8 +394,10 @@ void FigureExplorer::on_press(QMouseEvent* event) {
 }
 
 void FigureExplorer::on_legend_click(QCPLegend*, QCPAbstractLegendItem* item) {
-    if (auto* entry = qobject_cast<QCPPlottableLegendItem*>(item)) toggle_series(entry->plottable());
-    else if (auto* key = dynamic_cast<figure_style::LineStyleKeyItem*>(item)) toggle_run(key->name());
+    if (auto* entry = qobject_cast<QCPPlottableLegendItem*>(item))
+        toggle_series(entry->plottable());
+    else if (auto* key = dynamic_cast<figure_style::LineStyleKeyItem*>(item))
+        toggle_run(key->name());
 }
 
 QList<QCPAbstractPlottable*> FigureExplorer::run_series(const QString& run) const {
@@ -402,7 +405,8 @@ QList<QCPAbstractPlottable*> FigureExplorer::run_series(const QString& run) cons
     const QString prefix = run + QStringLiteral(": ");
     for (int p = 0; p < plot_->plottableCount(); ++p) {
         QCPAbstractPlottable* plottable = plot_->plottable(p);
-        if (plottable->name().startsWith(prefix) || plottable->objectName().startsWith(prefix)) series.append(plottable);
+        if (plottable->name().startsWith(prefix) || plottable->objectName().startsWith(prefix))
+            series.append(plottable);
     }
     return series;
 }

@@ -48,8 +48,7 @@ bool same_keys(const QCPGraph& a, const QCPGraph& b) {
 QString time_table_text(const QList<const QCPGraph*>& graphs) {
     const QCPGraph* first = graphs.front();
     QStringList header{first->keyAxis()->label()};
-    for (const QCPGraph* graph : graphs)
-        header << with_unit(graph->name(), unit_of_label(graph->valueAxis()->label()));
+    for (const QCPGraph* graph : graphs) header << with_unit(graph->name(), unit_of_label(graph->valueAxis()->label()));
     QString text = header.join(QLatin1Char('\t')) + QLatin1Char('\n');
     for (int r = 0; r < first->dataCount(); ++r) {
         QStringList row{number_text(first->data()->at(r)->key)};
@@ -68,8 +67,10 @@ QString time_series_text(const QCustomPlot& plot) {
         const QCPGraph* graph = plot.graph(g);
         auto table = std::find_if(tables.begin(), tables.end(),
                                   [graph](const QList<const QCPGraph*>& t) { return same_keys(*t.front(), *graph); });
-        if (table == tables.end()) tables.push_back({graph});
-        else table->append(graph);
+        if (table == tables.end())
+            tables.push_back({graph});
+        else
+            table->append(graph);
     }
     QStringList texts;
     for (const auto& table : tables) texts << time_table_text(table);
@@ -99,7 +100,8 @@ QString curve_points_text(const QCustomPlot& plot) {
             ++line;
             if (header.isEmpty())
                 header = QStringLiteral("line\t%1\t%2\n").arg(curve->keyAxis()->label(), curve->valueAxis()->label());
-            rows += curve_rows(*curve, curve->objectName().isEmpty() ? QStringLiteral("line %1").arg(line) : curve->objectName());
+            rows += curve_rows(
+                *curve, curve->objectName().isEmpty() ? QStringLiteral("line %1").arg(line) : curve->objectName());
         }
     }
     return header + rows;
@@ -118,8 +120,9 @@ FigureFileKind figure_file_kind(const QString& path) {
 bool save_figure_view(QCustomPlot& plot, const QString& path) {
     switch (figure_file_kind(path)) {
         case FigureFileKind::png: return plot.savePng(path, 0, 0, kViewPngScale, -1, kViewPngDpi);
-        case FigureFileKind::pdf: return plot.savePdf(path, 0, 0, QCP::epAllowCosmetic, QStringLiteral("Corvane"),
-                                                      plot.window()->windowTitle());
+        case FigureFileKind::pdf:
+            return plot.savePdf(path, 0, 0, QCP::epAllowCosmetic, QStringLiteral("Corvane"),
+                                plot.window()->windowTitle());
         case FigureFileKind::svg: return save_svg(plot, path);
         case FigureFileKind::unknown: break;
     }

@@ -15,7 +15,7 @@ namespace corvane::ui {
 namespace {
 
 constexpr double kWidthShare = 2.0 / 3.0;  // of the free area, at most
-constexpr int kCascadeStep = 32;            // px between the windows' corners
+constexpr int kCascadeStep = 32;           // px between the windows' corners
 
 QString size_text(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
 

@@ -82,7 +82,6 @@ CaptionedEntry make_captioned_entry(QWidget* owner, const QString& caption, cons
     return parts;
 }
 
-
 // ---------------------------------------------------------------- Dropdown
 
 Dropdown::Dropdown(QWidget* parent, const QStringList& choices, const QString& caption, int width,
@@ -142,34 +141,33 @@ bool Dropdown::eventFilter(QObject* watched, QEvent* event) {
 
 bool Dropdown::key_on_closed_list(const QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        // These open the list, where the user picks.
-        combo_->setFocus(Qt::OtherFocusReason);
-        combo_->showPopup();
-        return true;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        // The combo box would step to another entry without showing it.
-        return true;
-    default: {
-        // A letter would jump to the entry starting with it.
-        const QString text = event->text();
-        return !text.isEmpty() && text.at(0).isPrint();
-    }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // These open the list, where the user picks.
+            combo_->setFocus(Qt::OtherFocusReason);
+            combo_->showPopup();
+            return true;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // The combo box would step to another entry without showing it.
+            return true;
+        default: {
+            // A letter would jump to the entry starting with it.
+            const QString text = event->text();
+            return !text.isEmpty() && text.at(0).isPrint();
+        }
     }
 }
 
 // ------------------------------------------------------------- NumberInput
 
-NumberInput::NumberInput(QWidget* parent, Number default_value, Number minimum, Number maximum,
-                         const QString& caption, int width, bool show_bounds,
-                         ChangeHandler change_handler, const QString& unit)
+NumberInput::NumberInput(QWidget* parent, Number default_value, Number minimum, Number maximum, const QString& caption,
+                         int width, bool show_bounds, ChangeHandler change_handler, const QString& unit)
     : QWidget(parent),
       caption_text_(caption),
       unit_(unit),
@@ -190,14 +188,11 @@ QString NumberInput::caption_line() const { return caption_->text(); }
 QString NumberInput::error_text() const { return error_->text(); }
 bool NumberInput::is_invalid() const { return has_invalid_mark(entry_); }
 
-QString NumberInput::bounds_text() const {
-    return number_text(minimum_) + QLatin1Char('-') + number_text(maximum_);
-}
+QString NumberInput::bounds_text() const { return number_text(minimum_) + QLatin1Char('-') + number_text(maximum_); }
 
 void NumberInput::rebuild_caption() {
     if (show_bounds_) {
-        caption_->setText(caption_text_ + QStringLiteral(" (") + bounds_text() + unit_ +
-                          QLatin1Char(')'));
+        caption_->setText(caption_text_ + QStringLiteral(" (") + bounds_text() + unit_ + QLatin1Char(')'));
     } else {
         caption_->setText(caption_text_);
     }
@@ -220,15 +215,12 @@ void NumberInput::set_error(const QString& message) {
 
 bool NumberInput::check() {
     switch (typed_input_standing(entry_->text().toStdString(), minimum_.value, maximum_.value)) {
-        case InputStanding::unreadable:
-            set_error(qstr(kInvalidNumberText));
-            return false;
+        case InputStanding::unreadable: set_error(qstr(kInvalidNumberText)); return false;
         case InputStanding::below:
         case InputStanding::above:
             set_error(qstr(range_text(format_number(minimum_), format_number(maximum_))));
             return false;
-        case InputStanding::within:
-            break;
+        case InputStanding::within: break;
     }
     // The focus look follows the real keyboard focus in Qt, so there is no
     // separate highlight to clear here.
@@ -275,10 +267,9 @@ double NumberInput::get() {
 
 bool NumberInput::set(Number value) {
     if (value.value < minimum_.value || value.value > maximum_.value) {
-        qWarning().noquote() << bounds_message(
-            QStringLiteral("New Value is outside of currently set bounds"),
-            QStringLiteral("New Value:") + number_text(value),
-            QStringLiteral("Bounds: ") + bounds_text());
+        qWarning().noquote() << bounds_message(QStringLiteral("New Value is outside of currently set bounds"),
+                                               QStringLiteral("New Value:") + number_text(value),
+                                               QStringLiteral("Bounds: ") + bounds_text());
         return false;
     }
     entry_->setText(number_text(value));
@@ -306,10 +297,9 @@ void NumberInput::update_unit(const QString& unit) {
 bool NumberInput::update_default(double value) {
     const Number real = Number::real(value);
     if (real.value < minimum_.value || real.value > maximum_.value) {
-        qWarning().noquote() << bounds_message(
-            QStringLiteral("New Default is outside of currently set bounds"),
-            QStringLiteral("New Default:") + number_text(real),
-            QStringLiteral("Bounds: ") + bounds_text());
+        qWarning().noquote() << bounds_message(QStringLiteral("New Default is outside of currently set bounds"),
+                                               QStringLiteral("New Default:") + number_text(real),
+                                               QStringLiteral("Bounds: ") + bounds_text());
         return false;
     }
     default_ = real;
@@ -328,24 +318,22 @@ void NumberInput::disable() { entry_->setEnabled(false); }
 bool NumberInput::eventFilter(QObject* watched, QEvent* event) {
     if (watched == entry_) {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            // Whatever the key: the change handler's call first, then the
-            // check; both see the text after the key took effect.
-            if (change_handler_) {
-                QTimer::singleShot(kNumberCheckDelayMs, this, &NumberInput::check_and_notify);
-            }
-            QTimer::singleShot(kNumberCheckDelayMs, this, &NumberInput::check);
-            if (const int key = static_cast<QKeyEvent*>(event)->key(); key == Qt::Key_Return || key == Qt::Key_Enter)
-                commit();
-            break;
-        case QEvent::FocusIn:
-            has_focus_ = true;
-            break;
-        case QEvent::FocusOut:
-            if (leaves_entry(entry_, event)) correct_on_leaving();
-            break;
-        default:
-            break;
+            case QEvent::KeyPress:
+                // Whatever the key: the change handler's call first, then the
+                // check; both see the text after the key took effect.
+                if (change_handler_) {
+                    QTimer::singleShot(kNumberCheckDelayMs, this, &NumberInput::check_and_notify);
+                }
+                QTimer::singleShot(kNumberCheckDelayMs, this, &NumberInput::check);
+                if (const int key = static_cast<QKeyEvent*>(event)->key();
+                    key == Qt::Key_Return || key == Qt::Key_Enter)
+                    commit();
+                break;
+            case QEvent::FocusIn: has_focus_ = true; break;
+            case QEvent::FocusOut:
+                if (leaves_entry(entry_, event)) correct_on_leaving();
+                break;
+            default: break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -353,8 +341,8 @@ bool NumberInput::eventFilter(QObject* watched, QEvent* event) {
 
 // ----------------------------------------------------------- FilenameInput
 
-FilenameInput::FilenameInput(QWidget* parent, const QString& caption, const QString& default_name,
-                             int character_limit, int width, OnLeaving on_leaving)
+FilenameInput::FilenameInput(QWidget* parent, const QString& caption, const QString& default_name, int character_limit,
+                             int width, OnLeaving on_leaving)
     : QWidget(parent), default_(default_name), character_limit_(character_limit), on_leaving_(on_leaving) {
     const CaptionedEntry parts = make_captioned_entry(this, caption, default_name, width);
     caption_ = parts.caption;
@@ -372,8 +360,8 @@ void FilenameInput::set_error(const QString& message) {
 }
 
 bool FilenameInput::check() {
-    const std::string message = simulation_name_message(entry_->text().toLower().toStdString(),
-                                                        static_cast<std::size_t>(character_limit_));
+    const std::string message =
+        simulation_name_message(entry_->text().toLower().toStdString(), static_cast<std::size_t>(character_limit_));
     set_error(qstr(message));
     return message.empty();
 }
@@ -390,21 +378,16 @@ void FilenameInput::disable() { entry_->setEnabled(false); }
 bool FilenameInput::eventFilter(QObject* watched, QEvent* event) {
     if (watched == entry_) {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            QTimer::singleShot(kFilenameCheckDelayMs, this, &FilenameInput::check);
-            break;
-        case QEvent::FocusIn:
-            has_focus_ = true;
-            break;
-        case QEvent::FocusOut:
-            if (!leaves_entry(entry_, event)) break;
-            has_focus_ = false;
-            if (check() || on_leaving_ == OnLeaving::keep_marked) break;
-            entry_->setText(default_);
-            set_error({});
-            break;
-        default:
-            break;
+            case QEvent::KeyPress: QTimer::singleShot(kFilenameCheckDelayMs, this, &FilenameInput::check); break;
+            case QEvent::FocusIn: has_focus_ = true; break;
+            case QEvent::FocusOut:
+                if (!leaves_entry(entry_, event)) break;
+                has_focus_ = false;
+                if (check() || on_leaving_ == OnLeaving::keep_marked) break;
+                entry_->setText(default_);
+                set_error({});
+                break;
+            default: break;
         }
     }
     return QWidget::eventFilter(watched, event);

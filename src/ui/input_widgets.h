@@ -43,8 +43,8 @@ public:
 
     // An empty caption means no caption line. The value starts as the first
     // choice. width is in characters.
-    Dropdown(QWidget* parent, const QStringList& choices, const QString& caption = {},
-             int width = 15, ChangeHandler change_handler = {});
+    Dropdown(QWidget* parent, const QStringList& choices, const QString& caption = {}, int width = 15,
+             ChangeHandler change_handler = {});
 
     QString get() const;
     // Makes text the value without calling the change handler. A text that is
@@ -78,9 +78,8 @@ class NumberInput : public QWidget {
 public:
     using ChangeHandler = std::function<void(double)>;
 
-    NumberInput(QWidget* parent, Number default_value, Number minimum, Number maximum,
-                const QString& caption, int width = 30, bool show_bounds = false,
-                ChangeHandler change_handler = {}, const QString& unit = {});
+    NumberInput(QWidget* parent, Number default_value, Number minimum, Number maximum, const QString& caption,
+                int width = 30, bool show_bounds = false, ChangeHandler change_handler = {}, const QString& unit = {});
 
     // Normalises the text into the bounds (or to the default when it is empty
     // or unreadable) and returns the number it then shows.
@@ -165,8 +164,8 @@ public:
         keep_marked,
     };
 
-    FilenameInput(QWidget* parent, const QString& caption, const QString& default_name,
-                  int character_limit = 25, int width = 30, OnLeaving on_leaving = OnLeaving::restore_default);
+    FilenameInput(QWidget* parent, const QString& caption, const QString& default_name, int character_limit = 25,
+                  int width = 30, OnLeaving on_leaving = OnLeaving::restore_default);
 
     // Runs the name check (it only marks and reports) and returns the text
     // exactly as typed.

@@ -56,8 +56,10 @@ InterventionPanel::InterventionPanel(PageView& page, PageModel& model, PageRunDr
 // ------------------------------------------------------------ showing and hiding
 
 void InterventionPanel::intervene_option(bool ticked) {
-    if (ticked && !is_shown()) show_panel();
-    else if (!ticked && is_shown()) hide_panel();
+    if (ticked && !is_shown())
+        show_panel();
+    else if (!ticked && is_shown())
+        hide_panel();
 }
 
 // What the panel opens with: bounds, captions and border follow the mode and
@@ -133,8 +135,8 @@ void InterventionPanel::build_inputs(const Opening& o) {
         QGroupBox* frame = place.in_feed_frame ? Feed_Int_Set_Frame_.data() : Col_Int_Set_Frame_.data();
         const InputCaption c = intervention_input_caption(place.input, o.sys, o.sim_mode);
         NumberInput* w = new_bounded_input(frame, opening_value(place.input, o.defaults),
-                                           input_range(place.input, o.bounds, 0, o.tt), qstr(c.caption),
-                                           o.entry_width, qstr(c.unit_suffix));
+                                           input_range(place.input, o.bounds, 0, o.tt), qstr(c.caption), o.entry_width,
+                                           qstr(c.unit_suffix));
         w->setObjectName(QString::fromLatin1(place.name));
         place_input(place.in_feed_frame ? feed_grid : column_grid, w, place.row, place.column);
         inputs_.put(place.input, w);
@@ -169,8 +171,7 @@ void InterventionPanel::build_lines() {
     QWidget* page = page_.panel_parent();
     Note_Label_1_ = new QLabel(QStringLiteral(" "), page);
     Note_Label_1_->setObjectName(QStringLiteral("Note_Label_1"));
-    Note_Label_1_->setMinimumWidth(Note_Label_1_->fontMetrics().horizontalAdvance(QLatin1Char('0')) *
-                                   kNoteWidthChars);
+    Note_Label_1_->setMinimumWidth(Note_Label_1_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * kNoteWidthChars);
     page_.show_warning(qstr(kNoWarning1Text), false);
     Warn_Label_2_ = new_status_line(page, QStringLiteral("Warn_Label_2"), qstr(kNoWarning2Text));
     Info_Label_int_ = new_status_line(page, QStringLiteral("Info_Label_int"), qstr(intervention_time_text(0)));

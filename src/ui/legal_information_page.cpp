@@ -44,26 +44,25 @@ struct Span {
 QTextCharFormat format_of(Style style, const QString& link, const QFont& text_font) {
     QTextCharFormat f;
     switch (style) {
-    case Style::Plain:
-        break;
-    case Style::LicenceLink:
-    case Style::ReferenceLink:
-        f.setForeground(QColor(Qt::blue));
-        f.setFontUnderline(true);
-        f.setAnchor(true);
-        f.setAnchorHref(link);
-        break;
-    case Style::ItalicHeading:
-        f.setFont(text_font, QTextCharFormat::FontPropertiesAll);
-        f.setFontItalic(true);
-        break;
-    case Style::ColouredHeading:
-        f.setForeground(QColor(0, 0, 139));  // dark blue
-        break;
-    case Style::BoldWord:
-        f.setFont(text_font, QTextCharFormat::FontPropertiesAll);
-        f.setFontWeight(QFont::Bold);
-        break;
+        case Style::Plain: break;
+        case Style::LicenceLink:
+        case Style::ReferenceLink:
+            f.setForeground(QColor(Qt::blue));
+            f.setFontUnderline(true);
+            f.setAnchor(true);
+            f.setAnchorHref(link);
+            break;
+        case Style::ItalicHeading:
+            f.setFont(text_font, QTextCharFormat::FontPropertiesAll);
+            f.setFontItalic(true);
+            break;
+        case Style::ColouredHeading:
+            f.setForeground(QColor(0, 0, 139));  // dark blue
+            break;
+        case Style::BoldWord:
+            f.setFont(text_font, QTextCharFormat::FontPropertiesAll);
+            f.setFontWeight(QFont::Bold);
+            break;
     }
     return f;
 }
@@ -105,10 +104,12 @@ QList<LibraryNotice> other_libraries() {
     return {
         {QStringLiteral("Qt 6 (Core, GUI, Widgets, SVG, Print Support)"),
          QStringLiteral("GNU Lesser General Public License v3.0"),
-         QStringLiteral("https://www.gnu.org/licenses/lgpl-3.0.html"), {}},
+         QStringLiteral("https://www.gnu.org/licenses/lgpl-3.0.html"),
+         {}},
         {QStringLiteral("QCustomPlot"),
          QStringLiteral("GNU General Public License v3.0 or later"),
-         QStringLiteral("https://www.qcustomplot.com/"), {}},
+         QStringLiteral("https://www.qcustomplot.com/"),
+         {}},
         // The Minpack licence asks for this acknowledgment wherever
         // third-party acknowledgments appear in the software.
         {QStringLiteral("MINPACK (the hybrid method of hybrd)"),
@@ -116,21 +117,34 @@ QList<LibraryNotice> other_libraries() {
          QStringLiteral("https://www.netlib.org/minpack/disclaimer"),
          QStringLiteral("; this product includes software developed by the University of "
                         "Chicago, as Operator of Argonne National Laboratory.")},
-        {QStringLiteral("Eigen"), QStringLiteral("Mozilla Public License 2.0"),
-         QStringLiteral("https://www.mozilla.org/en-US/MPL/2.0/"), {}},
+        {QStringLiteral("Eigen"),
+         QStringLiteral("Mozilla Public License 2.0"),
+         QStringLiteral("https://www.mozilla.org/en-US/MPL/2.0/"),
+         {}},
         {QStringLiteral("Boost (Odeint)"),
          QStringLiteral("Boost Software License 1.0"),
-         QStringLiteral("https://www.boost.org/LICENSE_1_0.txt"), {}},
-        {QStringLiteral("libxlsxwriter"), QStringLiteral("BSD 2-Clause License"),
-         QStringLiteral("https://libxlsxwriter.github.io/license.html"), {}},
-        {QStringLiteral("libzip"), QStringLiteral("BSD 3-Clause License"),
-         QStringLiteral("https://libzip.org/license/"), {}},
-        {QStringLiteral("pugixml"), QStringLiteral("MIT License"),
-         QStringLiteral("https://pugixml.org/license.html"), {}},
-        {QStringLiteral("CLI11"), QStringLiteral("BSD 3-Clause License"),
-         QStringLiteral("https://github.com/CLIUtils/CLI11/blob/main/LICENSE"), {}},
-        {QStringLiteral("JSON for Modern C++"), QStringLiteral("MIT License"),
-         QStringLiteral("https://github.com/nlohmann/json/blob/develop/LICENSE.MIT"), {}},
+         QStringLiteral("https://www.boost.org/LICENSE_1_0.txt"),
+         {}},
+        {QStringLiteral("libxlsxwriter"),
+         QStringLiteral("BSD 2-Clause License"),
+         QStringLiteral("https://libxlsxwriter.github.io/license.html"),
+         {}},
+        {QStringLiteral("libzip"),
+         QStringLiteral("BSD 3-Clause License"),
+         QStringLiteral("https://libzip.org/license/"),
+         {}},
+        {QStringLiteral("pugixml"),
+         QStringLiteral("MIT License"),
+         QStringLiteral("https://pugixml.org/license.html"),
+         {}},
+        {QStringLiteral("CLI11"),
+         QStringLiteral("BSD 3-Clause License"),
+         QStringLiteral("https://github.com/CLIUtils/CLI11/blob/main/LICENSE"),
+         {}},
+        {QStringLiteral("JSON for Modern C++"),
+         QStringLiteral("MIT License"),
+         QStringLiteral("https://github.com/nlohmann/json/blob/develop/LICENSE.MIT"),
+         {}},
     };
 }
 
@@ -157,8 +171,8 @@ void write_own_licences(TextWriter& w) {
              QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html")},
             plain(QStringLiteral(" or later; its pictures and documentation are available "
                                  "under the ")),
-            {QStringLiteral("Creative Commons Attribution-ShareAlike 4.0 International"),
-             Style::LicenceLink, QStringLiteral("https://creativecommons.org/licenses/by-sa/4.0/")},
+            {QStringLiteral("Creative Commons Attribution-ShareAlike 4.0 International"), Style::LicenceLink,
+             QStringLiteral("https://creativecommons.org/licenses/by-sa/4.0/")},
             plain(QStringLiteral(" licence (CC BY-SA 4.0)."))});
 }
 
@@ -174,16 +188,16 @@ void write_contributors(TextWriter& w) {
 
 void write_standard_libraries(TextWriter& w, References& refs) {
     const QString gcc_mark = refs.mark(QStringLiteral("https://www.gnu.org/licenses/gcc-exception-3.1.html"));
-    const QString libc_mark =
-        refs.mark(QStringLiteral("https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html"));
+    const QString libc_mark = refs.mark(QStringLiteral("https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html"));
     w.line(QStringLiteral("Standard libraries, the C++ library under the GNU General Public "
                           "License v3.0 or later with the GCC Runtime Library Exception %1 and "
                           "the C library under the GNU Lesser General Public License v2.1 or "
                           "later %2:")
                .arg(gcc_mark, libc_mark),
            Style::ItalicHeading);
-    w.line(QStringLiteral("1. GNU C++ Standard Library (libstdc++) with the GCC runtime library "
-                          "(libgcc)"));
+    w.line(
+        QStringLiteral("1. GNU C++ Standard Library (libstdc++) with the GCC runtime library "
+                       "(libgcc)"));
     w.line(QStringLiteral("2. GNU C Library (glibc)"));
 }
 
@@ -237,8 +251,7 @@ void write_legal_text(QTextDocument* document, const QFont& text_font) {
 QFont legal_serif_font(const DisplayScaling& scaling, double points) {
     QFont f = scaled_font(scaling, QStringLiteral("Times New Roman"), points);
     f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                   QStringLiteral("DejaVu Serif"), QStringLiteral("Nimbus Roman"),
-                   QStringLiteral("Times")});
+                   QStringLiteral("DejaVu Serif"), QStringLiteral("Nimbus Roman"), QStringLiteral("Times")});
     f.setStyleHint(QFont::Serif);
     return f;
 }
@@ -249,8 +262,7 @@ LegalText::LegalText(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setUndoRedoEnabled(false);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
-                            Qt::LinksAccessibleByKeyboard);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
@@ -267,8 +279,7 @@ QSize LegalText::sizeHint() const {
 }
 
 void LegalText::update_pointer(const QPoint& viewport_pos) {
-    const Qt::CursorShape shape =
-        anchorAt(viewport_pos).isEmpty() ? Qt::IBeamCursor : Qt::ArrowCursor;
+    const Qt::CursorShape shape = anchorAt(viewport_pos).isEmpty() ? Qt::IBeamCursor : Qt::ArrowCursor;
     if (viewport()->cursor().shape() != shape) viewport()->setCursor(shape);
 }
 
@@ -285,8 +296,7 @@ bool LegalText::viewportEvent(QEvent* event) {
     return handled;
 }
 
-LegalInformationPage::LegalInformationPage(QWidget* parent, ApplicationWindow* window,
-                                           LinkOpener open_link)
+LegalInformationPage::LegalInformationPage(QWidget* parent, ApplicationWindow* window, LinkOpener open_link)
     : QWidget(parent),
       open_link_(open_link ? std::move(open_link)
                            : LinkOpener([](const QUrl& url) { QDesktopServices::openUrl(url); })) {
@@ -320,8 +330,7 @@ LegalInformationPage::LegalInformationPage(QWidget* parent, ApplicationWindow* w
     text_->moveCursor(QTextCursor::Start);
     inner->addWidget(text_, 1, 0);
 
-    connect(text_, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& url) { open_link_(url); });
+    connect(text_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { open_link_(url); });
 }
 
 }  // namespace corvane::ui

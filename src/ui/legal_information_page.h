@@ -56,8 +56,7 @@ public:
     // text read-only. open_link receives the address of every clicked link;
     // an empty one opens it in the default browser. The fonts follow the
     // window's display scaling.
-    LegalInformationPage(QWidget* parent, ApplicationWindow* window,
-                         LinkOpener open_link = {});
+    LegalInformationPage(QWidget* parent, ApplicationWindow* window, LinkOpener open_link = {});
 
     QLabel* heading() const { return heading_; }
     LegalText* text_area() const { return text_; }

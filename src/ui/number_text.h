@@ -20,8 +20,18 @@ struct Number {
     Number(int whole) : value(whole), is_real(false) {}
     Number(double real) : value(real), is_real(true) {}
 
-    static Number whole(double v) { Number n; n.value = v; n.is_real = false; return n; }
-    static Number real(double v) { Number n; n.value = v; n.is_real = true; return n; }
+    static Number whole(double v) {
+        Number n;
+        n.value = v;
+        n.is_real = false;
+        return n;
+    }
+    static Number real(double v) {
+        Number n;
+        n.value = v;
+        n.is_real = true;
+        return n;
+    }
 
     bool operator==(const Number&) const = default;
 };

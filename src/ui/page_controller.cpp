@@ -29,9 +29,7 @@
 namespace corvane::ui {
 
 PageController::PageController(SimulationPageView& view, const AppDisplay& display, RunSession* session)
-    : view_(view),
-      display_(display),
-      chosen_system_old_(qstr(kEthanolWaterSystem)) {
+    : view_(view), display_(display), chosen_system_old_(qstr(kEthanolWaterSystem)) {
     if (!session) {
         own_session_ = std::make_unique<RunSession>();
         session = own_session_.get();
@@ -55,8 +53,8 @@ QString PageController::results_folder_to_open() const {
 
 void PageController::open_results_folder() {
     const QString folder = results_folder_to_open();
-    const bool opened = folder_opener_ ? folder_opener_(folder)
-                                       : QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    const bool opened =
+        folder_opener_ ? folder_opener_(folder) : QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     if (!opened)
         show_information(QStringLiteral("The folder %1 could not be opened.").arg(QDir::toNativeSeparators(folder)),
                          true);
@@ -89,14 +87,11 @@ void PageController::connect_view() {
     connect(&view_, &SimulationPageView::stop_clicked, driver_.get(), &PageRunDriver::request_stop);
 }
 
-QString PageController::base_path() const {
-    return base_path_.isEmpty() ? display_.main_path : base_path_;
-}
+QString PageController::base_path() const { return base_path_.isEmpty() ? display_.main_path : base_path_; }
 
 bool PageController::ask(const Question& question) const {
     if (asker_) return asker_(question);
-    QMessageBox box(QMessageBox::Question, question.title, question.text, QMessageBox::Yes | QMessageBox::No,
-                    &view_);
+    QMessageBox box(QMessageBox::Question, question.title, question.text, QMessageBox::Yes | QMessageBox::No, &view_);
     box.setInformativeText(question.informative);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
@@ -275,7 +270,8 @@ void PageController::type_settings(const PageSettings& settings) {
         view_.var_sim_name()->get();  // checked and marked as typing is
     }
     show_column_settings(s);
-    if (settings.intervention.has_value() != intervention_ticked()) view_.c_int()->setChecked(settings.intervention.has_value());
+    if (settings.intervention.has_value() != intervention_ticked())
+        view_.c_int()->setChecked(settings.intervention.has_value());
     if (hooks_ && settings.intervention) hooks_->type_settings(*settings.intervention);
     set_integration_tolerance(s.tolerance);
     view_.show_operation_mode(s.mode);

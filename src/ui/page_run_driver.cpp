@@ -172,8 +172,7 @@ std::optional<std::string> PageRunDriver::read_simulation_name() {
     }
     // Only a checked name goes into a path, and no other name stands in for
     // it: the default would choose another run's folder.
-    const std::string message =
-        simulation_name_message(name.toLower().toStdString(), kSimulationNameLimit);
+    const std::string message = simulation_name_message(name.toLower().toStdString(), kSimulationNameLimit);
     if (!message.empty()) {
         page_.show_refusal(QString::fromStdString(message) + QStringLiteral("\n Please Re-enter Simulation File Name!"),
                            true);
@@ -243,7 +242,8 @@ bool PageRunDriver::start(Flow flow) {
         } catch (const std::exception& e) {  // nothing leaves the worker but the run's outcome
             *computed = RunFailed{run_failed_text(e.what()), e.what()};
         }
-        QMetaObject::invokeMethod(this, [this, computed] { finish(computed); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, computed] { finish(computed); }, Qt::QueuedConnection);
     });
     return true;
 }
@@ -329,8 +329,10 @@ SaveOutcome PageRunDriver::show_and_save(const RunReport& report, const std::vec
 }
 
 void PageRunDriver::show_outcome(const RunReport& report, const SaveOutcome& saved) {
-    if (flow_.show_warnings) flow_.show_warnings(report);
-    else show_plain_warning(page_, report);
+    if (flow_.show_warnings)
+        flow_.show_warnings(report);
+    else
+        show_plain_warning(page_, report);
     // A run that ended before its time, by the user's Stop or at a limit of
     // the column, shows why in place of its summary, on yellow, so that it
     // never looks complete; a file not saved is still told first.

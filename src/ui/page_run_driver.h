@@ -84,7 +84,7 @@ public:
     void set_console(ConsoleSink console) { console_ = std::move(console); }
 
     bool busy() const { return busy_; }
-    double total_time() const { return total_time_; }     // s, of the running run
+    double total_time() const { return total_time_; }  // s, of the running run
     double reached_time() const { return reached_.load(); }
 
     // The results folder the page's runs write into, for a simulation name.

@@ -19,7 +19,7 @@ class QWidget;
 namespace corvane {
 struct DiagramText;
 struct RunReport;
-}
+}  // namespace corvane
 
 namespace corvane::ui {
 

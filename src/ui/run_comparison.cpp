@@ -22,7 +22,9 @@ QString value_with_unit(const EndValue& v) {
     return v.unit.empty() ? number : number + QLatin1Char(' ') + qtext(v.unit);
 }
 
-QString heading(const EndValue& v) { return v.unit.empty() ? qtext(v.name) : QStringLiteral("%1 (%2)").arg(qtext(v.name), qtext(v.unit)); }
+QString heading(const EndValue& v) {
+    return v.unit.empty() ? qtext(v.name) : QStringLiteral("%1 (%2)").arg(qtext(v.name), qtext(v.unit));
+}
 
 QTableWidgetItem* read_only(const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -58,7 +60,8 @@ RunComparison::RunComparison(QWidget* parent) : QWidget(parent, Qt::Window) {
     stage_list_->setMaximumHeight(64);
     layout->addWidget(stage_list_);
 
-    layout->addWidget(new QLabel(QStringLiteral("End values of the ticked runs and their differences from the first:"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("End values of the ticked runs and their differences from the first:"), this));
     differences_ = new QTableWidget(this);
     differences_->setObjectName(QStringLiteral("DifferencesTable"));
     differences_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -100,7 +103,8 @@ void RunComparison::add_run(std::shared_ptr<const RunReport> run, bool keep_tick
     runs_table_->setItem(row, 2, read_only(QString::fromStdString(overview.settings)));
     runs_table_->setItem(row, 3, read_only(QString::fromStdString(overview.change)));
     int column = static_cast<int>(kLeadColumns.size());
-    for (const EndValue& v : overview.end) runs_table_->setItem(row, column++, read_only(QString::fromStdString(overview_number(v.value))));
+    for (const EndValue& v : overview.end)
+        runs_table_->setItem(row, column++, read_only(QString::fromStdString(overview_number(v.value))));
     QStringList scores;
     for (const std::string& s : overview.scores) scores << QString::fromStdString(s);
     runs_table_->setItem(row, column, read_only(scores.join(QLatin1Char('\n'))));
@@ -142,7 +146,8 @@ void RunComparison::fill_stage_list() {
     const std::vector<int> shown = default_overlay_stages(stages);
     stage_list_->clear();
     for (int n = 1; n <= stages; ++n) {
-        auto* item = new QListWidgetItem(n == stages ? QStringLiteral("%1 (reboiler)").arg(n) : QString::number(n), stage_list_);
+        auto* item =
+            new QListWidgetItem(n == stages ? QStringLiteral("%1 (reboiler)").arg(n) : QString::number(n), stage_list_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(std::find(shown.begin(), shown.end(), n) != shown.end() ? Qt::Checked : Qt::Unchecked);
     }
@@ -175,7 +180,8 @@ void RunComparison::fill_differences() {
         for (std::size_t i = 1; i < ticked.size(); ++i) {
             EndValue d = overviews_[ticked[i]].end[v];
             d.value -= first.end[v].value;
-            differences_->setItem(static_cast<int>(v), column++, read_only(QString::fromStdString(overview_number(d.value))));
+            differences_->setItem(static_cast<int>(v), column++,
+                                  read_only(QString::fromStdString(overview_number(d.value))));
         }
     }
     differences_->setVerticalHeaderLabels(rows);

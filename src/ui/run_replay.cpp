@@ -46,8 +46,8 @@ protected:
         const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
         const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
         const int span = groove.width() - handle.width();
-        const int x = groove.left() + handle.width() / 2 +
-                      QStyle::sliderPositionFromValue(minimum(), maximum(), *mark, span);
+        const int x =
+            groove.left() + handle.width() / 2 + QStyle::sliderPositionFromValue(minimum(), maximum(), *mark, span);
         QPainter painter(this);
         painter.setPen(QPen(kMarkColour, 2));
         painter.drawLine(x, rect().top() + 1, x, rect().bottom() - 1);
@@ -207,8 +207,8 @@ void RunReplay::show_row(int row) {
                      QString::fromLatin1(kTag));
     remove_diagram_texts(canvas_);
     draw_diagram_texts(canvas_, end ? diagram_texts(*report_) : diagram_texts_at(*report_, r), scaling_);
-    time_label_->setText(QStringLiteral("%1 of %2").arg(seconds_text(report_->series.t_val[r]),
-                                                          seconds_text(report_->last_time())));
+    time_label_->setText(
+        QStringLiteral("%1 of %2").arg(seconds_text(report_->series.t_val[r]), seconds_text(report_->last_time())));
 }
 
 // The loaded run's end, as the run left it.

@@ -19,8 +19,7 @@ void set_bounds(NumberInput* input, const Range& r);
 
 // A new numeric input showing `value` within the bounds of `r`, the bounds
 // shown in its caption as bound_number shows them.
-NumberInput* new_bounded_input(QWidget* parent, Number value, const Range& r, const QString& caption,
-                               int entry_width, const QString& unit = {},
-                               NumberInput::ChangeHandler change_handler = {});
+NumberInput* new_bounded_input(QWidget* parent, Number value, const Range& r, const QString& caption, int entry_width,
+                               const QString& unit = {}, NumberInput::ChangeHandler change_handler = {});
 
 }  // namespace corvane::ui

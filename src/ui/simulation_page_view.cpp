@@ -139,9 +139,9 @@ void SimulationPageView::build_diagram() {
     const QSizeF picture_size = QSizeF(kColumnPictureSize) * picture_scaling_factor;
     if (!D_canvas_->add_svg(display_.asset_path(QString::fromLatin1(kColumnPictureSource)),
                             QSizeF(std::round(picture_size.width()), std::round(picture_size.height()))))
-        D_canvas_->add_image(load_column_picture(display_.asset_path(QString::fromLatin1(kColumnPictureFile)),
-                                                 picture_scaling_factor),
-                             QString::fromLatin1(kDiagramTag));
+        D_canvas_->add_image(
+            load_column_picture(display_.asset_path(QString::fromLatin1(kColumnPictureFile)), picture_scaling_factor),
+            QString::fromLatin1(kDiagramTag));
 }
 
 // Simulation mode, information and warning lines.
@@ -151,8 +151,9 @@ void SimulationPageView::build_status_lines() {
     auto* row = new QHBoxLayout(selectors);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    sim_mode_select_ = new Dropdown(selectors, {kLabChoice, kDesignChoice}, qstr(kSimulationModeCaption), 15,
-                                    [this](const QString& choice) { emit sim_mode_chosen(simulation_mode_named(choice)); });
+    sim_mode_select_ =
+        new Dropdown(selectors, {kLabChoice, kDesignChoice}, qstr(kSimulationModeCaption), 15,
+                     [this](const QString& choice) { emit sim_mode_chosen(simulation_mode_named(choice)); });
     row->addWidget(sim_mode_select_);
     QStringList models;
     for (ColumnModel m : kColumnModels) models << qstr(to_string(m));
@@ -201,9 +202,8 @@ void SimulationPageView::build_ownership_line() {
 // System selector and the restore button.
 void SimulationPageView::build_system_header(QFrame* header, int entry_width) {
     auto* header_grid = grid_of(header);
-    sys_select_ = new Dropdown(header, {qstr(kSystemNames[0]), qstr(kSystemNames[1])},
-                               qstr(kSystemCaption), entry_width,
-                               [this](const QString& system) { emit system_chosen(system); });
+    sys_select_ = new Dropdown(header, {qstr(kSystemNames[0]), qstr(kSystemNames[1])}, qstr(kSystemCaption),
+                               entry_width, [this](const QString& system) { emit system_chosen(system); });
     header_grid->addWidget(padded(sys_select_, 10, 10, 0, 10), 0, 0, Qt::AlignBottom);
     restore_button_ = new QPushButton(qstr(kRestoreCaption), header);
     header_grid->addWidget(padded(restore_button_, 10, 10, 10, 10), 0, 1, Qt::AlignBottom);
@@ -236,8 +236,7 @@ const SimulationPageView::InputPlace SimulationPageView::kInputPlaces[] = {
 // places, puts each in its cell of the frame's grid and indexes it: each
 // with the core's caption and unit, its bounds in the page's start mode and
 // system and its start value.
-void SimulationPageView::build_frame_inputs(InputFrame frame, QWidget* box, QGridLayout* frame_grid,
-                                            int entry_width) {
+void SimulationPageView::build_frame_inputs(InputFrame frame, QWidget* box, QGridLayout* frame_grid, int entry_width) {
     const RunSettings& start = start_values();
     const BinarySystem& sys = system_by_name(start.system);
     const InputBounds b = start_bounds();
@@ -245,9 +244,9 @@ void SimulationPageView::build_frame_inputs(InputFrame frame, QWidget* box, QGri
         if (place.frame != frame) continue;
         const InputCaption c = page_input_caption(place.input, sys);
         const Range r = input_range(place.input, b, start.Ns, start.tt);
-        auto* input = new NumberInput(box, bound_number(setting_value(start, place.input)), bound_number(r.min),
-                                      bound_number(r.max), qstr(c.caption), entry_width, c.show_bounds, {},
-                                      qstr(c.unit_suffix));
+        auto* input =
+            new NumberInput(box, bound_number(setting_value(start, place.input)), bound_number(r.min),
+                            bound_number(r.max), qstr(c.caption), entry_width, c.show_bounds, {}, qstr(c.unit_suffix));
         report_when_committed(place.input, input);
         place_input(frame_grid, input, place.row, place.column);
         inputs_.put(place.input, input);
@@ -279,9 +278,9 @@ void SimulationPageView::build_column_inputs(QGroupBox* column_box, int entry_wi
     auto* column_grid = grid_of(column_box);
     build_frame_inputs(InputFrame::column, column_box, column_grid, entry_width);
 
-    mode_sel_ = new Dropdown(column_box, {kStartupChoice, kTransientChoice, kTransientFromDefaultChoice},
-                             qstr(kOperationModeCaption), entry_width - 7,
-                             [this](const QString& choice) { emit operation_mode_chosen(operation_mode_named(choice)); });
+    mode_sel_ = new Dropdown(
+        column_box, {kStartupChoice, kTransientChoice, kTransientFromDefaultChoice}, qstr(kOperationModeCaption),
+        entry_width - 7, [this](const QString& choice) { emit operation_mode_chosen(operation_mode_named(choice)); });
     column_grid->addWidget(padded(mode_sel_, 0, 0, 0, 10), 3, 0);
 }
 
@@ -293,11 +292,10 @@ void SimulationPageView::build_simulation_inputs(QGroupBox* sim_box, int entry_w
     c_int_->setChecked(false);
     sim_grid->addWidget(c_int_, 0, 1, Qt::AlignCenter);
     connect(c_int_, &QCheckBox::toggled, this, &SimulationPageView::intervention_toggled);
-    var_sim_name_ = new FilenameInput(sim_box, qstr(kSimulationNameCaption),
-                                      QString::fromLatin1(kDefaultSimulationName.data(),
-                                                          kDefaultSimulationName.size()),
-                                      static_cast<int>(kSimulationNameLimit), entry_width,
-                                      FilenameInput::OnLeaving::keep_marked);
+    var_sim_name_ =
+        new FilenameInput(sim_box, qstr(kSimulationNameCaption),
+                          QString::fromLatin1(kDefaultSimulationName.data(), kDefaultSimulationName.size()),
+                          static_cast<int>(kSimulationNameLimit), entry_width, FilenameInput::OnLeaving::keep_marked);
     var_sim_name_->setContentsMargins(10, 0, 10, 0);
     sim_grid->addWidget(var_sim_name_, 2, 0);
     // Another name may choose a folder that does not exist yet: the refusal
@@ -424,9 +422,8 @@ void SimulationPageView::show_progress(double reached_time, double total_time, b
     if (reached_time >= total_time)
         run_progress_->setFormat(QStringLiteral("Evaluating the results ..."));
     else
-        run_progress_->setFormat(QStringLiteral("Simulated time: %1 s of %2 s")
-                                     .arg(static_cast<int>(t))
-                                     .arg(static_cast<int>(total_time)));
+        run_progress_->setFormat(
+            QStringLiteral("Simulated time: %1 s of %2 s").arg(static_cast<int>(t)).arg(static_cast<int>(total_time)));
 }
 
 void SimulationPageView::show_diagram_texts(const std::vector<DiagramText>& texts) {

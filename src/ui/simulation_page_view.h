@@ -37,7 +37,7 @@ namespace corvane {
 struct BinarySystem;
 struct DiagramText;
 struct RunReport;
-}
+}  // namespace corvane
 
 namespace corvane::ui {
 

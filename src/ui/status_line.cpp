@@ -21,8 +21,8 @@ QLabel* new_status_line(QWidget* parent, const QString& name, const QString& tex
     // not grow when they come.
     const QString lines = QStringList(room_in_lines, QStringLiteral("X")).join(QLatin1Char('\n'));
     const QMargins frame = line->contentsMargins();
-    line->setMinimumHeight(line->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), 0, lines).height() +
-                           frame.top() + frame.bottom() + 2 * line->margin() + 2);
+    line->setMinimumHeight(line->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), 0, lines).height() + frame.top() +
+                           frame.bottom() + 2 * line->margin() + 2);
     show_line(line, text, false);
     return line;
 }

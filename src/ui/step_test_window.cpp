@@ -21,7 +21,9 @@ namespace fs = figure_style;
 
 QString number(double v) { return QString::fromStdString(overview_number(v)); }
 
-QString handle_text(TemperatureHandle h) { return h == TemperatureHandle::Duty ? QStringLiteral("duty") : QStringLiteral("reflux"); }
+QString handle_text(TemperatureHandle h) {
+    return h == TemperatureHandle::Duty ? QStringLiteral("duty") : QStringLiteral("reflux");
+}
 
 }  // namespace
 
@@ -36,8 +38,9 @@ StepTestWindow::StepTestWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         const std::string_view key = step_input_key(static_cast<StepInput>(i));
         step_input_->addItem(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), i);
     }
-    step_input_->setToolTip(QStringLiteral("reflux-flow, distillate-flow and bottoms-flow step the closed-loop "
-                                           "column's set flows; reboiler-eff only the built-in column"));
+    step_input_->setToolTip(
+        QStringLiteral("reflux-flow, distillate-flow and bottoms-flow step the closed-loop "
+                       "column's set flows; reboiler-eff only the built-in column"));
     step_size_ = new QLineEdit(this);
     step_size_->setPlaceholderText(QStringLiteral("in the input's unit, e.g. 0.5"));
     step_time_ = new QLineEdit(QStringLiteral("60"), this);
@@ -46,8 +49,9 @@ StepTestWindow::StepTestWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     step_form->addRow(QStringLiteral("at (s)"), step_time_);
     side->addLayout(step_form);
     run_ = new QPushButton(QStringLiteral("Run with this step"), this);
-    run_->setToolTip(QStringLiteral("A run of the page's settings with this step: on the built-in column an "
-                                    "intervention, on the closed-loop column an event"));
+    run_->setToolTip(
+        QStringLiteral("A run of the page's settings with this step: on the built-in column an "
+                       "intervention, on the closed-loop column an event"));
     side->addWidget(run_);
     step_fault_ = new QLabel(this);
     step_fault_->setWordWrap(true);
@@ -149,8 +153,9 @@ void StepTestWindow::analyse() {
     plot_->replot();
     const int index = run_choice_->currentIndex();
     if (index < 0 || output_choice_->currentIndex() < 0) {
-        result_->setText(QStringLiteral("No run of the session made a step: make a run with an intervention "
-                                        "(the built-in column) or an input event (the closed-loop column)."));
+        result_->setText(
+            QStringLiteral("No run of the session made a step: make a run with an intervention "
+                           "(the built-in column) or an input event (the closed-loop column)."));
         return;
     }
     const RunReport& run = *runs_[static_cast<std::size_t>(index)];

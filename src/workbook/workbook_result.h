@@ -6,9 +6,9 @@
 namespace corvane {
 
 struct WorkbookResult {
-  bool ok = false;
-  std::string error;  // short reason when !ok
-  int code = 0;       // the system's error number when the system gave the reason
+    bool ok = false;
+    std::string error;  // short reason when !ok
+    int code = 0;       // the system's error number when the system gave the reason
 };
 
 }  // namespace corvane

@@ -19,14 +19,12 @@ namespace corvane {
 
 // Creates a new workbook at `path` (replacing any file there) with one sheet
 // named `sheet` that holds `cells`.
-WorkbookResult create_workbook(const std::string& path, const std::string& sheet,
-                               const std::vector<Cell>& cells);
+WorkbookResult create_workbook(const std::string& path, const std::string& sheet, const std::vector<Cell>& cells);
 
 // Adds `cells` to the sheet `sheet` of the existing workbook at `path`. A cell
 // at a position that is already present is replaced (value and format). When
 // the workbook has no worksheet of that name nothing is written and the result
 // is an error.
-WorkbookResult extend_workbook(const std::string& path, const std::string& sheet,
-                               const std::vector<Cell>& cells);
+WorkbookResult extend_workbook(const std::string& path, const std::string& sheet, const std::vector<Cell>& cells);
 
 }  // namespace corvane

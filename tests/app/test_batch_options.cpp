@@ -11,7 +11,8 @@
 namespace corvane::batch {
 namespace {
 
-std::variant<BatchOptions, OptionError> parse(std::vector<std::string> args, std::vector<std::string>* notes_out = nullptr) {
+std::variant<BatchOptions, OptionError> parse(std::vector<std::string> args,
+                                              std::vector<std::string>* notes_out = nullptr) {
     std::vector<std::string> notes;
     auto r = parse_options(args, notes);
     if (notes_out) *notes_out = notes;
@@ -19,7 +20,10 @@ std::variant<BatchOptions, OptionError> parse(std::vector<std::string> args, std
 }
 
 TEST(BatchOptionsParsing, BadArgumentsGiveOneLineErrorsNamingTheOption) {
-    const struct { std::vector<std::string> args; const char* fragment; } cases[] = {
+    const struct {
+        std::vector<std::string> args;
+        const char* fragment;
+    } cases[] = {
         {{"--bogus", "1"}, "--bogus"},
         {{"--zf", "abc"}, "--zf"},
         {{"--zf", "0.2x"}, "--zf"},
@@ -95,9 +99,9 @@ TEST(BatchOptionsParsing, TheToleranceIsNamedOrKeptByAContinuation) {
 
 TEST(BatchOptionsParsing, ValuesAreHeldToTheBoundsOfModeAndSystem) {
     std::vector<std::string> notes;
-    const auto r = parse({"--system", "methanol-isopropanol", "--feed-flow", "20", "--stages", "30", "--feed-tray",
-                          "12", "--reflux=9"},
-                         &notes);
+    const auto r = parse(
+        {"--system", "methanol-isopropanol", "--feed-flow", "20", "--stages", "30", "--feed-tray", "12", "--reflux=9"},
+        &notes);
     const RunSettings& s = std::get<BatchOptions>(r).runs[0].settings;
     EXPECT_EQ(s.F_Lh, 28);
     EXPECT_EQ(s.Ns, 10);
@@ -144,7 +148,10 @@ TEST(BatchOptionsParsing, ScenarioFiles) {
     ASSERT_TRUE(o.runs[1].intervention.has_value());
     EXPECT_EQ(o.runs[1].intervention->t_I, 30);
 
-    const struct { const char* text; const char* fragment; } bad[] = {
+    const struct {
+        const char* text;
+        const char* fragment;
+    } bad[] = {
         {"[{\"mode\": \"startup\"", "not valid JSON"},
         {"{\"mode\": \"startup\"}", "array of runs"},
         {"[{\"time\": \"long\"}]", "run 1"},
@@ -166,7 +173,10 @@ TEST(BatchOptionsParsing, ScenarioFiles) {
 
     // Files no scenario is made of: one line each, never a crash.
     const std::string deep(100000, '[');
-    const struct { std::string path; const char* fragment; } hostile[] = {
+    const struct {
+        std::string path;
+        const char* fragment;
+    } hostile[] = {
         {dir.string(), "is a folder, not a scenario file"},
         {write("deep.json", (deep + std::string(100000, ']')).c_str()), "nested deeper than 32 levels"},
         {write("large.json", ("[" + std::string(5u << 20, ' ') + "]").c_str()), "larger than 4 MiB"},
@@ -193,11 +203,14 @@ TEST(BatchOptionsParsing, ScenarioFiles) {
     std::filesystem::create_symlink(dir / "loop_b.json", dir / "loop_a.json");
     std::filesystem::create_symlink(dir / "loop_a.json", dir / "loop_b.json");
     std::filesystem::create_directory_symlink(dir, dir / "folder_link");
-    const struct { std::vector<std::string> args; const char* fragment; } outputs[] = {
+    const struct {
+        std::vector<std::string> args;
+        const char* fragment;
+    } outputs[] = {
         {{"--json", (dir / "dangling.json").string()}, "missing\" does not exist"},
         {{"--series", (dir / "loop_a.json").string()}, "loop_a.json\": Too many levels of symbolic links"},
         {{"--json", (dir / "folder_link").string()}, "folder_link\" is a folder"},
-        {{"--scenario", scenario, "--json", scenario}, "--json \"" },
+        {{"--scenario", scenario, "--json", scenario}, "--json \""},
         {{"--scenario", scenario, "--series", link}, "is the input \""},
         {{"--json", (dir / "same.csv").string(), "--series", (dir / "same.csv").string()},
          "--json and --series name the same file"},

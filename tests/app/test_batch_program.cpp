@@ -167,17 +167,20 @@ TEST_F(BatchProgram, TwoSessionsStartedTogetherNeverShareAFolder) {
         }
         std::string command = "cd '" + dir_.string() + "' || exit 1;";
         for (const char* who : {"a", "b"})
-            command += std::string(" (env -u XDG_RUNTIME_DIR '" CORVANE_BATCH_PROGRAM "' --quiet --time 2 --name Same") +
-                       overwrite + " > " + who + ".out 2> " + who + ".err; echo $? > " + who + ".rc) &";
+            command +=
+                std::string(" (env -u XDG_RUNTIME_DIR '" CORVANE_BATCH_PROGRAM "' --quiet --time 2 --name Same") +
+                overwrite + " > " + who + ".out 2> " + who + ".err; echo $? > " + who + ".rc) &";
         command += " wait";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         const std::string a = file_text(dir_ / "a.rc"), b = file_text(dir_ / "b.rc");
         ASSERT_TRUE((a == "0\n" && b == "3\n") || (a == "3\n" && b == "0\n")) << "exit statuses " << a << " and " << b;
         const std::string loser = a == "3\n" ? "a" : "b";
         const std::string err = file_text(dir_ / (loser + ".err"));
-        EXPECT_EQ(err.rfind("corvane-batch: the results folder \"./Results/Selm_Distillation_Same/\" is in use by another "
-                            "session (process ", 0),
-                  0u)
+        EXPECT_EQ(
+            err.rfind("corvane-batch: the results folder \"./Results/Selm_Distillation_Same/\" is in use by another "
+                      "session (process ",
+                      0),
+            0u)
             << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_EQ(file_text(dir_ / (loser + ".out")).find("Time:"), std::string::npos) << "the refused session ran";
@@ -205,7 +208,8 @@ TEST_F(BatchProgram, OverwritingAFolderThatCannotBeEmptiedIsRefused) {
     fs::permissions(old, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     const std::string command = "cd '" + base.string() + "' && env -u XDG_RUNTIME_DIR " + as_user +
-                                "'" CORVANE_BATCH_PROGRAM "' --quiet --time 1 --name Kept --overwrite > out.txt 2> err.txt";
+                                "'" CORVANE_BATCH_PROGRAM
+                                "' --quiet --time 1 --name Kept --overwrite > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     fs::permissions(old, fs::perms::owner_write, fs::perm_options::add);
     ASSERT_TRUE(WIFEXITED(status));
@@ -225,9 +229,11 @@ TEST_F(BatchProgram, AKilledStudyLeavesTheStudyItWouldReplace) {
     fs::create_directories(folder);
     std::ofstream(folder / "Study_Data.csv") << "the earlier table";
     // Sixty ten-minute runs on one thread take seconds; the study is killed after one.
-    std::ofstream(dir_ / "long.json") << R"({"base": {"time": 10}, "sweep": {"reflux": {"from": 1, "to": 4, "steps": 60}}})";
-    const std::string command = "cd '" + dir_.string() + "' && env -u XDG_RUNTIME_DIR timeout -s KILL 1 '"
-                                CORVANE_BATCH_PROGRAM "' --study long.json --jobs 1 --overwrite --quiet "
+    std::ofstream(dir_ / "long.json")
+        << R"({"base": {"time": 10}, "sweep": {"reflux": {"from": 1, "to": 4, "steps": 60}}})";
+    const std::string command = "cd '" + dir_.string() +
+                                "' && env -u XDG_RUNTIME_DIR timeout -s KILL 1 '" CORVANE_BATCH_PROGRAM
+                                "' --study long.json --jobs 1 --overwrite --quiet "
                                 "--table t.csv > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
@@ -245,14 +251,20 @@ TEST_F(BatchProgram, RunsTheSharedSettingsFilesAsTheyAre) {
         const char* summary_key;
         nlohmann::json expected;
     } cases[] = {
-        {"every_setting.json", "", nlohmann::json{{"system", "Methanol-Isopropanol System"}, {"sim_mode", "Design Simulation"},
-                                                   {"mode", "Startup"}, {"stages", 12}, {"tolerance", "precise"},
-                                                   {"t_intervention", 90}}},
+        {"every_setting.json", "",
+         nlohmann::json{{"system", "Methanol-Isopropanol System"},
+                        {"sim_mode", "Design Simulation"},
+                        {"mode", "Startup"},
+                        {"stages", 12},
+                        {"tolerance", "precise"},
+                        {"t_intervention", 90}}},
         {"every_closed_loop_setting.json", "closed_loop",
-         nlohmann::json{{"top", "distillate-flow"}, {"bottom", "reboiler-power"},
-                        {"drum_loop", {{"set_point", 6.5}, {"gain", 0.125}, {"reset_time", 90}}},
-                        {"sump_loop", {{"set_point", 18}, {"gain", 3.5}, {"reset_time", 0}}},
-                        {"temperature_loop", {{"stage", 7}, {"on", "duty"}, {"lag", 2.5}, {"gain", 1.5}, {"reset_time", 45}}}}},
+         nlohmann::json{
+             {"top", "distillate-flow"},
+             {"bottom", "reboiler-power"},
+             {"drum_loop", {{"set_point", 6.5}, {"gain", 0.125}, {"reset_time", 90}}},
+             {"sump_loop", {{"set_point", 18}, {"gain", 3.5}, {"reset_time", 0}}},
+             {"temperature_loop", {{"stage", 7}, {"on", "duty"}, {"lag", 2.5}, {"gain", 1.5}, {"reset_time", 45}}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -87,16 +87,36 @@ TEST(BatchRunner, SummaryJsonAndSeriesCsv) {
     const BatchOutcome r = run_batch(o, out, err, {}, [&rows](const RunReport& rep) { rows = rep.series.size(); });
     ASSERT_EQ(r.exit_code, 0) << err.str();
     const std::string json = file_text(o.json_path);
-    for (const char* key : {"\"runs\"", "\"run\"", "\"system\"", "\"mode\"", "\"t_last\"", "\"xD\"", "\"D\"", "\"xB\"",
-                            "\"B\"", "\"TFs\"", "\"q\"", "\"xint\"", "\"warning\"", "\"warning_2\"",
-                            "\"t_intervention_actual\"", "\"runtime_s\"", "\"rhs_evaluations\"", "\"stop_reason\"",
-                            "\"trays\"", "\"hydraulics\"", "\"EmV\"", "\"phiE\"", "\"hcl\""})
+    for (const char* key : {"\"runs\"",
+                            "\"run\"",
+                            "\"system\"",
+                            "\"mode\"",
+                            "\"t_last\"",
+                            "\"xD\"",
+                            "\"D\"",
+                            "\"xB\"",
+                            "\"B\"",
+                            "\"TFs\"",
+                            "\"q\"",
+                            "\"xint\"",
+                            "\"warning\"",
+                            "\"warning_2\"",
+                            "\"t_intervention_actual\"",
+                            "\"runtime_s\"",
+                            "\"rhs_evaluations\"",
+                            "\"stop_reason\"",
+                            "\"trays\"",
+                            "\"hydraulics\"",
+                            "\"EmV\"",
+                            "\"phiE\"",
+                            "\"hcl\""})
         EXPECT_NE(json.find(key), std::string::npos) << key;
     EXPECT_NE(json.find("\"stop_reason\": \"end\""), std::string::npos);
 
     const std::string csv = file_text(o.series_path);
     const std::string header = csv.substr(0, csv.find('\n'));
-    for (const char* col : {"t (s),", ",x1,", ",V3 (mol/s),", ",hcl2 (mm),", ",M6 (mol),", ",EmV7,", ",D (mol/s),B (mol/s)"})
+    for (const char* col :
+         {"t (s),", ",x1,", ",V3 (mol/s),", ",hcl2 (mm),", ",M6 (mol),", ",EmV7,", ",D (mol/s),B (mol/s)"})
         EXPECT_NE(header.find(col), std::string::npos) << col;
     // One row per output time, the header first.
     EXPECT_GT(rows, 1u);
@@ -196,8 +216,9 @@ TEST(BatchRunner, NamesThatWouldWriteElsewhereAreRefusedBeforeAnythingRuns) {
         std::vector<std::string> names;
         const char* error;
     } cases[] = {
-        {{"Other", "Week3"}, "run 2: the name \"Week3\" differs from \"Other\", the name of the first run, which holds "
-                             "for the whole session"},
+        {{"Other", "Week3"},
+         "run 2: the name \"Week3\" differs from \"Other\", the name of the first run, which holds "
+         "for the whole session"},
         // Not a silent switch to "Data", whose earlier results --overwrite would remove.
         {{"bad name!"}, "the name \"bad name!\" must be 1 to 25 letters, digits, - or _"},
     };
@@ -233,8 +254,9 @@ TEST(BatchRunner, FilesNotSavedGiveTheirCauseAndExitStatusFour) {
     const fs::path base = scratch / "base";
     const SaveRunFiles save = [](const RunReport& rep, const std::vector<RunTable>&, const std::string&) {
         if (rep.run_number != 1) return saved_files("saved");
-        return saved_files("Permission Denied, Numerical Result for Run 1 Not Saved!\nPlease Close the Excel File Before Running!",
-                           "the workbook has no sheet named \"Result\"");
+        return saved_files(
+            "Permission Denied, Numerical Result for Run 1 Not Saved!\nPlease Close the Excel File Before Running!",
+            "the workbook has no sheet named \"Result\"");
     };
     BatchOptions o;
     o.base = base.string();
@@ -265,8 +287,9 @@ TEST(BatchRunner, ARunWithoutFiniteFlowsEndsTheSessionWithTheEarlierRunsWritten)
     ASSERT_NO_THROW(r = run_batch(o, out, err, {}, [&](const RunReport& rep) { first_rows = rep.series.size(); }));
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.completed_runs, 1);
-    const std::string failure = "corvane-batch: run 2: the column has no finite flows at the start of the run; "
-                                "a Transient run still starts from the end of run #1\n";
+    const std::string failure =
+        "corvane-batch: run 2: the column has no finite flows at the start of the run; "
+        "a Transient run still starts from the end of run #1\n";
     ASSERT_GE(err.str().size(), failure.size()) << err.str();
     EXPECT_EQ(err.str().substr(err.str().size() - failure.size()), failure);
     EXPECT_EQ(err.str().find("run 3"), std::string::npos);

@@ -35,8 +35,8 @@ TEST(CommandLine, ArgumentsNamingNoOptionAreRefusedInTheirOrder) {
 }
 
 TEST(CommandLine, ValuesAreTakenAsGivenAndTheLaterOfTwoHolds) {
-    const auto read = read_command_line({"--zf=0.2", "--zf", "0.3", "--reflux", "-1", "--name", "--quiet", "--time=",
-                                         "--system=a=b", "--overwrite=no", "--json", "", "--base=out"});
+    const auto read = read_command_line({"--zf=0.2", "--zf", "0.3", "--reflux", "-1", "--name", "--quiet",
+                                         "--time=", "--system=a=b", "--overwrite=no", "--json", "", "--base=out"});
     ASSERT_EQ(error_of(read), nullptr) << error_of(read)->message;
     const CommandLine& line = std::get<CommandLine>(read);
     const RunKeys expected{{"zf", "0.3"}, {"reflux", "-1"}, {"name", "--quiet"}, {"time", ""}, {"system", "a=b"}};

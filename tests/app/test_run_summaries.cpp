@@ -16,8 +16,16 @@ namespace {
 // A three-stage run with one output time whose values go through the
 // number formats in turn.
 RunReport small_report() {
-    const double values[] = {760.0, 0.1234567890123, 1.5e12, -2.5e-7, std::numeric_limits<double>::quiet_NaN(),
-                             0.1 + 0.2, 1e10, std::numeric_limits<double>::infinity(), 99999.999996, 0.0};
+    const double values[] = {760.0,
+                             0.1234567890123,
+                             1.5e12,
+                             -2.5e-7,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             0.1 + 0.2,
+                             1e10,
+                             std::numeric_limits<double>::infinity(),
+                             99999.999996,
+                             0.0};
     std::size_t next = 0;
     const auto value = [&] { return values[next++ % std::size(values)]; };
     RunReport r;
@@ -56,22 +64,23 @@ RunReport small_report() {
 }
 
 TEST(RunSummaries, ARunsEntryKeepsItsLayoutAndNumberFormat) {
-    EXPECT_EQ(run_summary_json(small_report()),
-              R"({"run": 2, "system": "Ethanol-Water System", "mode": "Startup", "sim_mode": "Lab Simulation", )"
-              R"("stages": 3, "tolerance": "specified", "t_last": 360, "F": 0.5, "xD": 0.8123456789, "D": 0, "xB": 1e-05, "B": 760, "TFs": 84.36067105, )"
-              R"("q": 1, "xint": [0.25, -0], "warning": "Yes", "warning_2": "None", "t_intervention": 200, )"
-              R"("t_intervention_actual": 200, "runtime_s": 0.035960476, "rhs_evaluations": 1124, )"
-              R"("stop_reason": "tray dry", "stop_detail": "Stopped at 360.0 s: tray 2 runs dry. Try: raise the )"
-              R"(reflux ratio or the feed flow, or lower the reboiler power.", "continuation_solves": 12, )"
-              R"("continuation_rescues": 2,)"
-              "\n"
-              R"(   "trays": [{"stage": 1, "x": 760, "y": -2.5e-07, "T": 1e+10, "P": 0, "L": 1.5e+12, "V": 0.3, )"
-              R"("EmV": 1e+10}, {"stage": 2, "x": 0.123456789, "y": null, "T": null, "P": 760, "L": -2.5e-07, )"
-              R"("V": 1e+10, "EmV": null}, {"stage": 3, "x": 1.5e+12, "y": 0.3, "T": 100000, "P": 0.123456789, )"
-              R"("L": null, "V": null, "EmV": 100000}],)"
-              "\n"
-              R"(   "hydraulics": [{"tray": 1, "M": 100000, "hcl": 760, "hFe": 1.5e+12, "phiE": null}, )"
-              R"({"tray": 2, "M": 0, "hcl": 0.123456789, "hFe": -2.5e-07, "phiE": 0.3}]})");
+    EXPECT_EQ(
+        run_summary_json(small_report()),
+        R"({"run": 2, "system": "Ethanol-Water System", "mode": "Startup", "sim_mode": "Lab Simulation", )"
+        R"("stages": 3, "tolerance": "specified", "t_last": 360, "F": 0.5, "xD": 0.8123456789, "D": 0, "xB": 1e-05, "B": 760, "TFs": 84.36067105, )"
+        R"("q": 1, "xint": [0.25, -0], "warning": "Yes", "warning_2": "None", "t_intervention": 200, )"
+        R"("t_intervention_actual": 200, "runtime_s": 0.035960476, "rhs_evaluations": 1124, )"
+        R"("stop_reason": "tray dry", "stop_detail": "Stopped at 360.0 s: tray 2 runs dry. Try: raise the )"
+        R"(reflux ratio or the feed flow, or lower the reboiler power.", "continuation_solves": 12, )"
+        R"("continuation_rescues": 2,)"
+        "\n"
+        R"(   "trays": [{"stage": 1, "x": 760, "y": -2.5e-07, "T": 1e+10, "P": 0, "L": 1.5e+12, "V": 0.3, )"
+        R"("EmV": 1e+10}, {"stage": 2, "x": 0.123456789, "y": null, "T": null, "P": 760, "L": -2.5e-07, )"
+        R"("V": 1e+10, "EmV": null}, {"stage": 3, "x": 1.5e+12, "y": 0.3, "T": 100000, "P": 0.123456789, )"
+        R"("L": null, "V": null, "EmV": 100000}],)"
+        "\n"
+        R"(   "hydraulics": [{"tray": 1, "M": 100000, "hcl": 760, "hFe": 1.5e+12, "phiE": null}, )"
+        R"({"tray": 2, "M": 0, "hcl": 0.123456789, "hFe": -2.5e-07, "phiE": 0.3}]})");
 }
 
 // A run the user stopped is named so, in full, and reads back as that stop.
@@ -81,8 +90,9 @@ TEST(RunSummaries, AUsersStopIsSaidInFull) {
     r.stop_reason = StopReason::Cancelled;
     r.stop = {StopCause::cancelled, 212.7};
     const std::string json = run_summary_json(r);
-    EXPECT_NE(json.find(R"("stop_reason": "stopped by the user", "stop_detail": "Stopped at 212 s of 1500 s by the user")"),
-              std::string::npos)
+    EXPECT_NE(
+        json.find(R"("stop_reason": "stopped by the user", "stop_detail": "Stopped at 212 s of 1500 s by the user")"),
+        std::string::npos)
         << json;
     EXPECT_EQ(stop_cause_of_key("stopped by the user"), StopCause::cancelled);
     EXPECT_EQ(stop_cause_of_key("cancelled"), std::nullopt);

@@ -113,10 +113,16 @@ TEST(SettingsFile, ClosedLoopSettingsRoundTrip) {
     c.B = 0.45;
     c.drum = {.set_point = 6.5, .gain = 0.125, .reset_time = 90};
     c.sump = {.set_point = 18, .gain = 3.5, .reset_time = 0};
-    c.temperature = {.on = true, .stage = 7, .handle = TemperatureHandle::Duty, .set_point = 86.25, .gain = 1.5,
-                     .reset_time = 45, .lag = 2.5};
-    c.events = std::get<std::vector<RunEvent>>(parse_events("60 feed-composition 0.2; 120 temperature set-point 87; "
-                                                            "180 drum manual 0.06; 240 drum automatic"));
+    c.temperature = {.on = true,
+                     .stage = 7,
+                     .handle = TemperatureHandle::Duty,
+                     .set_point = 86.25,
+                     .gain = 1.5,
+                     .reset_time = 45,
+                     .lag = 2.5};
+    c.events =
+        std::get<std::vector<RunEvent>>(parse_events("60 feed-composition 0.2; 120 temperature set-point 87; "
+                                                     "180 drum manual 0.06; 240 drum automatic"));
     for (const BatchRun* run : {&defaults, &tuned}) {
         const BatchRun read = written_and_read(*run);
         const RunSettings& back = read.settings;

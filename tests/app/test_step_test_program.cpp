@@ -26,8 +26,8 @@ struct Finished {
 };
 
 Finished run_program(const fs::path& dir, const std::string& args) {
-    const std::string command = "cd '" + dir.string() + "' && '" CORVANE_BATCH_PROGRAM "' " + args +
-                                " > out.txt 2> err.txt";
+    const std::string command =
+        "cd '" + dir.string() + "' && '" CORVANE_BATCH_PROGRAM "' " + args + " > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     Finished f;
     f.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -76,13 +76,14 @@ TEST_F(StepTestProgram, FitsTheReboilerAndItsSettingsRunAgain) {
     const Json& keys = j["temperature_loop"]["keys"];
     EXPECT_EQ(keys["temperature-on"], "duty");
     EXPECT_EQ(keys["temperature-stage"], 7);
-    const Finished again =
-        run_program(dir_, "--scenario tuned.json --no-files --quiet --json again.json --events '60 feed-composition 0.2'");
+    const Finished again = run_program(
+        dir_, "--scenario tuned.json --no-files --quiet --json again.json --events '60 feed-composition 0.2'");
     ASSERT_EQ(again.exit_code, 0) << again.err;
     const Json runs = Json::parse(file_text(dir_ / "again.json"))["runs"];  // a copy
     ASSERT_EQ(runs.size(), 2u);
     const Json& loop = runs[1]["closed_loop"]["temperature_loop"];
-    EXPECT_NEAR(loop["gain"].get<double>(), keys["temperature-gain"].get<double>(), 1e-8 * keys["temperature-gain"].get<double>());
+    EXPECT_NEAR(loop["gain"].get<double>(), keys["temperature-gain"].get<double>(),
+                1e-8 * keys["temperature-gain"].get<double>());
     EXPECT_NEAR(loop["reset_time"].get<double>(), keys["temperature-reset"].get<double>(), 1e-6);
     // ... and the feed step scored, the temperature loop first.
     const Json& scores = runs[1]["closed_loop"]["scores"];
@@ -125,7 +126,8 @@ TEST_F(StepTestProgram, RefusalsNameTheOptionAndEndWithTheirStatus) {
         {"--step-test reflux --step-size 0.5", 2, "--step-test needs --response"},
         {"--step-test reflux --step-size 0.5 --response T9", 2, "names stage 9, outside the column's 1 to 7"},
         {"--step-test reflux --step-size 0.5 --response MDrum", 2, "is none of xD"},
-        {"--step-test bottoms-flow --step-size 0.1 --response xB", 2, "the built-in column has no step of bottoms-flow"},
+        {"--step-test bottoms-flow --step-size 0.1 --response xB", 2,
+         "the built-in column has no step of bottoms-flow"},
         {"--model closed-loop --time 1 --step-test reflux --step-size 0.5 --step-at 60 --response xD", 2,
          "--step-at: the step at 60 s comes at or after the end of the run at 60 s"},
         {"--time 3 --step-test reflux --step-size 0.5 --response xD --tuned t.json", 5,

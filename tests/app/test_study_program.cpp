@@ -16,9 +16,9 @@
 namespace corvane::batch {
 namespace {
 
-using testing::StudyFolder;
 using testing::file_text;
 using testing::names_in;
+using testing::StudyFolder;
 using testing::without_runtimes;
 namespace fs = std::filesystem;
 
@@ -42,7 +42,9 @@ TEST_F(StudyTables, AreTheSameForAnyNumberOfJobsAndWhenMergedFromShards) {
     };
     const std::string one_job = with({"--jobs", "1"});
     EXPECT_EQ(std::count(one_job.begin(), one_job.end(), '\n'), 7);
-    EXPECT_EQ(one_job.substr(0, one_job.find('\n')), "zf,reflux,t_last,xD,D,xB,B,warning,stop_reason,stop_detail,scored_loop,IAE,ISE,overshoot_percent,rise_time_s,settling_time_s,runtime_s");
+    EXPECT_EQ(one_job.substr(0, one_job.find('\n')),
+              "zf,reflux,t_last,xD,D,xB,B,warning,stop_reason,stop_detail,scored_loop,IAE,ISE,overshoot_percent,rise_"
+              "time_s,settling_time_s,runtime_s");
     EXPECT_EQ(one_job.substr(one_job.find('\n') + 1, 13), "0.1,1,60,0.52");
     EXPECT_EQ(without_runtimes(with({"--jobs", "2"})), without_runtimes(one_job));
 
@@ -85,8 +87,9 @@ TEST_F(StudyTables, OfTheClosedLoopColumnNameItsModelAndConfiguration) {
     std::getline(lines, header);
     std::getline(lines, first);
     std::getline(lines, second);
-    EXPECT_EQ(header, "drum-gain,model,top,bottom,t_last,xD,D,xB,B,warning,stop_reason,stop_detail,scored_loop,IAE,ISE,"
-                      "overshoot_percent,rise_time_s,settling_time_s,runtime_s");
+    EXPECT_EQ(header,
+              "drum-gain,model,top,bottom,t_last,xD,D,xB,B,warning,stop_reason,stop_detail,scored_loop,IAE,ISE,"
+              "overshoot_percent,rise_time_s,settling_time_s,runtime_s");
     EXPECT_EQ(first.rfind("0.05,closed-loop,reflux-flow,reboiler-power,60,", 0), 0u) << first;
     EXPECT_EQ(second.rfind("0.1,closed-loop,reflux-flow,reboiler-power,60,", 0), 0u) << second;
 
@@ -160,8 +163,8 @@ TEST_F(StudyFiles, HoldTheTableAndAFigureOf3600By1800AndAreNotOverwrittenUnasked
                       .status,
                   0);
     EXPECT_FALSE(fs::exists(path("shards")));
-    const testing::StudyOutcome merged = run(
-        {"--merge", path("part1.csv"), path("part2.csv"), "--study", study, "--base", path("shards")}, save);
+    const testing::StudyOutcome merged =
+        run({"--merge", path("part1.csv"), path("part2.csv"), "--study", study, "--base", path("shards")}, save);
     EXPECT_EQ(merged.status, 0) << merged.err;
     EXPECT_EQ(without_runtimes(merged.out), without_runtimes(file_text(path("table.csv"))));
     expect_study_folder(path("shards"), merged.out);
@@ -194,8 +197,9 @@ TEST_F(StudyFiles, AreNotWrittenThroughALinkNorOverAFileNorUnderABaseThatCannotB
         fs::create_directories(elsewhere);
         std::ofstream(elsewhere / "keep") << "kept";
         c.make();
-        const testing::StudyOutcome o = run({"--study", study, "--base", c.base, "--overwrite", "--table", path("t.csv")},
-                                            [](const StudyPlot&, const std::string&) { return std::nullopt; });
+        const testing::StudyOutcome o =
+            run({"--study", study, "--base", c.base, "--overwrite", "--table", path("t.csv")},
+                [](const StudyPlot&, const std::string&) { return std::nullopt; });
         EXPECT_EQ(o.status, c.status) << c.what << "\n" << o.err;
         EXPECT_NE(o.err.find(c.says), std::string::npos) << c.what << "\n" << o.err;
         EXPECT_EQ(o.err.find("points done"), std::string::npos) << c.what << ": no point runs\n" << o.err;
@@ -212,8 +216,8 @@ TEST_F(StudyFiles, AreReplacedOnlyOnceTheNewStudyIsComplete) {
     const fs::path folder = dir_ / "Results" / "Study_Data";
     fs::create_directories(folder);
     std::ofstream(folder / "Study_Data.csv") << "the old table";
-    const std::vector<std::string> args{"--study", study, "--base", dir_.string(), "--overwrite", "--quiet",
-                                        "--table", path("t.csv")};
+    const std::vector<std::string> args{"--study",     study,     "--base",  dir_.string(),
+                                        "--overwrite", "--quiet", "--table", path("t.csv")};
 
     bool old_kept_while_saving = false;
     const testing::StudyOutcome failed = run(args, [&](const StudyPlot&, const std::string&) {
@@ -244,8 +248,8 @@ TEST_F(StudyFiles, AreReplacedOnlyOnceTheNewStudyIsComplete) {
 TEST_F(StudyFiles, NeverMixWithAnotherWriterNorReplaceAFolderTheyDidNotSettle) {
     const std::string study = write("s.json", R"({"base": {"time": 1}, "sweep": {"reflux": [1, 2]}})");
     const fs::path folder = dir_ / "Results" / "Study_Data";
-    const std::vector<std::string> args{"--study", study, "--base", dir_.string(), "--overwrite", "--quiet",
-                                        "--table", path("t.csv")};
+    const std::vector<std::string> args{"--study",     study,     "--base",  dir_.string(),
+                                        "--overwrite", "--quiet", "--table", path("t.csv")};
     const auto saves_figure = [](const StudyPlot&, const std::string& png) {
         std::ofstream(png) << "a figure";
         return std::nullopt;
@@ -290,7 +294,8 @@ TEST_F(StudyFiles, FilesInsideTheFolderOverwriteReplacesAreRefused) {
     } cases[] = {
         {{"--study", study, "--table", (folder / "t.csv").string()},
          "--table \"" + (folder / "t.csv").string() + "\" is inside the study folder"},
-        {{"--study", kept_study, "--table", path("t.csv")}, "--study \"" + kept_study + "\" is inside the study folder"},
+        {{"--study", kept_study, "--table", path("t.csv")},
+         "--study \"" + kept_study + "\" is inside the study folder"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -310,8 +315,9 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
     const std::string sweep = R"("sweep": {"reflux": [1, 2]}})";
     const std::string study = write("ok.json", R"({"base": {"time": 1}, )" + sweep);
     const std::string other = write("other.json", R"({"base": {"time": 2}, )" + sweep);
-    for (const auto& [file, shard, part] : {std::tuple{study, "1/2", "p1.csv"}, std::tuple{study, "2/2", "p2.csv"},
-                                            std::tuple{other, "2/2", "other2.csv"}, std::tuple{study, "2/3", "p2of3.csv"}})
+    for (const auto& [file, shard, part] :
+         {std::tuple{study, "1/2", "p1.csv"}, std::tuple{study, "2/2", "p2.csv"},
+          std::tuple{other, "2/2", "other2.csv"}, std::tuple{study, "2/3", "p2of3.csv"}})
         ASSERT_EQ(run({"--study", file, "--shard", shard, "--quiet", "--table", path(part)}).status, 0);
     std::string cut = file_text(path("p2.csv"));
     write("cut2.csv", cut.substr(0, cut.rfind('\n', cut.size() - 2) + 1));  // its one row dropped
@@ -334,7 +340,7 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
     write("flag2.csv", changed(p2, ",no,", ",maybe,"));
     write("reason2.csv", changed(p2, ",end,", ",dry,"));
     write("failed2.csv", changed(p2, ",end,", ",failed,"));
-    write("detail2.csv", changed(p2, ",end,,", ",end,x\"y\",")); // quotes paired, text not quoted
+    write("detail2.csv", changed(p2, ",end,,", ",end,x\"y\","));  // quotes paired, text not quoted
     write("emptied1.csv", changed(p1, "\n1,", "\n\n1,"));
     write("extra1.csv", p1 + row2);
     write("swapped1.csv", changed(p1, header, "point,reflux,t_last,D,xD,"));
@@ -358,7 +364,8 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {"{\"sweep\": {}}", {}, "\"sweep\" must map one or more run keys"},
         {"{\"sweep\": {\"reflux\": {\"from\": 1, \"to\": 2, \"steps\": 1000}, "
          "\"zf\": {\"from\": 0.1, \"to\": 0.2, \"steps\": 101}}}",
-         {}, "the grid has more than 100000 points"},
+         {},
+         "the grid has more than 100000 points"},
         {"{\"sweep\": {\"reflux\": [1, 4.6]}}", {}, "point 2: reflux 4.6 is outside its bounds 0.5-4.5"},
         {"{\"base\": {\"stages\": 12}, \"sweep\": {\"reflux\": [1]}}", {}, "stages 12 is outside its bounds 5-10"},
         {"{\"base\": {\"mode\": \"transient\"}, \"sweep\": {\"reflux\": [1]}}", {}, "would continue a previous run"},
@@ -366,7 +373,9 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {"{\"sweep\": {\"reflux\": [1]}", {}, "not valid JSON"},
         // What would run otherwise is not what was asked for.
         {"{\"sweep\": {\"stages\": [7.5, 8.9]}}", {}, "point 1: --stages: 7.5 is not a whole number"},
-        {"{\"base\": {\"feed-tray\": 3.5}, \"sweep\": {\"reflux\": [1]}}", {}, "--feed-tray: 3.5 is not a whole number"},
+        {"{\"base\": {\"feed-tray\": 3.5}, \"sweep\": {\"reflux\": [1]}}",
+         {},
+         "--feed-tray: 3.5 is not a whole number"},
         {"{\"sweep\": {\"after-reflux\": [1, 2]}}", {}, "\"after-reflux\" needs \"intervene-at\""},
         {"{\"base\": {\"after-zf\": 0.2}, \"sweep\": {\"reflux\": [1]}}", {}, "\"after-zf\" needs \"intervene-at\""},
         {"{\"sweep\": {\"reflux\": [1], \"reflux\": [2]}}", {}, "the key \"reflux\" is given twice"},
@@ -381,20 +390,25 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), "--shard", "1/2"}, "--shard and --jobs go with --study"},
         {nullptr, {"--merge", path("p1.csv"), path("other2.csv")}, "is a part of another study"},
         // A part an earlier run of the same study with another shard count left beside this run's.
-        {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), path("p2of3.csv")},
-         "p2of3.csv\" is part 2/3 of the same study, \"" + path("p1.csv") + "\" part 1/2: parts of runs with "
-         "different shard counts"},
+        {nullptr,
+         {"--merge", path("p1.csv"), path("p2.csv"), path("p2of3.csv")},
+         "p2of3.csv\" is part 2/3 of the same study, \"" + path("p1.csv") +
+             "\" part 1/2: parts of runs with "
+             "different shard counts"},
         {nullptr, {"--merge", path("p1.csv")}, "--merge: part 2/2 is missing"},
         {nullptr, {"--merge", path("p1.csv"), path("p1.csv")}, "are both part 1/2"},
         {nullptr, {"--merge", path("p1.csv"), path("cut2.csv")}, "holds 0 of its 1 points"},
         {nullptr, {"--merge", path("whole.csv")}, "is not a part of a study table"},
         {nullptr, {"--merge", path("minus.csv")}, "minus.csv\" is not a part of a study table"},
         {nullptr, {"--merge", path("huge.csv")}, "huge.csv\" is not a part of a study table"},
-        {nullptr, {"--merge", path("p1.csv"), path("midnumber2.csv")},
+        {nullptr,
+         {"--merge", path("p1.csv"), path("midnumber2.csv")},
          "midnumber2.csv\" line 3: point 2 has 3 cells, the header 16"},
         {nullptr, {"--merge", path("p1.csv"), path("fewer2.csv")}, "fewer2.csv\" line 3: point 2 has 15 cells"},
         {nullptr, {"--merge", path("p1.csv"), path("more2.csv")}, "more2.csv\" line 3: point 2 has 17 cells"},
-        {nullptr, {"--merge", path("p1.csv"), path("detail2.csv")}, "line 3: point 2 stop_detail \"x\"y\"\" is not a text in double quotes"},
+        {nullptr,
+         {"--merge", path("p1.csv"), path("detail2.csv")},
+         "line 3: point 2 stop_detail \"x\"y\"\" is not a text in double quotes"},
         {nullptr, {"--merge", path("p1.csv"), path("word2.csv")}, "line 3: point 2 t_last \"6O\" is not a number"},
         {nullptr, {"--merge", path("p1.csv"), path("flag2.csv")}, "warning \"maybe\" is neither yes nor no"},
         {nullptr, {"--merge", path("p1.csv"), path("reason2.csv")}, "stop_reason \"dry\" names no stop of a run"},
@@ -402,7 +416,8 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {nullptr, {"--merge", path("emptied1.csv"), path("p2.csv")}, "emptied1.csv\" line 3: is empty"},
         {nullptr, {"--merge", path("extra1.csv"), path("p2.csv")}, "extra1.csv\" line 4: is a row past the 1 points"},
         {nullptr, {"--merge", path("swapped1.csv"), path("swapped2.csv")}, "swapped1.csv\" line 2: the header"},
-        {nullptr, {"--merge", path("renamed1.csv"), path("renamed2.csv"), "--study", study, "--no-files"},
+        {nullptr,
+         {"--merge", path("renamed1.csv"), path("renamed2.csv"), "--study", study, "--no-files"},
          "the parts' header \"zf,t_last"},
         // An output that is an input, or that cannot be written, before anything runs.
         {nullptr, {"--study", study, "--table", study}, "--table \"" + study + "\" is the input"},
@@ -410,7 +425,8 @@ TEST_F(StudyInputs, BadOnesEndWithOneLineAndStatus2) {
         {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), "--table", path("p2.csv")}, "is the input"},
         {nullptr, {"--study", study, "--table", path("none/t.csv")}, "none\" does not exist"},
         {nullptr, {"--study", study, "--table", dir_.string()}, "is a folder"},
-        {nullptr, {"--merge", path("p1.csv"), path("p2.csv"), "--study", other, "--no-files"},
+        {nullptr,
+         {"--merge", path("p1.csv"), path("p2.csv"), "--study", other, "--no-files"},
          "the parts belong to another study than"},
     };
     for (const auto& c : cases) {

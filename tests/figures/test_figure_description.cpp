@@ -36,9 +36,7 @@ QCPLegend* legend_of(QCPAxisRect* rect) {
     return nullptr;
 }
 
-std::string third_label_of(QCustomPlot& plot) {
-    return plot.axisRect(2)->axis(QCPAxis::atLeft)->label().toStdString();
-}
+std::string third_label_of(QCustomPlot& plot) { return plot.axisRect(2)->axis(QCPAxis::atLeft)->label().toStdString(); }
 
 QString text(std::string_view t) { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); }
 

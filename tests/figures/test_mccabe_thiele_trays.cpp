@@ -74,7 +74,8 @@ TEST(IdealStages, StopAtAPinchAndAreAbsentWithoutSeparation) {
 
 TEST(IdealStages, TheTraysAreTheEndStatesStagePoints) {
     const ResultSeries s = testing_series::make_series(9, 5, 300.0);
-    const TrayOverlay overlay = mccabe_thiele_trays(&s, end_state(0.6, 0.02, 0.15, 0.1628, 0.2758), ethanol_water_system);
+    const TrayOverlay overlay =
+        mccabe_thiele_trays(&s, end_state(0.6, 0.02, 0.15, 0.1628, 0.2758), ethanol_water_system);
     ASSERT_EQ(overlay.tray_x.size(), 9);
     for (int n = 0; n < 9; ++n) {
         EXPECT_EQ(overlay.tray_x[n], s.x_val.back()[static_cast<std::size_t>(n)]);

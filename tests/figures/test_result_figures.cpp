@@ -72,20 +72,31 @@ struct PanelCase {
 
 const std::vector<PanelCase>& time_panel_cases() {
     static const std::vector<PanelCase> cases{
-        {1, 0, "Molar Flow Rate vs. Time", "Molar Flow Rate (mol/s)",
-         {{"L", false, Qt::SolidLine, &ResultSeries::L_val},
-          {"V", false, Qt::DashLine, &ResultSeries::V_val}}},
-        {1, 1, "EtOH Molar Composition vs. Time", "EtOH Molar Composition",
-         {{"x", false, Qt::SolidLine, &ResultSeries::x_val},
-          {"y", false, Qt::DashLine, &ResultSeries::y_val}}},
-        {1, 2, "Liquid Molar Holdup vs. Time", "Liquid Molar Holdup (mol)",
+        {1,
+         0,
+         "Molar Flow Rate vs. Time",
+         "Molar Flow Rate (mol/s)",
+         {{"L", false, Qt::SolidLine, &ResultSeries::L_val}, {"V", false, Qt::DashLine, &ResultSeries::V_val}}},
+        {1,
+         1,
+         "EtOH Molar Composition vs. Time",
+         "EtOH Molar Composition",
+         {{"x", false, Qt::SolidLine, &ResultSeries::x_val}, {"y", false, Qt::DashLine, &ResultSeries::y_val}}},
+        {1,
+         2,
+         "Liquid Molar Holdup vs. Time",
+         "Liquid Molar Holdup (mol)",
          {{"tray#", true, Qt::SolidLine, &ResultSeries::M_val_org}}},
-        {2, 0, "Froth Height and Clear Liquid Height vs. Time", "Height (mm)",
-         {{"hFe", true, Qt::SolidLine, &ResultSeries::hFe_val},
-          {"hcl", true, Qt::DashLine, &ResultSeries::hcl_val}}},
-        {2, 1, "Pressure vs. Time", "Pressure (mmHg)",
-         {{"tray#", false, Qt::SolidLine, &ResultSeries::P_val}}},
-        {2, 2, "Temperature vs. Time", "Temperature (\u00B0C)",
+        {2,
+         0,
+         "Froth Height and Clear Liquid Height vs. Time",
+         "Height (mm)",
+         {{"hFe", true, Qt::SolidLine, &ResultSeries::hFe_val}, {"hcl", true, Qt::DashLine, &ResultSeries::hcl_val}}},
+        {2, 1, "Pressure vs. Time", "Pressure (mmHg)", {{"tray#", false, Qt::SolidLine, &ResultSeries::P_val}}},
+        {2,
+         2,
+         "Temperature vs. Time",
+         "Temperature (\u00B0C)",
          {{"tray#", false, Qt::SolidLine, &ResultSeries::T_val}}},
     };
     return cases;
@@ -110,8 +121,7 @@ TEST_P(TimeFigures, PanelsHoldTheTabledSeriesLabelsStylesAndColours) {
     ASSERT_TRUE(figures[0] && figures[1]);
 
     for (const PanelCase& pc : time_panel_cases()) {
-        SCOPED_TRACE(testing::Message() << "Ns " << Ns << ", figure " << pc.figure << ", panel "
-                                        << pc.panel + 1);
+        SCOPED_TRACE(testing::Message() << "Ns " << Ns << ", figure " << pc.figure << ", panel " << pc.panel + 1);
         QCustomPlot& plot = *figures[pc.figure - 1];
         const QList<QCPAxisRect*> rects = plot.axisRects();
         ASSERT_EQ(rects.size(), 3);
@@ -272,13 +282,11 @@ TEST(TimeFigureRanges, FollowTheTabledQuantitiesAndEndAtTheLastKeptTime) {
         double lo, hi;
     };
     const RangeCase cases[] = {
-        {fig1.get(), 0, 0.0, 0.5},      {fig1.get(), 1, 0.0, 1.0},
-        {fig1.get(), 2, -0.75, 10.5},   {fig2.get(), 0, 2.0, 151.0},
-        {fig2.get(), 1, 699.0, 801.0},  {fig2.get(), 2, 19.0, 111.0},
+        {fig1.get(), 0, 0.0, 0.5},   {fig1.get(), 1, 0.0, 1.0},     {fig1.get(), 2, -0.75, 10.5},
+        {fig2.get(), 0, 2.0, 151.0}, {fig2.get(), 1, 699.0, 801.0}, {fig2.get(), 2, 19.0, 111.0},
     };
     for (const RangeCase& rc : cases) {
-        SCOPED_TRACE(testing::Message() << "figure " << (rc.plot == fig1.get() ? 1 : 2) << ", panel "
-                                        << rc.panel + 1);
+        SCOPED_TRACE(testing::Message() << "figure " << (rc.plot == fig1.get() ? 1 : 2) << ", panel " << rc.panel + 1);
         QCPAxisRect* rect = rc.plot->axisRects()[rc.panel];
         const QCPRange x = rect->axis(QCPAxis::atBottom)->range();
         const QCPRange y = rect->axis(QCPAxis::atLeft)->range();
@@ -310,8 +318,7 @@ TEST(TimeFigureLayout, PanelsAreEqualWithGapsOfThreeTenthsAndTitlesCentredOverTh
             // The legend sits inside its panel, against its left or right side.
             const QRect legend = legend_of(rects[i])->outerRect();
             EXPECT_TRUE(rects[i]->rect().contains(legend));
-            EXPECT_LT(std::min(rects[i]->rect().right() - legend.right(), legend.left() - rects[i]->rect().left()),
-                      20);
+            EXPECT_LT(std::min(rects[i]->rect().right() - legend.right(), legend.left() - rects[i]->rect().left()), 20);
         }
         for (int i = 0; i < 2; ++i) {
             const int gap = rects[i + 1]->rect().left() - rects[i]->rect().right();
@@ -375,8 +382,7 @@ TEST(TimeFigureLabels, NameTheMoreVolatileComponentOfTheSystem) {
     auto plot = build_figure(1, in);
     ASSERT_TRUE(plot);
     EXPECT_EQ(titles_of(*plot)[1]->text(), QStringLiteral("MeOH Molar Composition vs. Time"));
-    EXPECT_EQ(plot->axisRects()[1]->axis(QCPAxis::atLeft)->label(),
-              QStringLiteral("MeOH Molar Composition"));
+    EXPECT_EQ(plot->axisRects()[1]->axis(QCPAxis::atLeft)->label(), QStringLiteral("MeOH Molar Composition"));
 }
 
 struct DiagramCase {
@@ -418,11 +424,8 @@ TEST_P(McCabeThieleFigure, DrawsFiveUnlabelledLinesThroughTheRunsPoints) {
 
     const McCabeThiele& mt = dc.mt;
     std::vector<std::vector<std::pair<double, double>>> want{
-        {{mt.zF, mt.zF}, {mt.xint[0], mt.xint[1]}},
-        {{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}},
-        {},
-        {{mt.xB, mt.xB}, {mt.xint[0], mt.xint[1]}},
-        {{mt.xD, mt.xD}, {mt.xint[0], mt.xint[1]}},
+        {{mt.zF, mt.zF}, {mt.xint[0], mt.xint[1]}}, {{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}},       {},
+        {{mt.xB, mt.xB}, {mt.xint[0], mt.xint[1]}}, {{mt.xD, mt.xD}, {mt.xint[0], mt.xint[1]}},
     };
     for (int j = 0; j <= 100; ++j) {
         const double x = j * 0.01;
@@ -451,17 +454,28 @@ TEST_P(McCabeThieleFigure, DrawsFiveUnlabelledLinesThroughTheRunsPoints) {
     EXPECT_NEAR(eq->data()->at(100)->value, 1.0, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, McCabeThieleFigure,
-    ::testing::Values(
-        // Subcooled feed: the q-line leans right of x = zF.
-        DiagramCase{"SubcooledFeed", &ethanol_water_system, false, {0.78, 0.02, 0.10, 1.2, {0.115, 0.19}},
-                    "McCabe-Thiele Diagram", "x (EtOH)", "y (EtOH)"},
-        // Superheated feed after an intervention: the q-line leans left and
-        // must keep its point order.
-        DiagramCase{"SuperheatedFeedAfterIntervention", &methanol_isopropanol_system, true, {0.92, 0.15, 0.40, 0.6, {0.33, 0.505}},
-                    "McCabe-Thiele Diagram (after Intervention)", "x (MeOH)", "y (MeOH)"}),
-    [](const ::testing::TestParamInfo<DiagramCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, McCabeThieleFigure,
+                         ::testing::Values(
+                             // Subcooled feed: the q-line leans right of x = zF.
+                             DiagramCase{"SubcooledFeed",
+                                         &ethanol_water_system,
+                                         false,
+                                         {0.78, 0.02, 0.10, 1.2, {0.115, 0.19}},
+                                         "McCabe-Thiele Diagram",
+                                         "x (EtOH)",
+                                         "y (EtOH)"},
+                             // Superheated feed after an intervention: the q-line leans left and
+                             // must keep its point order.
+                             DiagramCase{"SuperheatedFeedAfterIntervention",
+                                         &methanol_isopropanol_system,
+                                         true,
+                                         {0.92, 0.15, 0.40, 0.6, {0.33, 0.505}},
+                                         "McCabe-Thiele Diagram (after Intervention)",
+                                         "x (MeOH)",
+                                         "y (MeOH)"}),
+                         [](const ::testing::TestParamInfo<DiagramCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(BuildFigure, RefusesUnknownNumbersAndMissingInputs) {
     const ResultSeries s = make_series(7, 3, 60.0);
@@ -508,8 +522,8 @@ TEST(SaveFigurePng, ReturnsFalseWhenTheFileCannotBeWritten) {
     const ResultSeries s = make_series(7, 3, 60.0);
     auto plot = build_figure(3, {&s, {0.78, 0.02, 0.10, 1.0, {0.1, 0.2}}, &ethanol_water_system, false});
     ASSERT_TRUE(plot);
-    const QString bad[] = {blocker + QStringLiteral("/fig.png"),
-                           tmp.filePath(QStringLiteral("missing/folder/fig.png")), QString()};
+    const QString bad[] = {blocker + QStringLiteral("/fig.png"), tmp.filePath(QStringLiteral("missing/folder/fig.png")),
+                           QString()};
     for (const QString& path : bad) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(save_figure_png(*plot, path.toStdString()));

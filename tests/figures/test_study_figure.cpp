@@ -14,10 +14,20 @@ namespace {
 StudyPlot two_curves() {
     constexpr double gap = std::numeric_limits<double>::quiet_NaN();
     StudyPlot plot{"reflux", "EtOH", {}};
-    plot.curves.push_back({"zf = 0.1", {1, 2, 3}, {0.5, gap, 0.6}, {0.01, gap, 0.02}, {0.1, gap, 0.07},
-                           {0.4, gap, 0.5}, {"", "failed", "warned"}});
-    plot.curves.push_back({"zf = 0.2", {1, 2, 3}, {0.6, 0.65, 0.7}, {0.05, 0.06, 0.07}, {0.12, 0.1, 0.08},
-                           {0.3, 0.35, 0.4}, {"", "", "reboiler dry"}});
+    plot.curves.push_back({"zf = 0.1",
+                           {1, 2, 3},
+                           {0.5, gap, 0.6},
+                           {0.01, gap, 0.02},
+                           {0.1, gap, 0.07},
+                           {0.4, gap, 0.5},
+                           {"", "failed", "warned"}});
+    plot.curves.push_back({"zf = 0.2",
+                           {1, 2, 3},
+                           {0.6, 0.65, 0.7},
+                           {0.05, 0.06, 0.07},
+                           {0.12, 0.1, 0.08},
+                           {0.3, 0.35, 0.4},
+                           {"", "", "reboiler dry"}});
     return plot;
 }
 

@@ -14,11 +14,11 @@
 namespace corvane::testing {
 
 struct CeresOutcome {
-    bool usable = false;            // converged or stopped at the iteration limit
-    bool converged = false;         // one of the three tolerances was met
-    std::vector<double> solution;   // FlowSolution order; the start when not usable
+    bool usable = false;           // converged or stopped at the iteration limit
+    bool converged = false;        // one of the three tolerances was met
+    std::vector<double> solution;  // FlowSolution order; the start when not usable
     int iterations = 0;
-    double final_cost = 0.0;        // |r|^2 / 2
+    double final_cost = 0.0;  // |r|^2 / 2
     std::string message;
 };
 

@@ -58,10 +58,10 @@ Outcome with_minpack(BandedFlowSystem& f, std::vector<double> x) {
         (*static_cast<BandedFlowSystem*>(p))(xx, ff);
         return 0;
     };
-    const int info = __cminpack_func__(hybrd)(callback, &f, n, x.data(), fvec.data(), 1e-4, 200 * (n + 1),
-                                              f.band.lower, f.band.upper, 0.0, diag.data(), 1, 100.0, 0, &nfev,
-                                              fjac.data(), n, r.data(), static_cast<int>(r.size()), qtf.data(),
-                                              w1.data(), w2.data(), w3.data(), w4.data());
+    const int info =
+        __cminpack_func__(hybrd)(callback, &f, n, x.data(), fvec.data(), 1e-4, 200 * (n + 1), f.band.lower,
+                                 f.band.upper, 0.0, diag.data(), 1, 100.0, 0, &nfev, fjac.data(), n, r.data(),
+                                 static_cast<int>(r.size()), qtf.data(), w1.data(), w2.data(), w3.data(), w4.data());
     return {info, nfev, x};
 }
 
@@ -85,8 +85,8 @@ Outcome with_banded_solver(BandedFlowSystem& f, std::vector<double> x, const Jac
 struct Instant {
     std::string name;
     ColumnParameters column;
-    double hcl_scale;   // clear liquid of the built-in profile, scaled; 0: the start-up state
-    double guess_shift; // added to every flow of the built-in solution
+    double hcl_scale;    // clear liquid of the built-in profile, scaled; 0: the start-up state
+    double guess_shift;  // added to every flow of the built-in solution
 };
 
 std::vector<double> load(FlowSystem& S, const Instant& c) {
@@ -111,7 +111,8 @@ TEST(BandedHybridSolver, ReproducesMinpackHybrdWithTheSameBand) {
         {"methanol-isopropanol from the ethanol-water profile",
          testing::lab_column(methanol_isopropanol_system, 7, 3, 45.0, 0.44, 25.0, 1.5, 23.0), 1.0, 0.0},
         {"start-up guess, 7 stages", testing::lab_column(), 0.0, 0.0},
-        {"start-up guess, 3 stages (band as wide as the system)", testing::lab_column(ethanol_water_system, 3, 2), 0.0, 0.0},
+        {"start-up guess, 3 stages (band as wide as the system)", testing::lab_column(ethanol_water_system, 3, 2), 0.0,
+         0.0},
         {"start-up guess, 20 stages", testing::lab_column(ethanol_water_system, 20, 10), 0.0, 0.0},
     };
     for (const Instant& c : cases) {
@@ -153,13 +154,10 @@ TEST(MinpackNorm, GuardsAgainstUnderflowAndOverflow) {
         std::vector<double> x;
         double norm;
     } cases[] = {
-        {{3.0, 4.0}, 5.0},
-        {{0.0, 0.0}, 0.0},
-        {{3e-30, 4e-30}, 5e-30},   // squares would underflow
-        {{3e200, 4e200}, 5e200},   // squares would overflow
-        {{1e-30, 1.0}, 1.0},
-        {{0.0, 3.0, 0.0, 4.0}, 5.0},  // zeros among ordinary entries
-        {{1e300, 1.0}, 1e300},      // one entry beyond the overflow threshold
+        {{3.0, 4.0}, 5.0},       {{0.0, 0.0}, 0.0},           {{3e-30, 4e-30}, 5e-30},  // squares would underflow
+        {{3e200, 4e200}, 5e200},                                                        // squares would overflow
+        {{1e-30, 1.0}, 1.0},     {{0.0, 3.0, 0.0, 4.0}, 5.0},                           // zeros among ordinary entries
+        {{1e300, 1.0}, 1e300},  // one entry beyond the overflow threshold
     };
     for (const auto& c : cases)
         EXPECT_NEAR(minpack_norm(static_cast<int>(c.x.size()), c.x.data()), c.norm, 1e-14 * c.norm);

@@ -136,8 +136,7 @@ TEST(BoundedLeastSquares, StopsOnTheBoundThatCutsTheUnconstrainedSolution) {
     // last two rows cannot both vanish: x_4 = 2 on its bound, x_3 = 2 on its
     // bound too (its free value 1 + x_4/2 = 2), and the rows above solve
     // exactly: x_2 = 2, x_1 = 2, x_0 = 2.
-    BoundedLeastSquares lsq(LinearChain::pattern(), std::vector<double>(5, 0.0), std::vector<double>(5, 2.0),
-                            chain);
+    BoundedLeastSquares lsq(LinearChain::pattern(), std::vector<double>(5, 0.0), std::vector<double>(5, 2.0), chain);
     std::vector<double> x(5, 0.0);
     ASSERT_TRUE(lsq.solve(x.data()));
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(x[i], 2.0, 1e-7) << i;
@@ -222,9 +221,7 @@ TEST(InterpolatingPolynomial, StepMinimizesThePolynomialThroughTheSamples) {
 
     // g(a) = (a - 0.2)^2 (a^3 + 2): a quintic with its minimum at 0.2 on [0, 1].
     const auto g = [](double a) { return (a - 0.2) * (a - 0.2) * (a * a * a + 2.0); };
-    const auto dg = [](double a) {
-        return 2.0 * (a - 0.2) * (a * a * a + 2.0) + 3.0 * a * a * (a - 0.2) * (a - 0.2);
-    };
+    const auto dg = [](double a) { return 2.0 * (a - 0.2) * (a * a * a + 2.0) + 3.0 * a * a * (a - 0.2) * (a - 0.2); };
     const LineSample quintic[] = {
         {0.0, g(0.0), dg(0.0), true, true}, {0.5, g(0.5), dg(0.5), true, true}, {1.0, g(1.0), dg(1.0), true, true}};
     EXPECT_NEAR(minimizing_interpolated_step(quintic, 3, 5e-4, 0.3), 0.2, 1e-9);

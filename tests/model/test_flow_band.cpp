@@ -42,7 +42,8 @@ TEST(FlowBand, OrdersArePermutationsAndTheBandStaysNarrow) {
                 groups_in_row[i].insert(group_of[j]);
                 ++entries_in_row[i];
             }
-        for (int i = 0; i < n; ++i) EXPECT_EQ(static_cast<int>(groups_in_row[i].size()), entries_in_row[i]) << "row " << i;
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(static_cast<int>(groups_in_row[i].size()), entries_in_row[i]) << "row " << i;
         EXPECT_LE(b.pattern.groups.size(), 7u);
     }
 }

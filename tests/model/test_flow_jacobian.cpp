@@ -119,7 +119,8 @@ TEST_P(FlowJacobian, EveryEntryIsTheResidualsSlope) {
     std::vector<double> J(band.entry.size());
     ASSERT_TRUE(S.jacobian(A.data(), J.data()));
 
-    expect_rows_are_slopes(J, central_differences(S, A), [&c](int r) { return FlowBand::unknowns_of_residual(c.Ns, r); });
+    expect_rows_are_slopes(J, central_differences(S, A),
+                           [&c](int r) { return FlowBand::unknowns_of_residual(c.Ns, r); });
 }
 
 // The column with a reflux drum and a reboiler sump: its own reflux and

@@ -47,16 +47,16 @@ TEST(FlowSystem, EachVariableEntersExactlyItsResiduals) {
         int variable;
         std::set<int> residuals;
     } cases[] = {
-        {0, {0, 5, 8}},            // L_1: weir of tray 1, energy of tray 2, efficiency of tray 1
-        {3, {3, 11}},              // L_4: the reboiler takes the weir outflow, not L_4
-        {4, {13, 14, 15}},         // L_5 = B
-        {5, {0, 4, 8, 12}},        // V_1
-        {9, {7, 13, 14, 15}},      // V_5 (boil-up)
-        {10, {0, 4, 8}},           // y_1: also the reflux enthalpy
-        {11, {1, 4, 5, 8, 9}},     // y_2
-        {14, {7, 11, 14, 15, 16}}, // y_5
-        {15, {7, 14, 15, 16}},     // xB: reboiler temperature and enthalpies
-        {16, {4, 12}},             // D: through the reflux
+        {0, {0, 5, 8}},             // L_1: weir of tray 1, energy of tray 2, efficiency of tray 1
+        {3, {3, 11}},               // L_4: the reboiler takes the weir outflow, not L_4
+        {4, {13, 14, 15}},          // L_5 = B
+        {5, {0, 4, 8, 12}},         // V_1
+        {9, {7, 13, 14, 15}},       // V_5 (boil-up)
+        {10, {0, 4, 8}},            // y_1: also the reflux enthalpy
+        {11, {1, 4, 5, 8, 9}},      // y_2
+        {14, {7, 11, 14, 15, 16}},  // y_5
+        {15, {7, 14, 15, 16}},      // xB: reboiler temperature and enthalpies
+        {16, {4, 12}},              // D: through the reflux
     };
     for (const auto& c : cases) {
         std::vector<double> A = A0;

@@ -46,13 +46,26 @@ TEST(TrayHydraulics, WorkedTrayGivesEveryListedValue) {
         const char* name;
         double actual, expected;
     } cases[] = {
-        {"rouL", f.rouL, 844.88},   {"rouG", f.rouG, 1.1325},    {"Ng", e.Ng, 1.2298},
-        {"NL", e.NL, 3.6496},       {"m", e.m, 0.75812},         {"S", e.S, 0.29510},
-        {"Nog", e.Nog, 1.1186},     {"EmV", e.EmV, 0.67326},     {"QV", f.QV, 0.0083148},
-        {"hcl", f.hcl, 9.1059},     {"uA", f.uA, 0.61259},       {"phiE", f.phiE, 0.67274},
-        {"hFe", f.hFe, 13.536},     {"how", o.how, 3.5355},      {"Lcal", o.Lcal, 0.73284},
-        {"uH", d.uH, 7.1067},       {"Cv", hyd.slot_coefficient(), 0.71023},
-        {"hH", d.hH, 10.574},       {"ht", d.ht, 19.680},        {"delP", d.delP, 1.2234},
+        {"rouL", f.rouL, 844.88},
+        {"rouG", f.rouG, 1.1325},
+        {"Ng", e.Ng, 1.2298},
+        {"NL", e.NL, 3.6496},
+        {"m", e.m, 0.75812},
+        {"S", e.S, 0.29510},
+        {"Nog", e.Nog, 1.1186},
+        {"EmV", e.EmV, 0.67326},
+        {"QV", f.QV, 0.0083148},
+        {"hcl", f.hcl, 9.1059},
+        {"uA", f.uA, 0.61259},
+        {"phiE", f.phiE, 0.67274},
+        {"hFe", f.hFe, 13.536},
+        {"how", o.how, 3.5355},
+        {"Lcal", o.Lcal, 0.73284},
+        {"uH", d.uH, 7.1067},
+        {"Cv", hyd.slot_coefficient(), 0.71023},
+        {"hH", d.hH, 10.574},
+        {"ht", d.ht, 19.680},
+        {"delP", d.delP, 1.2234},
         {"C", hyd.weir_coefficient(), 611.664},
     };
     for (const auto& c : cases) expect_sig5(c.actual, c.expected, c.name);
@@ -101,7 +114,8 @@ TEST(TrayHydraulics, LiquidUnitsFromSharedPowerMatchPowToRounding) {
 // from just over the crest to a deep crest, and no flow at or below it.
 TEST(TrayHydraulics, WeirPowerBySquareRootMatchesPowToRounding) {
     const TrayHydraulics by_pow(ethanol_water_system, TrayGeometry{});
-    const TrayHydraulics by_root(ethanol_water_system, TrayGeometry{}, ColumnNumerics{.weir_power_by_square_root = true});
+    const TrayHydraulics by_root(ethanol_water_system, TrayGeometry{},
+                                 ColumnNumerics{.weir_power_by_square_root = true});
     const WorkedTray w;
     const double rouL = LiqStreamDensity(ethanol_water_system, w.x, w.T);
     const double MWL = calMW(ethanol_water_system, w.x) / 1000.0;

@@ -8,7 +8,11 @@ namespace corvane {
 namespace {
 
 TEST(OutputTimes, WholeSecondsBelowTheEnd) {
-    const struct { double t0, t_end; std::size_t count; double last; } cases[] = {
+    const struct {
+        double t0, t_end;
+        std::size_t count;
+        double last;
+    } cases[] = {
         {0, 601, 601, 600},        // 10 min
         {0, 151, 151, 150},        // 2.5 min
         {0, 61.6, 62, 61},         // 1.01 min
@@ -76,19 +80,17 @@ TEST(Dopri5, StopFlagEndsTheIntegrationAtTheStartOfTheStep) {
 
 TEST(Dopri5, ProgressCanCancelAndNonFiniteStatesStop) {
     const OdeRhs grow = [](double, const double* y, double* dy) { dy[0] = y[0]; };
-    const IntegrationResult cancelled =
-        integrate_dopri5({.rhs = grow,
-                                            .y0 = {1.0},
-                                            .t0 = 0,
-                                            .t_end = 10,
-                                            .t_eval = output_times(0, 10),
-                                            .progress = [](double t) { return t < 2.0; }});
+    const IntegrationResult cancelled = integrate_dopri5(
+        {.rhs = grow, .y0 = {1.0}, .t0 = 0, .t_end = 10, .t_eval = output_times(0, 10), .progress = [](double t) {
+             return t < 2.0;
+         }});
     EXPECT_EQ(cancelled.reason, StopReason::Cancelled);
     EXPECT_GE(cancelled.t.size(), 3u);
     EXPECT_LT(cancelled.t.size(), 10u);
 
     const OdeRhs blow_up = [](double t, const double*, double* dy) { dy[0] = t > 1.5 ? NAN : 1.0; };
-    const IntegrationResult broken = integrate_dopri5({.rhs = blow_up, .y0 = {0.0}, .t0 = 0, .t_end = 10, .t_eval = output_times(0, 10)});
+    const IntegrationResult broken =
+        integrate_dopri5({.rhs = blow_up, .y0 = {0.0}, .t0 = 0, .t_end = 10, .t_eval = output_times(0, 10)});
     EXPECT_EQ(broken.reason, StopReason::Integrator);
     EXPECT_GE(broken.t.size(), 2u);
     for (const auto& row : broken.y) EXPECT_TRUE(std::isfinite(row[0]));

@@ -18,7 +18,8 @@ using testing::LineLog;
 void expect_span_near(std::span<const double> actual, std::span<const double> expected, double tol,
                       const std::string& what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], tol) << what << " [" << i << "]";
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], tol) << what << " [" << i << "]";
 }
 
 TEST(ProfileEvaluation, TransientFromDefaultRecordAtTimeZero) {

@@ -71,8 +71,9 @@ TEST(StateEquations, TransientStartTakesTheStoredProfile) {
     EXPECT_EQ(mem.stalled_evaluations, 3);
     const double F = p.F;
     const double dx1 = (b.Lo * (b.y[0] - b.x[0]) + b.V[1] * (b.y[1] - b.x[0]) - b.V[0] * (b.y[0] - b.x[0])) / Var[6];
-    const double dx3 = (b.L[1] * (b.x[1] - b.x[2]) + b.V[3] * (b.y[3] - b.x[2]) - b.V[2] * (b.y[2] - b.x[2]) +
-                        F * (0.15 - b.x[2])) / Var[8];
+    const double dx3 =
+        (b.L[1] * (b.x[1] - b.x[2]) + b.V[3] * (b.y[3] - b.x[2]) - b.V[2] * (b.y[2] - b.x[2]) + F * (0.15 - b.x[2])) /
+        Var[8];
     const double dx6 = (b.L[4] * (b.x[4] - b.x[5]) + b.V[6] * (b.y[6] - b.x[5]) - b.V[5] * (b.y[5] - b.x[5])) / Var[11];
     EXPECT_NEAR(d[0], dx1, 1e-14);
     EXPECT_NEAR(d[2], dx3, 1e-14);
@@ -134,8 +135,8 @@ TEST(StateEquations, FallbackRunsInsideTheInterventionWindowAsOutside) {
 TEST(StateEquations, DryOrUndefinedTraysNeverThrowAndTheTenthFailureStops) {
     const ColumnParameters p = testing::lab_column();
     std::vector<double> Var = testing::startup_state(p);
-    Var[6 + 1] = 0.0;    // tray 2 has run dry
-    Var[6 + 4] = -0.3;   // tray 5 below zero
+    Var[6 + 1] = 0.0;   // tray 2 has run dry
+    Var[6 + 4] = -0.3;  // tray 5 below zero
     SolverMemory mem = testing::fresh_memory(testing::startup_pressures(7));
     StateEquations f(p, OperationMode::Startup, nullptr, mem, {}, silent_console());
     std::vector<double> d(12);

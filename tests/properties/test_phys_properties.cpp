@@ -56,9 +56,15 @@ TEST(PhysProperties, ReferenceValuesOfThePureComponents) {
 }
 
 TEST(PhysProperties, VapourPressureReaches760AtTheNormalBoilingPoints) {
-    struct Case { const BinarySystem* sys; bool first; double Tb; } cases[] = {
-        {&ethanol_water_system, true, 78.29}, {&ethanol_water_system, false, 100.00},
-        {&methanol_isopropanol_system, true, 64.75}, {&methanol_isopropanol_system, false, 82.19},
+    struct Case {
+        const BinarySystem* sys;
+        bool first;
+        double Tb;
+    } cases[] = {
+        {&ethanol_water_system, true, 78.29},
+        {&ethanol_water_system, false, 100.00},
+        {&methanol_isopropanol_system, true, 64.75},
+        {&methanol_isopropanol_system, false, 82.19},
     };
     for (const auto& c : cases) {
         const auto [p1, p2] = testing::ComponentPair(c.Tb, *c.sys).VaporPressure();
@@ -67,11 +73,13 @@ TEST(PhysProperties, VapourPressureReaches760AtTheNormalBoilingPoints) {
 }
 
 TEST(PhysProperties, WilsonCoefficients) {
-    struct Case { const BinarySystem* sys; double x; double g1, g2; } cases[] = {
-        {&ethanol_water_system, 0.0, 7.730, 1.0},
-        {&ethanol_water_system, 1.0, 1.0, 2.545},
-        {&ethanol_water_system, 0.5, 1.225, 1.485},
-        {&methanol_isopropanol_system, 0.0, 0.9337, 1.0},
+    struct Case {
+        const BinarySystem* sys;
+        double x;
+        double g1, g2;
+    } cases[] = {
+        {&ethanol_water_system, 0.0, 7.730, 1.0},         {&ethanol_water_system, 1.0, 1.0, 2.545},
+        {&ethanol_water_system, 0.5, 1.225, 1.485},       {&methanol_isopropanol_system, 0.0, 0.9337, 1.0},
         {&methanol_isopropanol_system, 1.0, 1.0, 0.9221},
     };
     for (const auto& c : cases) {

@@ -94,8 +94,8 @@ TEST_F(RunFiles, AClosedLoopRunSavesItsControlFigureAsTheFourth) {
     const FigureInputs in{&r.series, r.mt, r.system, false};
     std::unique_ptr<QCustomPlot> f[3];
     for (int i = 0; i < 3; ++i) f[i] = build_figure(i + 1, in);
-    const SaveOutcome undrawn = save_run_files(r, build_run_tables(r), folder_ + "undrawn/",
-                                               {f[0].get(), f[1].get(), f[2].get()}, nullptr);
+    const SaveOutcome undrawn =
+        save_run_files(r, build_run_tables(r), folder_ + "undrawn/", {f[0].get(), f[1].get(), f[2].get()}, nullptr);
     EXPECT_FALSE(undrawn.images_saved);
     EXPECT_NE(undrawn.images_error.find("_F4.PNG"), std::string::npos) << undrawn.images_error;
 }
@@ -158,8 +158,8 @@ TEST_F(RunFiles, PlainInterventionAndPlainRunsFillBlocksZeroOneAndTwo) {
     // The integration tolerance under the settings' other rows; in the
     // intervention block for both phases, just above the first phase's tables.
     const std::pair<const char*, const char*> tolerance_rows[] = {
-        {"E19", "Integration tolerance"}, {"F19", "As specified"},
-        {"S20", "Warning"},  {"S21", "Integration tolerance"}, {"T21", "Precise"}, {"U21", "Precise"},
+        {"E19", "Integration tolerance"}, {"F19", "As specified"}, {"S20", "Warning"},
+        {"S21", "Integration tolerance"}, {"T21", "Precise"},      {"U21", "Precise"},
     };
     for (const auto& [cell, text] : tolerance_rows) EXPECT_EQ(got.at(cell).text, text) << cell;
     EXPECT_EQ(seen.cells.at("Notes").at("A1").text, "kept by another program");
@@ -192,11 +192,17 @@ TEST_F(RunFiles, EachFileNotSavedTellsItsCause) {
         const char* images_cause;    // empty: the figures are saved
         const char* workbook_cause;  // empty: the workbook is saved
     } cases[] = {
-        {"a folder in the workbook's place", [&] { fs::remove(book); fs::create_directory(book); }, "",
-         "it is a folder, not a workbook"},
+        {"a folder in the workbook's place",
+         [&] {
+             fs::remove(book);
+             fs::create_directory(book);
+         },
+         "", "it is a folder, not a workbook"},
         {"not a workbook", [&] { std::ofstream(book) << "plain text"; }, "", "Not a zip archive"},
         {"a folder in a figure's place",
-         [&] { fs::create_directory(figure_file(folder_, "Demo", session_.app.runcounter + 1, OperationMode::Startup, 2)); },
+         [&] {
+             fs::create_directory(figure_file(folder_, "Demo", session_.app.runcounter + 1, OperationMode::Startup, 2));
+         },
          "a folder has that name", ""},
     };
     for (const auto& c : cases) {
@@ -347,7 +353,9 @@ TEST_F(RunFiles, AFullDiskAtAnyLevelLeavesEachFileWholeOrMissingAndReported) {
     const RunReport r = session_.compute_run(settings(OperationMode::Startup), hooks);
     const std::vector<RunTable> tables = build_run_tables(r);
     const RunFigures figures = build_run_figures(r);
-    const auto save = [&](const std::string& folder) { return save_run_files(r, tables, folder, figure_pointers(figures)); };
+    const auto save = [&](const std::string& folder) {
+        return save_run_files(r, tables, folder, figure_pointers(figures));
+    };
     ASSERT_TRUE(save(folder_).workbook_saved);
     std::map<std::string, std::string> whole;  // each file's bytes, saved on a roomy disk
     std::size_t total = 0;
@@ -374,7 +382,8 @@ TEST_F(RunFiles, AFullDiskAtAnyLevelLeavesEachFileWholeOrMissingAndReported) {
                 EXPECT_TRUE(testing_files::file_text(fs::path(folder) / name) == whole[name]) << name << " is cut";
         }
         const auto has = [&](const std::string& part) {
-            return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.find(part) != n.npos; });
+            return std::any_of(names.begin(), names.end(),
+                               [&](const std::string& n) { return n.find(part) != n.npos; });
         };
         EXPECT_EQ(out.images_saved, has("_F1") && has("_F2") && has("_F3")) << out.images_error;
         EXPECT_EQ(out.series_saved(), has("_Series")) << out.series_error;

@@ -31,7 +31,7 @@ std::vector<RunEvent> events(std::string_view text) {
     auto parsed = parse_events(text);
     if (const std::string* fault = std::get_if<std::string>(&parsed)) ADD_FAILURE() << *fault;
     return std::get_if<std::vector<RunEvent>>(&parsed) ? std::get<std::vector<RunEvent>>(parsed)
-                                                        : std::vector<RunEvent>{};
+                                                       : std::vector<RunEvent>{};
 }
 
 TEST(RunEvents, ReadInTimeOrderAndWrittenBackAsRead) {
@@ -60,12 +60,9 @@ TEST(RunEvents, BadTextsAreNamed) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"feed-flow 50", "the time must come first"},
-        {"60", "the time needs an input or a loop"},
-        {"60 feed 50", "\"feed\" is neither an input"},
-        {"60 drum 5", "a loop takes set-point, manual or automatic"},
-        {"60 reflux-ratio", "the value is missing"},
-        {"60 reflux-ratio three", "\"three\" is not a number"},
+        {"feed-flow 50", "the time must come first"},   {"60", "the time needs an input or a loop"},
+        {"60 feed 50", "\"feed\" is neither an input"}, {"60 drum 5", "a loop takes set-point, manual or automatic"},
+        {"60 reflux-ratio", "the value is missing"},    {"60 reflux-ratio three", "\"three\" is not a number"},
         {"60 drum automatic 5", "too many words"},
     };
     for (const auto& c : cases) {
@@ -180,8 +177,9 @@ TEST_F(SettledColumn, AtTheDutysBoundTheIntegralHolds) {
         s.closed_loop.temperature.gain = 0.5;
         s.closed_loop.temperature.reset_time = 20.0;
     };
-    const RunReport r = run(12.0, "60 temperature set-point " + exactly(T0 + 16.0) + "; 540 temperature set-point " +
-                                      exactly(T0 + 12.0), gentle);
+    const RunReport r = run(
+        12.0, "60 temperature set-point " + exactly(T0 + 16.0) + "; 540 temperature set-point " + exactly(T0 + 12.0),
+        gentle);
     ASSERT_EQ(r.series.size(), 721u);
     const FeedbackLoop& loop = r.closed_loop->control.temperature.loop;
     double reached = -1.0;
@@ -205,8 +203,8 @@ TEST_F(SettledColumn, AtTheDutysBoundTheIntegralHolds) {
 
 TEST_F(SettledColumn, ASwitchToAutomaticMovesNoOutput) {
     const double manual = 16.0;  // kW, above the settled duty
-    const RunReport r = run(6.0, "60 temperature manual; 120 temperature manual " + exactly(manual) +
-                                     "; 240 temperature automatic");
+    const RunReport r =
+        run(6.0, "60 temperature manual; 120 temperature manual " + exactly(manual) + "; 240 temperature automatic");
     EXPECT_NEAR(at(r, 100.0).inputs.Qreb, at(r, 59.0).inputs.Qreb, 1e-4);  // manual at its output
     EXPECT_DOUBLE_EQ(at(r, 239.0).inputs.Qreb, manual);
     // The tray is off its set point when the loop takes over, yet its

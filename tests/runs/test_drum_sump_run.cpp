@@ -93,8 +93,8 @@ struct BalancedRun {
 };
 
 // Integrates `setup` with the parameters `params` from t0 to t1.
-BalancedRun integrate_with_outflows(const ColumnParameters& params, const DrumSumpSetup& setup,
-                                    std::vector<double> y0, double t0, double t1, SolverMemory& mem) {
+BalancedRun integrate_with_outflows(const ColumnParameters& params, const DrumSumpSetup& setup, std::vector<double> y0,
+                                    double t0, double t1, SolverMemory& mem) {
     DrumSumpEquations eq(params, setup.control, setup.start.flows, mem, silent_console(), t0,
                          stall_rule(IntegrationTolerance::Precise));
     const std::size_t n = y0.size();
@@ -121,8 +121,14 @@ BalancedRun integrate_with_outflows(const ColumnParameters& params, const DrumSu
     // integration with steps so short that the stall rule stops it. 1e-6
     // mol is well inside the balance's 1e-6 of the feed (some 360 mol).
     own_atol.resize(own_atol.size() + 4, 1e-6);
-    const IntegrationResult r = integrate_dopri5(
-        {.rhs = rhs, .stop = stop, .y0 = y0, .t0 = t0, .t_end = t1, .t_eval = {t1}, .options = options, .last_atol = own_atol});
+    const IntegrationResult r = integrate_dopri5({.rhs = rhs,
+                                                  .stop = stop,
+                                                  .y0 = y0,
+                                                  .t0 = t0,
+                                                  .t_end = t1,
+                                                  .t_eval = {t1},
+                                                  .options = options,
+                                                  .last_atol = own_atol});
     run.reason = r.reason;
     if (r.y.empty()) return run;
     run.end.assign(r.y.back().begin(), r.y.back().begin() + static_cast<std::ptrdiff_t>(n));
@@ -198,8 +204,7 @@ INSTANTIATE_TEST_SUITE_P(, Balances,
                                                          BottomConfiguration::ReboilerPower, 60.0},
                                            Configuration{"distillate_flow_and_power", TopConfiguration::DistillateFlow,
                                                          BottomConfiguration::ReboilerPower, 0.0},
-                                           Configuration{"reflux_ratio_and_bottoms_flow",
-                                                         TopConfiguration::RefluxRatio,
+                                           Configuration{"reflux_ratio_and_bottoms_flow", TopConfiguration::RefluxRatio,
                                                          BottomConfiguration::BottomsFlow, 0.0}),
                          [](const ::testing::TestParamInfo<Configuration>& i) { return std::string(i.param.name); });
 
@@ -243,7 +248,8 @@ FeedStep feed_step(double reset_time) {
     if (p2.stop.early() || p2.vessels.size() < 61) return step;
     step.after = p2.vessels.back();
     const DrumSumpValues& minute_before = p2.vessels[p2.vessels.size() - 61];
-    step.settled_change = std::max(std::abs(step.after.MD - minute_before.MD), std::abs(step.after.MB - minute_before.MB));
+    step.settled_change =
+        std::max(std::abs(step.after.MD - minute_before.MD), std::abs(step.after.MB - minute_before.MB));
     return step;
 }
 

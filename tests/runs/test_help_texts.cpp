@@ -66,7 +66,8 @@ TEST(HelpTexts, EveryAbbreviationOfTheTablesAndFiguresIsExplained) {
             labels.insert(labels.end(), t.table.row_labels.begin(), t.table.row_labels.end());
     }
     // The figures' series names.
-    for (const char* name : {"L3", "V3", "x3", "y3", "tray#3", "hFe2", "hcl2", "Lo", "D", "B", "Qreb", "xDrum", "xSump"})
+    for (const char* name :
+         {"L3", "V3", "x3", "y3", "tray#3", "hFe2", "hcl2", "Lo", "D", "B", "Qreb", "xDrum", "xSump"})
         labels.emplace_back(name);
     for (const std::string& label : labels) {
         // Labels written out in words ("Column Settings", "Integration

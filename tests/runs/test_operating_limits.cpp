@@ -38,14 +38,23 @@ TEST(OperatingLimits, TheFirstSecondBeyondALimitIsNamed) {
         {"within every limit", {}, std::nullopt},
         {"flooded", {{flooded_tray_3, 42}}, "trays flooded from 42 s: tray 3's froth is 0.008 % liquid, 66.8 m high"},
         {"a dry tray", {{tray_2_dry, 10}}, "a tray ran dry from 10 s: tray 2 holds no liquid"},
-        {"the feed condensing the vapour", {{no_vapour_off_the_feed, 5}},
+        {"the feed condensing the vapour",
+         {{no_vapour_off_the_feed, 5}},
          "the feed condenses all the vapour from 5 s: no vapour leaves feed tray 3"},
-        {"the reboiler", {{reboiler_dry, 59}}, "the reboiler boils dry from 59 s: 0.0179 mol/s boiled, 0.0079 mol/s reaching it"},
-        {"the earlier of two", {{tray_2_dry, 20}, {flooded_tray_3, 12}}, "trays flooded from 12 s: tray 3's froth is 0.008 % "
-                                                                         "liquid, 66.8 m high"},
-        {"two in one second", {{flooded_tray_3, 30}, {tray_2_dry, 30}}, "a tray ran dry from 30 s: tray 2 holds no liquid"},
-        {"only in the last second", {{flooded_tray_3, 60}}, "trays flooded from 60 s: tray 3's froth is 0.008 % liquid, "
-                                                            "66.8 m high"},
+        {"the reboiler",
+         {{reboiler_dry, 59}},
+         "the reboiler boils dry from 59 s: 0.0179 mol/s boiled, 0.0079 mol/s reaching it"},
+        {"the earlier of two",
+         {{tray_2_dry, 20}, {flooded_tray_3, 12}},
+         "trays flooded from 12 s: tray 3's froth is 0.008 % "
+         "liquid, 66.8 m high"},
+        {"two in one second",
+         {{flooded_tray_3, 30}, {tray_2_dry, 30}},
+         "a tray ran dry from 30 s: tray 2 holds no liquid"},
+        {"only in the last second",
+         {{flooded_tray_3, 60}},
+         "trays flooded from 60 s: tray 3's froth is 0.008 % liquid, "
+         "66.8 m high"},
     };
     for (const auto& c : cases) {
         ResultSeries s = testing_series::make_series(7, 61, 60.0);

@@ -27,8 +27,8 @@ void PrintTo(const RegressionCase& c, std::ostream* os) { *os << c.id; }
 
 namespace {
 
-constexpr double kCompositionTolerance = 1e-3;       // xD, xB
-constexpr double kFlowRelativeTolerance = 5e-3;      // D, B
+constexpr double kCompositionTolerance = 1e-3;   // xD, xB
+constexpr double kFlowRelativeTolerance = 5e-3;  // D, B
 constexpr double kEvaluationsRelativeTolerance = 0.05;
 
 // The stated tolerance, or twice the recorded program's own rounding noise
@@ -105,8 +105,8 @@ SessionChains& session_chains() {
 // letters gtest allows.
 std::string case_name(const ::testing::TestParamInfo<RegressionCase>& info) {
     std::string name = (info.param.slow ? "long_" : "") + info.param.id;
-    std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); },
-                    '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
     return name;
 }
 

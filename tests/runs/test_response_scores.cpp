@@ -26,8 +26,8 @@ TEST(ResponseScores, SetPointStepWorkedByHand) {
     EXPECT_NEAR(s.iae, 0.75 + 0.25 + 0.1 + 0.1, 1e-12);
     EXPECT_NEAR(s.ise, 0.625 + 0.125 + 0.02 + 0.02, 1e-12);
     EXPECT_NEAR(s.overshoot_percent.value_or(-1), 20.0, 1e-9);
-    EXPECT_NEAR(s.rise_time.value_or(-1), 1.8 - 0.2, 1e-12);     // 10 % at 0.2 s, 90 % at 1.8 s
-    EXPECT_NEAR(s.settling_time.value_or(-1), 3.9, 1e-12);       // 1.2 at 3 s, 1.0 at 4 s: 1.02 at 3.9 s
+    EXPECT_NEAR(s.rise_time.value_or(-1), 1.8 - 0.2, 1e-12);  // 10 % at 0.2 s, 90 % at 1.8 s
+    EXPECT_NEAR(s.settling_time.value_or(-1), 3.9, 1e-12);    // 1.2 at 3 s, 1.0 at 4 s: 1.02 at 3.9 s
     EXPECT_DOUBLE_EQ(s.peak_deviation, 1.2);
     EXPECT_DOUBLE_EQ(s.peak_time, 3.0);
 }
@@ -48,17 +48,15 @@ TEST(ResponseScores, DisturbanceWorkedByHand) {
 TEST(ResponseScores, WhatDoesNotApplyIsNone) {
     // A step not reaching 90 % of its way to the set point by the end, and
     // so never settled.
-    const ResponseScores slow =
-        score_response(response(ResponseKind::set_point, {0, 0.2, 0.4, 0.6, 0.8}, 1.0, 1.0));
+    const ResponseScores slow = score_response(response(ResponseKind::set_point, {0, 0.2, 0.4, 0.6, 0.8}, 1.0, 1.0));
     EXPECT_FALSE(slow.rise_time);
     EXPECT_FALSE(slow.settling_time);
     EXPECT_DOUBLE_EQ(slow.overshoot_percent.value_or(-1), 0.0);
     // A proportional loop settles to its offset: scored against its last value.
-    const ResponseScores offset =
-        score_response(response(ResponseKind::set_point, {0, 0.4, 0.8, 0.8, 0.8}, 1.0, 0.8));
+    const ResponseScores offset = score_response(response(ResponseKind::set_point, {0, 0.4, 0.8, 0.8, 0.8}, 1.0, 0.8));
     EXPECT_NEAR(offset.rise_time.value_or(-1), 1.8 - 0.2, 1e-12);  // 0.08 at 0.2 s, 0.72 at 1.8 s
-    EXPECT_NEAR(offset.settling_time.value_or(-1), 1.96, 1e-12);  // 0.4 at 1 s, 0.8 at 2 s: 0.784 at 1.96 s
-    EXPECT_NEAR(offset.iae, 0.8 + 0.4 + 0.2 + 0.2, 1e-12);  // the offset counts
+    EXPECT_NEAR(offset.settling_time.value_or(-1), 1.96, 1e-12);   // 0.4 at 1 s, 0.8 at 2 s: 0.784 at 1.96 s
+    EXPECT_NEAR(offset.iae, 0.8 + 0.4 + 0.2 + 0.2, 1e-12);         // the offset counts
     // A proportional loop pushed to its offset by a disturbance: settled
     // when within 2 % of the peak deviation of its last value.
     const ResponseScores pushed =

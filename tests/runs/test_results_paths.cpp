@@ -7,10 +7,21 @@ namespace corvane {
 namespace {
 
 TEST(SimulationName, CharacterLengthAndEmptinessChecks) {
-    const struct { const char* name; bool valid; } cases[] = {
-        {"Data", true}, {"Run_A-2", true}, {"1", true}, {"abcdefghijklmnopqrstuvwxy", true},
-        {"abcdefghijklmnopqrstuvwxyz", false}, {"", false}, {"my run", false}, {"a.b", false},
-        {"../etc", false}, {"a/b", false}, {"caf\xc3\xa9", false},
+    const struct {
+        const char* name;
+        bool valid;
+    } cases[] = {
+        {"Data", true},
+        {"Run_A-2", true},
+        {"1", true},
+        {"abcdefghijklmnopqrstuvwxy", true},
+        {"abcdefghijklmnopqrstuvwxyz", false},
+        {"", false},
+        {"my run", false},
+        {"a.b", false},
+        {"../etc", false},
+        {"a/b", false},
+        {"caf\xc3\xa9", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_valid_simulation_name(c.name), c.valid) << c.name;

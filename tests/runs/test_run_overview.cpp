@@ -30,7 +30,8 @@ TEST(RunOverview, NamesTheSettingsTheChangeAndTheEndValues) {
     const RunOverview o = run_overview(r);
     EXPECT_EQ(o.number, 3);
     EXPECT_EQ(o.mode, "Startup");
-    EXPECT_EQ(o.settings, "Ethanol-Water System, Lab, 7 stages (feed 3), 45 L/h zF 0.15 25 degC, R 2.87, 21.1 kW 55 %, 10 min");
+    EXPECT_EQ(o.settings,
+              "Ethanol-Water System, Lab, 7 stages (feed 3), 45 L/h zF 0.15 25 degC, R 2.87, 21.1 kW 55 %, 10 min");
     EXPECT_EQ(o.change, "intervention at 60 s: feed 50 L/h, R 3.5");
     ASSERT_EQ(o.end.size(), 7u);
     const struct {

@@ -13,13 +13,16 @@ namespace corvane {
 namespace {
 
 TEST(NegativeCut, KeptOutputPositions) {
-    const struct { std::size_t outputs; long first_negative; std::size_t kept; } cases[] = {
+    const struct {
+        std::size_t outputs;
+        long first_negative;
+        std::size_t kept;
+    } cases[] = {
         {601, -1, 601},  // no negative value
         {601, 50, 47},   // keeps 0..46
         {601, 4, 1},     // keeps position 0 alone
         {601, 3, 1},     // would keep nothing: the initial state stays
-        {601, 0, 1},
-        {0, -1, 0},
+        {601, 0, 1},    {0, -1, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(kept_output_count(c.outputs, c.first_negative), c.kept) << c.first_negative;
 
@@ -68,7 +71,10 @@ TEST(NonFiniteCut, ARecordThatIsNotFiniteIsCutOffAsANegativeValueIs) {
     // liquid of impossible composition: it has no finite bubble point, the
     // residuals that involve the tray are not finite, both the equation
     // solver and the least-squares fallback fail, and its record is not finite.
-    const struct { long nonfinite_at; std::size_t kept; } cases[] = {
+    const struct {
+        long nonfinite_at;
+        std::size_t kept;
+    } cases[] = {
         {-1, 21},  // every record finite: all kept, as the phase kept them
         {12, 9},   // keeps 0..8, as a negative value at 12 would
         {2, 1},    // keeps the start alone
@@ -241,7 +247,8 @@ TEST(RunTables, AnEarlyStopIsSaidInTheRunInfo) {
     } cases[] = {
         {{StopCause::cancelled, 212.7}, 25, "Stopped at 212 s of 1500 s by the user"},
         {{StopCause::cancelled, 59.99}, 1.5, "Stopped at 59 s of 90 s by the user"},
-        {{StopCause::tray_dry, 8.04, 3}, 10,
+        {{StopCause::tray_dry, 8.04, 3},
+         10,
          "Stopped at 8.0 s: tray 3 runs dry. Try: raise the reflux ratio or the feed flow, or lower the reboiler "
          "power."},
     };
@@ -322,7 +329,13 @@ TEST(DiagramTextsOfARun, InputsAndOutputsAtTheirPlaces) {
     r.mt.xB = 0.08599;
     const std::vector<DiagramText> t = diagram_texts(r);
     ASSERT_EQ(t.size(), 15u);
-    const struct { std::size_t i; const char* tag; const char* text; int x, y; bool output; } want[] = {
+    const struct {
+        std::size_t i;
+        const char* tag;
+        const char* text;
+        int x, y;
+        bool output;
+    } want[] = {
         {0, "Inp", "Blue: Input", 49, 450, false},
         {2, "NS", "Number of Stages: 7", 275, 170, false},
         {3, "FT", "Feed Tray: 3", 275, 186, false},

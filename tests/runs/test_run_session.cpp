@@ -36,8 +36,8 @@ RunHooks quiet_hooks(std::vector<std::string>* lines = nullptr) {
 }
 
 void expect_finite(const ResultSeries& s) {
-    for (const SeriesRows* rows : {&s.x_val, &s.y_val, &s.T_val, &s.P_val, &s.L_val, &s.V_val, &s.M_val_org,
-                                   &s.hcl_val, &s.hFe_val, &s.EmV_val, &s.phiE_val})
+    for (const SeriesRows* rows : {&s.x_val, &s.y_val, &s.T_val, &s.P_val, &s.L_val, &s.V_val, &s.M_val_org, &s.hcl_val,
+                                   &s.hFe_val, &s.EmV_val, &s.phiE_val})
         for (const auto& row : *rows)
             for (double v : row) ASSERT_TRUE(std::isfinite(v));
     for (double v : s.D_val) ASSERT_TRUE(std::isfinite(v));
@@ -46,7 +46,8 @@ void expect_finite(const ResultSeries& s) {
 
 TEST(RunSessionEndToEnd, EverySystemAndOperationModeFinishes) {
     for (std::string_view system : kSystemNames) {
-        for (OperationMode mode : {OperationMode::Startup, OperationMode::Transient, OperationMode::TransientFromDefault}) {
+        for (OperationMode mode :
+             {OperationMode::Startup, OperationMode::Transient, OperationMode::TransientFromDefault}) {
             RunSession session;
             const RunReport r = session.compute_run(short_run(system, mode), quiet_hooks());
             SCOPED_TRACE(std::string(system) + " " + std::string(to_string(mode)));
@@ -178,16 +179,15 @@ TEST(InterventionRun, EqualSettingsShowNoStep) {
     RunSession plain_session;
     const RunReport plain = plain_session.compute_run(s, quiet_hooks());
     RunSession iv_session;
-    const RunReport iv =
-        iv_session.compute_intervention_run(s, {s.operating_point(), 30.0}, quiet_hooks());
+    const RunReport iv = iv_session.compute_intervention_run(s, {s.operating_point(), 30.0}, quiet_hooks());
     ASSERT_EQ(iv.series.size(), plain.series.size());
     double dx = 0, dM = 0;
     for (std::size_t i = 0; i < plain.series.size(); ++i) {
         EXPECT_DOUBLE_EQ(iv.series.t_val[i], plain.series.t_val[i]);
         for (int k = 0; k < 6; ++k) {
             dx = std::max(dx, std::abs(iv.series.x_val[i][k] - plain.series.x_val[i][k]));
-            dM = std::max(dM, std::abs(iv.series.M_val_org[i][k] - plain.series.M_val_org[i][k]) /
-                                  plain.series.M_val_org[i][k]);
+            dM = std::max(
+                dM, std::abs(iv.series.M_val_org[i][k] - plain.series.M_val_org[i][k]) / plain.series.M_val_org[i][k]);
         }
     }
     // After the switch the two runs take different integration steps, so they
@@ -210,8 +210,10 @@ TEST(RunWithoutFiniteStart, FailsAndLeavesTheStoredProfileToTheNextTransientRun)
     const InterventionSettings iv{{45, 0.15, 25, 2.87, 21.1, 55}, 30.0};
     const auto failure = [&](bool intervention) -> std::string {
         try {
-            if (intervention) session.compute_intervention_run(hot, iv, quiet_hooks());
-            else session.compute_run(hot, quiet_hooks());
+            if (intervention)
+                session.compute_intervention_run(hot, iv, quiet_hooks());
+            else
+                session.compute_run(hot, quiet_hooks());
         } catch (const RunFailedError& e) {
             return e.what();
         }

@@ -48,15 +48,16 @@ TEST(InitialState, StartupWithFiveStages) {
     ASSERT_EQ(s.state.size(), 8u);
     for (int k = 0; k < 4; ++k) {
         EXPECT_DOUBLE_EQ(s.state[k], 0.15);
-        EXPECT_NEAR(s.state[4 + k], clear_liquid_holdup(ethanol_water_system, 0.15, s.To[k], 10.95, TrayGeometry{}.Aactive), 1e-12);
+        EXPECT_NEAR(s.state[4 + k],
+                    clear_liquid_holdup(ethanol_water_system, 0.15, s.To[k], 10.95, TrayGeometry{}.Aactive), 1e-12);
     }
     EXPECT_FALSE(steady.has_value());
 }
 
 TEST(InitialState, TransientFromDefaultBuildsTheBuiltInProfile) {
     for (const BinarySystem* sys : {&ethanol_water_system, &methanol_isopropanol_system}) {
-        for (auto [mode, runcounter] : {std::pair{OperationMode::TransientFromDefault, 3},
-                                        std::pair{OperationMode::Transient, 0}}) {
+        for (auto [mode, runcounter] :
+             {std::pair{OperationMode::TransientFromDefault, 3}, std::pair{OperationMode::Transient, 0}}) {
             std::optional<SteadyProfile> steady;
             const InitialState s = initial_state(*sys, mode, runcounter, 7, 0.3, {}, steady);
             const BuiltinProfile& b = builtin_profile(*sys);
@@ -68,13 +69,15 @@ TEST(InitialState, TransientFromDefaultBuildsTheBuiltInProfile) {
             ASSERT_EQ(s.state.size(), 12u);
             for (int k = 0; k < 6; ++k) {
                 EXPECT_DOUBLE_EQ(s.state[k], b.x[k]);
-                EXPECT_NEAR(s.state[6 + k], clear_liquid_holdup(*sys, b.x[k], b.T[k], b.hcl[k], TrayGeometry{}.Aactive), 1e-12);
+                EXPECT_NEAR(s.state[6 + k], clear_liquid_holdup(*sys, b.x[k], b.T[k], b.hcl[k], TrayGeometry{}.Aactive),
+                            1e-12);
             }
         }
     }
     // Ethanol-water tray 3 of the built-in profile holds about 4.22 mol.
     std::optional<SteadyProfile> steady;
-    const InitialState s = initial_state(ethanol_water_system, OperationMode::TransientFromDefault, 0, 7, 0.15, {}, steady);
+    const InitialState s =
+        initial_state(ethanol_water_system, OperationMode::TransientFromDefault, 0, 7, 0.15, {}, steady);
     EXPECT_NEAR(s.state[6 + 2], 4.22176, 2e-4);
 }
 
@@ -85,8 +88,8 @@ TEST(InitialState, TransientAfterARunContinuesFromTheStoredProfile) {
     stored.values.resize(SteadyProfile::stored_size(Ns));
     for (std::size_t i = 0; i < stored.values.size(); ++i) stored.values[i] = 0.01 * static_cast<double>(i);
     for (int k = 0; k < Ns; ++k) {
-        stored.values[4 * Ns + 2 + k] = 80.0 + k;    // temperatures
-        stored.values[5 * Ns + 2 + k] = 760.0 + k;   // pressures
+        stored.values[4 * Ns + 2 + k] = 80.0 + k;   // temperatures
+        stored.values[5 * Ns + 2 + k] = 760.0 + k;  // pressures
     }
     for (int k = 0; k < Ns - 1; ++k) stored.values[6 * Ns + 2 + k] = 9.0 + k;  // clear liquid
     std::optional<SteadyProfile> steady = stored;
@@ -97,7 +100,8 @@ TEST(InitialState, TransientAfterARunContinuesFromTheStoredProfile) {
     EXPECT_EQ(steady->values, stored.values);  // left as stored
 
     std::optional<SteadyProfile> none;
-    EXPECT_THROW(initial_state(ethanol_water_system, OperationMode::Transient, 1, Ns, 0.15, {}, none), std::logic_error);
+    EXPECT_THROW(initial_state(ethanol_water_system, OperationMode::Transient, 1, Ns, 0.15, {}, none),
+                 std::logic_error);
     std::optional<SteadyProfile> other_stages = stored;
     EXPECT_THROW(initial_state(ethanol_water_system, OperationMode::Transient, 1, 6, 0.15, {}, other_stages),
                  std::logic_error);

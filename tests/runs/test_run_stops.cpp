@@ -76,8 +76,8 @@ TEST(RunStops, APreciseRunIsNotStalledByItsShortFirstSteps) {
 // Columns that cannot operate stop with a reason checked against their
 // state, at the time they stop, with results up to there.
 TEST(RunStops, AColumnThatCannotOperateStopsWithItsReason) {
-    RunSettings flooded = on_design_column(
-        lab_run(kMethanolIsopropanolSystem, OperationMode::Startup, 3.38, 536.7, 0.384, 502.2), 9, 2);
+    RunSettings flooded =
+        on_design_column(lab_run(kMethanolIsopropanolSystem, OperationMode::Startup, 3.38, 536.7, 0.384, 502.2), 9, 2);
     flooded.tt = 3;
     const struct {
         const char* name;
@@ -93,9 +93,8 @@ TEST(RunStops, AColumnThatCannotOperateStopsWithItsReason) {
          StopCause::reboiler_dry, 0.0, 1.0},
         // The highest power with a small feed: the trays fill while the
         // reboiler boils more than reaches it.
-        {"ethanol-water, 60 kW and 26 L/h",
-         lab_run(kEthanolWaterSystem, OperationMode::Startup, 1.0, 60.0, 0.15, 26.0), StopCause::reboiler_dry, 2.0,
-         20.0},
+        {"ethanol-water, 60 kW and 26 L/h", lab_run(kEthanolWaterSystem, OperationMode::Startup, 1.0, 60.0, 0.15, 26.0),
+         StopCause::reboiler_dry, 2.0, 20.0},
         // 537 kW through lab-sized trays: the froth is almost all vapour.
         {"methanol-isopropanol, 9 stages at 537 kW", flooded, StopCause::vapour_beyond_trays, 0.0, 1.0},
     };

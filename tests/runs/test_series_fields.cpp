@@ -47,8 +47,7 @@ TEST(SeriesFields, AJoinKeepsEveryFieldFromTheFirstJoinedRowOn) {
     ResultSeries before, after;
     before.Ns = after.Ns = kNs;
     append_record(before, 0.0, numbered_state(), numbered_record());
-    for (int row = 0; row < 3; ++row)
-        append_record(after, row, numbered_state(1e4 * row), numbered_record(1e4 * row));
+    for (int row = 0; row < 3; ++row) append_record(after, row, numbered_state(1e4 * row), numbered_record(1e4 * row));
 
     append_field_rows(before, after, 1);
     for (const SeriesField& f : kSeriesFields) {

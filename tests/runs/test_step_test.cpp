@@ -37,7 +37,7 @@ TEST(FopdtFit, RecoversKnownModels) {
     const struct {
         const char* what;
         FopdtModel model;
-        double y0, size, noise;        // noise in units of the output
+        double y0, size, noise;               // noise in units of the output
         double gain_tol, tau_tol, theta_tol;  // relative, relative, s
     } cases[] = {
         {"dead time", {0.49, 39.0, 6.0}, 86.9, 1.0, 0.0, 1e-6, 1e-5, 1e-4},
@@ -113,7 +113,7 @@ TEST(SimcTuning, FollowsTheRule) {
 TEST(StepTest, InputsAndOutputsAreNamed) {
     EXPECT_EQ(parse_step_input("reboiler-power"), StepInput::reboiler_power);
     EXPECT_EQ(parse_step_input("feed-composition"), StepInput::feed_composition);  // the event's name
-    EXPECT_EQ(parse_step_input("zf"), StepInput::feed_composition);                 // the run key
+    EXPECT_EQ(parse_step_input("zf"), StepInput::feed_composition);                // the run key
     EXPECT_FALSE(parse_step_input("duty"));
     const auto t4 = parse_response_output("T4");
     ASSERT_TRUE(std::holds_alternative<ResponseOutput>(t4));
@@ -146,10 +146,9 @@ TEST(StepTest, TheStepIsAnInterventionOrAnEvent) {
     EXPECT_EQ(add_step(closed, none, {StepInput::reflux_ratio, 0.25, 120.0}), "");
     EXPECT_FALSE(none);
     ASSERT_EQ(closed.closed_loop.events.size(), 3u);
-    EXPECT_DOUBLE_EQ(closed.closed_loop.events[1].t, 120.0);  // in time order
+    EXPECT_DOUBLE_EQ(closed.closed_loop.events[1].t, 120.0);                   // in time order
     EXPECT_DOUBLE_EQ(closed.closed_loop.events[1].value.value_or(0.0), 3.25);  // from the earlier event's value
-    EXPECT_NE(add_step(closed, none, {StepInput::reboiler_efficiency, 5.0, 120.0}).find("no step"),
-              std::string::npos);
+    EXPECT_NE(add_step(closed, none, {StepInput::reboiler_efficiency, 5.0, 120.0}).find("no step"), std::string::npos);
 }
 
 // The step a finished run made is found back from its settings: the one

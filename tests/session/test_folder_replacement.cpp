@@ -41,17 +41,20 @@ TEST(FolderReplacement, PutsTheReplacementInPlaceOrTellsWhyNot) {
         std::optional<std::string> error;
     } cases[] = {
         {"a free place", [] {}, false, std::nullopt},
-        {"the old folder", [&] {
+        {"the old folder",
+         [&] {
              fs::create_directory(place);
              std::ofstream(place / "old.csv") << "old";
          },
          true, std::nullopt},
-        {"a folder that came while a free place was built for", [&] {
+        {"a folder that came while a free place was built for",
+         [&] {
              fs::create_directory(place);
              std::ofstream(place / "old.csv") << "old";
          },
          false, "a folder has come into " + quoted + " meanwhile; it is not replaced"},
-        {"a link to a folder", [&] { fs::create_directory_symlink(elsewhere, place); }, true, quoted + " has become a link"},
+        {"a link to a folder", [&] { fs::create_directory_symlink(elsewhere, place); }, true,
+         quoted + " has become a link"},
         {"a file", [&] { std::ofstream(place) << "a file"; }, true, quoted + " has become a file"},
     };
     for (const auto& c : cases) {

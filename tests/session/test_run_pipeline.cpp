@@ -93,10 +93,12 @@ TEST_F(RunPipelineTest, TheResultsFolderIsReplacedOnlyForAStartingFirstRunWithCo
     EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));
 
     rec.agree = true;
-    const auto outcome = pipeline.run({one_minute(OperationMode::Startup), std::nullopt}, folder_, {silent_console(), {}});
+    const auto outcome =
+        pipeline.run({one_minute(OperationMode::Startup), std::nullopt}, folder_, {silent_console(), {}});
     ASSERT_TRUE(std::holds_alternative<RunCompleted>(outcome));
     EXPECT_FALSE(fs::exists(folder_ + "earlier.txt"));
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{"replace?", "replace?", "Time: ", "      ", "save", "show saved run 1"}));
+    EXPECT_EQ(rec.calls,
+              (std::vector<std::string>{"replace?", "replace?", "Time: ", "      ", "save", "show saved run 1"}));
     EXPECT_FALSE(std::get<RunCompleted>(outcome).tables.empty());
     EXPECT_EQ(std::get<RunCompleted>(outcome).report.run_number, 1);
     EXPECT_EQ(session.app.runcounter, 1);
@@ -179,8 +181,8 @@ TEST_F(RunPipelineTest, TheOldFolderIsRemovedOnlyOnceTheFirstRunsFilesAreSaved) 
         ASSERT_EQ(refusal_of(pipeline.prepare(one_minute(OperationMode::Startup), folder_)), std::nullopt);
         InterventionSettings too_late;
         too_late.t_I = 1000;  // after the end of a one-minute run
-        const RunResult refused = pipeline.finish(
-            pipeline.compute({one_minute(OperationMode::Startup), too_late}, {silent_console(), {}}));
+        const RunResult refused =
+            pipeline.finish(pipeline.compute({one_minute(OperationMode::Startup), too_late}, {silent_console(), {}}));
         ASSERT_TRUE(std::holds_alternative<RunRefused>(refused));
         EXPECT_EQ(std::get<RunRefused>(refused).fault, RunSettingsFault::intervention_time_outside_run);
         EXPECT_TRUE(fs::exists(folder_ + "earlier.txt"));

@@ -13,9 +13,9 @@ namespace corvane::studies {
 namespace {
 
 using batch::BatchRun;
+using batch::error_of;
 using batch::NumberKeys;
 using batch::OptionError;
-using batch::error_of;
 
 Study parsed(const std::string& text) {
     auto study = parse_study(text);
@@ -81,8 +81,8 @@ TEST(StudyGrid, ShardsInterleaveAndTogetherHoldEveryPointOnce) {
     const struct {
         const char* text;
         bool valid;
-    } shards[] = {{"1/1", true}, {"2/3", true}, {"0/2", false}, {"3/2", false},
-                  {"1/0", false}, {"1", false}, {"1/2x", false}, {"-1/2", false}};
+    } shards[] = {{"1/1", true},  {"2/3", true}, {"0/2", false},  {"3/2", false},
+                  {"1/0", false}, {"1", false},  {"1/2x", false}, {"-1/2", false}};
     for (const auto& s : shards) EXPECT_EQ(parse_shard(s.text).has_value(), s.valid) << s.text;
 }
 

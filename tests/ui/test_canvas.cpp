@@ -16,9 +16,8 @@ namespace {
 const QString kPicture = QStringLiteral(CORVANE_ASSET_DIR "/") + kColumnPictureFile;
 
 // A finished run with the given end values; only what the texts show is set.
-corvane::RunReport run_report(const corvane::BinarySystem& system, int Ns, int feed_tray,
-                              double R, double RP, double F, double xD, double D, double xB,
-                              double B) {
+corvane::RunReport run_report(const corvane::BinarySystem& system, int Ns, int feed_tray, double R, double RP, double F,
+                              double xD, double D, double xB, double B) {
     corvane::RunReport r;
     r.system = &system;
     r.settings.Ns = Ns;
@@ -80,14 +79,14 @@ TEST(ColumnPicture, TextsSitOnBlankPicture) {
     largest.scaling_factor = 1.35;
 
     // Long but plausible values, two-digit stage counts included.
-    const corvane::RunReport long_values = run_report(
-        corvane::methanol_isopropanol_system, 10, 8, 2.875, 59.5, 0.123, 0.953, 0.123, 0.012, 0.123);
+    const corvane::RunReport long_values =
+        run_report(corvane::methanol_isopropanol_system, 10, 8, 2.875, 59.5, 0.123, 0.953, 0.123, 0.012, 0.123);
     for (const corvane::RunReport& r : {kSample, long_values}) {
         D_canvas canvas;
         draw_diagram_texts(canvas, corvane::diagram_texts(r), largest);
         for (QGraphicsItem* item : canvas.scene()->items()) {
-            const QRect box = item->sceneBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) &
-                              QRect(QPoint(0, 0), picture.size());
+            const QRect box =
+                item->sceneBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & QRect(QPoint(0, 0), picture.size());
             int dark = 0;
             for (int y = box.top(); y <= box.bottom(); ++y) {
                 for (int x = box.left(); x <= box.right(); ++x) {

@@ -127,8 +127,14 @@ TEST(ControlPanel, ARunFromThePageEndsAsTheBatchProgramsAndDrawsItsControlFigure
     ASSERT_TRUE(batch.closed_loop.has_value());
     const DrumSumpValues& a = page_session.last_closed_loop->vessels.back();
     const DrumSumpValues& b = batch.closed_loop->vessels.back();
-    for (auto [x, y] : {std::pair{a.MD, b.MD}, {a.MB, b.MB}, {a.xD, b.xD}, {a.xB, b.xB}, {a.inputs.D, b.inputs.D},
-                        {a.inputs.B, b.inputs.B}, {a.inputs.Qreb, b.inputs.Qreb}, {a.T_measured, b.T_measured},
+    for (auto [x, y] : {std::pair{a.MD, b.MD},
+                        {a.MB, b.MB},
+                        {a.xD, b.xD},
+                        {a.xB, b.xB},
+                        {a.inputs.D, b.inputs.D},
+                        {a.inputs.B, b.inputs.B},
+                        {a.inputs.Qreb, b.inputs.Qreb},
+                        {a.T_measured, b.T_measured},
                         {a.temperature_set_point, b.temperature_set_point}})
         EXPECT_EQ(x, y);
     EXPECT_EQ(a.temperature_set_point, 87.0);  // the event took effect
@@ -177,8 +183,7 @@ TEST(ControlPanel, ARunFromThePageEndsAsTheBatchProgramsAndDrawsItsControlFigure
     EXPECT_EQ(text("E26"), "MDrum (mol)");
     EXPECT_NEAR(got.at("F26").number, b.MD, 5e-4);
     bool events_row = false;
-    for (const auto& [ref, cell] : got)
-        events_row |= cell.text == events_text(s.closed_loop.events);
+    for (const auto& [ref, cell] : got) events_row |= cell.text == events_text(s.closed_loop.events);
     EXPECT_TRUE(events_row);
     for (const auto& [ref, cell] : got) {
         const std::size_t digits = ref.find_first_of("0123456789");
@@ -201,10 +206,9 @@ TEST(ControlPanel, ARefusedSettingIsToldAndRunsNothing) {
              p.temperature_on()->setChecked(true);
          },
          "Control Settings Do Not Fit: the temperature loop cannot move the duty"},
-        {"an event beyond the end",
-         [](ControlPanel& p) { QTest::keyClicks(p.events_entry(), "900 feed-flow 50"); }, "Please Change the Control Panel!"},
-        {"events that do not read",
-         [](ControlPanel& p) { QTest::keyClicks(p.events_entry(), "30 feed-colour 0.2"); },
+        {"an event beyond the end", [](ControlPanel& p) { QTest::keyClicks(p.events_entry(), "900 feed-flow 50"); },
+         "Please Change the Control Panel!"},
+        {"events that do not read", [](ControlPanel& p) { QTest::keyClicks(p.events_entry(), "30 feed-colour 0.2"); },
          "Events Do Not Read: "},
     };
     for (const auto& c : cases) {

@@ -80,7 +80,8 @@ public:
         return legend->itemWithPlottable(graph(name))->rect().center();
     }
     std::pair<QCPRange, QCPRange> ranges(int panel_index) {
-        return {panel(panel_index)->axis(QCPAxis::atBottom)->range(), panel(panel_index)->axis(QCPAxis::atLeft)->range()};
+        return {panel(panel_index)->axis(QCPAxis::atBottom)->range(),
+                panel(panel_index)->axis(QCPAxis::atLeft)->range()};
     }
 
     void wheel(QPoint at, int steps) {
@@ -284,9 +285,9 @@ TEST(FigureExplorer, ARunsLegendEntryHidesThatRunAndCopyDataKeepsEachRunsTimes) 
     const ResultSeries shorter = make_series(7, 31, 300.0);
     NewWindow window(QStringLiteral("Distillation Plots # 1"), QStringLiteral("1200x600"));
     QCustomPlot* plot =
-        build_overlay_figure(1, {{{&longer, QStringLiteral("Run 1")}, {&shorter, QStringLiteral("Run 2")}},
-                                 {1, 7},
-                                 &ethanol_water_system})
+        build_overlay_figure(
+            1,
+            {{{&longer, QStringLiteral("Run 1")}, {&shorter, QStringLiteral("Run 2")}}, {1, 7}, &ethanol_water_system})
             .release();
     window.set_content(plot);
     FigureExplorer* explorer = FigureExplorer::attach(plot);
@@ -301,14 +302,16 @@ TEST(FigureExplorer, ARunsLegendEntryHidesThatRunAndCopyDataKeepsEachRunsTimes) 
     EXPECT_EQ(explorer->tooltip_at(entry), "A click hides Run 2 in every panel");
     QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, entry);
     for (int g = 0; g < plot->graphCount(); ++g)
-        EXPECT_EQ(plot->graph(g)->visible(), plot->graph(g)->name().startsWith("Run 1")) << plot->graph(g)->name().toStdString();
+        EXPECT_EQ(plot->graph(g)->visible(), plot->graph(g)->name().startsWith("Run 1"))
+            << plot->graph(g)->name().toStdString();
     EXPECT_EQ(explorer->tooltip_at(entry), "A click shows Run 2 in every panel");
     explorer->toggle_run(QStringLiteral("Run 2"));
     EXPECT_TRUE(plot->graph(plot->graphCount() - 1)->visible());
 
     const QStringList tables = figure_data_text(*plot).split(QStringLiteral("\n\n"));
     ASSERT_EQ(tables.size(), 2);
-    EXPECT_TRUE(tables[0].startsWith("Time (s)\tRun 1: L1 (mol/s)\tRun 1: L7 (mol/s)")) << tables[0].left(80).toStdString();
+    EXPECT_TRUE(tables[0].startsWith("Time (s)\tRun 1: L1 (mol/s)\tRun 1: L7 (mol/s)"))
+        << tables[0].left(80).toStdString();
     EXPECT_TRUE(tables[1].startsWith("Time (s)\tRun 2: L1 (mol/s)")) << tables[1].left(80).toStdString();
     // A header and a row per output time: 62 and 32 lines.
     EXPECT_EQ(tables[0].trimmed().split(QLatin1Char('\n')).size(), 1 + 61);
@@ -497,8 +500,9 @@ TEST(FigureExplorer, TheTimeLabelsOfANarrowWindowDoNotRunTogether) {
             for (int i = 1; i < ticks.size(); ++i) {
                 const double apart = time->coordToPixel(ticks[i]) - time->coordToPixel(ticks[i - 1]);
                 // Half of each label, and a digit's width between them.
-                const int needed = (metrics.horizontalAdvance(labels[i]) + metrics.horizontalAdvance(labels[i - 1])) / 2 +
-                                   metrics.horizontalAdvance(QStringLiteral("0"));
+                const int needed =
+                    (metrics.horizontalAdvance(labels[i]) + metrics.horizontalAdvance(labels[i - 1])) / 2 +
+                    metrics.horizontalAdvance(QStringLiteral("0"));
                 EXPECT_GT(apart, needed) << labels[i - 1].toStdString() << " " << labels[i].toStdString();
             }
         }

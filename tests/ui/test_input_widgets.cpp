@@ -23,8 +23,7 @@ using corvane::ui::testing::WarningCapture;
 namespace {
 
 NumberInput* feed_flow(Host& host) {
-    return host.add(new NumberInput(host.window(), 45, 15, 100, "Feed Flow Rate", 30, true, {},
-                                    " L/h"));
+    return host.add(new NumberInput(host.window(), 45, 15, 100, "Feed Flow Rate", 30, true, {}, " L/h"));
 }
 
 }  // namespace
@@ -96,7 +95,7 @@ TEST(NumberInput, GetNormalises) {
         double value;
         const char* text_after;
     } cases[] = {
-        {"150", 100, "100"}, {"5", 15, "15"},   {"abc", 45, "45"}, {"", 45, "45"},
+        {"150", 100, "100"}, {"5", 15, "15"},  {"abc", 45, "45"},         {"", 45, "45"},
         {"1e2", 100, "1e2"}, {"50", 50, "50"}, {"20.25", 20.25, "20.25"},
     };
     for (const auto& c : cases) {
@@ -116,10 +115,9 @@ TEST(NumberInput, GetNormalises) {
 TEST(NumberInput, CaptionLineFollowsBoundsAndCaption) {
     Host host;
     auto* flow = feed_flow(host);
-    auto* temp = host.add(new NumberInput(host.window(), 25, 20, 90, "Feed Temperature", 30, true,
-                                          {}, QStringLiteral("°C")));
-    auto* eff = host.add(new NumberInput(host.window(), 55, 50, 60, "Reboiler Efficiency", 30,
-                                         true, {}, "%"));
+    auto* temp =
+        host.add(new NumberInput(host.window(), 25, 20, 90, "Feed Temperature", 30, true, {}, QStringLiteral("°C")));
+    auto* eff = host.add(new NumberInput(host.window(), 55, 50, 60, "Reboiler Efficiency", 30, true, {}, "%"));
     auto* time = host.add(new NumberInput(host.window(), 10, 1, 25, "Simulation Time (min)"));
     EXPECT_EQ(flow->caption_line(), "Feed Flow Rate (15-100 L/h)");
     EXPECT_EQ(temp->caption_line(), QStringLiteral("Feed Temperature (20-90°C)"));
@@ -159,8 +157,7 @@ TEST(NumberInput, SetAndUpdateDefaultRefuseValuesOutsideTheBounds) {
         EXPECT_FALSE(in->set(120));
         EXPECT_EQ(in->text(), "45");
         ASSERT_EQ(warnings.lines().size(), 1);
-        EXPECT_EQ(warnings.lines()[0],
-                  "New Value is outside of currently set bounds\nNew Value:120\nBounds: 15-100");
+        EXPECT_EQ(warnings.lines()[0], "New Value is outside of currently set bounds\nNew Value:120\nBounds: 15-100");
     }
     {
         WarningCapture warnings;
@@ -237,8 +234,7 @@ TEST(FilenameInput, ChecksCorrectsAndKeepsCapitals) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         Host host;
-        auto* name =
-            host.add(new FilenameInput(host.window(), "Enter Simulation File Name", "Data"));
+        auto* name = host.add(new FilenameInput(host.window(), "Enter Simulation File Name", "Data"));
         ASSERT_TRUE(host.show());
 
         host.type_over(name->entry(), c.typed);
@@ -277,8 +273,7 @@ TEST(Dropdown, PickCallsHandlerEvenForTheSameEntrySetNever) {
     Host host;
     QStringList picks;
     auto* mode = host.add(new Dropdown(host.window(), {"Startup", "Transient", "Transient from Default"},
-                                       "Operation Mode", 25,
-                                       [&picks](const QString& s) { picks.append(s); }));
+                                       "Operation Mode", 25, [&picks](const QString& s) { picks.append(s); }));
     auto* bare = host.add(new Dropdown(host.window(), {"a", "b"}));
     ASSERT_TRUE(host.show());
     EXPECT_EQ(mode->get(), "Startup");
@@ -322,8 +317,8 @@ TEST(Dropdown, ClosedListChangesOnlyByAPick) {
         Qt::Key key;
         bool opens_list;
     } cases[] = {
-        {"Return", Qt::Key_Return, true}, {"Space", Qt::Key_Space, true},       {"Down", Qt::Key_Down, true},
-        {"Up", Qt::Key_Up, true},         {"Home", Qt::Key_Home, false},        {"End", Qt::Key_End, false},
+        {"Return", Qt::Key_Return, true},   {"Space", Qt::Key_Space, true},         {"Down", Qt::Key_Down, true},
+        {"Up", Qt::Key_Up, true},           {"Home", Qt::Key_Home, false},          {"End", Qt::Key_End, false},
         {"Page Up", Qt::Key_PageUp, false}, {"Page Down", Qt::Key_PageDown, false}, {"letter S", Qt::Key_S, false},
     };
     for (const auto& c : cases) {
@@ -348,9 +343,9 @@ TEST(Dropdown, ClosedListChangesOnlyByAPick) {
 TEST(Dropdown, WheelOverTheClosedButtonDoesNothing) {
     Host host;
     QStringList picks;
-    auto* system = host.add(new Dropdown(host.window(), {"Ethanol-Water System", "Methanol-Isopropanol System"},
-                                         "Binary Distillation System", 30,
-                                         [&picks](const QString& s) { picks.append(s); }));
+    auto* system =
+        host.add(new Dropdown(host.window(), {"Ethanol-Water System", "Methanol-Isopropanol System"},
+                              "Binary Distillation System", 30, [&picks](const QString& s) { picks.append(s); }));
     auto* typed = host.add(new NumberInput(host.window(), 1, 0.5, 4.5, "Reflux Ratio"));
     ASSERT_TRUE(host.show());
     host.type_over(typed->entry(), "3");

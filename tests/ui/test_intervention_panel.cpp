@@ -60,8 +60,8 @@ struct Page : PageFixture {
         corvane::ui::testing::Host::settle();
     }
     std::vector<NumberInput*> inputs() const {
-        return {panel.QF_slide_int(), panel.FComp_slide_int(), panel.TF_slide_int(), panel.RP_slide_int(),
-                panel.R_slide_int(), panel.Qreb_eff_slide_int(), panel.Int_t_set()};
+        return {panel.QF_slide_int(), panel.FComp_slide_int(),    panel.TF_slide_int(), panel.RP_slide_int(),
+                panel.R_slide_int(),  panel.Qreb_eff_slide_int(), panel.Int_t_set()};
     }
     std::vector<QString> texts() const {
         std::vector<QString> out;
@@ -85,17 +85,26 @@ TEST(InterventionPanel, TickingBuildsThePanelForTheModeAndSystemOfThatMoment) {
         Texts values;
     };
     const std::vector<Case> cases{
-        {"Lab Simulation", kMI, 10, "#CCCCCC",
+        {"Lab Simulation",
+         kMI,
+         10,
+         "#CCCCCC",
          {"Feed Flow Rate (28-83 L/h)", "Feed MeOH mole fraction (0.2-0.7)", "Feed Temperature  (10-50\u00B0C)",
           "Reboiler Power (13-36 kW)", "Reflux Ratio (0.7-4)", "Reboiler Efficiency (50-60%)",
           "Intervene at Time (s) (10-600.0)"},
          {"45.0", "0.44", "25.0", "23.0", "1.5", "55", "10"}},
-        {"Lab Simulation", kEW, 10, "#B3B3B3",
+        {"Lab Simulation",
+         kEW,
+         10,
+         "#B3B3B3",
          {"Feed Rate Flow (15-100 L/h)", "Feed EtOH mole fraction (0.1-0.6)", "Feed Temperature (20-90\u00B0C)",
           "Reboiler Power (10-60 kW)", "Reflux Ratio (0.5-4.5)", "Reboiler Efficiency (50-60%)",
           "Intervene at Time (s) (10-600.0)"},
          {"45.0", "0.15", "25.0", "21.1", "2.87", "55", "10"}},
-        {"Design Simulation", kMI, 2.5, "#B3B3B3",
+        {"Design Simulation",
+         kMI,
+         2.5,
+         "#B3B3B3",
          {"Feed Rate Flow (40-1000 L/h)", "Feed MeOH mole fraction (0.1-0.8)", "Feed Temperature (10-70\u00B0C)",
           "Reboiler Power (10-1000 kW)", "Reflux Ratio (0.5-5)", "Reboiler Efficiency (50-60%)",
           "Intervene at Time (s) (10-150.0)"},
@@ -146,8 +155,8 @@ TEST(InterventionPanel, TickingBuildsThePanelForTheModeAndSystemOfThatMoment) {
         p.click_intervention_options();
         EXPECT_FALSE(p.panel.is_shown());
         EXPECT_TRUE(frame.isNull());
-        for (const char* name : {"Intervention_Main_Frame", "Warn_Label_2", "Info_Label_int", "Note_Label_1",
-                                 "Int_t_set"})
+        for (const char* name :
+             {"Intervention_Main_Frame", "Warn_Label_2", "Info_Label_int", "Note_Label_1", "Int_t_set"})
             EXPECT_EQ(page.findChild<QWidget*>(name), nullptr) << name;
         EXPECT_EQ(page.view().Warn_Label_1()->text(), "Warning: None");
         EXPECT_EQ(page.view().start_button()->text(), "Run Simulation");
@@ -181,10 +190,11 @@ TEST(InterventionPanel, InterventionTimeStaysWithinTheRunAndReopeningStartsAfres
         QString caption, value;
     };
     QLineEdit* tt = p.page.view().tt_slide()->entry();
-    for (const Step& s : std::vector<Step>{{"2", true, "Intervene at Time (s) (10-120.0)", "120.0"},
-                                           {"5", false, "Intervene at Time (s) (10-300.0)", "300.0"},
-                                           {"15", false, "Intervene at Time (s) (10-900.0)", "600.0"},
-                                           {"0", false, "Intervene at Time (s) (10-60.0)", "60.0"}}) {  // corrected to 1
+    for (const Step& s :
+         std::vector<Step>{{"2", true, "Intervene at Time (s) (10-120.0)", "120.0"},
+                           {"5", false, "Intervene at Time (s) (10-300.0)", "300.0"},
+                           {"15", false, "Intervene at Time (s) (10-900.0)", "600.0"},
+                           {"0", false, "Intervene at Time (s) (10-60.0)", "60.0"}}) {  // corrected to 1
         SCOPED_TRACE("tt " + s.tt.toStdString());
         const QString caption_before = t->caption_line(), value_before = t->text();
         tt->setFocus(Qt::TabFocusReason);

@@ -27,8 +27,8 @@ namespace {
 class LegalInformationPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        page_ = std::make_unique<LegalInformationPage>(
-            nullptr, nullptr, [this](const QUrl& url) { opened_.append(url); });
+        page_ =
+            std::make_unique<LegalInformationPage>(nullptr, nullptr, [this](const QUrl& url) { opened_.append(url); });
         page_->resize(900, 700);
         page_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page_.get()));
@@ -63,8 +63,8 @@ protected:
     }
 
     void move_to(const QPoint& p) const {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(text()->viewport()->mapToGlobal(p)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(text()->viewport()->mapToGlobal(p)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(text()->viewport(), &move);
     }
 
@@ -120,8 +120,7 @@ TEST_F(LegalInformationPageTest, EveryLinkOpensThePageItShows) {
     // Each address is a link to itself, drawn blue and underlined.
     for (const ReferenceLine& r : refs) {
         const QUrl url(r.address);
-        EXPECT_TRUE(url.isValid() && url.scheme().startsWith(QLatin1String("http")))
-            << qPrintable(r.address);
+        EXPECT_TRUE(url.isValid() && url.scheme().startsWith(QLatin1String("http"))) << qPrintable(r.address);
         QTextCursor c(doc());
         c.setPosition(middle_of(r.block, r.address));
         const QTextCharFormat f = c.charFormat();
@@ -198,8 +197,7 @@ TEST_F(LegalInformationPageTest, HeadingFontsAndStyledLines) {
     EXPECT_EQ(text()->font().pixelSize(), points_to_pixels(DisplayScaling{}, 15));
     // Without Times New Roman the fonts fall back to a serif family.
     const QString family = QFontInfo(page_->heading()->font()).family();
-    const QStringList serif{"Times New Roman", "Liberation Serif", "DejaVu Serif", "Nimbus Roman",
-                            "Times"};
+    const QStringList serif{"Times New Roman", "Liberation Serif", "DejaVu Serif", "Nimbus Roman", "Times"};
     EXPECT_TRUE(serif.contains(family)) << qPrintable(family);
     EXPECT_EQ(QFontInfo(text()->font()).family(), family);
 

@@ -5,8 +5,8 @@
 
 #include "ui/number_text.h"
 
-using corvane::ui::Number;
 using corvane::ui::format_number;
+using corvane::ui::Number;
 using corvane::ui::parse_number;
 
 TEST(NumberText, ShortestRoundTripKeepsTheWholeOrRealForm) {

@@ -73,7 +73,8 @@ TEST(CompareRuns, TickedRunsAreDrawnTogetherWithTheirDifferences) {
     EXPECT_EQ(names.size(), 20);
     // The diagram draws both runs' lines.
     QStringList lines;
-    for (const QCPAbstractPlottable* p : plot_of(f.driver.windows()[2])->axisRect()->plottables()) lines << p->objectName();
+    for (const QCPAbstractPlottable* p : plot_of(f.driver.windows()[2])->axisRect()->plottables())
+        lines << p->objectName();
     EXPECT_TRUE(lines.contains("Run 1: rectifying operating line"));
     EXPECT_TRUE(lines.contains("Run 2: rectifying operating line"));
     // The windows stayed the same windows.
@@ -221,9 +222,9 @@ TEST(StepTest, FitsTheInterventionsStepAndHandsTheLoopItsSettings) {
     emit step->closed_loop_time_constant()->editingFinished();
     ASSERT_TRUE(step->result().has_value());
     EXPECT_DOUBLE_EQ(step->result()->simc.closed_loop_time_constant, 20.0);
-    const auto expected = temperature_loop_tuning(driver.runs()[0]->settings, step->result()->step,
-                                                  std::get<ResponseOutput>(parse_response_output("T4")),
-                                                  step->result()->fit.model, 20.0);
+    const auto expected =
+        temperature_loop_tuning(driver.runs()[0]->settings, step->result()->step,
+                                std::get<ResponseOutput>(parse_response_output("T4")), step->result()->fit.model, 20.0);
     ASSERT_TRUE(std::holds_alternative<TemperatureLoopTuning>(expected));
 
     ASSERT_TRUE(step->use_button()->isEnabled());
@@ -260,7 +261,8 @@ TEST(StepTest, RunsThePagesSettingsWithTheStep) {
     step->step_size()->setText("0.1");
     QTest::mouseClick(step->run_button(), Qt::LeftButton);
     EXPECT_TRUE(driver.runs().empty());
-    EXPECT_TRUE(f.page.view().Info_Label()->text().startsWith("Step Test Not Made: the built-in column has no step of bottoms-flow"))
+    EXPECT_TRUE(f.page.view().Info_Label()->text().startsWith(
+        "Step Test Not Made: the built-in column has no step of bottoms-flow"))
         << f.page.view().Info_Label()->text().toStdString();
 
     pick(f.page.view().model_select(), QString::fromUtf8(to_string(ColumnModel::DrumSump).data()));

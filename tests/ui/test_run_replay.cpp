@@ -31,7 +31,8 @@ using Texts = std::vector<std::pair<QString, QString>>;  // tag, text in drawing
 Texts canvas_texts(D_canvas& canvas) {
     Texts texts;
     for (QGraphicsItem* item : canvas.scene()->items(Qt::AscendingOrder)) {
-        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item)) texts.emplace_back(D_canvas::tag_of(item), text->text());
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+            texts.emplace_back(D_canvas::tag_of(item), text->text());
     }
     return texts;
 }

@@ -206,17 +206,18 @@ TEST(PageBehaviours, FeedTrayBoundFollowsTheStageCountInForce) {
         const char* feed_tray_caption;
         const char* feed_tray;
     } cases[] = {
-        {"5", Then::nothing, "5", "Feed Tray (2-6)", "6"},   // typed only: nothing follows
-        {"9", Then::confirm, "9", "Feed Tray (2-8)", "6"},   // Return confirms
-        {"5", Then::leave, "5", "Feed Tray (2-4)", "4"},
-        {"9", Then::leave, "9", "Feed Tray (2-8)", "4"},
-        {"4", Then::leave, "5", "Feed Tray (2-4)", "4"},     // corrected to the minimum on leaving
+        {"5", Then::nothing, "5", "Feed Tray (2-6)", "6"},  // typed only: nothing follows
+        {"9", Then::confirm, "9", "Feed Tray (2-8)", "6"},  // Return confirms
+        {"5", Then::leave, "5", "Feed Tray (2-4)", "4"},     {"9", Then::leave, "9", "Feed Tray (2-8)", "4"},
+        {"4", Then::leave, "5", "Feed Tray (2-4)", "4"},      // corrected to the minimum on leaving
         {"12", Then::confirm, "10", "Feed Tray (2-9)", "4"},  // to the maximum on Return
-        {"", Then::leave, "7", "Feed Tray (2-6)", "4"},      // to the default
+        {"", Then::leave, "7", "Feed Tray (2-6)", "4"},       // to the default
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("typed \"") + c.typed + "\"" +
-                     (c.then == Then::leave ? " and left" : c.then == Then::confirm ? " and Return" : ""));
+                     (c.then == Then::leave     ? " and left"
+                      : c.then == Then::confirm ? " and Return"
+                                                : ""));
         host.type_over(page.view().stages_slide()->entry(), c.typed);
         if (c.then == Then::leave) host.leave();
         if (c.then == Then::confirm) {
@@ -291,12 +292,13 @@ TEST(PageHelp, TooltipsSayWhatEachControlIsAndFollowTheBounds) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(QTextDocumentFragment::fromHtml(modes->itemData(i, Qt::ToolTipRole).toString()).toPlainText(),
                   QString::fromUtf8(operation_mode_help(operation_mode_named(modes->itemText(i)))));
-    EXPECT_TRUE(QTextDocumentFragment::fromHtml(v.sim_mode_select()->combo_box()->itemData(1, Qt::ToolTipRole).toString())
-                    .toPlainText()
-                    .startsWith("Design Simulation: "));
+    EXPECT_TRUE(
+        QTextDocumentFragment::fromHtml(v.sim_mode_select()->combo_box()->itemData(1, Qt::ToolTipRole).toString())
+            .toPlainText()
+            .startsWith("Design Simulation: "));
     EXPECT_EQ(tip(v.restore_button()), QString::fromUtf8(kRestoreHelp));
-    for (QWidget* w : std::initializer_list<QWidget*>{v.sys_select()->combo_box(), v.c_int(),
-                                                      v.var_sim_name()->entry()})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{v.sys_select()->combo_box(), v.c_int(), v.var_sim_name()->entry()})
         EXPECT_FALSE(w->toolTip().isEmpty()) << w->metaObject()->className();
 
     // The intervention panel's inputs too.
@@ -413,10 +415,16 @@ TEST(PageRuns, RunsFromTheButtonThenTransientAndRestore) {
     std::set<QString> tags;
     for (const auto& t : texts) tags.insert(t.first);
     EXPECT_EQ(tags.size(), diagram_tags().size());
-    for (const auto& [tag, text] : std::vector<std::pair<QString, QString>>{
-             {"NS", "Number of Stages: 12"}, {"FT", "Feed Tray: 5"}, {"feed", "MeOH Frac: 0.44"},
-             {"RR", "Reflux Ratio: 1.5"}, {"RPL", "Reboiler Power: 23.0 kW"}, {"RPEFF", "Reboiler Efficiency: 55%"},
-             {"NS", "Tray 11"}, {"NS", "12"}, {"Inp", "Blue: Input"}, {"Outp", "Purple: Output"}})
+    for (const auto& [tag, text] : std::vector<std::pair<QString, QString>>{{"NS", "Number of Stages: 12"},
+                                                                            {"FT", "Feed Tray: 5"},
+                                                                            {"feed", "MeOH Frac: 0.44"},
+                                                                            {"RR", "Reflux Ratio: 1.5"},
+                                                                            {"RPL", "Reboiler Power: 23.0 kW"},
+                                                                            {"RPEFF", "Reboiler Efficiency: 55%"},
+                                                                            {"NS", "Tray 11"},
+                                                                            {"NS", "12"},
+                                                                            {"Inp", "Blue: Input"},
+                                                                            {"Outp", "Purple: Output"}})
         EXPECT_TRUE(has_text(texts, tag, text)) << tag.toStdString() << ": " << text.toStdString();
 
     const auto first_windows = page.controller().run_driver().windows();
@@ -426,9 +434,9 @@ TEST(PageRuns, RunsFromTheButtonThenTransientAndRestore) {
         EXPECT_TRUE(first_windows[n]->isVisible());
     }
     const fs::path folder = f.folder();
-    for (const char* file : {"Varn_Distillation_Data_Run1_Startup_F1.PNG", "Varn_Distillation_Data_Run1_Startup_F2.PNG",
-                             "Varn_Distillation_Data_Run1_Startup_F3.PNG",
-                             "Varn_Distillation_Simulation_Data_Results.xlsx"})
+    for (const char* file :
+         {"Varn_Distillation_Data_Run1_Startup_F1.PNG", "Varn_Distillation_Data_Run1_Startup_F2.PNG",
+          "Varn_Distillation_Data_Run1_Startup_F3.PNG", "Varn_Distillation_Simulation_Data_Results.xlsx"})
         EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
     EXPECT_FALSE(page.view().var_sim_name()->entry()->isEnabled());
     EXPECT_TRUE(page.view().restore_button()->isEnabled());
@@ -468,9 +476,9 @@ TEST(PageRuns, RunsFromTheButtonThenTransientAndRestore) {
     f.answer = true;
     QTest::mouseClick(page.view().restore_button(), Qt::LeftButton);
     const std::vector<std::pair<NumberInput*, QString>> restored{
-        {page.view().QF_slide(), "45.0"},      {page.view().FComp_slide(), "0.44"},    {page.view().TF_slide(), "25.0"},
-        {page.view().RP_slide(), "23.0"},      {page.view().Qreb_eff_slide(), "55.0"}, {page.view().R_slide(), "1.5"},
-        {page.view().stages_slide(), "12"},    {page.view().feed_tray_slide(), "5"},   {page.view().tt_slide(), "2"},
+        {page.view().QF_slide(), "45.0"},   {page.view().FComp_slide(), "0.44"},    {page.view().TF_slide(), "25.0"},
+        {page.view().RP_slide(), "23.0"},   {page.view().Qreb_eff_slide(), "55.0"}, {page.view().R_slide(), "1.5"},
+        {page.view().stages_slide(), "12"}, {page.view().feed_tray_slide(), "5"},   {page.view().tt_slide(), "2"},
     };
     for (const auto& [input, text] : restored) EXPECT_EQ(input->text(), text) << input->caption_line().toStdString();
     EXPECT_EQ(page.view().feed_tray_slide()->caption_line(), "Feed Tray (2-11)");  // from (2-6) of the 7 stages before
@@ -538,8 +546,8 @@ TEST(PageRuns, TheMenusIntegrationToleranceReachesTheRunAndComesBackOnRestore) {
         const QList<QAction*> actions = menu->actions();
         return std::count_if(actions.begin(), actions.end(), [](QAction* a) { return a->isChecked(); });
     };
-    for (const IntegrationTolerance t : {IntegrationTolerance::Specified, IntegrationTolerance::Precise,
-                                         IntegrationTolerance::Specified}) {
+    for (const IntegrationTolerance t :
+         {IntegrationTolerance::Specified, IntegrationTolerance::Precise, IntegrationTolerance::Specified}) {
         menu->action(t)->trigger();
         EXPECT_EQ(c.read_settings().tolerance, t) << to_string(t);
         EXPECT_EQ(checked_count(), 1);
@@ -694,8 +702,7 @@ TEST(PageRuns, AnInvalidNameRefusesTheRunAndTouchesNoFolder) {
         EXPECT_FALSE(f.page.controller().run_in_progress());
         EXPECT_EQ(f.page.view().var_sim_name()->text(), c.typed);
         EXPECT_EQ(f.page.view().var_sim_name()->error_text(), c.message);
-        EXPECT_EQ(f.page.view().Info_Label()->text(),
-                  QString(c.message) + "\n Please Re-enter Simulation File Name!");
+        EXPECT_EQ(f.page.view().Info_Label()->text(), QString(c.message) + "\n Please Re-enter Simulation File Name!");
         EXPECT_EQ(background(f.page.view().Info_Label()), "yellow");
         EXPECT_TRUE(fs::is_regular_file(f.folder() / "keep.txt"));
         EXPECT_EQ(std::distance(fs::directory_iterator(f.folder()), fs::directory_iterator()), 1);
@@ -820,10 +827,10 @@ TEST(PageRuns, StopEndsALongRunAtTheTimeReached) {
     EXPECT_FALSE(page.view().start_button()->isVisible());
     EXPECT_TRUE(page.view().run_progress()->isVisible());
     EXPECT_EQ(page.view().run_progress()->maximum(), 1500);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             page.view().QF_slide()->entry(), page.view().stages_slide()->entry(),
-             page.view().sys_select()->combo_box(), page.view().mode_sel()->combo_box(),
-             page.view().var_sim_name()->entry(), page.view().c_int()})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{page.view().QF_slide()->entry(), page.view().stages_slide()->entry(),
+                                         page.view().sys_select()->combo_box(), page.view().mode_sel()->combo_box(),
+                                         page.view().var_sim_name()->entry(), page.view().c_int()})
         EXPECT_FALSE(w->isEnabled());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.controller().run_driver().reached_time() > 1.0; }, 60000));
@@ -833,8 +840,8 @@ TEST(PageRuns, StopEndsALongRunAtTheTimeReached) {
 
     // The stop is said on the page, on yellow in place of the summary, and
     // in the Run Info of the run's workbook block.
-    const auto m = QRegularExpression(R"(^Stopped at (\d+) s of 1500 s by the user$)")
-                       .match(page.view().Info_Label()->text());
+    const auto m =
+        QRegularExpression(R"(^Stopped at (\d+) s of 1500 s by the user$)").match(page.view().Info_Label()->text());
     ASSERT_TRUE(m.hasMatch()) << page.view().Info_Label()->text().toStdString();
     EXPECT_GE(m.captured(1).toInt(), 1);
     EXPECT_LT(m.captured(1).toInt(), 1500);

@@ -203,8 +203,7 @@ TEST(ApplicationWindow, StaysWithinTheScreenAndScrollsALargerPage) {
         EXPECT_LE(window.frameGeometry().height(), room.height());
         auto* area = window.findChild<QScrollArea*>(QStringLiteral("page_area"));
         ASSERT_NE(area, nullptr);
-        const bool scrolls = area->horizontalScrollBar()->maximum() > 0 ||
-                             area->verticalScrollBar()->maximum() > 0;
+        const bool scrolls = area->horizontalScrollBar()->maximum() > 0 || area->verticalScrollBar()->maximum() > 0;
         EXPECT_EQ(scrolls, c.scrolls);
         if (!c.scrolls) {
             EXPECT_GE(window.page(PageKind::SimulationPage)->width(), c.page.width());
@@ -320,7 +319,8 @@ TEST(SettingsFiles, TheSharedSettingsFilesOpenAndSaveUnchangedOnThePage) {
         const PageController::PageSettings saved = page.controller().settings_to_save();
         QFile file(QString::fromStdString(path));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(corvane::batch::settings_scenario_json({saved.run, saved.intervention}), file.readAll().toStdString());
+        EXPECT_EQ(corvane::batch::settings_scenario_json({saved.run, saved.intervention}),
+                  file.readAll().toStdString());
     }
 }
 
@@ -337,8 +337,8 @@ TEST(SettingsFiles, EverySettingOfThePageRoundTripsThroughTheBatchProgramsScenar
     pick(from.view().sim_mode_select(), "Design Simulation");
     from.view().stages_slide()->type_text("50", true);
     const std::pair<NumberInput*, const char*> values[] = {
-        {from.view().QF_slide(), "512.5"},  {from.view().FComp_slide(), "0.3"}, {from.view().TF_slide(), "61.5"},
-        {from.view().feed_tray_slide(), "25"}, {from.view().RP_slide(), "333.3"}, {from.view().R_slide(), "4.75"},
+        {from.view().QF_slide(), "512.5"},      {from.view().FComp_slide(), "0.3"}, {from.view().TF_slide(), "61.5"},
+        {from.view().feed_tray_slide(), "25"},  {from.view().RP_slide(), "333.3"},  {from.view().R_slide(), "4.75"},
         {from.view().Qreb_eff_slide(), "57.5"}, {from.view().tt_slide(), "12.5"},
     };
     for (const auto& [input, text] : values) input->type_text(text);
@@ -349,9 +349,9 @@ TEST(SettingsFiles, EverySettingOfThePageRoundTripsThroughTheBatchProgramsScenar
     panel.Int_t_set()->type_text("301.5");
     panel.R_slide_int()->type_text("2.25");
     panel.QF_slide_int()->type_text("700");
-    const corvane::IntegrationTolerance other_tolerance = c.integration_tolerance() == corvane::IntegrationTolerance::Precise
-                                                              ? corvane::IntegrationTolerance::Specified
-                                                              : corvane::IntegrationTolerance::Precise;
+    const corvane::IntegrationTolerance other_tolerance =
+        c.integration_tolerance() == corvane::IntegrationTolerance::Precise ? corvane::IntegrationTolerance::Specified
+                                                                            : corvane::IntegrationTolerance::Precise;
     c.set_integration_tolerance(other_tolerance);
     const PageController::PageSettings saved = c.settings_to_save();
     ASSERT_TRUE(saved.intervention.has_value());
@@ -362,8 +362,7 @@ TEST(SettingsFiles, EverySettingOfThePageRoundTripsThroughTheBatchProgramsScenar
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(
-            corvane::batch::settings_scenario_json({saved.run, saved.intervention})));
+        file.write(QByteArray::fromStdString(corvane::batch::settings_scenario_json({saved.run, saved.intervention})));
     }
     const auto read = corvane::batch::read_settings_file(path.toStdString());
     ASSERT_EQ(corvane::batch::error_of(read), nullptr) << corvane::batch::error_of(read)->message;

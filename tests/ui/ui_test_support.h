@@ -85,7 +85,10 @@ private:
 // Collects the warnings written while it lives.
 class WarningCapture {
 public:
-    WarningCapture() { previous_ = qInstallMessageHandler(&WarningCapture::handler); messages().clear(); }
+    WarningCapture() {
+        previous_ = qInstallMessageHandler(&WarningCapture::handler);
+        messages().clear();
+    }
     ~WarningCapture() { qInstallMessageHandler(previous_); }
     QStringList lines() const { return messages(); }
 

@@ -95,7 +95,8 @@ struct ModuleSession {
 // running one is refused.
 void refuse_while_running(const ModuleSession& st, const char* call) {
     if (st.running)
-        throw_js_error(std::string(call) + " cannot be called while a run is being computed (from its progress callback)");
+        throw_js_error(std::string(call) +
+                       " cannot be called while a run is being computed (from its progress callback)");
 }
 
 struct RunningGuard {
@@ -110,7 +111,6 @@ struct RunningGuard {
 private:
     ModuleSession& st_;
 };
-
 
 // A system by its key or its window name.
 const BinarySystem* system_named(const std::string& name) { return find_system_keyed(name); }
@@ -178,9 +178,12 @@ GivenKeys given_keys(const val& js) {
         const std::string key = keys[i].as<std::string>();
         if (!has(js, key.c_str())) continue;
         if (!is_run_key(key)) throw_js_error("\"" + key + "\" is not a run key");
-        if (key == "name") given.name = text_or(js, "name", "");
-        else if (takes_text(key)) given.texts[key] = text_or(js, key.c_str(), "");
-        else given.numbers[key] = number_or(js, key.c_str(), NAN);
+        if (key == "name")
+            given.name = text_or(js, "name", "");
+        else if (takes_text(key))
+            given.texts[key] = text_or(js, key.c_str(), "");
+        else
+            given.numbers[key] = number_or(js, key.c_str(), NAN);
     }
     return given;
 }
@@ -225,7 +228,9 @@ void take_control_within(GivenKeys& given, const RunSettings& s, std::string& ou
     for (const ControlInputDefinition& d : kControlInputs) {
         const std::string key(d.key);
         const Range range = control_input_range(d.id, s.Ns);
-        const auto refusal = [&](double x) { return value_outside_bounds_text(control_caption(d, s.closed_loop), range, x, false); };
+        const auto refusal = [&](double x) {
+            return value_outside_bounds_text(control_caption(d, s.closed_loop), range, x, false);
+        };
         if (take_within(given.numbers, key, range, false, refusal, outside) && d.whole)
             given.numbers[key] = std::trunc(given.numbers[key]);
     }
@@ -248,7 +253,9 @@ PageRun page_run_of(const val& js) {
         const bool core_refuses = id == PageInput::feed_tray && v != given.numbers.end() && std::isfinite(v->second) &&
                                   std::abs(v->second) < 1e6 &&
                                   (std::trunc(v->second) < 1 || std::trunc(v->second) > s.Ns - 1);
-        const auto refusal = [&](double x) { return value_outside_bounds_text(page_input_caption(id, sys), range, x, false); };
+        const auto refusal = [&](double x) {
+            return value_outside_bounds_text(page_input_caption(id, sys), range, x, false);
+        };
         if (!take_within(given.numbers, key, range, core_refuses, refusal, page.outside)) continue;
         // A whole value is taken by its whole part, as the window's input holds it.
         double& taken = given.numbers[key];
@@ -441,7 +448,8 @@ val input_table(const std::string& sim_mode_text, const std::string& system, dou
         if (!is_run_setting(in.id)) continue;
         const Range r = input_range(in.id, b, Ns, tt);
         const Shown def{input_default(in.id, d), written_as_real(in.id, false)};
-        inputs.call<void>("push", input_spec(in.key, in.id, *sys, page(in.id), bound(r.min), bound(r.max), def, in.whole));
+        inputs.call<void>("push",
+                          input_spec(in.key, in.id, *sys, page(in.id), bound(r.min), bound(r.max), def, in.whole));
     }
 
     // The intervention panel's, as it opens: the system's default operating
@@ -549,7 +557,8 @@ val check_name(const std::string& text) {
 // the figures and tables.
 val help_texts() {
     val sim_modes = val::object();
-    for (SimulationMode m : kSimulationModes) sim_modes.set(std::string(to_string(m)), std::string(simulation_mode_help(m)));
+    for (SimulationMode m : kSimulationModes)
+        sim_modes.set(std::string(to_string(m)), std::string(simulation_mode_help(m)));
     val operation_modes = val::object();
     for (OperationMode m : kOperationModes)
         operation_modes.set(std::string(to_string(m)), std::string(operation_mode_help(m)));
@@ -918,7 +927,8 @@ val report_value(const RunReport& r, const std::string& info, const std::string&
     const ResultSeries& s = r.series;
     val o = value_of(report_keys(r));
     o.set("refused", false);
-    o.set("settings", settings_value(r.settings, r.intervention ? std::optional(r.intervention->settings) : std::nullopt));
+    o.set("settings",
+          settings_value(r.settings, r.intervention ? std::optional(r.intervention->settings) : std::nullopt));
     if (r.intervention) {
         const InterventionReport& ir = *r.intervention;
         val iv = val::object();
@@ -1075,7 +1085,8 @@ val simc_settings(const val& js_model, const val& js_tauc) {
     if (!std::isfinite(m.gain) || m.gain == 0.0) throw_js_error("the model's gain must be a number other than 0");
     if (!(m.time_constant > 0.0) || !std::isfinite(m.time_constant))
         throw_js_error("the model's time constant must be above 0 s");
-    if (!(m.dead_time >= 0.0) || !std::isfinite(m.dead_time)) throw_js_error("the model's dead time must be 0 s or more");
+    if (!(m.dead_time >= 0.0) || !std::isfinite(m.dead_time))
+        throw_js_error("the model's dead time must be 0 s or more");
     val holder = val::object();
     if (!js_tauc.isUndefined() && !js_tauc.isNull()) holder.set("closedLoopTimeConstant", js_tauc);
     const auto tauc = closed_loop_time_constant_of(holder, "closedLoopTimeConstant");
@@ -1159,7 +1170,8 @@ val run(ModuleSession& st, const val& request) {
     // The settings' refusal comes before an intervention value outside its bounds, as the check does.
     if (const auto refused = check_run_request(st.session, {req.settings, std::nullopt}))
         return refused_value(refused->text, refused->detail);
-    if (!page.intervention_outside.empty()) return refused_value(page.intervention_outside, "a value outside its bounds");
+    if (!page.intervention_outside.empty())
+        return refused_value(page.intervention_outside, "a value outside its bounds");
     RunResult result;
     try {
         result = pipeline.run(req, std::string(), hooks);
@@ -1208,7 +1220,8 @@ std::string series_csv_of(const val& js) {
         std::vector<std::vector<double>> cols;
         for (std::size_t j = 0; j < width; ++j) {
             cols.push_back(doubles_of(columns[j], std::string("the series \"") + f.name + "\""));
-            if (cols.back().size() != rows) throw_js_error(std::string("the series \"") + f.name + "\" is not as long as t");
+            if (cols.back().size() != rows)
+                throw_js_error(std::string("the series \"") + f.name + "\" is not as long as t");
         }
         if (f.rows) {
             SeriesRows& target = s.*f.rows;
@@ -1281,14 +1294,18 @@ void restore_session(ModuleSession& st, const val& js) {
 
 // Every function the page calls returns its result or an error value,
 // never a JavaScript exception (post.js throws the error as an Error).
-val systems_raw() { return guarded([] { return systems(); }); }
+val systems_raw() {
+    return guarded([] { return systems(); });
+}
 val input_table_raw(const std::string& sim_mode, const std::string& system, double stages, double tt) {
     return guarded([&] { return input_table(sim_mode, system, stages, tt); });
 }
 val start_fixes_raw(const std::string& mode, const val& js_session) {
     return guarded([&] { return start_fixes_value(mode, js_session); });
 }
-val check_input_raw(const std::string& text, const val& spec) { return guarded([&] { return check_input(text, spec); }); }
+val check_input_raw(const std::string& text, const val& spec) {
+    return guarded([&] { return check_input(text, spec); });
+}
 val run_file_stem_raw(const std::string& name, int run_number, const std::string& mode) {
     return guarded([&] { return val(run_file_stem_of(name, run_number, mode)); });
 }
@@ -1298,10 +1315,18 @@ val correct_input_raw(const std::string& text, const val& spec) {
 val check_settings_raw(const ModuleSession& st, const val& settings) {
     return guarded([&] { return check_settings(st, settings); });
 }
-val run_raw(ModuleSession& st, const val& request) { return guarded([&] { return run(st, request); }); }
-val simc_settings_raw(const val& model, const val& tauc) { return guarded([&] { return simc_settings(model, tauc); }); }
-val step_inputs_raw(const val& settings) { return guarded([&] { return step_inputs(settings); }); }
-val series_csv_raw(const val& js) { return guarded([&] { return val(series_csv_of(js)); }); }
+val run_raw(ModuleSession& st, const val& request) {
+    return guarded([&] { return run(st, request); });
+}
+val simc_settings_raw(const val& model, const val& tauc) {
+    return guarded([&] { return simc_settings(model, tauc); });
+}
+val step_inputs_raw(const val& settings) {
+    return guarded([&] { return step_inputs(settings); });
+}
+val series_csv_raw(const val& js) {
+    return guarded([&] { return val(series_csv_of(js)); });
+}
 val restore_session_raw(ModuleSession& st, const val& js) {
     return guarded([&] {
         restore_session(st, js);

@@ -80,7 +80,8 @@ val control_table(double stages, const val& js_choices) {
     val models = val::array();
     for (ColumnModel m : kColumnModels) models.call<void>("push", choice(model_key(m), to_string(m)));
     val tops = val::array();
-    for (TopConfiguration t : {TopConfiguration::RefluxRatio, TopConfiguration::RefluxFlow, TopConfiguration::DistillateFlow})
+    for (TopConfiguration t :
+         {TopConfiguration::RefluxRatio, TopConfiguration::RefluxFlow, TopConfiguration::DistillateFlow})
         tops.call<void>("push", choice(configuration_key(t), to_string(t)));
     val bottoms = val::array();
     for (BottomConfiguration b : {BottomConfiguration::ReboilerPower, BottomConfiguration::BottomsFlow})
@@ -128,8 +129,12 @@ val check_events(const std::string& text) {
     return o;
 }
 
-val control_table_raw(double stages, const val& choices) { return guarded([&] { return control_table(stages, choices); }); }
-val check_events_raw(const std::string& text) { return guarded([&] { return check_events(text); }); }
+val control_table_raw(double stages, const val& choices) {
+    return guarded([&] { return control_table(stages, choices); });
+}
+val check_events_raw(const std::string& text) {
+    return guarded([&] { return check_events(text); });
+}
 
 }  // namespace
 
@@ -138,7 +143,8 @@ val check_events_raw(const std::string& text) { return guarded([&] { return chec
 // The caption a refusal names an input by: its group's title and its own
 // ("Drum Level Loop Gain").
 InputCaption control_caption(const ControlInputDefinition& d, const ClosedLoopSettings& c) {
-    return {str(kControlGroupTitles[control_input_group(d.id)]) + " " + str(d.caption), control_input_unit(d.id, c), true};
+    return {str(kControlGroupTitles[control_input_group(d.id)]) + " " + str(d.caption), control_input_unit(d.id, c),
+            true};
 }
 
 // ---------------------------------------------------------------- the report

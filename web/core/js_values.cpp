@@ -31,7 +31,8 @@ bool has(const val& obj, const char* key) {
 }
 
 std::vector<double> doubles_of(const val& array_like, const std::string& what) {
-    if (array_like.instanceof(val::global("Float64Array"))) return emscripten::convertJSArrayToNumberVector<double>(array_like);
+    if (array_like.instanceof (val::global("Float64Array")))
+        return emscripten::convertJSArrayToNumberVector<double>(array_like);
     if (!val::global("Array").call<bool>("isArray", array_like)) throw_js_error(what + " must be an array of numbers");
     const auto n = array_like["length"].as<unsigned>();
     std::vector<double> v(n);
@@ -60,7 +61,8 @@ std::string text_or(const val& obj, const char* key, const std::string& fallback
 bool flag_or(const val& obj, const char* key, bool fallback) {
     if (!has(obj, key)) return fallback;
     const val v = obj[key];
-    if (type_of(v) != "boolean") throw_js_error("\"" + std::string(key) + "\" must be true or false, not a " + type_of(v));
+    if (type_of(v) != "boolean")
+        throw_js_error("\"" + std::string(key) + "\" must be true or false, not a " + type_of(v));
     return v.as<bool>();
 }
 

@@ -87,7 +87,8 @@ std::vector<std::string> save_failures(const SaveOutcome& saved) {
 OptionCheck session_refusal(const BatchOptions& options, const std::string& folder, bool writes_files) {
     if (OptionCheck refusal = names_refusal(options.runs)) return refusal;
     if (!options.overwrite || !writes_files) return std::nullopt;
-    for (const auto& [option, path] : {std::pair{"--json", &options.json_path}, {"--series", &options.series_path},
+    for (const auto& [option, path] : {std::pair{"--json", &options.json_path},
+                                       {"--series", &options.series_path},
                                        {"--scenario", &options.scenario_path}})
         if (OptionCheck inside = check_outside_replaced_folder(option, *path, folder, "the results folder"))
             return inside;
@@ -164,12 +165,12 @@ void keep_first_fault(int& exit_code, int fault) {
 // written at the end), the series of the last run, and standard output,
 // whose printed tables are output as much as the files are.
 void write_session_outputs(const BatchOptions& options, std::optional<SummaryFile>& summary,
-                           const std::optional<RunReport>& last, std::ostream& out, std::ostream& err,
-                           int& exit_code) {
+                           const std::optional<RunReport>& last, std::ostream& out, std::ostream& err, int& exit_code) {
     if (summary) summary->finish(err);
     if (summary && summary->failed()) keep_first_fault(exit_code, kExitSummaryNotWritten);
     if (last) {
-        if (const OptionCheck e = write_text_file(options.series_path, series_csv(last->series, last->closed_loop ? &*last->closed_loop : nullptr))) {
+        if (const OptionCheck e = write_text_file(
+                options.series_path, series_csv(last->series, last->closed_loop ? &*last->closed_loop : nullptr))) {
             err << "corvane-batch: cannot write \"" << options.series_path << "\": " << e->message << '\n';
             keep_first_fault(exit_code, kExitSummaryNotWritten);
         }

@@ -35,7 +35,7 @@ struct BatchOutcome {
     int completed_runs = 0;
 };
 
-BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err,
-                       const SaveRunFiles& save = {}, const RunObserver& completed = {});
+BatchOutcome run_batch(const BatchOptions& options, std::ostream& out, std::ostream& err, const SaveRunFiles& save = {},
+                       const RunObserver& completed = {});
 
 }  // namespace corvane::batch

@@ -24,8 +24,8 @@ OptionResult<double> number_of(const StepTestLine& line, const std::string& name
 }  // namespace
 
 const std::vector<std::string_view>& step_test_option_names() {
-    static const std::vector<std::string_view> names{kStepTest,  "step-size", "step-at", "response",
-                                                     "closed-loop-time-constant", "tuned"};
+    static const std::vector<std::string_view> names{
+        kStepTest, "step-size", "step-at", "response", "closed-loop-time-constant", "tuned"};
     return names;
 }
 
@@ -37,8 +37,7 @@ OptionResult<std::optional<StepTestOptions>> read_step_test_options(const StepTe
     }
     StepTestOptions o;
     const auto input = parse_step_input(test->second);
-    if (!input)
-        return OptionError{"--step-test: \"" + test->second + "\" is not one of " + step_input_choices()};
+    if (!input) return OptionError{"--step-test: \"" + test->second + "\" is not one of " + step_input_choices()};
     o.step.input = *input;
     const auto size = number_of(line, "step-size", std::nullopt);
     if (const OptionError* e = error_of(size)) return *e;

@@ -19,17 +19,17 @@
 
 namespace corvane::batch {
 
-using studies::MergedTable;
-using studies::PointResult;
-using studies::ProgressSink;
-using studies::Shard;
-using studies::Study;
 using studies::kStudyPointLimit;
 using studies::merge_study_parts;
+using studies::MergedTable;
 using studies::parse_shard;
+using studies::PointResult;
+using studies::ProgressSink;
 using studies::read_study_file;
 using studies::run_points;
+using studies::Shard;
 using studies::shard_points;
+using studies::Study;
 using studies::study_part_csv;
 using studies::study_plot;
 using studies::study_runs;
@@ -54,7 +54,8 @@ OptionResult<unsigned> read_jobs(const std::string& value) {
 OptionCheck check_no_run_options(const CommandLine& line) {
     const std::string not_with = " does not go with --study or --merge";
     if (!line.run_keys.empty())
-        return OptionError{"--" + line.run_keys.begin()->first + not_with + " (a study's run keys go into its \"base\")"};
+        return OptionError{"--" + line.run_keys.begin()->first + not_with +
+                           " (a study's run keys go into its \"base\")"};
     if (!line.scenario.empty()) return OptionError{"--scenario" + not_with};
     if (!line.session.json_path.empty()) return OptionError{"--json" + not_with};
     if (!line.session.series_path.empty()) return OptionError{"--series" + not_with};
@@ -82,8 +83,8 @@ OptionResult<StudyOptions> study_options(const CommandLine& line) {
     if (!study.shard.empty()) {
         o.shard = parse_shard(study.shard);
         if (!o.shard)
-            return OptionError{"--shard: \"" + study.shard + "\" is not k/N with 1 <= k <= N <= " +
-                               std::to_string(kStudyPointLimit)};
+            return OptionError{"--shard: \"" + study.shard +
+                               "\" is not k/N with 1 <= k <= N <= " + std::to_string(kStudyPointLimit)};
     }
     if (!o.merge_parts.empty() && (o.shard || o.jobs))
         return OptionError{"--merge joins parts; --shard and --jobs go with --study"};
@@ -137,8 +138,8 @@ public:
             return 0;
         }
         const RefusedFolder& refused = std::get<RefusedFolder>(settled);
-        err << "corvane-batch: " << folder_refusal_line(refused.refusal, place, "the study folder", refused.cause, nullptr)
-            << '\n';
+        err << "corvane-batch: "
+            << folder_refusal_line(refused.refusal, place, "the study folder", refused.cause, nullptr) << '\n';
         return refused.refusal == FolderRefusal::not_removed ? kExitStudyFolderNotSaved : kExitStudyFolderExists;
     }
 

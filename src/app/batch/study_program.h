@@ -17,15 +17,15 @@
 namespace corvane::batch {
 
 struct StudyOptions {
-    std::string study_path;               // --study
-    std::vector<std::string> merge_parts; // --merge
-    std::string table_path;               // --table; standard output when empty
-    std::optional<studies::Shard> shard;           // --shard k/N
-    unsigned jobs = 0;                    // --jobs; 0: one per core
-    std::string base = ".";               // the study folder goes to <base>/Results/Study_<name>/
-    bool quiet = false;                   // no progress lines
-    bool write_files = true;              // the study folder
-    bool overwrite = false;               // replace an existing study folder
+    std::string study_path;                // --study
+    std::vector<std::string> merge_parts;  // --merge
+    std::string table_path;                // --table; standard output when empty
+    std::optional<studies::Shard> shard;   // --shard k/N
+    unsigned jobs = 0;                     // --jobs; 0: one per core
+    std::string base = ".";                // the study folder goes to <base>/Results/Study_<name>/
+    bool quiet = false;                    // no progress lines
+    bool write_files = true;               // the study folder
+    bool overwrite = false;                // replace an existing study folder
     bool help = false;
 };
 

@@ -115,8 +115,7 @@ RegressionCase parse_case(const std::vector<std::string>& c) {
 
 }  // namespace
 
-std::optional<RegressionCase> with_input_nudged(const RegressionCase& c, NudgedInput input,
-                                                NudgeDirection direction) {
+std::optional<RegressionCase> with_input_nudged(const RegressionCase& c, NudgedInput input, NudgeDirection direction) {
     const double toward = direction == NudgeDirection::Up ? std::numeric_limits<double>::infinity()
                                                           : -std::numeric_limits<double>::infinity();
     const auto nudge = [toward](double& v) { v = std::nextafter(v, toward); };
@@ -175,10 +174,10 @@ void write_cases(std::ostream& out, const std::vector<RegressionCase>& cases) {
     out << kHeader << '\n';
     for (const RegressionCase& c : cases) {
         const RunSettings& s = c.settings;
-        out << c.id << ',' << c.continues << ',' << (c.slow ? "slow" : "") << ',' << s.system << ',' << to_string(s.sim_mode)
-            << ',' << to_string(s.mode) << ',' << s.Ns << ',' << s.feed_tray << ',' << g17(s.tt) << ',' << g17(s.R)
-            << ',' << g17(s.RP) << ',' << g17(s.zF) << ',' << g17(s.F_Lh) << ',' << g17(s.TF) << ','
-            << g17(s.Qreb_eff_set) << ',' << tolerance_key(s.tolerance) << ',';
+        out << c.id << ',' << c.continues << ',' << (c.slow ? "slow" : "") << ',' << s.system << ','
+            << to_string(s.sim_mode) << ',' << to_string(s.mode) << ',' << s.Ns << ',' << s.feed_tray << ','
+            << g17(s.tt) << ',' << g17(s.R) << ',' << g17(s.RP) << ',' << g17(s.zF) << ',' << g17(s.F_Lh) << ','
+            << g17(s.TF) << ',' << g17(s.Qreb_eff_set) << ',' << tolerance_key(s.tolerance) << ',';
         if (c.intervention) {
             const InterventionSettings& iv = *c.intervention;
             out << g17(iv.t_I) << ',' << g17(iv.after.R) << ',' << g17(iv.after.RP) << ',' << g17(iv.after.zF);
@@ -186,10 +185,10 @@ void write_cases(std::ostream& out, const std::vector<RegressionCase>& cases) {
             out << ",,,";
         }
         const RunOutcome& o = c.recorded;
-        out << ',' << g17(o.t_last) << ',' << g17(o.xD) << ',' << g17(o.D) << ',' << g17(o.xB) << ','
-            << g17(o.B) << ',' << o.warning << ',' << o.stop_reason << ',' << o.evaluations << ',' << o.outputs
-            << ',' << g17(c.noise.xD) << ',' << g17(c.noise.D) << ',' << g17(c.noise.xB) << ','
-            << g17(c.noise.B) << ',' << c.noise.evaluations << '\n';
+        out << ',' << g17(o.t_last) << ',' << g17(o.xD) << ',' << g17(o.D) << ',' << g17(o.xB) << ',' << g17(o.B) << ','
+            << o.warning << ',' << o.stop_reason << ',' << o.evaluations << ',' << o.outputs << ',' << g17(c.noise.xD)
+            << ',' << g17(c.noise.D) << ',' << g17(c.noise.xB) << ',' << g17(c.noise.B) << ',' << c.noise.evaluations
+            << '\n';
     }
 }
 

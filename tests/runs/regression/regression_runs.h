@@ -20,7 +20,7 @@ struct RunOutcome {
     double xD = 0.0, D = 0.0, xB = 0.0, B = 0.0;
     std::string warning;  // warning 1, then warning 2 for an intervention run ("None/None")
     std::string stop_reason;
-    long evaluations = 0;  // state-equation evaluations
+    long evaluations = 0;     // state-equation evaluations
     std::size_t outputs = 0;  // kept output seconds
 };
 
@@ -79,8 +79,7 @@ enum class NudgeDirection { Up, Down };
 // after-intervention value of a run without intervention). The feed flow,
 // feed temperature and reboiler efficiency hold across an intervention, so
 // they move before and after it alike.
-std::optional<RegressionCase> with_input_nudged(const RegressionCase& c, NudgedInput input,
-                                                NudgeDirection direction);
+std::optional<RegressionCase> with_input_nudged(const RegressionCase& c, NudgedInput input, NudgeDirection direction);
 
 // Reads the fixture (a CSV file with a header row). Throws std::runtime_error
 // on a malformed file.
