@@ -71,34 +71,25 @@ struct PanelCase {
 };
 
 const std::vector<PanelCase>& time_panel_cases() {
+    // clang-format off
     static const std::vector<PanelCase> cases{
-        {1,
-         0,
-         "Molar Flow Rate vs. Time",
-         "Molar Flow Rate (mol/s)",
-         {{"L", false, Qt::SolidLine, &ResultSeries::L_val}, {"V", false, Qt::DashLine, &ResultSeries::V_val}}},
-        {1,
-         1,
-         "EtOH Molar Composition vs. Time",
-         "EtOH Molar Composition",
-         {{"x", false, Qt::SolidLine, &ResultSeries::x_val}, {"y", false, Qt::DashLine, &ResultSeries::y_val}}},
-        {1,
-         2,
-         "Liquid Molar Holdup vs. Time",
-         "Liquid Molar Holdup (mol)",
+        {1, 0, "Molar Flow Rate vs. Time", "Molar Flow Rate (mol/s)",
+         {{"L", false, Qt::SolidLine, &ResultSeries::L_val},
+          {"V", false, Qt::DashLine, &ResultSeries::V_val}}},
+        {1, 1, "EtOH Molar Composition vs. Time", "EtOH Molar Composition",
+         {{"x", false, Qt::SolidLine, &ResultSeries::x_val},
+          {"y", false, Qt::DashLine, &ResultSeries::y_val}}},
+        {1, 2, "Liquid Molar Holdup vs. Time", "Liquid Molar Holdup (mol)",
          {{"tray#", true, Qt::SolidLine, &ResultSeries::M_val_org}}},
-        {2,
-         0,
-         "Froth Height and Clear Liquid Height vs. Time",
-         "Height (mm)",
-         {{"hFe", true, Qt::SolidLine, &ResultSeries::hFe_val}, {"hcl", true, Qt::DashLine, &ResultSeries::hcl_val}}},
-        {2, 1, "Pressure vs. Time", "Pressure (mmHg)", {{"tray#", false, Qt::SolidLine, &ResultSeries::P_val}}},
-        {2,
-         2,
-         "Temperature vs. Time",
-         "Temperature (\u00B0C)",
+        {2, 0, "Froth Height and Clear Liquid Height vs. Time", "Height (mm)",
+         {{"hFe", true, Qt::SolidLine, &ResultSeries::hFe_val},
+          {"hcl", true, Qt::DashLine, &ResultSeries::hcl_val}}},
+        {2, 1, "Pressure vs. Time", "Pressure (mmHg)",
+         {{"tray#", false, Qt::SolidLine, &ResultSeries::P_val}}},
+        {2, 2, "Temperature vs. Time", "Temperature (\u00B0C)",
          {{"tray#", false, Qt::SolidLine, &ResultSeries::T_val}}},
     };
+    // clang-format on
     return cases;
 }
 

@@ -29,25 +29,12 @@ std::string fallback_text(double v) {
 }
 
 TEST(NumberBits, FallbackTextIsTheShortestToChars) {
-    const double special[] = {0.0,
-                              -0.0,
-                              1e-4,
-                              1e-5,
-                              1e15,
-                              1e16,
-                              1e21,
-                              1e22,
-                              5e-324,
-                              0.1,
-                              0.15,
-                              45.0,
-                              2.87,
-                              100000.0,
-                              123456789012345678.0,
-                              1.7976931348623157e308,
-                              std::numeric_limits<double>::infinity(),
-                              -std::numeric_limits<double>::infinity(),
+    // clang-format off
+    const double special[] = {0.0, -0.0, 1e-4, 1e-5, 1e15, 1e16, 1e21, 1e22, 5e-324, 0.1, 0.15, 45.0, 2.87,
+                              100000.0, 123456789012345678.0, 1.7976931348623157e308,
+                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::quiet_NaN()};
+    // clang-format on
     for (double v : special) EXPECT_EQ(fallback_text(v), standard_text(v)) << standard_text(v);
 
     std::mt19937_64 gen(18);
