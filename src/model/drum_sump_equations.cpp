@@ -78,11 +78,7 @@ void DrumSumpEquations::accepted_step(double t, double step) {
 }
 
 void DrumSumpEquations::remember_stop(double t, bool stopped_by_solve) {
-    using Condition = MonitorStop::Condition;
-    monitor_stop_.condition = !stopped_by_solve      ? Condition::stalled_step
-                              : last_solve_.passed() ? Condition::holdup_jump
-                                                     : Condition::repeated_failure;
-    monitor_stop_.t = t;
+    monitor_stop_.stopped_at(t, stopped_by_solve, last_solve_.passed());
 }
 
 void DrumSumpEquations::watch_vessels(double t, const double* state) {

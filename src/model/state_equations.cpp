@@ -85,11 +85,7 @@ void StateEquations::note_failure_limit() {
 }
 
 void StateEquations::remember_stop(double t, bool stopped_by_solve) {
-    using Condition = MonitorStop::Condition;
-    monitor_stop_.condition = !stopped_by_solve      ? Condition::stalled_step
-                              : last_solve_.passed() ? Condition::holdup_jump
-                                                     : Condition::repeated_failure;
-    monitor_stop_.t = t;
+    monitor_stop_.stopped_at(t, stopped_by_solve, last_solve_.passed());
     // The column's own solutions during the failures judge it before the
     // instant the integration stopped at, which may be a trial state the
     // failed solves' flows drove out of the column's range.

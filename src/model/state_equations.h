@@ -27,6 +27,16 @@ struct MonitorStop {
     Condition condition = Condition::none;
     double t = 0.0;  // s
     ColumnLimit limit;
+
+    // The monitor stopped the integration at t: on a stalled step when no
+    // flow solve stopped it, otherwise on a holdup jump after a passed solve
+    // or on repeated failures. Both column layouts judge it so.
+    void stopped_at(double time, bool stopped_by_solve, bool last_solve_passed) {
+        condition = !stopped_by_solve   ? Condition::stalled_step
+                    : last_solve_passed ? Condition::holdup_jump
+                                        : Condition::repeated_failure;
+        t = time;
+    }
 };
 
 class StateEquations {
